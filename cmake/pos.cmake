@@ -1,0 +1,69 @@
+# Build helpers shared by every folder of the project.
+#
+# Sources are found by globbing, so adding a file to a folder needs no edit of
+# its CMakeLists.txt. Files under a "tests" folder are never library sources.
+
+# pos_sources(<out-var> <dir>...): the .cpp files below the folders, tests and
+# program entry points (main.cpp) left out.
+function(pos_sources out)
+  set(found)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    foreach(f IN LISTS files)
+      if(NOT f MATCHES "/tests/" AND NOT f MATCHES "/main\\.cpp$")
+        list(APPEND found ${f})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# pos_library(<name> SHARED|STATIC [DIRS dir...] [LINK lib...])
+# A folder with no sources yet becomes an interface library, so that targets
+# built against it already link; it turns into a real library with its first
+# source file.
+function(pos_library name kind)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  pos_sources(srcs ${ARG_DIRS})
+  if(srcs)
+    add_library(${name} ${kind} ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LINK})
+  endif()
+endfunction()
+
+# pos_tests(<name> LINK lib...): one GoogleTest program from every .cpp file in
+# a "tests" folder below the current folder, registered with CTest test by test.
+# Tests find the checkout through POS_SOURCE_DIR (fixtures, db/ files).
+function(pos_tests name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(srcs)
+  foreach(f IN LISTS files)
+    if(f MATCHES "/tests/")
+      list(APPEND srcs ${f})
+    endif()
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# pos_program(<name> <main.cpp> LINK lib...): a program, once its entry point
+# exists.
+function(pos_program name main)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${main})
+    add_executable(${name} ${main})
+    target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  endif()
+endfunction()
