@@ -173,10 +173,11 @@ Number SETWINDOWPOS(Handle window, Handle insertAfter, Number x, Number y, Numbe
     return Windows().With(window, [&](BridgeWindow& w) {
         if (!(flags & kPosNoZOrder) && (insertAfter == kInsertTopmost || insertAfter == kInsertNotTopmost))
             w.SetStaysOnTop(insertAfter == kInsertTopmost);
-        std::optional<ScreenPoint> pos, size;
+        std::optional<ScreenPoint> pos;
+        std::optional<ScreenSize> size;
         if (!(flags & kPosNoMove)) pos = ScreenPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
         if (!(flags & kPosNoSize))
-            size = ScreenPoint{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+            size = ScreenSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
         if (pos || size) w.SetFrame(pos, size);
         if (flags & kPosShowWindow) w.Show(kShow);
         if (flags & kPosHideWindow) w.Show(kShowHide);

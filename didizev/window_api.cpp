@@ -19,7 +19,7 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
-std::int32_t DesktopHeight() { return WindowRegistry::Instance().DesktopSize().y; }
+std::int32_t DesktopHeight() { return WindowRegistry::Instance().DesktopSize().height; }
 
 std::uint16_t Channel(int intensity) { return static_cast<std::uint16_t>(std::clamp(intensity, 0, 255) * 256); }
 
@@ -99,7 +99,7 @@ ScreenRect APIGETWINDOWRECT(Handle window) {
     return {at(0), at(4), at(8), at(12)};
 }
 
-Extent APIGETWINDOWSIZE(Handle window) {
+ScreenSize APIGETWINDOWSIZE(Handle window) {
     ScreenRect r = APIGETWINDOWRECT(window);
     return {r.right - r.left, r.bottom - r.top};
 }
@@ -118,7 +118,7 @@ Handle APIOPENTHEMEDATA(Handle window) {
     return OPENTHEMEDATA(window, classList);
 }
 
-Point APIGETCURSORPOS() {
+GuiPoint APIGETCURSORPOS() {
     std::string buffer(8, ' ');
     GETCURSORPOS(buffer);
     // Signed: a screen left of or above the main one gives negative values.

@@ -7,7 +7,6 @@
 // and a screen y of the same point add up to H.
 #pragma once
 
-#include "didizev/placement.h"
 #include "didizev/winapi.h"
 
 #include <optional>
@@ -65,17 +64,23 @@ GradientCall GradientRecords(ScreenPoint from, ScreenPoint to, std::optional<Num
 void APIFILLGRADIENT(Handle window, ScreenPoint from, ScreenPoint to, std::optional<Number> mode, Rgb first,
                      Rgb second, std::optional<Rgb> third = std::nullopt);
 
+// A point in GUI coordinates.
+struct GuiPoint {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const GuiPoint&, const GuiPoint&) = default;
+};
+
 // x, y: GUI coordinates of the window's bottom-left corner.
 Number APISETWINDOWPOS(Handle window, Number x, Number y, Number width, Number height, Handle insertAfter,
                        Number flags);
 // {left, bottom} in screen coordinates; {0, 0} for an unknown window.
 ScreenPoint APIGETWINDOWPOS(Handle window);
-Extent APIGETWINDOWSIZE(Handle window);
+ScreenSize APIGETWINDOWSIZE(Handle window);
 ScreenRect APIGETWINDOWRECT(Handle window);
 Number APISETWINDOWTHEME(Handle window, const OptText& subApp = std::nullopt, const OptText& idList = std::nullopt);
 Handle APIOPENTHEMEDATA(Handle window);
 // The mouse cursor, y in GUI coordinates.
-Point APIGETCURSORPOS();
+GuiPoint APIGETCURSORPOS();
 // "LOGOFF", "REBOOT" or "POWEROFF", blanks and letter case ignored; no mode
 // means "LOGOFF". Any other mode does nothing and gives 0.
 Number APIEXITWINDOWS(const OptText& mode = std::nullopt);

@@ -91,9 +91,9 @@ ScreenPoint WindowRegistry::CursorPos() {
     return screen_ ? screen_->CursorPos() : ScreenPoint{};
 }
 
-ScreenPoint WindowRegistry::DesktopSize() {
+ScreenSize WindowRegistry::DesktopSize() {
     std::lock_guard lock(mutex_);
-    return screen_ ? screen_->DesktopSize() : ScreenPoint{};
+    return screen_ ? screen_->DesktopSize() : ScreenSize{};
 }
 
 }  // namespace didizev

@@ -25,6 +25,11 @@ struct ScreenRect {
 };
 struct ScreenPoint {
     std::int32_t x = 0, y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+struct ScreenSize {
+    std::int32_t width = 0, height = 0;
+    friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 
 // One corner of a gradient: a position in the window's client area and its
@@ -49,7 +54,7 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     virtual ScreenRect Frame() const = 0;
     // Either part may be left out: a move keeps the size, a resize the place.
-    virtual void SetFrame(std::optional<ScreenPoint> topLeft, std::optional<ScreenPoint> size) = 0;
+    virtual void SetFrame(std::optional<ScreenPoint> topLeft, std::optional<ScreenSize> size) = 0;
     virtual void SetStaysOnTop(bool onTop) = 0;
     virtual bool IsVisible() const = 0;
     // Show commands: 0 hide, 2/6/7 minimise, 3 maximise, any other shows normally.
@@ -72,7 +77,7 @@ class BridgeScreen {
 public:
     virtual ~BridgeScreen() = default;
     virtual ScreenPoint CursorPos() const = 0;
-    virtual ScreenPoint DesktopSize() const = 0;  // {width, height}
+    virtual ScreenSize DesktopSize() const = 0;
 };
 
 class WindowRegistry {
@@ -109,7 +114,7 @@ public:
 
     void SetScreen(std::shared_ptr<BridgeScreen> screen);
     ScreenPoint CursorPos();
-    ScreenPoint DesktopSize();
+    ScreenSize DesktopSize();
 
 private:
     struct Entry {

@@ -31,15 +31,15 @@ struct FakeWindow : BridgeWindow {
     std::string Title() const override { return title; }
     void SetTitle(const std::string& t) override { title = t; }
     ScreenRect Frame() const override { return frame; }
-    void SetFrame(std::optional<ScreenPoint> pos, std::optional<ScreenPoint> size) override {
-        const ScreenPoint oldSize{frame.right - frame.left, frame.bottom - frame.top};
+    void SetFrame(std::optional<ScreenPoint> pos, std::optional<ScreenSize> size) override {
+        const ScreenSize oldSize{frame.right - frame.left, frame.bottom - frame.top};
         if (pos) {
             frame.left = pos->x;
             frame.top = pos->y;
         }
-        const ScreenPoint s = size ? *size : oldSize;
-        frame.right = frame.left + s.x;
-        frame.bottom = frame.top + s.y;
+        const ScreenSize s = size ? *size : oldSize;
+        frame.right = frame.left + s.width;
+        frame.bottom = frame.top + s.height;
     }
     void SetStaysOnTop(bool t) override { onTop = t; }
     bool IsVisible() const override { return visible; }
@@ -66,7 +66,7 @@ struct FakeWindow : BridgeWindow {
 struct FakeScreen : BridgeScreen {
     ScreenPoint cursor;
     ScreenPoint CursorPos() const override { return cursor; }
-    ScreenPoint DesktopSize() const override { return {1280, 1024}; }
+    ScreenSize DesktopSize() const override { return {1280, 1024}; }
 };
 
 // Two windows of this program registered for the test, on a 1280 × 1024 desktop.
@@ -132,11 +132,11 @@ TEST_F(Bridge, WindowRectFillsTheCallersBufferOnly) {
     main.frame = {-20, -1, 5, 7};
     EXPECT_EQ(APIGETWINDOWRECT(hMain).left, -20);
     EXPECT_EQ(APIGETWINDOWRECT(hMain).top, -1);
-    EXPECT_EQ(APIGETWINDOWSIZE(hMain), (Extent{25, 8}));
+    EXPECT_EQ(APIGETWINDOWSIZE(hMain), (ScreenSize{25, 8}));
 
     ScreenRect none = APIGETWINDOWRECT(424242);
     EXPECT_EQ(none.left | none.top | none.right | none.bottom, 0);
-    EXPECT_EQ(APIGETWINDOWSIZE(424242), (Extent{0, 0}));
+    EXPECT_EQ(APIGETWINDOWSIZE(424242), (ScreenSize{0, 0}));
 }
 
 TEST_F(Bridge, GuiPositionsBecomeScreenPositions) {
@@ -200,9 +200,9 @@ TEST_F(Bridge, WindowLongsAndParents) {
 
 TEST_F(Bridge, CursorPositionInGuiCoordinates) {
     screen->cursor = {0, 0};
-    EXPECT_EQ(APIGETCURSORPOS(), (Point{0, 1024}));
+    EXPECT_EQ(APIGETCURSORPOS(), (GuiPoint{0, 1024}));
     screen->cursor = {-5, 1000};  // a screen left of the main one
-    EXPECT_EQ(APIGETCURSORPOS(), (Point{-5, 24}));
+    EXPECT_EQ(APIGETCURSORPOS(), (GuiPoint{-5, 24}));
     std::string point = "12345678";
     EXPECT_EQ(GETCURSORPOS(point), 1);
     EXPECT_EQ(point, "\xfb\xff\xff\xff\xe8\x03\0\0"s);
