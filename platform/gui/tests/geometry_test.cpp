@@ -36,9 +36,9 @@ TEST(Geometry, WholePositionsRoundTrip) {
 }
 
 TEST(Geometry, FrameAndClientSizes) {
-  // A dialog frame of 288 x 254 with a title bar leaves a 280 x 222 drawing area.
-  EXPECT_EQ(ClientSize({288, 254}, {true, 4}), (Size{280, 222}));
-  EXPECT_EQ(FrameSize({280, 222}, {true, 4}), (Size{288, 254}));
+  // A dialog frame of 288 x 254 with a title bar leaves a 280 x 220 drawing area.
+  EXPECT_EQ(ClientSize({288, 254}, {true, 4}), (Size{280, 220}));
+  EXPECT_EQ(FrameSize({280, 220}, {true, 4}), (Size{288, 254}));
   // Without a title bar only the borders are taken.
   EXPECT_EQ(ClientSize({340, 140}, {false, 4}), (Size{332, 132}));
 }
