@@ -13,10 +13,14 @@ begin
   if godina is null or godina !~ '^[0-9]{4}$' then
     raise exception 'Neispravna godina: %', godina;
   end if;
-  execute format('create schema if not exists %I', sema);
+  if to_regnamespace(quote_ident(sema)) is null then
+    execute format('create schema %I', sema);
+  end if;
   foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report'] loop
-    execute format('create table if not exists %I.%I (like posl_obrazac.%I including all)',
-                   sema, tabela, tabela);
+    if to_regclass(format('%I.%I', sema, tabela)) is null then
+      execute format('create table %I.%I (like posl_obrazac.%I including all)',
+                     sema, tabela, tabela);
+    end if;
   end loop;
   execute format('create or replace trigger kasa_dok_pre_unosa before insert on %I.kasa_dok '
                  'for each row execute function funkcije.kasa_dok_pre_unosa()', sema);
@@ -33,7 +37,7 @@ begin
   return null;
 end $$;
 
-create trigger godina_posle_unosa after insert on root.godina
+create or replace trigger godina_posle_unosa after insert on root.godina
   for each row execute function funkcije.godina_posle_unosa();
 
 -- A document comes without id, time stamp and state: the id is till code,
