@@ -48,12 +48,13 @@ begin
 end $$;
 
 -- Takes over the receipts received in replikacija: each replaces its earlier
--- copy in kasa_dok and kasa_stav. Returns the number taken over.
+-- copy in kasa_dok and kasa_stav; amounts and flags a till left out read as
+-- their defaults. Returns the number taken over.
 create or replace function funkcije.repl_recv(tabela text) returns integer
 language plpgsql as $$
 declare
   r record;
-  broj integer := 0;
+  n integer := 0;
 begin
   perform funkcije.poziv_zapisi('repl_recv', tabela);
   if tabela is distinct from 'replikacija' then
@@ -67,23 +68,28 @@ begin
                                  stt_pers, lnk_dokid, partner, isecak)
     select kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto, datum, iznos, pl_got,
            pl_cek, pl_kre, pl_ost, stt, stt_fp, stt_pers, lnk_dokid, partner, isecak
-      from jsonb_populate_record(null::public.kasa_dok, r.dokument);
+      from jsonb_populate_record(null::public.kasa_dok,
+             '{"iznos": 0, "pl_got": 0, "pl_cek": 0, "pl_kre": 0, "pl_ost": 0, "stt": false,
+               "stt_fp": false, "stt_pers": false, "lnk_dokid": "", "partner": "", "isecak": 0}'
+             || r.dokument);
     insert into public.kasa_stav (kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa,
                                   kol, cena, iznos, stt_rob, pop_cena)
     select kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob,
            pop_cena
-      from jsonb_populate_recordset(null::public.kasa_stav, r.stavke);
+      from jsonb_array_elements(r.stavke) e,
+           jsonb_populate_record(null::public.kasa_stav,
+             '{"stopa": 0, "kol": 0, "cena": 0, "iznos": 0, "stt_rob": true, "pop_cena": 0}' || e);
     update public.replikacija set preuzeto = true where oid = r.oid;
-    broj := broj + 1;
+    n := n + 1;
   end loop;
-  return broj;
+  return n;
 end $$;
 
 -- Posts the receipts taken over. Returns the number posted.
 create or replace function funkcije.kasa_knjizi(tabela text) returns integer
 language plpgsql as $$
 declare
-  broj integer;
+  n integer;
 begin
   perform funkcije.poziv_zapisi('kasa_knjizi', tabela);
   perform funkcije.prijavljen();
@@ -91,8 +97,8 @@ begin
     raise exception 'Nepoznata tabela knjiženja: %', tabela;
   end if;
   update public.replikacija set proknjizeno = true where preuzeto and not proknjizeno;
-  get diagnostics broj = row_count;
-  return broj;
+  get diagnostics n = row_count;
+  return n;
 end $$;
 
 -- Ties the firm's receipts of the document's outlet and delivery date that no
@@ -101,7 +107,7 @@ create or replace function funkcije.rnalog_ugost(klijent text, dokid text) retur
 language plpgsql as $$
 declare
   d public.dokument%rowtype;
-  broj integer;
+  n integer;
 begin
   perform funkcije.poziv_zapisi('rnalog_ugost', klijent || ',' || dokid);
   perform funkcije.prijavljen();
@@ -113,6 +119,6 @@ begin
   update public.kasa_dok k set nalog = d.dokid
    where k.kid = klijent and k.magacin = d.objekat and k.vd = '255'
      and k.datum::date = d.otp_datum and k.nalog is null;
-  get diagnostics broj = row_count;
-  return broj;
+  get diagnostics n = row_count;
+  return n;
 end $$;
