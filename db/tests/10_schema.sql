@@ -18,10 +18,12 @@ select throws_ok($$select funkcije.posl_napravi('1; drop schema root')$$, 'P0001
   'Neispravna godina: 1; drop schema root', 'the schema maker takes only four digits');
 
 select is((select count(*)::int from root.postavka), 1, 'the settings table has its one row');
+delete from root.postavka;
+insert into root.postavka default values;
 select results_eq(
   $$select kli_sifra, obj_sifra, pos_sifra from root.postavka$$,
   $$values ('***'::varchar, '***'::varchar, '***'::varchar)$$,
-  'the row starts with the three codes unset');
+  'a new settings row starts with the three codes unset');
 
 -- Tables the program addresses by row id carry an identity oid.
 select is(

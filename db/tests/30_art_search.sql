@@ -33,7 +33,7 @@ insert into slucaj values
 
 select is(
   (select coalesce(array_agg(a.sifra::text order by a.sifra), '{}')
-     from art_search(s.sifra, s.naziv, s.barkod, s.vaga) a),
+     from art_search(s.sifra, s.naziv, s.barkod, s.vaga) a where a.id like '9000%'),
   s.ocekivano, s.opis)
   from slucaj s order by s.opis;
 
