@@ -1,8 +1,8 @@
 -- A small demo restaurant to sell in at once: settings with the simulated
 -- fiscal device and no slip printer, two zones with their tables, an
 -- administrator (password 9999) and three waiters (1111, 2222, 3333), VAT
--- rates, articles on the article panel, a few partners, grid colours and the
--- driver lists.
+-- rates, articles on the article panel and a few partners. The driver lists
+-- and grid colours come with every database (catalogues.sql).
 
 set search_path to public, root, funkcije;
 
@@ -21,43 +21,6 @@ update root.postavka set
   nfp_driver = 'NfNoPrinter', nfp_type = 'LPT', nfp_port = 1, nfp_speed = 9600,
   master_present = false, master_search = false, master_persist = false,
   master_verzija = '2.000     ', master_cp = 'ANSI', stamp = now();
-
-insert into root.moduli (sifra, naziv, klasa, tip, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile") values
-  ('01', 'Simulacija (bez uređaja)', 'FpTest',        'FP', 'FILE', 0,     0,    '',          ''),
-  ('02', 'FP600',                    'Fp600',         'FP', 'COM',  9600,  1,    '',          ''),
-  ('03', 'GP Galeb',                 'GpGaleb',       'FP', 'COM',  9600,  1,    '',          ''),
-  ('04', 'GP Galeb 550',             'GpGaleb550',    'FP', 'COM',  9600,  1,    '',          ''),
-  ('05', 'GP Galeb 350',             'GpGaleb350',    'FP', 'COM',  9600,  1,    '',          ''),
-  ('06', 'DP25',                     'FpDp25',        'FP', 'COM',  9600,  1,    '',          ''),
-  ('07', 'Galeb',                    'FpGaleb',       'FP', 'COM',  9600,  1,    '',          ''),
-  ('08', 'Galeb Plus',               'FpGalebPlus',   'FP', 'COM',  9600,  1,    '',          ''),
-  ('09', 'HCP',                      'FpHcp',         'FP', 'COM',  9600,  1,    '',          ''),
-  ('10', 'HCP P2DS',                 'FpHcpP2DS',     'FP', 'COM',  9600,  1,    '',          ''),
-  ('11', 'HCP Prima',                'FpHcpPrima',    'FP', 'COM',  9600,  1,    '',          ''),
-  ('12', 'HCP Secunda',              'FpHcpSecunda',  'FP', 'COM',  9600,  1,    '',          ''),
-  ('13', 'HCP mrežni',               'FpHcpBest',     'FP', 'TCP',  0,     3535, 'localhost', ''),
-  ('14', 'PosNet',                   'FpPosNet',      'FP', 'COM',  9600,  1,    '',          ''),
-  ('15', 'ComTrade',                 'FpComTrade',    'FP', 'FILE', 0,     0,    '',          'C:\Fiskal'),
-  ('16', 'Colibri',                  'FpColibri',     'FP', 'FILE', 0,     0,    '',          'C:\Colibri'),
-  ('17', 'Razmena preko foldera',    'FpVorn',        'FP', 'FILE', 0,     0,    '',          'C:\Razmena'),
-  ('51', 'Bez štampača',             'NfNoPrinter',   'NF', '',     0,     0,    '',          ''),
-  ('52', 'Prikaz na ekranu',         'NFTEST',        'NF', '',     0,     0,    '',          ''),
-  ('53', 'Epson',                    'NFEPSON',       'NF', '',     0,     0,    '',          ''),
-  ('54', 'Epson TM-U200',            'NFTMU200',      'NF', '',     0,     0,    '',          ''),
-  ('55', 'LP50',                     'NFLP50',        'NF', '',     0,     0,    '',          ''),
-  ('56', 'EP50',                     'NFEP50',        'NF', '',     0,     0,    '',          ''),
-  ('57', 'Windows štampač',          'NFPARTNER',     'NF', '',     0,     0,    '',          '');
-
-insert into root.comm_type (naziv) values ('COM'), ('LPT'), ('TCP'), ('FILE');
-insert into root.comm_speed (brzina) values (1200), (2400), (4800), (9600), (19200), (38400), (57600), (115200);
-
-insert into root.tipovi (sifra, naziv) values
-  ('S', 'Gotovinski'), ('V', 'Virmanski'), ('K', 'Kuće'), ('L', 'Topli obrok'), ('T', 'Storno');
-
-insert into root.qbrwcolor (sifra, pan_bg, hdr_bg, hdr_fg, fut_bg, fut_fg, dat_bg, dat_ex, dat_fg, sel_bg, sel_fg) values
-  ('RED',  '{255,235,235}', '{170,30,30}',  '{255,255,255}', '{170,30,30}',  '{255,255,255}', '{255,255,255}', '{255,240,240}', '{0,0,0}', '{200,60,60}',   '{255,255,255}'),
-  ('BLUE', '{235,240,255}', '{0,60,116}',   '{255,255,255}', '{0,60,116}',   '{255,255,255}', '{255,255,255}', '{235,242,255}', '{0,0,0}', '{60,110,190}',  '{255,255,255}'),
-  ('GRAY', '{192,192,192}', '{128,128,128}','{255,255,255}', '{128,128,128}','{255,255,255}', '{255,255,255}', '{240,240,240}', '{0,0,0}', '{173,181,206}', '{0,0,0}');
 
 insert into public.korisnik (sifra, ime, prezime, username, jmbg, lkbr, uid, status) values
   ('000000', 'Admin',  'Sistema',  'admin',  '', '', 9999, true),
@@ -109,8 +72,8 @@ insert into demo_artikli values
   ('000023', '000142', 'Baklava',               'Kom', '1',  280, 'H', '11', '15', '12'),
   ('000024', '000143', 'Tufahija',              'Kom', '1',  300, 'H', '11', '15', '13'),
   ('000025', '000144', 'Krempita',              'Kom', '1',  290, 'H', '11', '15', '14'),
-  ('000026', '000201', 'Coca-Cola 0,25',        'Kom', '1',  250, '',  '12', '11', '11'),
-  ('000027', '000202', 'Fanta 0,25',            'Kom', '1',  250, '',  '12', '11', '12'),
+  ('000026', '000201', 'Kola 0,25',             'Kom', '1',  250, '',  '12', '11', '11'),
+  ('000027', '000202', 'Oranžada 0,25',         'Kom', '1',  250, '',  '12', '11', '12'),
   ('000028', '000203', 'Sok od pomorandže',     'Kom', '1',  280, '',  '12', '11', '13'),
   ('000029', '000204', 'Sok od jabuke',         'Kom', '1',  260, '',  '12', '11', '14'),
   ('000030', '000205', 'Limunada',              'Kom', '1',  290, '',  '12', '11', '15'),
@@ -166,9 +129,9 @@ drop table demo_artikli;
 -- Bottled drinks carry barcodes; articles sold by weight carry the
 -- seven-character prefix of their scale labels.
 insert into public.artikli_barkod (sifra, barkod) values
-  ('000026', '5449000000996'), ('000027', '5449000011527'),
-  ('000032', '8600043000049'), ('000033', '8600043000056'),
-  ('000038', '8600100000012'),
+  ('000026', '8601234000013'), ('000027', '8601234000020'),
+  ('000032', '8601234000037'), ('000033', '8601234000044'),
+  ('000038', '8601234000051'),
   ('000002', '2000002'), ('000003', '2000003'), ('000016', '2000016');
 
 insert into public.reoni (sifra, naziv, slika) values (1, 'Sala', 0), (2, 'Bašta', 0);

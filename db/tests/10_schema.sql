@@ -1,6 +1,6 @@
 -- The year schema, the settings row and the values the database fills in.
 begin;
-select plan(17);
+select plan(19);
 
 insert into root.godina (sifra) values ('2091');
 select is(
@@ -81,6 +81,18 @@ select is(
   (select string_agg(column_name, ',' order by ordinal_position) from information_schema.columns
     where table_schema = 'root' and table_name = 'moduli' and column_name like 'Comm%'),
   'CommType,CommSpeed,CommPort,CommIp,CommFile', 'driver defaults keep their mixed-case names');
+
+-- The catalogues a fresh database starts with, read as the settings read them.
+select ok(
+  (select bool_and(x) from (values
+     (exists (select 1 from (select naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile"
+                               from moduli where tip='FP' order by sifra) m where klasa = 'FpTest')),
+     (exists (select 1 from (select naziv, klasa from moduli where tip='NF' order by sifra) m where klasa = 'NfNoPrinter')),
+     (exists (select 1 from (select naziv, naziv as sifra from comm_type order by sifra) t where naziv = 'COM')),
+     (exists (select 1 from (select brzina::bpchar, brzina as sifra from comm_speed order by sifra) t where sifra = 9600))) v(x)),
+  'the settings find the simulated device, no slip printer, port kinds and speeds');
+select is((select array_agg(sifra::text order by sifra) from qbrwcolor where sifra in ('BLUE', 'GRAY', 'RED')),
+  array['BLUE', 'GRAY', 'RED'], 'the grids'' colour schemas exist');
 
 select is(current_setting('search_path'), 'public, root, funkcije, posl2091', 'search path as the program sets it');
 
