@@ -47,9 +47,9 @@ begin
   end if;
 end $$;
 
--- Takes over the receipts received in replikacija: each replaces its earlier
--- copy in kasa_dok and kasa_stav; amounts and flags a till left out read as
--- their defaults. Returns the number taken over.
+-- Takes over the receipts received in replikacija (whole rows as the till
+-- holds them): each replaces its earlier copy in kasa_dok and kasa_stav.
+-- Returns the number taken over.
 create or replace function funkcije.repl_recv(tabela text) returns integer
 language plpgsql as $$
 declare
@@ -68,17 +68,12 @@ begin
                                  stt_pers, lnk_dokid, partner, isecak)
     select kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto, datum, iznos, pl_got,
            pl_cek, pl_kre, pl_ost, stt, stt_fp, stt_pers, lnk_dokid, partner, isecak
-      from jsonb_populate_record(null::public.kasa_dok,
-             '{"iznos": 0, "pl_got": 0, "pl_cek": 0, "pl_kre": 0, "pl_ost": 0, "stt": false,
-               "stt_fp": false, "stt_pers": false, "lnk_dokid": "", "partner": "", "isecak": 0}'
-             || r.dokument);
+      from jsonb_populate_record(null::public.kasa_dok, r.dokument);
     insert into public.kasa_stav (kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa,
                                   kol, cena, iznos, stt_rob, pop_cena)
     select kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob,
            pop_cena
-      from jsonb_array_elements(r.stavke) e,
-           jsonb_populate_record(null::public.kasa_stav,
-             '{"stopa": 0, "kol": 0, "cena": 0, "iznos": 0, "stt_rob": true, "pop_cena": 0}' || e);
+      from jsonb_populate_recordset(null::public.kasa_stav, r.stavke);
     update public.replikacija set preuzeto = true where oid = r.oid;
     n := n + 1;
   end loop;

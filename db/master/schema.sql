@@ -1,7 +1,8 @@
 -- The master database that tills synchronise with: the firm and outlet data
--- the settings fetch, the master data tills receive, the receipts tills send,
--- and the daily posting documents. Tables live in public, functions in
--- funkcije; the database's search path holds both, so the tills' calls find
+-- the settings fetch, the master data tills receive (masterdata.sql), the
+-- receipts tills send, and the daily posting documents. Its own tables live
+-- in public, functions in funkcije, a till's settings row (settings.sql) in
+-- root; the database's search path holds all three, so the tills' calls find
 -- them before they set a search path of their own.
 
 create schema if not exists funkcije;
@@ -12,49 +13,8 @@ begin
                  current_database());
 end $$;
 
--- Firm and outlet of a master that is itself a till.
-create table postavka (
-  kli_sifra    varchar(3) default '***',
-  kli_naziv    varchar(40) default '',
-  kli_adresa   varchar(40) default '',
-  kli_mesto    varchar(40) default '',
-  kli_pib      varchar(20) default '',
-  kli_mb       varchar(10) default '',
-  kli_sd       varchar(10) default '',
-  kli_obveznik boolean default false,
-  obj_sifra    varchar(3) default '***',
-  obj_naziv    varchar(40) default '',
-  obj_adresa   varchar(40) default '',
-  obj_mesto    varchar(40) default '',
-  obj_maska    varchar(6) default ''
-);
-
--- Client firms.
-create table klijenti (
-  sifra   varchar(10) primary key,
-  pib     varchar(20) not null default '',
-  naziv   varchar(60) not null default '',
-  vlasnik varchar(40) not null default '',
-  adresa  varchar(40) not null default '',
-  mesto   varchar(40) not null default '',
-  mb      varchar(10) not null default '',
-  sd      varchar(10) not null default '',
-  pdv_obv varchar(1) not null default 'D'
-);
-
--- Business partners: the buyers tills receive.
-create table partneri (
-  sifra   varchar(10) primary key,
-  pib     varchar(20) not null default '',
-  naziv   varchar(60) not null default '',
-  vlasnik varchar(40) not null default '',
-  adresa  varchar(40) not null default '',
-  mesto   varchar(40) not null default '',
-  mb      varchar(10) not null default '',
-  sd      varchar(10) not null default '',
-  pdv_obv varchar(1) not null default 'D',
-  stamp   timestamp not null default now()
-);
+-- Client firms, with the columns of partneri.
+create table klijenti (like partneri including all);
 
 -- Warehouses, outlets and tills of the client firms; vrsta '1' is a
 -- warehouse belonging (pripada) to an outlet.
@@ -109,44 +69,6 @@ create table dokument (
   stt        varchar(1) not null default 'N'
 );
 
--- Master data the tills receive.
-create table tarife (
-  sifra     varchar(2) primary key,
-  naziv     varchar(30) not null default '',
-  stopa     numeric(5,2) not null default 0,
-  fp_tarifa varchar(2) not null default '',
-  stamp     timestamp not null default now()
-);
-
-create table artikli (
-  sifra    varchar(6) primary key,
-  orgsifra varchar(6) not null,
-  naziv    varchar(40) not null,
-  jm       varchar(3) not null default 'Kom',
-  tarifa   varchar(2),
-  cena     numeric(14,2) not null default 0,
-  status   boolean not null default true,
-  tip      varchar(1) not null default '',
-  stamp    timestamp not null default now()
-);
-
-create table artikli_barkod (
-  sifra  varchar(6) not null,
-  barkod varchar(13) not null unique
-);
-
-create table korisnik (
-  sifra    varchar(6) primary key,
-  ime      varchar(20) not null default '',
-  prezime  varchar(20) not null default '',
-  username varchar(20) not null default '',
-  jmbg     varchar(13) not null default '',
-  lkbr     varchar(10) not null default '',
-  uid      numeric(10) not null,
-  status   boolean not null default true,
-  stamp    timestamp not null default now()
-);
-
 -- Receipts as tills send them (header and lines as JSON); repl_recv takes
 -- them over into kasa_dok and kasa_stav, kasa_knjizi posts them.
 create table replikacija (
@@ -164,49 +86,10 @@ create table replikacija (
 
 -- The tills' receipts taken over; nalog is the posting document that took
 -- the receipt in.
-create table kasa_dok (
-  kid       varchar(3) not null,
-  objekat   varchar(3) not null,
-  vd        varchar(3) not null,
-  broj      varchar(6) not null,
-  dokid     varchar(20) not null,
-  magacin   varchar(6),
-  tip       varchar(1),
-  kasir     varchar(6),
-  reon      integer,
-  sto       integer,
-  datum     timestamp not null,
-  iznos     numeric(14,2) not null default 0,
-  pl_got    numeric(14,2) not null default 0,
-  pl_cek    numeric(14,2) not null default 0,
-  pl_kre    numeric(14,2) not null default 0,
-  pl_ost    numeric(14,2) not null default 0,
-  stt       boolean not null default false,
-  stt_fp    boolean not null default false,
-  stt_pers  boolean not null default false,
-  lnk_dokid varchar(20) not null default '',
-  partner   varchar(10) not null default '',
-  isecak    numeric(10) not null default 0,
-  nalog     bigint,
-  primary key (kid, dokid)
-);
+create table kasa_dok (like posl_obrazac.kasa_dok including all);
+alter table kasa_dok add column nalog bigint;
 
-create table kasa_stav (
-  kid      varchar(3) not null,
-  dokid    varchar(20) not null,
-  dokstav  integer not null,
-  magacin  varchar(6),
-  datum    date,
-  sifra    varchar(6) not null,
-  tarifa   varchar(2),
-  stopa    numeric(5,2) not null default 0,
-  kol      numeric(14,3) not null default 0,
-  cena     numeric(14,2) not null default 0,
-  iznos    numeric(14,2) not null default 0,
-  stt_rob  boolean not null default true,
-  pop_cena numeric(14,2) not null default 0,
-  primary key (kid, dokid, dokstav)
-);
+create table kasa_stav (like posl_obrazac.kasa_stav including all);
 
 -- Accounts that may post (login); only a hash of the password is kept.
 create table operater (

@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(17);
+select plan(18);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -38,21 +38,35 @@ select results_eq(
   $$values ('9M1'::char(3), 'ŠĐČĆŽ d.o.o.', false, '9M101'::char(6))$$,
   'version 1.500: the outlet by partner and the first two characters of the till code');
 
+-- Version 0.000: the master is a till; its own firm and outlet are copied.
+update postavka set kli_sifra = '9M0', kli_naziv = 'Glavna', obj_sifra = '001', obj_maska = '9M0XX';
+select results_eq(
+  $$select kli_sifra, kli_pib, kli_naziv, kli_adresa, kli_mesto, kli_mb, kli_sd, kli_obveznik,
+    obj_sifra, obj_naziv, obj_adresa, obj_mesto, obj_maska
+    from postavka;$$,
+  $$values ('9M0'::varchar, ''::varchar, 'Glavna'::varchar, ''::varchar, ''::varchar, ''::varchar, ''::varchar, false,
+            '001'::varchar, ''::varchar, ''::varchar, ''::varchar, '9M0XX'::varchar)$$,
+  'version 0.000: the master till''s own settings row');
+
 -- Login.
 select throws_ok($$select login('Replicator', 'pogresno')$$, 'P0001', 'Neispravna prijava: Replicator',
   'a wrong password is refused');
 select throws_ok($$select kasa_knjizi('replikacija')$$, 'P0001', 'Prijava nije izvršena.',
   'posting needs a login');
 
--- Receipts as a till sends them.
-insert into replikacija (kid, dokid, owner_stamp, dokument, stavke) values
-  ('9M1', '011255000001', '2091-03-05 10:00',
-   '{"kid":"9M1","objekat":"011","vd":"255","broj":"000001","dokid":"011255000001","magacin":"01","tip":"S","kasir":"01","datum":"2091-03-05T10:00:00","iznos":350.00,"pl_got":50,"pl_kre":300,"stt_fp":true}',
-   '[{"kid":"9M1","dokid":"011255000001","dokstav":1,"sifra":"000011","kol":2,"cena":40,"iznos":80},
-     {"kid":"9M1","dokid":"011255000001","dokstav":2,"sifra":"000013","kol":1,"cena":270,"iznos":270}]'),
-  ('9M1', '011255000002', '2091-03-06 11:00',
-   '{"kid":"9M1","objekat":"011","vd":"255","broj":"000002","dokid":"011255000002","magacin":"01","tip":"S","kasir":"01","datum":"2091-03-06T11:00:00","iznos":50}',
-   '[{"kid":"9M1","dokid":"011255000002","dokstav":1,"sifra":"000014","kol":1,"cena":50,"iznos":50}]');
+-- Receipts as a till sends them: whole rows of its document tables.
+create temporary table d (like posl_obrazac.kasa_dok including defaults including identity);
+create temporary table s (like posl_obrazac.kasa_stav including defaults including identity);
+insert into d (kid, objekat, vd, broj, dokid, magacin, tip, kasir, datum, iznos, pl_got, pl_kre, stt_fp) values
+  ('9M1', '011', '255', '000001', '011255000001', '01', 'S', '01', '2091-03-05 10:00', 350, 50, 300, true),
+  ('9M1', '011', '255', '000002', '011255000002', '01', 'S', '01', '2091-03-06 11:00', 50, 50, 0, false);
+insert into s (kid, dokid, dokstav, sifra, kol, cena, iznos) values
+  ('9M1', '011255000001', 1, '000011', 2, 40, 80), ('9M1', '011255000001', 2, '000013', 1, 270, 270),
+  ('9M1', '011255000002', 1, '000014', 1, 50, 50);
+insert into replikacija (kid, dokid, owner_stamp, dokument, stavke)
+select d.kid, d.dokid, d.datum, to_jsonb(d) - 'oid',
+       (select jsonb_agg(to_jsonb(s) - 'oid' order by s.dokstav) from s where s.dokid = d.dokid)
+  from d;
 delete from poziv;
 
 -- The settlement's calls, in its order.
@@ -60,7 +74,7 @@ select is(repl_recv('replikacija'), 2, 'repl_recv takes over the received receip
 select results_eq(
   $$select dokid, iznos, pl_got, pl_kre, datum from kasa_dok where kid = '9M1' order by dokid$$,
   $$values ('011255000001'::varchar, 350.00::numeric(14,2), 50.00::numeric(14,2), 300.00::numeric(14,2), '2091-03-05 10:00'::timestamp),
-           ('011255000002', 50.00, 0.00, 0.00, '2091-03-06 11:00')$$,
+           ('011255000002', 50.00, 50.00, 0.00, '2091-03-06 11:00')$$,
   'the receipts'' headers are stored');
 select is((select count(*)::int from kasa_stav where kid = '9M1'), 3, 'with their lines');
 select is(login('Replicator', 'Kvartol518'), true, 'the posting account logs in');
