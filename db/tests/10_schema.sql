@@ -1,6 +1,6 @@
 -- The year schema, the settings row and the values the database fills in.
 begin;
-select plan(19);
+select plan(20);
 
 insert into root.godina (sifra) values ('2091');
 select is(
@@ -59,9 +59,15 @@ select results_eq(
   'a line starts without discount price, dated today, counted in stock');
 
 insert into fp_report (tip, korisnik, got, cek, kre, iznos) values ('FD', '000000', 1, 2, 3, 6);
+select lives_ok($$
+  insert into fp_report(tip,korisnik,got,cek,kre,iznos)
+  select 'FD' as tip, '000000' as korisnik, sum(pl_got) as got, sum(pl_cek+pl_ost) as cek, sum(pl_kre) as kre, sum(iznos) as iznos
+  from kasa_dok
+  where kid='9T9' and vd='255' and (datum>'01.01.1970 00:00:00' and datum<=now()) and stt_fp=true;$$,
+  'a fiscal daily mark over a period without receipts is stored');
 select results_eq(
   $$select vreme = now(), t0 + t1 + t2 + t3 + t4 + t5 + t6 + t7 + t8 + t9 from fp_report$$,
-  $$values (true, 0.00::numeric)$$,
+  $$values (true, 0.00::numeric), (true, 0.00)$$,
   'a report mark gets the time of the insert and zero tax amounts');
 
 insert into kasa_report (kid, dokid, datum, vreme, broj, iznos, gotovina, cek, kartica,
