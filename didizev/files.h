@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file helpers and cutting text into lines.
+//
+// Files are read and written whole and byte for byte: no code-page or line-end
+// conversion, binary content included. No file stays open after a call.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace didizev {
+
+// The file's whole content; the empty text when it cannot be opened or read.
+std::string FILELOAD(const std::string& fileName);
+
+// Creates the file (or cuts an existing one to length 0) and writes `content`.
+// False when the file cannot be created or not every byte was written.
+bool FILESAVE(const std::string& fileName, std::string_view content);
+
+// Removes the file; false when it is missing, protected or not a plain file.
+bool FILEDELETE(const std::string& fileName);
+
+// Copies `source` to `target`, replacing an existing target; true on success.
+bool FILECOPY(const std::string& source, const std::string& target);
+
+// The text cut into lines. CR LF, a lone LF and a lone CR each end a line (LF
+// CR is two breaks); a text that ends with a break has no empty last line.
+// With `removeTabs` every TAB is deleted first.
+std::vector<std::string> FILETOARRAY(std::string_view text, bool removeTabs = true);
+
+}  // namespace didizev
