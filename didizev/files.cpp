@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "didizev/text.h"
+#include "didizev/texthelpers.h"
+#include "didizev/value.h"
+
 namespace didizev {
 namespace {
 
@@ -30,6 +34,22 @@ public:
 private:
   int fd_;
 };
+
+// A value from outside as an SQL text literal.
+std::string sqlLiteral(std::string_view value) { return QUOTELITERAL(StrTran(value, "'", "''")); }
+
+bool isPlainIdentifier(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// A column name as it can stand in the query: plain lower-case names as they
+// are, every other one as a quoted identifier.
+std::string sqlName(std::string_view name) {
+  return isPlainIdentifier(name) ? std::string(name) : QUOTEDOUBLE(StrTran(name, "\"", "\"\""));
+}
 
 }  // namespace
 
@@ -89,6 +109,37 @@ std::vector<std::string> FILETOARRAY(std::string_view text, bool removeTabs) {
   }
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
+}
+
+std::string CSVTOSQLTABLE(std::string_view text, const std::vector<std::string>& columns,
+                          std::string_view delimiter, bool header) {
+  std::string query = "select ";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) query += ", ";
+    query += "column" + std::to_string(i + 1) + " as " + sqlName(columns[i]);
+  }
+  query += " from ( values ";
+  std::vector<std::string> lines = FILETOARRAY(text, false);
+  for (std::size_t i = header ? 1 : 0; i < lines.size(); ++i) {
+    if (i > (header ? 1u : 0u)) query += ",";
+    query += "(";
+    std::vector<std::string> values = PARSESTRING(lines[i], delimiter);
+    for (std::size_t v = 0; v < values.size(); ++v) query += (v > 0 ? "," : "") + sqlLiteral(values[v]);
+    query += ")";
+  }
+  return query + " ) r";
+}
+
+std::string CSVTOSQLTABLE(std::string_view text, const Value& columns, std::string_view delimiter,
+                          bool header) {
+  Value list = columns;
+  if (!list.IsArray()) return {};
+  std::vector<std::string> names;
+  for (const Value& name : *list.AsArray()) {
+    if (!name.IsText()) return {};
+    names.push_back(name.Text());
+  }
+  return CSVTOSQLTABLE(text, names, delimiter, header);
 }
 
 }  // namespace didizev

@@ -10,6 +10,8 @@
 
 namespace didizev {
 
+class Value;
+
 // The file's whole content; the empty text when it cannot be opened or read.
 std::string FILELOAD(const std::string& fileName);
 
@@ -27,5 +29,19 @@ bool FILECOPY(const std::string& source, const std::string& target);
 // CR is two breaks); a text that ends with a break has no empty last line.
 // With `removeTabs` every TAB is deleted first.
 std::vector<std::string> FILETOARRAY(std::string_view text, bool removeTabs = true);
+
+// A query that turns delimited text into a table through a VALUES list:
+//   select column1 as a, column2 as b from ( values ('1','2'),('3','4') ) r
+// Each line (after the header line when `header`) is split at `delimiter`
+// (PARSESTRING) and every value becomes an SQL literal with its apostrophes
+// doubled. A column name that is not a plain lower-case identifier is written
+// as a quoted identifier. Rows and names are not counted against each other.
+std::string CSVTOSQLTABLE(std::string_view text, const std::vector<std::string>& columns,
+                          std::string_view delimiter = "\t", bool header = true);
+// The same with the column names given as a value: an array of texts, or a
+// text holding an array literal such as {'sifra','naziv'}. Names that are not
+// such an array give the empty text.
+std::string CSVTOSQLTABLE(std::string_view text, const Value& columns,
+                          std::string_view delimiter = "\t", bool header = true);
 
 }  // namespace didizev

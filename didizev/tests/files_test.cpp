@@ -112,3 +112,27 @@ TEST(FileToArray, ManyLinesInOrder) {
   }
   EXPECT_EQ(FILETOARRAY(text), expected);
 }
+
+TEST(CsvToSqlTable, BuildsAValuesQuery) {
+  const std::vector<std::string> names = {"sifra", "naziv"};
+  const std::string text = "k1;k2\r\na;b\r\nc;d";
+  EXPECT_EQ(CSVTOSQLTABLE(text, names, ";"),
+            "select column1 as sifra, column2 as naziv from ( values ('a','b'),('c','d') ) r");
+  EXPECT_EQ(CSVTOSQLTABLE(text, names, ";", false),
+            "select column1 as sifra, column2 as naziv from ( values "
+            "('k1','k2'),('a','b'),('c','d') ) r");
+  EXPECT_EQ(CSVTOSQLTABLE("h\r\na\tb\tc", {"x"}),
+            "select column1 as x from ( values ('a','b','c') ) r");
+  EXPECT_EQ(CSVTOSQLTABLE("h\na;;c\n", {"x"}, ";"),
+            "select column1 as x from ( values ('a','','c') ) r");
+  EXPECT_EQ(CSVTOSQLTABLE("header only", {"x"}), "select column1 as x from ( values  ) r");
+}
+
+TEST(CsvToSqlTable, OutsideTextCannotLeaveItsLiteral) {
+  EXPECT_EQ(CSVTOSQLTABLE("O'Brien\tx'); drop table artikli; --", {"a", "b"}, "\t", false),
+            "select column1 as a, column2 as b from ( values "
+            "('O''Brien','x''); drop table artikli; --') ) r");
+  EXPECT_EQ(CSVTOSQLTABLE("h\n1", {"Naziv", "x\" from t; --", "šifra"}),
+            "select column1 as \"Naziv\", column2 as \"x\"\" from t; --\", column3 as \"šifra\" "
+            "from ( values ('1') ) r");
+}
