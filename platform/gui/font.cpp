@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -85,5 +86,8 @@ QFont ToQFont(std::string_view compound) {
   font.setUnderline(spec->underline);
   return font;
 }
+
+int Font::Width() const { return QFontMetrics(ToQFont(name_)).averageCharWidth(); }
+int Font::Height() const { return QFontMetrics(ToQFont(name_)).height(); }
 
 }  // namespace gui

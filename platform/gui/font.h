@@ -37,4 +37,17 @@ std::string FontFamily(std::string_view face);
 // that does not parse.
 QFont ToQFont(std::string_view compound);
 
+// A font object: made from a compound name, it reports the measures the
+// forms lay text out with (average character width and line height, pixels).
+class Font {
+ public:
+  explicit Font(std::string compound = {}) : name_(std::move(compound)) {}
+  const std::string& CompoundName() const { return name_; }
+  int Width() const;
+  int Height() const;
+
+ private:
+  std::string name_;
+};
+
 }  // namespace gui
