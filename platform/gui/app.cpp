@@ -43,7 +43,12 @@ Window* SetAppFocus(Window* window) {
   Window* previous = SetAppFocus();
   if (!window || !window->Widget()) return previous;
   QWidget* w = window->Widget();
-  if (QWidget* top = w->window(); top->isVisible()) top->activateWindow();
+  if (QWidget* top = w->window(); top->isVisible() && !top->isActiveWindow()) {
+    top->activateWindow();
+    // Take the activation at once, not when the window system answers, so
+    // that the focus is where the caller put it when this returns.
+    QApplication::setActiveWindow(top);
+  }
   w->setFocus(Qt::OtherFocusReason);
   return previous;
 }
