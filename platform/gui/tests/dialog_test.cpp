@@ -181,6 +181,21 @@ TEST_F(DialogTest, PostedKeysGoThroughTheFieldsOwnHandling) {
   EXPECT_EQ(SetAppFocus(), &second);
 }
 
+TEST_F(DialogTest, BufferLengthLimitsTypingNotTheProgram) {
+  Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200}, {}, true);
+  Sle field(&dlg, nullptr, {10, 10}, {100, 20});
+  field.SetBufferLength(3);
+  ASSERT_TRUE(dlg.Create() && field.Create());
+  field.SetData("12345");  // shown whole
+  EXPECT_EQ(field.GetData(), "12345");
+  field.SetData("");
+  for (long key : {49L, 50L, 51L, 52L}) PostAppEvent(Event::Keyboard, key, {}, &field);
+  ProcessEvents();
+  EXPECT_EQ(field.GetData(), "123");
+  field.SetUnReadable(true);  // changing a setting keeps what was typed
+  EXPECT_EQ(field.GetData(), "123");
+}
+
 TEST_F(DialogTest, PostsToADestroyedWindowAreDropped) {
   Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200});
   auto button = std::make_unique<PushButton>(&dlg, nullptr, Point{10, 10}, Size{80, 30});
