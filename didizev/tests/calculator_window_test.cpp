@@ -4,6 +4,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -67,6 +68,22 @@ TEST_F(CalculatorWindow, KeypadComputesWithoutTakingTheFocus) {
 
     Click(calc.oPbClear);
     EXPECT_EQ(calc.oEdit.CaptionText(), "");
+}
+
+TEST_F(CalculatorWindow, KeysTypedIntoTheTapeEditItWhileTheKeypadGoesOnWorking) {
+    KALKULATOR();
+    TCalculator& calc = *OpenCalculators()[0];
+    ASSERT_TRUE(QTest::qWaitForWindowActive(calc.Widget()));
+    QTest::mouseClick(calc.oTrack.Widget(), Qt::LeftButton);
+    ASSERT_EQ(gui::SetAppFocus(), &calc.oTrack);
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    gui::ProcessEvents();
+    EXPECT_EQ(calc.oTrack.GetData(), "42");
+    EXPECT_EQ(calc.oEdit.CaptionText(), "");
+
+    Click(calc.oPb7);
+    EXPECT_EQ(calc.oEdit.CaptionText(), "7");
+    EXPECT_EQ(calc.oTrack.GetData(), "42");
 }
 
 TEST_F(CalculatorWindow, OneWindowWhoseEntryAndTapeSurviveASecondCall) {
