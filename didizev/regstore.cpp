@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "didizev/text.h"
+
 namespace didizev {
 namespace {
 
@@ -86,20 +88,6 @@ void AddDefaultKeys(std::map<RegHandle, FileRegistryStore::Node>& roots) {
   key(HKEY_CURRENT_USER, "Software\\QDX\\Tarsilon\\Forms\\pSelect");
 }
 
-bool ValidUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t more =
-        c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
-    if (more == 4 || i + more >= s.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 std::string ToHex(const std::string& data) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -148,7 +136,7 @@ bool ReadableData(const FileRegistryStore::Entry& e, json& out) {
     case REG_EXPAND_SZ: {
       if (d.empty() || d.back() != '\0') return false;
       std::string text = d.substr(0, d.size() - 1);
-      if (text.find('\0') != std::string::npos || !ValidUtf8(text)) return false;
+      if (text.find('\0') != std::string::npos || !Utf8Valid(text)) return false;
       out = text;
       return true;
     }
@@ -160,7 +148,7 @@ bool ReadableData(const FileRegistryStore::Entry& e, json& out) {
       while (start < d.size() - 1) {
         const std::size_t end = d.find('\0', start);
         std::string item = d.substr(start, end - start);
-        if (!ValidUtf8(item)) return false;
+        if (!Utf8Valid(item)) return false;
         rebuilt += item + '\0';
         list.push_back(item);
         start = end + 1;

@@ -4,51 +4,12 @@
 #include <cstdint>
 
 #include "didizev/msgbox.h"
+#include "didizev/text.h"
 
 namespace didizev {
 namespace {
 
-// Case-insensitive (ASCII and the Serbian letters) equality of names.
-char32_t FoldLetter(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  switch (c) {
-    case U'č': return U'Č';
-    case U'ć': return U'Ć';
-    case U'đ': return U'Đ';
-    case U'š': return U'Š';
-    case U'ž': return U'Ž';
-  }
-  return c;
-}
-
-// Next code point of UTF-8 text; a byte that starts no valid sequence is
-// taken as itself.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  const int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (more <= 0 || i + static_cast<std::size_t>(more) >= s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = c & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    const auto t = static_cast<unsigned char>(s[i + k]);
-    if ((t >> 6) != 2) {
-      ++i;
-      return c;
-    }
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  i += more + 1;
-  return cp;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size())
-    if (FoldLetter(NextCodePoint(a, i)) != FoldLetter(NextCodePoint(b, j))) return false;
-  return i == a.size() && j == b.size();
-}
+bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 
 // Sort weight of a code point: the Serbian letters sit right after their
 // base letter, every other character keeps its code point order.
@@ -71,8 +32,10 @@ std::uint64_t SortWeight(char32_t c) {
 int CompareText(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    const auto x = SortWeight(NextCodePoint(a, i)), y = SortWeight(NextCodePoint(b, j));
-    if (x != y) return x < y ? -1 : 1;
+    const Utf8Char x = Utf8At(a, i), y = Utf8At(b, j);
+    if (x.code != y.code) return SortWeight(x.code) < SortWeight(y.code) ? -1 : 1;
+    i += x.size;
+    j += y.size;
   }
   if (i < a.size()) return 1;
   if (j < b.size()) return -1;
@@ -256,10 +219,7 @@ long RowSet::IndexOn(const Value& key, std::string_view order) {
     if (n >= 1 && n <= static_cast<long>(Struct->size())) Idx = n;
   }
   if (Idx == 0) return 0;
-  std::string word;
-  for (std::size_t i = 0; i < order.size() && word.size() < 3; ++i)
-    word += static_cast<char>(FoldLetter(static_cast<unsigned char>(order[i])));
-  const bool descending = word == "DES";
+  const bool descending = Upper(Left(order, 3)) == "DES";
   const long col = Idx;
   std::stable_sort(Data->begin(), Data->end(), [&](const Value& a, const Value& b) {
     const Value& x = Element(a.AsArray(), col);
