@@ -1,12 +1,11 @@
 #include "didizev/calculator_window.h"
+#include "didizev/clipboard.h"
 
 #include "platform/gui/app.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -39,7 +38,7 @@ struct CalculatorWindow : ::testing::Test {
     void SetUp() override {
         TestApp();
         SetCalculatorDecimals(2);
-        QGuiApplication::clipboard()->setText("before");
+        CLIPBOARDPUT("before");
     }
     void TearDown() override {
         for (TCalculator* c : OpenCalculators()) gui::PostAppEvent(gui::Event::Close, {}, {}, c);
@@ -62,7 +61,7 @@ TEST_F(CalculatorWindow, KeypadComputesWithoutTakingTheFocus) {
     for (gui::PushButton* b : {&calc.oPb1, &calc.oPb2, &calc.oPbPlus, &calc.oPb3, &calc.oPbEqual}) Click(*b);
 
     EXPECT_EQ(calc.oEdit.CaptionText(), "         15.00");
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "15.00");
+    EXPECT_EQ(CLIPBOARDGET(), "15.00");
     EXPECT_NE(calc.oTrack.GetData().find("         15.00="), std::string::npos) << calc.oTrack.GetData();
     EXPECT_EQ(gui::SetAppFocus(), calc.drawingArea());
 
