@@ -1,11 +1,15 @@
 #include "didizev/value.h"
 
+#include <algorithm>
 #include <ostream>
+#include <unordered_map>
 
 #include "didizev/text.h"
 
 namespace didizev {
 
+Value Object::Get(std::string_view name) const { return GetNoIVar(name); }
+void Object::Set(std::string_view name, Value value) { SetNoIVar(name, std::move(value)); }
 Value Object::GetNoIVar(std::string_view) const { return {}; }
 void Object::SetNoIVar(std::string_view, Value) {}
 
@@ -82,12 +86,24 @@ Value Value::ShallowCopy() const {
     return MakeArray(*AsArray());
 }
 
+namespace {
+
+// Copies an array and the arrays inside it; an array met again (shared or
+// holding itself) becomes the same copy, so cycles end.
+Value DeepCopyOf(const Value& v, std::unordered_map<const Array*, Value>& copies) {
+    if (!v.IsArray()) return v;
+    if (auto known = copies.find(v.AsArray().get()); known != copies.end()) return known->second;
+    Value copy = Value::MakeArray();
+    copies.emplace(v.AsArray().get(), copy);
+    for (const Value& e : *v.AsArray()) copy.AsArray()->push_back(DeepCopyOf(e, copies));
+    return copy;
+}
+
+}  // namespace
+
 Value Value::DeepCopy() const {
-    if (!IsArray()) return *this;
-    Array copy;
-    copy.reserve(AsArray()->size());
-    for (const Value& e : *AsArray()) copy.push_back(e.DeepCopy());
-    return MakeArray(std::move(copy));
+    std::unordered_map<const Array*, Value> copies;
+    return DeepCopyOf(*this, copies);
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -138,6 +154,30 @@ std::weak_ordering Compare(const Value& a, const Value& b) {
     return std::weak_ordering::equivalent;
 }
 
+namespace {
+
+std::string Var2CharOf(const Value& v, std::vector<const Array*>& open);
+
+std::string ArrayText(const Value& v, std::vector<const Array*>& open) {
+    const Array* a = v.AsArray().get();
+    if (std::find(open.begin(), open.end(), a) != open.end()) return "{...}";  // holds itself
+    open.push_back(a);
+    std::string out = "{";
+    for (std::size_t i = 0; i < a->size(); ++i) {
+        if (i > 0) out += ", ";
+        out += Var2CharOf((*a)[i], open);
+    }
+    open.pop_back();
+    return out + "}";
+}
+
+std::string Var2CharOf(const Value& v, std::vector<const Array*>& open) {
+    if (v.IsArray()) return ArrayText(v, open);
+    return Var2Char(v);
+}
+
+}  // namespace
+
 std::string Var2Char(const Value& v) {
     switch (v.GetKind()) {
         case Kind::Nil: return "NIL";
@@ -146,12 +186,8 @@ std::string Var2Char(const Value& v) {
         case Kind::Date: return DToC(v.AsDate());
         case Kind::Logical: return v.Logical() ? ".T." : ".F.";
         case Kind::Array: {
-            std::string out = "{";
-            for (std::size_t i = 0; i < v.AsArray()->size(); ++i) {
-                if (i > 0) out += ", ";
-                out += Var2Char((*v.AsArray())[i]);
-            }
-            return out + "}";
+            std::vector<const Array*> open;
+            return ArrayText(v, open);
         }
         case Kind::Object: return v.AsObject() ? v.AsObject()->ClassName() : std::string();
         case Kind::Block: return "{||...}";

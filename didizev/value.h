@@ -35,13 +35,16 @@ using Array = std::vector<Value>;
 using ArrayRef = std::shared_ptr<Array>;
 using CodeBlock = std::function<Value(const std::vector<Value>&)>;
 
-// Base of every object a Value can hold. Members that a class does not
-// declare are reached by name, without regard to case, through GetNoIVar and
-// SetNoIVar (nil and nothing by default).
+// Base of every object a Value can hold. Members are reached by name without
+// regard to case: Get and Set are the member read and assignment of the
+// runtime; a class answers its own members there and hands every other name
+// to GetNoIVar and SetNoIVar (nil and nothing by default).
 class Object {
 public:
     virtual ~Object() = default;
     virtual std::string ClassName() const = 0;
+    virtual Value Get(std::string_view name) const;
+    virtual void Set(std::string_view name, Value value);
     virtual Value GetNoIVar(std::string_view name) const;
     virtual void SetNoIVar(std::string_view name, Value value);
 };
