@@ -4,19 +4,19 @@ namespace sqlgate {
 
 using didizev::Value;
 
-ResultRef PGUSE(const ConnRef& conn, const std::string& sql) {
+ResultRef PGUSE(const ConnRef& conn, const Statement& sql) {
   const ConnRef& c = orDefault(conn);
   if (!c) return nullptr;
-  c->exec(sql);
+  c->exec(sql.text());
   return c->Result;
 }
 
-bool PGEXEC(const ConnRef& conn, const std::string& sql, bool showError) {
+bool PGEXEC(const ConnRef& conn, const Statement& sql, bool showError) {
   const ConnRef& c = orDefault(conn);
-  return c && c->exec(sql, showError);
+  return c && c->exec(sql.text(), showError);
 }
 
-Value PGGET(const ConnRef& conn, const std::string& sql) {
+Value PGGET(const ConnRef& conn, const Statement& sql) {
   ResultRef result = PGUSE(conn, sql);
   if (!result) return {};
   Value value;

@@ -36,7 +36,9 @@ struct pg_result;
 
 namespace sqlgate {
 
-class TResult : public std::enable_shared_from_this<TResult> {
+// A result set is also an object of the value model: a read of a member that
+// is no method (`Get("naziv")`, GetNoIVar) gives that column's typed value.
+class TResult : public didizev::Object, public std::enable_shared_from_this<TResult> {
  public:
   // Takes ownership of `res` (may be null: a result with no rows or columns).
   TResult(std::weak_ptr<TPostGre> conn, ::pg_result* res, const TypeTable& types, const PqLibrary* lib);
@@ -69,8 +71,11 @@ class TResult : public std::enable_shared_from_this<TResult> {
   // and gives nil.
   didizev::Value FieldGet(std::string_view name, int row = 0) const;
   didizev::Value FieldGet(int col, int row = 0) const;
-  didizev::Value Get(std::string_view name, int row = 0) const { return FieldGet(name, row); }
+  using didizev::Object::Get;  // Get(name): the current row
+  didizev::Value Get(std::string_view name, int row) const { return FieldGet(name, row); }
   didizev::Value Get(int col, int row = 0) const { return FieldGet(col, row); }
+  std::string ClassName() const override { return "TResult"; }
+  didizev::Value GetNoIVar(std::string_view name) const override { return FieldGet(name); }
   // A block giving the typed value of the column in the then current row;
   // for no rows or an unknown name a block that always gives "".
   didizev::CodeBlock FieldBlock(std::string_view name) const;

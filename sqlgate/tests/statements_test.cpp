@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "didizev/date.h"
+#include "didizev/tquery.h"
 #include "pg_fixture.h"
 
 namespace sqlgate {
@@ -54,6 +55,21 @@ TEST_F(PgTest, PgExecReportsAndShowsFailures) {
   EXPECT_EQ(update->cmdStatus(), "UPDATE 0");
   PGCLOSE(update);
   PGCLOSE(nullptr);  // nothing to free
+}
+
+TEST_F(PgTest, TemplatesRunTheirExpandedText) {
+  auto query = didizev::TQuery::New();
+  query->Query = "select $KLIJENT::text as k, $SIFRA::int4 as s;";
+  query->SetNoIVar("KLIJENT", "Kafana 'Kod Mike'");
+  query->SetNoIVar("SIFRA", 7);
+  ResultRef r = PGUSE(pg, *query);
+  ASSERT_TRUE(r && r->exist());
+  EXPECT_EQ(r->Get("k"), Value("Kafana 'Kod Mike'"));
+  EXPECT_EQ(r->Get("S"), Value(7));
+  PGCLOSE(r);
+  EXPECT_EQ(PGGET(pg, query), Value("Kafana 'Kod Mike'"));
+  EXPECT_EQ(PGGET(pg, Value(didizev::ObjectRef(query))), Value("Kafana 'Kod Mike'"));
+  EXPECT_TRUE(boxes.errors.empty());
 }
 
 TEST(Statements, WithoutAnyConnectionNothingFails) {
