@@ -97,9 +97,11 @@ struct ProcessLibrary {
   ProcessLibrary() { lib = PqLibrary::open("libpq.so.5", error); }
 };
 
+// Never destroyed: connections that live until the program ends (oPg) still
+// close through it after every other static object is gone.
 const ProcessLibrary& processLibrary() {
-  static const ProcessLibrary loaded;
-  return loaded;
+  static const ProcessLibrary* loaded = new ProcessLibrary;
+  return *loaded;
 }
 
 }  // namespace

@@ -170,6 +170,16 @@ TEST(TPostGreLife, ReconnectClosesTheOldConnectionAndDisconnectLeavesNoHandle) {
   EXPECT_EQ(boxes.errors.size(), 1u);  // the refused statement's box
 }
 
+TEST(TPostGreLife, TheProcessConnectionMayStayOpenUntilExit) {
+  EXPECT_EXIT(
+      {
+        oPg = TPostGre::New();
+        if (!oPg->connect(builtInConnParams())) std::exit(2);
+        std::exit(0);  // static objects go away while oPg still holds its connection
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TPostGreLife, ANewObjectHasNoConnection) {
   BoxRecorder boxes;
   TPostGre pg;
