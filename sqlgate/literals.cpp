@@ -13,14 +13,17 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string quoted(std::string_view text) {
-  std::string out = "'";
+// The text between two `quote` characters, each quote inside it doubled.
+std::string enclosed(std::string_view text, char quote) {
+  std::string out(1, quote);
   for (char c : text) {
-    if (c == '\'') out += '\'';
+    if (c == quote) out += quote;
     out += c;
   }
-  return out + "'";
+  return out + quote;
 }
+
+std::string quoted(std::string_view text) { return enclosed(text, '\''); }
 
 std::string numberText(const didizev::Decimal& n) { return didizev::AllTrim(didizev::Str(n)); }
 
@@ -168,13 +171,6 @@ didizev::Decimal PGHEXTODEC(std::string_view hex) {
   return value;
 }
 
-std::string quoteIdentifier(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string quoteIdentifier(std::string_view name) { return enclosed(name, '"'); }
 
 }  // namespace sqlgate
