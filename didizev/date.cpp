@@ -119,10 +119,13 @@ int Date::Dow() const {
 }
 
 Date Date::AddDays(std::int64_t n) const {
-    if (IsEmpty()) return *this;
+    // Serial days run from 0001-01-01 (1) to 9999-12-31; beyond them the
+    // result is the empty date.
+    static const std::int64_t last = DaysFromCivil(9999, 12, 31) - kSerialBase;
+    if (IsEmpty() || n > last || n < -last) return Date();
     Date d;
     d.serial_ = serial_ + n;
-    if (d.Year() < 1 || d.serial_ <= 0) return Date();
+    if (d.serial_ < 1 || d.serial_ > last) return Date();
     return d;
 }
 

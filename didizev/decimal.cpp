@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <limits>
 #include <ostream>
 
@@ -155,7 +154,9 @@ std::int64_t Decimal::ToInt64() const {
     return static_cast<std::int64_t>(static_cast<Wide>(units_) / Pow10(scale_));
 }
 
-double Decimal::ToDouble() const { return std::strtod(Fixed(units_, scale_).c_str(), nullptr); }
+double Decimal::ToDouble() const {
+    return static_cast<double>(units_) / static_cast<double>(static_cast<std::int64_t>(Pow10(scale_)));
+}
 
 std::string Decimal::ToString() const {
     Decimal shown = Round(decimals_);

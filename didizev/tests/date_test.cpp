@@ -80,6 +80,9 @@ TEST(Date, Arithmetic) {
     EXPECT_EQ(Ymd(2025, 1, 1) - Ymd(2024, 1, 1), 366);
     EXPECT_TRUE((Date() + 5).IsEmpty());
     EXPECT_TRUE((Ymd(1, 1, 1) - 1).IsEmpty());
+    EXPECT_TRUE((Ymd(9999, 12, 31) + 1).IsEmpty());
+    EXPECT_TRUE((Ymd(2024, 1, 1) + INT64_MAX).IsEmpty());
+    EXPECT_TRUE((Ymd(2024, 1, 1) - INT64_MAX).IsEmpty());
     EXPECT_LT(Date(), Ymd(1, 1, 1));
     EXPECT_LT(Ymd(2024, 3, 1), Ymd(2024, 3, 2));
 }

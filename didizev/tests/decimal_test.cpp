@@ -83,6 +83,7 @@ TEST(Decimal, PlainTextNeverUsesExponents) {
     EXPECT_EQ(Decimal(0).ToString(), "0");
     EXPECT_EQ(Decimal(1000000000000LL).ToString(), "1000000000000");
     EXPECT_EQ(Val("0.000001").ToString(), "0.000001");
+    EXPECT_DOUBLE_EQ(Val("-12.25").ToDouble(), -12.25);
 }
 
 TEST(Decimal, OverflowKeepsTheWholePartAndDropsDecimals) {
