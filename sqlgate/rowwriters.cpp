@@ -20,16 +20,16 @@ const Value& valueAt(const Array& values, std::size_t i) {
   return i < values.size() ? values[i] : nil;
 }
 
-// The common start of the three writers: a connection and a table it may
-// write, else the refusal message.
-const ConnRef* writable(const ConnRef& conn, const std::string& table, const char* operation) {
+// The common start of the three writers: the connection when it may write
+// the table, else null (after the refusal message).
+ConnRef writable(const ConnRef& conn, const std::string& table, const char* operation) {
   const ConnRef& c = orDefault(conn);
   if (!c) return nullptr;
   if (!knownTable(*c, table)) {
     didizev::MsgBox(std::string(operation) + "\r\nTabela '" + table + "' nepostoji.", "Greska");
     return nullptr;
   }
-  return &c;
+  return c;
 }
 
 }  // namespace
@@ -71,9 +71,9 @@ std::string deleteStatement(const std::string& table, std::int64_t rowId) {
 }
 
 std::int64_t PGAPPEND(const ConnRef& conn, const std::string& table, const Names& names, const Array& values) {
-  const ConnRef* c = writable(conn, table, "Operacija.Append");
+  const ConnRef c = writable(conn, table, "Operacija.Append");
   if (!c) return 0;
-  const ResultRef result = PGUSE(*c, appendStatement(table, names, values));
+  const ResultRef result = PGUSE(c, appendStatement(table, names, values));
   std::int64_t rowId = 0;
   if (result && result->exist()) {
     // Read as text: the id does not depend on the connection's type table.
@@ -86,13 +86,13 @@ std::int64_t PGAPPEND(const ConnRef& conn, const std::string& table, const Names
 
 bool PGUPDATE(const ConnRef& conn, const std::string& table, std::int64_t rowId, const Names& names,
               const Array& values) {
-  const ConnRef* c = writable(conn, table, "Operacija.Update");
-  return c && PGEXEC(*c, updateStatement(table, rowId, names, values));
+  const ConnRef c = writable(conn, table, "Operacija.Update");
+  return c && PGEXEC(c, updateStatement(table, rowId, names, values));
 }
 
 bool PGDELETE(const ConnRef& conn, const std::string& table, std::int64_t rowId) {
-  const ConnRef* c = writable(conn, table, "Operacija.Delete");
-  return c && PGEXEC(*c, deleteStatement(table, rowId));
+  const ConnRef c = writable(conn, table, "Operacija.Delete");
+  return c && PGEXEC(c, deleteStatement(table, rowId));
 }
 
 }  // namespace sqlgate
