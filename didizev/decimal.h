@@ -16,11 +16,13 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace didizev {
 
@@ -30,9 +32,13 @@ public:
 
     constexpr Decimal() = default;
     // A whole number, shown without decimals.
-    constexpr Decimal(int whole) : units_(whole) {}  // NOLINT: whole numbers convert freely
-    constexpr Decimal(long whole) : units_(whole) {}  // NOLINT
-    constexpr Decimal(long long whole) : units_(whole) {}  // NOLINT
+    // Whole numbers convert freely; an unsigned one beyond the range is held
+    // at the largest value.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    constexpr Decimal(T whole)  // NOLINT
+        : units_(std::is_unsigned_v<T> && whole > static_cast<T>(INT64_MAX) ? INT64_MAX
+                                                                              : static_cast<std::int64_t>(whole)) {}
     Decimal(double) = delete;  // never through binary floating point
 
     // units / 10^scale, showing `scale` decimals (scale is clamped to 0..18).

@@ -67,13 +67,15 @@ public:
     Value(Decimal n) : v_(n) {}  // NOLINT
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    Value(T n) : v_(Decimal(static_cast<long long>(n))) {}  // NOLINT
+    Value(T n) : v_(Decimal(n)) {}  // NOLINT
     Value(double) = delete;  // numbers are exact; use Decimal or Val
     Value(char) = delete;    // a character is text: Value(std::string(1, c))
     Value(Date d) : v_(d) {}  // NOLINT
     Value(bool l) : v_(l) {}  // NOLINT
     Value(ArrayRef a) : v_(a ? std::move(a) : std::make_shared<Array>()) {}  // NOLINT
     Value(ObjectRef o) : v_(std::move(o)) {}  // NOLINT
+    template <std::derived_from<Object> T>
+    Value(std::shared_ptr<T> o) : v_(ObjectRef(std::move(o))) {}  // NOLINT
     Value(CodeBlock b) : v_(std::make_shared<const CodeBlock>(std::move(b))) {}  // NOLINT
 
     // A new array holding the given elements.

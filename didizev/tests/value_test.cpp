@@ -32,6 +32,10 @@ TEST(Value, KindLetters) {
     for (const auto& [value, letter] : cases) EXPECT_EQ(value.TypeLetter(), letter);
     EXPECT_EQ(Value::MakeBlob("x").GetKind(), Kind::Blob);
     EXPECT_EQ(Value(5).ValType(), "N");
+    const Value fromDerived = std::make_shared<Dummy>();
+    EXPECT_EQ(fromDerived.TypeLetter(), 'O');
+    EXPECT_EQ(Value(std::size_t{7}), Value(7));
+    EXPECT_EQ(Value(UINT64_MAX).Number().ToInt64(), INT64_MAX);
 }
 
 TEST(Value, EmptyFollowsTheRuntime) {
