@@ -1,0 +1,179 @@
+#include "platform/gui/dialog.h"
+
+#include "platform/gui/app.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/painter.h"
+#include "platform/gui/private/paintwidget.h"
+
+#include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+namespace gui {
+
+namespace {
+constexpr FrameStyle Style(bool titleBar) { return FrameStyle{titleBar, 4}; }
+}  // namespace
+
+bool IsSet(const ModalValue& v) {
+  const long* n = std::get_if<long>(&v);
+  return !n || *n != 0;
+}
+
+// ---- drawing area ----
+
+DrawingArea::DrawingArea(Window* dialog)
+    : Window(dialog, nullptr, {0, 0}, dialog->ClientSize(), {}, true) {}
+
+QWidget* DrawingArea::MakeWidget(QWidget*) { return new PaintWidget(this, Parent()->Widget()); }
+
+// ---- dialog ----
+
+Dialog::Dialog(Window* parent, Window* owner, Point pos, Size size, PresParams pp, bool visible)
+    : Window(parent ? parent : AppDesktop(), owner, pos, size, std::move(pp), visible) {
+  area_ = std::make_unique<DrawingArea>(this);
+}
+
+Dialog::~Dialog() {
+  if (loop_) loop_->quit();
+  Window::Destroy();
+}
+
+Size Dialog::CalcClientSize(Size frame) const { return gui::ClientSize(frame, Style(TitleBar)); }
+Size Dialog::CalcFrameSize(Size client) const { return gui::FrameSize(client, Style(TitleBar)); }
+Size Dialog::ClientSize() const { return CalcClientSize(size_); }
+QWidget* Dialog::ClientWidget() const { return area_->Widget(); }
+
+QWidget* Dialog::MakeWidget(QWidget*) {
+  auto* w = new QWidget(nullptr, Qt::Window);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
+
+bool Dialog::Create() {
+  if (IsCreated()) return true;
+  const bool show = visible_;
+  visible_ = false;
+  const bool made = Window::Create() && area_->Create();
+  visible_ = show;
+  if (!made) return false;
+  Configure();
+  if (show) Show();
+  return true;
+}
+
+void Dialog::Destroy() {
+  if (loop_) loop_->quit();
+  Window::Destroy();
+}
+
+void Dialog::Hide() {
+  Window::Hide();
+  if (loop_) loop_->quit();
+}
+
+void Dialog::Configure() {
+  if (!widget_) return;
+  ApplyFlags();
+  widget_->setWindowTitle(QString::fromStdString(Title));
+  if (Icon != 0) widget_->setWindowIcon(QIcon(QPixmap::fromImage(Picture(PictureKind::Icon, Icon))));
+  ApplyGeometry();
+}
+
+void Dialog::SetTitle(const std::string& title) {
+  Title = title;
+  if (widget_) widget_->setWindowTitle(QString::fromStdString(title));
+}
+
+void Dialog::ApplyFlags() {
+  Qt::WindowFlags flags = TaskList ? Qt::Window : Qt::Tool;
+  if (!TitleBar) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (MinButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (MaxButton) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (AlwaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (widget_->windowFlags() == flags) return;
+  const bool shown = widget_->isVisible();
+  widget_->setWindowFlags(flags);  // hides the window
+  if (shown) widget_->show();
+}
+
+void Dialog::ApplyGeometry() {
+  if (!widget_) return;
+  const QtBox frame = ToQt(pos_, size_, AppDesktop()->ClientSize().height);
+  const Size client = ClientSize();
+  widget_->move(frame.left, frame.top);
+  widget_->resize(Pixel(client.width), Pixel(client.height));
+  area_->ApplyGeometry();
+}
+
+void Dialog::OnResized(Size, Size) { area_->SetSize(ClientSize()); }
+
+void Dialog::QtResized() {
+  if (!widget_) return;
+  const Size client{static_cast<double>(widget_->width()), static_cast<double>(widget_->height())};
+  const Size mine = ClientSize();
+  if (Pixel(client.width) == Pixel(mine.width) && Pixel(client.height) == Pixel(mine.height)) return;
+  const Size old = size_;
+  size_ = CalcFrameSize(client);
+  SizeChanged(old);
+}
+
+void Dialog::CloseRequested() {
+  if (Close) {
+    Close();
+    if (loop_ && !IsSet(result_)) SetModalResult(2L);
+  } else if (loop_) {
+    SetModalResult(2L);
+  } else {
+    Hide();
+  }
+}
+
+void Dialog::SetModalResult(ModalValue value) {
+  result_ = std::move(value);
+  if (loop_ && IsSet(result_)) loop_->quit();
+}
+
+void Dialog::RunLoop() {
+  QEventLoop loop;
+  QEventLoop* outer = loop_;
+  loop_ = &loop;
+  while (!IsSet(result_) && IsVisible()) loop.exec();
+  loop_ = outer;
+}
+
+ModalValue Dialog::ShowModal(Window* focus) {
+  if (!IsCreated()) return -1L;
+  result_ = 0L;
+  Window* before = SetAppFocus();
+  QPointer<QWidget> previous = before ? before->Widget() : nullptr;
+  if (!IsVisible()) {
+    widget_->setWindowModality(Qt::ApplicationModal);
+    Show();
+  }
+  widget_->raise();
+  widget_->activateWindow();
+  SetAppFocus(focus ? focus : static_cast<Window*>(area_.get()));
+  RunLoop();
+  if (!IsSet(result_)) result_ = 2L;  // hidden or destroyed without a result
+  if (widget_) {
+    Window::Hide();
+    widget_->setWindowModality(Qt::NonModal);
+  }
+  if (previous && previous != widget_) SetAppFocus(Window::Of(previous));
+  return result_;
+}
+
+ModalValue Dialog::AppEventLoop() {
+  if (!IsCreated()) return -1L;
+  RunLoop();
+  return result_;
+}
+
+}  // namespace gui

@@ -1,0 +1,99 @@
+// Dialog windows: a top-level frame with a title bar and a drawing area, run
+// modally with ShowModal until a handler sets ModalResult.
+//
+// The size of a dialog is its whole frame; the drawing area, where the
+// controls go, is the frame less the title bar and the borders (ClientSize in
+// geometry.h). Settings are public members set between construction and
+// Create(); Configure() applies changed ones to a created dialog.
+//
+// ShowModal shows the dialog, gives the focus to the window passed, keeps the
+// rest of the application from taking input and handles events until the
+// result is set: a non-zero number or a text. A close request without a Close
+// callback, or a dialog that gets hidden, ends the run with 2 (cancel). The
+// dialog is hidden afterwards, not destroyed, and the focus goes back where
+// it was. AppEventLoop is the main window's loop: the same run without
+// modality and without hiding.
+#pragma once
+
+#include "platform/gui/window.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+
+class QEventLoop;
+
+namespace gui {
+
+// A modal result: a number (0 while none is set) or any text.
+using ModalValue = std::variant<long, std::string>;
+bool IsSet(const ModalValue& v);
+
+// The client area of a dialog; forms wire its Resize and Paint callbacks.
+class DrawingArea : public Window {
+ public:
+  explicit DrawingArea(Window* dialog);
+  std::string ClassName() const override { return "DrawingArea"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentClient) override;
+  friend class Dialog;
+};
+
+class Dialog : public Window {
+ public:
+  Dialog(Window* parent, Window* owner, Point pos, Size size, PresParams pp = {},
+         bool visible = false);
+  ~Dialog() override;
+  std::string ClassName() const override { return "Dialog"; }
+
+  // ---- settings ----
+  std::string Title;
+  bool TitleBar = true;
+  bool SysMenu = true;
+  bool MinButton = true;
+  bool MaxButton = true;
+  bool TaskList = true;
+  bool AlwaysOnTop = false;
+  bool Resizable = true;
+  long Icon = 0;  // icon picture number; 0: none
+  void Configure();
+  void SetTitle(const std::string& title);
+
+  DrawingArea* drawingArea() { return area_.get(); }
+  Window* ChildHost() override { return area_ ? static_cast<Window*>(area_.get()) : this; }
+  QWidget* ClientWidget() const override;
+  Size ClientSize() const override;
+  // The frame that holds a client area of the given size, and back.
+  Size CalcFrameSize(Size client) const;
+  Size CalcClientSize(Size frame) const;
+
+  bool Create() override;
+  void Destroy() override;
+  void Hide() override;
+
+  // ---- modal run ----
+  ModalValue ShowModal(Window* focus = nullptr);
+  const ModalValue& ModalResult() const { return result_; }
+  void SetModalResult(ModalValue value);
+  bool IsModal() const { return loop_ != nullptr; }
+  // Runs events until the result is set, without modality (the main window).
+  ModalValue AppEventLoop();
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentClient) override;
+  void ApplyGeometry() override;
+  void OnResized(Size oldSize, Size newSize) override;
+  void QtResized() override;
+  void CloseRequested() override;
+
+ private:
+  void RunLoop();
+  void ApplyFlags();
+
+  std::unique_ptr<DrawingArea> area_;
+  ModalValue result_ = 0L;
+  QEventLoop* loop_ = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,134 @@
+#include "platform/gui/edit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace gui {
+
+// ---- Sle ----
+
+Sle::Sle(Window* parent, Window* owner, Point pos, Size size, PresParams pp, bool visible)
+    : Window(parent, owner, pos, size, std::move(pp), visible) {}
+
+QWidget* Sle::MakeWidget(QWidget* parentClient) {
+  auto* e = new QLineEdit(parentClient);
+  QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
+    if (Window::Of(e) == this && Changed) Changed();
+  });
+  return e;
+}
+
+void Sle::Apply() {
+  auto* e = qobject_cast<QLineEdit*>(Widget());
+  if (!e) return;
+  e->setMaxLength(bufferLength_);
+  e->setReadOnly(!editable_);
+  e->setEchoMode(unReadable_ ? QLineEdit::Password : QLineEdit::Normal);
+  e->setAlignment((align_ == 2 ? Qt::AlignRight : align_ == 3 ? Qt::AlignHCenter : Qt::AlignLeft) |
+                  Qt::AlignVCenter);
+  // Set after the length: a text the program puts in is shown whole, as the
+  // system's fields do; only typing is limited.
+  const QString text = QString::fromStdString(text_);
+  if (e->text() != text) {
+    e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
+    e->setText(text);
+    e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
+  }
+}
+
+void Sle::SetData(const std::string& text) {
+  text_ = text;
+  Apply();
+}
+
+std::string Sle::GetData() const {
+  if (auto* e = qobject_cast<QLineEdit*>(Widget())) return e->text().toStdString();
+  return text_;
+}
+
+void Sle::SetBufferLength(int length) {
+  text_ = GetData();
+  bufferLength_ = std::max(length, 0);
+  Apply();
+  if (auto* e = qobject_cast<QLineEdit*>(Widget())) e->setMaxLength(std::max(bufferLength_, static_cast<int>(e->text().size())));
+}
+
+void Sle::SetEditable(bool on) {
+  text_ = GetData();
+  editable_ = on;
+  Apply();
+}
+
+void Sle::SetUnReadable(bool on) {
+  text_ = GetData();
+  unReadable_ = on;
+  Apply();
+}
+
+void Sle::SetAlign(int align) {
+  text_ = GetData();
+  align_ = align;
+  Apply();
+}
+
+void Sle::SetMarked(int start, int end) {
+  if (auto* e = qobject_cast<QLineEdit*>(Widget())) e->setSelection(start - 1, end - start);
+}
+
+// ---- Mle ----
+
+Mle::Mle(Window* parent, Window* owner, Point pos, Size size, PresParams pp, bool visible)
+    : Window(parent, owner, pos, size, std::move(pp), visible) {}
+
+QWidget* Mle::MakeWidget(QWidget* parentClient) { return new QPlainTextEdit(parentClient); }
+
+void Mle::Apply() {
+  auto* e = qobject_cast<QPlainTextEdit*>(Widget());
+  if (!e) return;
+  e->setReadOnly(!editable_);
+  e->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  e->setHorizontalScrollBarPolicy(horizScroll_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  const QString text = QString::fromStdString(text_);
+  if (e->toPlainText() != text) e->setPlainText(text);
+}
+
+void Mle::SetData(const std::string& text) {
+  text_ = text;
+  Apply();
+}
+
+std::string Mle::GetData() const {
+  if (auto* e = qobject_cast<QPlainTextEdit*>(Widget())) return e->toPlainText().toStdString();
+  return text_;
+}
+
+void Mle::SetEditable(bool on) {
+  text_ = GetData();
+  editable_ = on;
+  Apply();
+}
+
+void Mle::SetWordWrap(bool on) {
+  text_ = GetData();
+  wordWrap_ = on;
+  Apply();
+}
+
+void Mle::SetHorizScroll(bool on) {
+  text_ = GetData();
+  horizScroll_ = on;
+  Apply();
+}
+
+void Mle::SetFirstChar(int position) {
+  auto* e = qobject_cast<QPlainTextEdit*>(Widget());
+  if (!e) return;
+  QTextCursor c = e->textCursor();
+  c.setPosition(std::clamp(position, 0, static_cast<int>(e->document()->characterCount() - 1)));
+  e->setTextCursor(c);
+  e->ensureCursorVisible();
+}
+
+}  // namespace gui

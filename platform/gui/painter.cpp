@@ -1,0 +1,171 @@
+#include "platform/gui/painter.h"
+
+#include "platform/gui/font.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+#include <sstream>
+
+namespace gui {
+
+namespace {
+
+QColor ToQColor(long colour) {
+  const auto rgb = ColourRgb(colour);
+  if (!rgb) return Qt::black;
+  return QColor(rgb->r, rgb->g, rgb->b);
+}
+
+class QtMeasurer : public TextMeasurer {
+ public:
+  Size TextBox(const std::string& font, const std::string& text) override {
+    const QFontMetricsF m(ToQFont(font));
+    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
+  }
+};
+
+TextMeasurer* g_measurer = nullptr;
+
+std::string Num(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+std::string Pt(Point p) { return "{" + Num(p.x) + "," + Num(p.y) + "}"; }
+
+std::string RectText(const Rect& r) {
+  return "{" + Num(r.x1) + "," + Num(r.y1) + "," + Num(r.x2) + "," + Num(r.y2) + "}";
+}
+
+}  // namespace
+
+Size FixedMeasurer::TextBox(const std::string&, const std::string& text) {
+  const auto chars = QString::fromStdString(text).toUcs4().size();
+  return {w_ * static_cast<double>(chars), h_};
+}
+
+TextMeasurer& Measurer() {
+  static QtMeasurer real;
+  return g_measurer ? *g_measurer : real;
+}
+
+void SetTextMeasurer(TextMeasurer* measurer) { g_measurer = measurer; }
+
+// ---- QtPainter ----
+
+QtPainter::QtPainter(QPainter& painter, Size page, std::string windowFont)
+    : p_(painter), page_(page), windowFont_(std::move(windowFont)) {}
+
+void QtPainter::Line(Point from, Point to) {
+  p_.setPen(QPen(ToQColor(line_), 1));
+  p_.drawLine(QPointF(from.x, Y(from.y)), QPointF(to.x, Y(to.y)));
+}
+
+void QtPainter::Box(Point from, Point to, Fill mode, double rx, double ry) {
+  const double left = std::min(from.x, to.x), right = std::max(from.x, to.x);
+  const double bottom = std::min(from.y, to.y), top = std::max(from.y, to.y);
+  const bool outline = mode != Fill::Area;
+  const bool area = mode != Fill::Outline;
+  p_.setPen(outline ? QPen(ToQColor(line_), 1) : QPen(Qt::NoPen));
+  p_.setBrush(area ? QBrush(ToQColor(area_)) : QBrush(Qt::NoBrush));
+  // An outline runs through the corner pixels; a bare fill covers them.
+  QRectF r = outline ? QRectF(left, Y(top), right - left, top - bottom)
+                     : QRectF(left, Y(top), right - left + 1, top - bottom + 1);
+  if (rx > 0 || ry > 0)
+    p_.drawRoundedRect(r, rx, ry);
+  else
+    p_.drawRect(r);
+  p_.setBrush(Qt::NoBrush);
+}
+
+void QtPainter::StringAt(Point at, const std::string& text) {
+  const QFont font = ToQFont(font_.empty() ? windowFont_ : font_);
+  const QFontMetricsF m(font);
+  const QString s = QString::fromStdString(text);
+  const double w = m.horizontalAdvance(s);
+  double dx = 0;
+  if (string_.hAlign == HAlign::Right) dx = -w;
+  if (string_.hAlign == HAlign::Centre) dx = -w / 2;
+  double dy = 0;  // from the reference point down to the baseline, Qt's way
+  switch (string_.vAlign) {
+    case VAlign::Top: dy = m.ascent(); break;
+    case VAlign::Half: dy = (m.ascent() - m.descent()) / 2; break;
+    case VAlign::Bottom: dy = -m.descent(); break;
+    case VAlign::Base: break;
+  }
+  p_.save();
+  p_.setFont(font);
+  p_.setPen(ToQColor(string_.colour));
+  p_.translate(at.x, Y(at.y));
+  // Qt's y grows downwards, so the angle of the direction vector flips sign.
+  const double angle = std::atan2(string_.direction.y, string_.direction.x) * 180 / M_PI;
+  p_.rotate(-angle);
+  p_.drawText(QPointF(dx, dy), s);
+  p_.restore();
+}
+
+void QtPainter::FocusRect(Point from, Point to) {
+  QPen pen(Qt::black, 1, Qt::DotLine);
+  p_.setPen(pen);
+  p_.setBrush(Qt::NoBrush);
+  p_.drawRect(QRectF(std::min(from.x, to.x), Y(std::max(from.y, to.y)),
+                     std::abs(to.x - from.x), std::abs(to.y - from.y)));
+}
+
+void QtPainter::Gradient(const Rect& r, long from, long to, bool vertical) {
+  const QRectF q(r.x1, Y(r.y2), r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+  QLinearGradient g(q.topLeft(), vertical ? q.bottomLeft() : q.topRight());
+  g.setColorAt(0, ToQColor(from));
+  g.setColorAt(1, ToQColor(to));
+  p_.fillRect(q, g);
+}
+
+void QtPainter::Picture(const QImage& image, const Rect& target) {
+  const QRectF q(target.x1, page_.height - target.y2, target.x2 - target.x1,
+                 target.y2 - target.y1);
+  p_.drawImage(q, image);
+}
+
+// ---- RecordingPainter ----
+
+void RecordingPainter::Line(Point from, Point to) {
+  ops_.push_back("Line " + Pt(from) + " " + Pt(to) + " clr " + std::to_string(line_));
+}
+
+void RecordingPainter::Box(Point from, Point to, Fill mode, double rx, double ry) {
+  std::string op = "Box " + Pt(from) + " " + Pt(to) + " mode " +
+                   std::to_string(static_cast<int>(mode));
+  if (mode != Fill::Area) op += " line " + std::to_string(line_);
+  if (mode != Fill::Outline) op += " area " + std::to_string(area_);
+  if (rx != 0 || ry != 0) op += " radii " + Num(rx) + "," + Num(ry);
+  ops_.push_back(op);
+}
+
+void RecordingPainter::StringAt(Point at, const std::string& text) {
+  std::string op = "String " + Pt(at) + " \"" + text + "\" clr " +
+                   std::to_string(string_.colour) + " align " +
+                   std::to_string(static_cast<int>(string_.hAlign)) + "," +
+                   std::to_string(static_cast<int>(string_.vAlign));
+  if (string_.direction != Point{1, 0}) op += " dir " + Pt(string_.direction);
+  if (!font_.empty()) op += " font " + font_;
+  ops_.push_back(op);
+}
+
+void RecordingPainter::FocusRect(Point from, Point to) {
+  ops_.push_back("FocusRect " + Pt(from) + " " + Pt(to));
+}
+
+void RecordingPainter::Gradient(const Rect& r, long from, long to, bool vertical) {
+  ops_.push_back("Gradient " + RectText(r) + " " + std::to_string(from) + " " +
+                 std::to_string(to) + (vertical ? " vertical" : " horizontal"));
+}
+
+void RecordingPainter::Picture(const QImage& image, const Rect& target) {
+  ops_.push_back("Picture " + std::to_string(image.width()) + "x" +
+                 std::to_string(image.height()) + " " + RectText(target));
+}
+
+}  // namespace gui

@@ -1,0 +1,108 @@
+#include "platform/gui/private/bridge.h"
+
+#include "platform/gui/keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace gui {
+
+namespace {
+const QEvent* g_ownKey = nullptr;
+}
+
+QEvent::Type PostedEvent::Type() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+Bridge::Bridge(Window* window, QWidget* widget) : QObject(widget), window_(window) {
+  widget->installEventFilter(this);
+}
+
+void Bridge::SendOwnKey(QWidget* target, QKeyEvent* key) {
+  const QEvent* previous = g_ownKey;
+  g_ownKey = key;
+  QApplication::sendEvent(target, key);
+  g_ownKey = previous;
+}
+
+bool Bridge::event(QEvent* e) {
+  if (e->type() != PostedEvent::Type()) return QObject::event(e);
+  if (window_) {
+    auto* posted = static_cast<PostedEvent*>(e);
+    window_->HandleEvent(posted->event_, posted->mp1_, posted->mp2_);
+  }
+  return true;
+}
+
+bool Bridge::eventFilter(QObject* watched, QEvent* e) {
+  Window* w = window_;
+  if (!w || watched != w->Widget()) return false;
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      if (e == g_ownKey) return false;
+      auto* k = static_cast<QKeyEvent*>(e);
+      const long code = KeyCode(k->key(), k->modifiers(), k->text());
+      return code != 0 && w->HandleKey(code);
+    }
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      const Point at = w->FromQtPoint(m->position().x(), m->position().y());
+      if (m->button() == Qt::LeftButton) {
+        pressed_ = true;
+        if (w->LbDown) w->LbDown(at);
+      } else if (m->button() == Qt::RightButton && w->RbDown) {
+        w->RbDown(at);
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton) return false;
+      const Point at = w->FromQtPoint(m->position().x(), m->position().y());
+      const bool click = pressed_ && w->Widget()->rect().contains(m->position().toPoint());
+      pressed_ = false;
+      QPointer<Bridge> alive(this);
+      if (w->LbUp) w->LbUp(at);
+      if (alive && window_ && click && w->LbClick) w->LbClick(at);
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (w->Motion) w->Motion(w->FromQtPoint(m->position().x(), m->position().y()));
+      return false;
+    }
+    case QEvent::Enter:
+      if (w->Enter) {
+        auto* en = static_cast<QEnterEvent*>(e);
+        w->Enter(w->FromQtPoint(en->position().x(), en->position().y()));
+      }
+      return false;
+    case QEvent::Leave:
+      if (w->Leave) w->Leave();
+      return false;
+    case QEvent::FocusIn:
+      if (w->SetInputFocus) w->SetInputFocus();
+      return false;
+    case QEvent::FocusOut:
+      if (w->KillInputFocus) w->KillInputFocus();
+      return false;
+    case QEvent::Resize:
+      w->QtResized();
+      return false;
+    case QEvent::Move:
+      w->QtMoved();
+      return false;
+    case QEvent::Close:
+      e->ignore();
+      w->CloseRequested();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace gui

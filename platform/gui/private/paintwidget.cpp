@@ -1,0 +1,26 @@
+#include "platform/gui/private/paintwidget.h"
+
+#include "platform/gui/window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace gui {
+
+PaintWidget::PaintWidget(Window* window, QWidget* parent) : QWidget(parent), window_(window) {}
+
+void PaintWidget::paintEvent(QPaintEvent* event) {
+  // The window may be gone while Qt still repaints the widget it left.
+  if (Window::Of(this) != window_) return;
+  QPainter p(this);
+  const QRect r = event->rect();
+  const double h = height();
+  window_->PaintQt(p, Rect{static_cast<double>(r.left()), h - 1 - r.bottom(),
+                           static_cast<double>(r.right()), h - 1 - r.top()});
+}
+
+void PaintWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PaintWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+}  // namespace gui
