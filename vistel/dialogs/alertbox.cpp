@@ -4,7 +4,7 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
-#include "vistel/dialogs/placement.h"
+#include "didizev/gui_placement.h"
 
 #include <cmath>
 
@@ -56,7 +56,7 @@ void TAlert::OnFormLoad() {
 
   const gui::Size frame = CalcFrameSize({a.area.width, a.area.height});
   SetSize({std::ceil(frame.width), std::ceil(frame.height)});
-  CenterControl(*this);
+  didizev::CENTERTOPARENT(*this);
 
   if (nSysIcon) {
     Ico = std::make_unique<gui::Static>(this, nullptr, gui::Point{a.iconPos->x, a.iconPos->y}, gui::Size{32, 32});

@@ -1,5 +1,8 @@
 #include "vistel/dialogs/alertlayout.h"
 
+#include "didizev/placement.h"
+#include "didizev/text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -10,26 +13,17 @@ namespace {
 
 constexpr double kIconSide = 32;
 
-// Characters of a UTF-8 text: bytes that do not continue a sequence.
-size_t CharCount(std::string_view s) {
-  return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
-
-bool IsBlank(std::string_view s) {
-  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// Offset that centres `inner` inside `outer`, cut towards zero.
-PointF CenterPos(SizeF inner, SizeF outer) {
-  return {std::trunc((outer.width - inner.width) / 2), std::trunc((outer.height - inner.height) / 2)};
+PointF Center(SizeF inner, SizeF outer) {
+  const didizev::Offset o = didizev::CENTERPOS(inner, outer);
+  return {o.x, o.y};
 }
 
 // Measures the message's lines and returns the block's {width, height}.
 SizeF PrepareText(std::string rest, const TextExtent& extent, std::vector<AlertLine>& lines) {
   SizeF block;
-  while (!IsBlank(rest)) {
+  while (!didizev::EmptyText(rest)) {
     std::string line = CutStr(";", rest);
-    if (IsBlank(line)) line = " ";
+    if (didizev::EmptyText(line)) line = " ";
     SizeF e = extent(line);
     lines.push_back({{}, line, e.width, e.height});
     block.width = std::max(block.width, e.width);
@@ -60,7 +54,7 @@ std::optional<size_t> LongestCaption(const std::vector<std::string>& captions) {
   std::optional<size_t> best;
   size_t most = 0;
   for (size_t i = 0; i < captions.size(); ++i) {
-    size_t n = CharCount(captions[i]);
+    size_t n = didizev::Len(captions[i]);
     if (n > most) {
       most = n;
       best = i;
@@ -83,14 +77,14 @@ AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_vi
   const std::string& caption = a.captions[*longest];
   const SizeF c = captionExtent(caption);
   const double w = c.width * 1.5, h = c.height * 2;
-  const double gap = w / static_cast<double>(CharCount(caption));
+  const double gap = w / static_cast<double>(didizev::Len(caption));
   const double row = n * (w + gap);
 
   a.textBlock = PrepareText(std::string(text), textExtent, a.lines);
   const SizeF& t = a.textBlock;
   a.area = {std::max(row + 20, t.width + 20) + ico.width * 1.5, t.height + 2 * h + 10};
 
-  PointF at = icon ? PointF{ico.width * 1.75, 0} : CenterPos(t, a.area);
+  PointF at = icon ? PointF{ico.width * 1.75, 0} : Center(t, a.area);
   at.y = h * 2.25;
   AdjustPos(at, t, icon, a.lines);
   if (icon) a.iconPos = PointF{ico.width / 3, a.area.height - ico.height * 1.5};
@@ -98,9 +92,9 @@ AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_vi
   const SizeF rowSize{row, 2 * h};
   double x;
   if (!icon)
-    x = CenterPos(rowSize, a.area).x + gap / 2;
+    x = Center(rowSize, a.area).x + gap / 2;
   else if (row < t.width)
-    x = CenterPos(rowSize, t).x + ico.width * 1.5 + gap / 2;
+    x = Center(rowSize, t).x + ico.width * 1.5 + gap / 2;
   else
     x = ico.width * 1.75;
 

@@ -3,7 +3,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/painter.h"
-#include "vistel/dialogs/placement.h"
+#include "didizev/gui_placement.h"
 
 #include <QWidget>
 
@@ -59,9 +59,9 @@ void TBusyBox::Show(std::optional<std::string> text) {
   if (Busy) return;
   if (Owner() && !OwnerIsParent()) Owner()->Disable();
   if (Owner())
-    SetPos(CenterOver(*Owner(), CurrentSize()));
+    didizev::CENTERTOOWNER(*this);
   else
-    CenterControl(*this);
+    didizev::CENTERTOPARENT(*this);
   gui::Dialog::Show();
   gui::SetAppFocus(this);
   Busy = true;

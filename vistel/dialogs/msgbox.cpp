@@ -6,7 +6,7 @@
 #include "vistel/dialogs/appident.h"
 #include "vistel/dialogs/eventlog.h"
 #include "vistel/dialogs/msgkinds.h"
-#include "vistel/dialogs/placement.h"
+#include "didizev/gui_placement.h"
 
 #include <cmath>
 
@@ -22,8 +22,10 @@ gui::PresParams WithFont(gui::PresParams pp) {
   return pp;
 }
 
-gui::Point PosOf(const BoxRect& r) { return {r.x, r.y}; }
-gui::Size SizeOf(const BoxRect& r) { return {r.width, r.height}; }
+template <class Control>
+std::unique_ptr<Control> Make(gui::Window* box, const BoxRect& r, gui::PresParams pp = {}) {
+  return std::make_unique<Control>(box, nullptr, gui::Point{r.x, r.y}, gui::Size{r.width, r.height}, std::move(pp));
+}
 
 BoxSize Whole(gui::Size s) {
   return {static_cast<int>(std::ceil(s.width)), static_cast<int>(std::ceil(s.height))};
@@ -48,41 +50,40 @@ TMsgBoxBase::TMsgBoxBase(gui::Window* parent, gui::Window* owner, gui::Point pos
   TitleBar = true;
   AlwaysOnTop = true;
   Resizable = false;
-  drawingArea()->Resize = [this](gui::Size, gui::Size) { OnResize(); };
+  drawingArea()->Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(Anchor); };
 
-  Ico = std::make_unique<gui::Static>(this, nullptr, PosOf(kMsgIcon.start), SizeOf(kMsgIcon.start));
+  Ico = Make<gui::Static>(this, kMsgIcon);
   Ico->Type = gui::StaticType::Icon;
   Ico->SetCaption(icon);
-  made_.push_back({Ico.get(), kMsgIcon});
+  made_.push_back({Ico.get(), {"XF", "YR"}, {"XF", "YF"}});
 
-  Txt = std::make_unique<gui::Static>(this, nullptr, PosOf(kMsgText.start), SizeOf(kMsgText.start),
-                                      gui::PresParams{{gui::Pp::Font, std::string(kBoxFont)}});
+  Txt = Make<gui::Static>(this, kMsgText, {{gui::Pp::Font, std::string(kBoxFont)}});
   Txt->Options = gui::StaticOption::WordBreak;
   Txt->SetCaption(std::string());
-  made_.push_back({Txt.get(), kMsgText});
+  made_.push_back({Txt.get(), {"XF", "YF"}, {"XR", "YR"}});
 }
 
-std::unique_ptr<gui::PushButton> TMsgBoxBase::MakeButton(const Anchored& at, const char* caption) {
-  auto b = std::make_unique<gui::PushButton>(this, nullptr, PosOf(at.start), SizeOf(at.start),
-                                             gui::PresParams{{gui::Pp::Background, gui::Colour::ButtonFace},
-                                                             {gui::Pp::Foreground, gui::Colour::ButtonText},
-                                                             {gui::Pp::Font, std::string(kButtonFont)}});
+std::unique_ptr<gui::PushButton> TMsgBoxBase::MakeButton(const BoxRect& at, didizev::AnchorCodes pos,
+                                                         didizev::AnchorCodes size, const char* caption) {
+  auto b = Make<gui::PushButton>(this, at,
+                                 {{gui::Pp::Background, gui::Colour::ButtonFace},
+                                  {gui::Pp::Foreground, gui::Colour::ButtonText},
+                                  {gui::Pp::Font, std::string(kButtonFont)}});
   b->SetCaption(caption);
   b->SetTabStop(true);
-  made_.push_back({b.get(), at});
+  made_.push_back({b.get(), std::move(pos), std::move(size)});
   return b;
 }
 
 bool TMsgBoxBase::Create() {
   if (!gui::Dialog::Create()) return false;
-  for (auto& [control, anchored] : made_) control->Create();
+  for (const auto& anchor : made_) anchor.control->Create();
   OnFormLoad();
   return true;
 }
 
 void TMsgBoxBase::OnFormLoad() {
-  Anchor = made_;
-  areaStart_ = Whole(drawingArea()->CurrentSize());
+  Anchor = didizev::ANCHORING(made_);
 
   const std::string text = Txt->CaptionText();
   std::vector<BoxSize> lines;
@@ -106,15 +107,6 @@ void TMsgBoxBase::OnFormLoad() {
   Txt->Hide();
 }
 
-void TMsgBoxBase::OnResize() {
-  const BoxSize now = Whole(drawingArea()->CurrentSize());
-  for (auto& [control, anchored] : Anchor) {
-    const BoxRect r = Reanchor(anchored, areaStart_, now);
-    control->SetPosAndSize(PosOf(r), SizeOf(r));
-  }
-  drawingArea()->InvalidateRect();
-}
-
 // ---- the message box ----
 
 TMsgBox::TMsgBox(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -124,7 +116,7 @@ TMsgBox::TMsgBox(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
     if (key == 27) SetModalResult(1L);
   };
   Close = [this] { SetModalResult(1L); };
-  Btn = MakeButton(kMsgOk, "Ok");
+  Btn = MakeButton(kMsgOk, {"XF", "YF"}, {"XR", "YF"}, "Ok");
   Btn->Activate = [this] { SetModalResult(1L); };
   Btn->KeyBoard = [this](long key) {
     if (key == 13) SetModalResult(1L);
@@ -140,9 +132,9 @@ TMsgAlert::TMsgAlert(gui::Window* parent, gui::Window* owner, gui::Point pos, gu
     if (key == 27) SetModalResult(-1L);
   };
   Close = [this] { SetModalResult(-1L); };
-  Btn1 = MakeButton(kMsgFirst, "Da");
+  Btn1 = MakeButton(kMsgFirst, {"XF", "YF"}, {"XC", "YF"}, "Da");
   Btn1->Default = true;
-  Btn2 = MakeButton(kMsgSecond, "Ne");
+  Btn2 = MakeButton(kMsgSecond, {"XC", "YF"}, {"XC", "YF"}, "Ne");
   Btn2->Cancel = true;
   for (auto [button, result] : {std::pair{Btn1.get(), 1L}, std::pair{Btn2.get(), 2L}}) {
     button->Activate = [this, result] { SetModalResult(result); };
@@ -164,7 +156,7 @@ __attribute__((noinline)) void MYMSGBOX(gui::Window* parent, std::optional<int> 
     box.Txt->SetCaption(shown);
     box.Ico->SetCaption(static_cast<long>(k.icon));
     box.Create();
-    CenterControl(box);
+    didizev::CENTERTOPARENT(box);
     box.ShowModal(box.Btn.get());
     box.Destroy();
   }
@@ -179,7 +171,7 @@ int MYMSGALERT(gui::Window* parent, std::string_view text, const std::vector<std
   if (buttons.size() > 0) box.Btn1->SetCaption(buttons[0]);
   if (buttons.size() > 1) box.Btn2->SetCaption(buttons[1]);
   box.Create();
-  CenterControl(box);
+  didizev::CENTERTOPARENT(box);
   const gui::ModalValue result = box.ShowModal(box.Btn1.get());
   box.Destroy();
   const long* n = std::get_if<long>(&result);

@@ -9,6 +9,7 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
+#include "didizev/gui_placement.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/pushbutton.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace vistel {
@@ -27,8 +27,8 @@ namespace vistel {
 // What both boxes share: the icon, the text, their growth and anchoring.
 class TMsgBoxBase : public gui::Dialog {
  public:
-  // The anchored controls and their starting geometry (set by OnFormLoad).
-  std::vector<std::pair<gui::Window*, Anchored>> Anchor;
+  // The anchored controls with their starting geometry (set by OnFormLoad).
+  didizev::GuiAnchorTable Anchor;
   std::unique_ptr<gui::Static> Ico;
   std::unique_ptr<gui::Static> Txt;
 
@@ -42,14 +42,13 @@ class TMsgBoxBase : public gui::Dialog {
  protected:
   TMsgBoxBase(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
               bool visible, const char* title, long icon);
-  std::unique_ptr<gui::PushButton> MakeButton(const Anchored& at, const char* caption);
-  // The controls in the order they are made, with how they follow growth.
-  std::vector<std::pair<gui::Window*, Anchored>> made_;
+  std::unique_ptr<gui::PushButton> MakeButton(const BoxRect& at, didizev::AnchorCodes pos,
+                                              didizev::AnchorCodes size, const char* caption);
+  // The controls in the order they are made, with their anchor codes.
+  didizev::GuiAnchorList made_;
 
  private:
-  void OnResize();
   std::unique_ptr<gui::Mle> scroller_;
-  BoxSize areaStart_;
 };
 
 class TMsgBox : public TMsgBoxBase {

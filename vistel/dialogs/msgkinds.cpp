@@ -1,5 +1,7 @@
 #include "vistel/dialogs/msgkinds.h"
 
+#include "didizev/text.h"
+
 namespace vistel {
 
 namespace {
@@ -9,15 +11,6 @@ constexpr MsgKind kKinds[] = {
     {kMsgWarning, "Upozorenje", kMsgWarning, kEventWarning},
     {kMsgError, "Greška", kMsgError, kEventError},
 };
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 }  // namespace
 
@@ -48,9 +41,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
       lines.emplace_back(text);
       return lines;
     }
-    lines.push_back(Trim(text.substr(0, at)));
+    lines.push_back(didizev::AllTrim(text.substr(0, at)));
     text.remove_prefix(at + kBreak.size());
-    if (Trim(text).empty()) {
+    if (didizev::AllTrim(text).empty()) {
       lines.emplace_back();
       return lines;
     }

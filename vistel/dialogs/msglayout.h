@@ -1,8 +1,8 @@
 #pragma once
-// Layout arithmetic of the message box and the question box: how far the box
-// grows to fit its text, and where the anchored controls go when it has grown.
-// Coordinates are the window layer's: pixels, y upwards from the bottom-left
-// corner of the box's drawing area.
+// Layout arithmetic of the message box and the question box: where the
+// controls start and how far the box grows to fit its text. Coordinates are
+// the window layer's: pixels, y upwards from the bottom-left corner of the
+// box's drawing area.
 
 #include <vector>
 
@@ -19,27 +19,14 @@ struct BoxRect {
   bool operator==(const BoxRect&) const = default;
 };
 
-// How a coordinate follows its parent's growth: keeps its value (the "F"
-// codes), moves or grows by the full growth (the "R" codes), or scales with
-// the parent's extent (any other code, "XC"/"YC").
-enum class Follow { Fixed, Grow, Scale };
-
-struct Anchored {
-  BoxRect start;
-  Follow x, y, width, height;
-};
-
-// The control's geometry in a parent that went from `from` to `to`. A parent
-// that started with a zero extent scales nothing (0, never a division by 0).
-BoxRect Reanchor(const Anchored& control, BoxSize from, BoxSize to);
-
-// The controls of both boxes as they are made, and how they follow growth.
+// The controls of both boxes as they are made: position and size, y-up, in
+// the box's drawing area.
 inline constexpr BoxSize kMsgBoxSize{400, 170};
-inline constexpr Anchored kMsgIcon{{4, 4, 128, 128}, Follow::Fixed, Follow::Grow, Follow::Fixed, Follow::Fixed};
-inline constexpr Anchored kMsgText{{140, 60, 240, 72}, Follow::Fixed, Follow::Fixed, Follow::Grow, Follow::Grow};
-inline constexpr Anchored kMsgOk{{140, 4, 240, 48}, Follow::Fixed, Follow::Fixed, Follow::Grow, Follow::Fixed};
-inline constexpr Anchored kMsgFirst{{140, 4, 116, 48}, Follow::Fixed, Follow::Fixed, Follow::Scale, Follow::Fixed};
-inline constexpr Anchored kMsgSecond{{264, 4, 116, 48}, Follow::Scale, Follow::Fixed, Follow::Scale, Follow::Fixed};
+inline constexpr BoxRect kMsgIcon{4, 4, 128, 128};
+inline constexpr BoxRect kMsgText{140, 60, 240, 72};
+inline constexpr BoxRect kMsgOk{140, 4, 240, 48};
+inline constexpr BoxRect kMsgFirst{140, 4, 116, 48};
+inline constexpr BoxRect kMsgSecond{264, 4, 116, 48};
 
 struct MsgGrowth {
   BoxSize box;           // the box's new frame size

@@ -91,19 +91,5 @@ TEST(MsgGrowth, NeverGrowsBeyondTheScreen) {
   EXPECT_EQ(GrowMsgBox(kMsgBoxSize, field, Lines(6, 100, 16), {300, 100}).box, kMsgBoxSize);
 }
 
-TEST(MsgGrowth, ControlsFollowTheGrownDrawingArea) {
-  const BoxSize from{392, 140}, to{460, 164};  // grown by 68 x 24
-  EXPECT_EQ(Reanchor(kMsgIcon, from, to), (BoxRect{4, 28, 128, 128}));
-  EXPECT_EQ(Reanchor(kMsgText, from, to), (BoxRect{140, 60, 308, 96}));
-  EXPECT_EQ(Reanchor(kMsgOk, from, to), (BoxRect{140, 4, 308, 48}));
-  EXPECT_EQ(Reanchor(kMsgFirst, from, to), (BoxRect{140, 4, 116.0 * 460 / 392, 48}));
-  EXPECT_EQ(Reanchor(kMsgSecond, from, to), (BoxRect{264.0 * 460 / 392, 4, 116.0 * 460 / 392, 48}));
-
-  Anchored scaled{{100, 50, 80, 20}, Follow::Scale, Follow::Scale, Follow::Scale, Follow::Scale};
-  EXPECT_EQ(Reanchor(scaled, {400, 200}, {600, 300}), (BoxRect{150, 75, 120, 30}));
-  EXPECT_EQ(Reanchor(scaled, {0, 0}, {600, 300}), (BoxRect{0, 0, 0, 0}));
-  EXPECT_EQ(Reanchor(scaled, {400, 200}, {400, 200}), scaled.start);
-}
-
 }  // namespace
 }  // namespace vistel

@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 namespace vistel {
 namespace {
@@ -132,6 +133,21 @@ TEST_F(MsgBoxGrowth, BoxGrowsToItsTextAndControlsFollow) {
   EXPECT_EQ(box.Ico->CurrentPos(), (gui::Point{4, 4 + 24}));
   EXPECT_EQ(box.Ico->CurrentPos().y + 128, area.height - (box.CalcClientSize({400, 170}).height - 132));
   EXPECT_FALSE(box.TextScrolls());
+}
+
+TEST_F(MsgBoxGrowth, TheGrownBoxIsCentredOnTheScreen) {
+  gui::Point pos;
+  gui::Size size;
+  WhenModal([&](QWidget* box) {
+    const gui::Window* w = gui::Window::Of(box);
+    pos = w->CurrentPos();
+    size = w->CurrentSize();
+    QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+  });
+  MYMSGBOX(nullptr, 150, std::string(30, 'x') + ";1;2;3;4;5");
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  EXPECT_EQ(size, (gui::Size{468, 194}));
+  EXPECT_EQ(pos, (gui::Point{std::trunc((screen.width - 468) / 2), std::trunc((screen.height - 194) / 2)}));
 }
 
 TEST_F(MsgBoxGrowth, QuestionButtonsScaleWithTheWidth) {
