@@ -26,7 +26,13 @@ Size Desktop::ClientSize() const {
 
 Desktop* AppDesktop() {
   static Desktop* desktop = new Desktop;  // lives as long as the program
+  desktop->Refresh();
   return desktop;
+}
+
+AppEventRecord LastAppEvent() {
+  const LastEvent& last = Bridge::Last();
+  return {last.event, last.mp1, {}, last.widget ? Window::Of(last.widget) : nullptr};
 }
 
 Window* SetAppWindow(Window* window) {
@@ -43,7 +49,12 @@ Window* SetAppFocus(Window* window) {
   Window* previous = SetAppFocus();
   if (!window || !window->Widget()) return previous;
   QWidget* w = window->Widget();
-  if (QWidget* top = w->window(); top->isVisible()) top->activateWindow();
+  if (QWidget* top = w->window(); top->isVisible() && !top->isActiveWindow()) {
+    top->activateWindow();
+    // Take the activation at once, not when the window system answers, so
+    // that the focus is where the caller put it when this returns.
+    QApplication::setActiveWindow(top);
+  }
   w->setFocus(Qt::OtherFocusReason);
   return previous;
 }

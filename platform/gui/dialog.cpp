@@ -6,6 +6,7 @@
 #include "platform/gui/private/paintwidget.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -157,7 +158,7 @@ ModalValue Dialog::ShowModal(Window* focus) {
     widget_->setWindowModality(Qt::ApplicationModal);
     Show();
   }
-  widget_->raise();
+  if (QGuiApplication::platformName() != "offscreen") widget_->raise();
   widget_->activateWindow();
   SetAppFocus(focus ? focus : static_cast<Window*>(area_.get()));
   RunLoop();

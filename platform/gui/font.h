@@ -17,18 +17,18 @@ class QFont;
 
 namespace gui {
 
-struct FontSpec {
+struct FontParts {
   int points = 0;
   std::string face;  // as written, style words removed
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontParts&) const = default;
 };
 
 // The parts of a compound name; nothing when it has no "size." prefix or no
 // face.
-std::optional<FontSpec> ParseFontName(std::string_view compound);
+std::optional<FontParts> ParseFontName(std::string_view compound);
 
 // The installed family that stands for a face of the system.
 std::string FontFamily(std::string_view face);
@@ -36,5 +36,18 @@ std::string FontFamily(std::string_view face);
 // The Qt font of a compound name; the application's default font for a name
 // that does not parse.
 QFont ToQFont(std::string_view compound);
+
+// A font object: made from a compound name, it reports the measures the
+// forms lay text out with (average character width and line height, pixels).
+class Font {
+ public:
+  explicit Font(std::string compound = {}) : name_(std::move(compound)) {}
+  const std::string& CompoundName() const { return name_; }
+  int Width() const;
+  int Height() const;
+
+ private:
+  std::string name_;
+};
 
 }  // namespace gui

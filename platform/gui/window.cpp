@@ -136,7 +136,7 @@ void Window::ApplyGeometry() {
     widget_->resize(frame.width, frame.height);
     return;
   }
-  const QtBox box = ToQt(pos_, size_, parent_->ClientSize().height);
+  const QtBox box = ToQt(pos_, size_, parent_->PlacementHeight());
   widget_->setGeometry(box.left, box.top, box.width, box.height);
 }
 
@@ -229,8 +229,6 @@ std::string Window::FontCompoundName() const {
     if (!w->font_.empty()) return w->font_;
   return {};
 }
-
-std::string Window::InheritedFont() const { return FontCompoundName(); }
 
 void Window::ApplyLook() {
   if (!widget_) return;

@@ -88,6 +88,9 @@ class Window {
   void SetPosAndSize(Point pos, Size size);
   // The size of the area children are placed in.
   virtual Size ClientSize() const { return size_; }
+  // The height from the client area's bottom to the widget's top edge, which
+  // children's y-up positions are turned into Qt positions against.
+  virtual double PlacementHeight() const { return ClientSize().height; }
   // Marks a rectangle (y-up) for repainting; the whole window when empty.
   void InvalidateRect(std::optional<Rect> rect = std::nullopt);
 
@@ -172,8 +175,6 @@ class Window {
   virtual bool TakesFocus() const { return false; }
   // A point of a Qt event in y-up coordinates.
   Point FromQtPoint(double x, double y) const;
-  // The picture-free default of the window's font.
-  std::string InheritedFont() const;
 
   Window* parent_ = nullptr;
   Window* owner_ = nullptr;

@@ -1,0 +1,156 @@
+#include "platform/gui/listbox.h"
+
+#include "platform/gui/keys.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace gui {
+
+// ---- ListBox ----
+
+ListBox::ListBox(Window* parent, Window* owner, Point pos, Size size, PresParams pp, bool visible)
+    : Window(parent, owner, pos, size, std::move(pp), visible) {}
+
+QWidget* ListBox::MakeWidget(QWidget* parentClient) {
+  auto* l = new QListWidget(parentClient);
+  QObject::connect(l, &QListWidget::currentRowChanged, l, [this, l](int row) {
+    if (Window::Of(l) != this) return;
+    selected_ = row + 1;
+    if (ItemMarked) ItemMarked();
+  });
+  QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, l] {
+    if (Window::Of(l) == this && ItemSelected) ItemSelected();
+  });
+  return l;
+}
+
+void ListBox::AfterCreate() {
+  auto* l = qobject_cast<QListWidget*>(Widget());
+  const QSignalBlocker quiet(l);
+  for (const auto& item : items_) l->addItem(QString::fromStdString(item));
+  l->setCurrentRow(selected_ - 1);
+}
+
+bool ListBox::HandleKey(long key) {
+  const bool taken = Window::HandleKey(key);
+  if (key == Key::Enter && ItemSelected) {
+    ItemSelected();
+    return true;
+  }
+  return taken;
+}
+
+int ListBox::AddItem(const std::string& text) {
+  items_.push_back(text);
+  if (auto* l = qobject_cast<QListWidget*>(Widget())) l->addItem(QString::fromStdString(text));
+  return ItemCount();
+}
+
+void ListBox::Clear() {
+  items_.clear();
+  selected_ = 0;
+  if (auto* l = qobject_cast<QListWidget*>(Widget())) {
+    const QSignalBlocker quiet(l);
+    l->clear();
+  }
+}
+
+std::string ListBox::GetItem(int item) const {
+  return item >= 1 && item <= ItemCount() ? items_[item - 1] : std::string();
+}
+
+std::vector<int> ListBox::GetData() const {
+  if (selected_ < 1) return {};
+  return {selected_};
+}
+
+void ListBox::SetData(int item) {
+  selected_ = item >= 1 && item <= ItemCount() ? item : 0;
+  if (auto* l = qobject_cast<QListWidget*>(Widget())) {
+    const QSignalBlocker quiet(l);
+    l->setCurrentRow(selected_ - 1);
+  }
+}
+
+// ---- ComboBox ----
+
+ComboBox::ComboBox(Window* parent, Window* owner, Point pos, Size size, PresParams pp, bool visible)
+    : Window(parent, owner, pos, size, std::move(pp), visible) {}
+
+QWidget* ComboBox::MakeWidget(QWidget* parentClient) {
+  auto* c = new QComboBox(parentClient);
+  c->setEditable(Editable);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(c, &QComboBox::currentIndexChanged, c, [this, c](int index) {
+    if (Window::Of(c) != this) return;
+    selected_ = index + 1;
+    if (ItemMarked) ItemMarked();
+  });
+  QObject::connect(c, &QComboBox::activated, c, [this, c] {
+    if (Window::Of(c) == this && ItemSelected) ItemSelected();
+  });
+  return c;
+}
+
+void ComboBox::AfterCreate() {
+  auto* c = qobject_cast<QComboBox*>(Widget());
+  const QSignalBlocker quiet(c);
+  for (const auto& item : items_) c->addItem(QString::fromStdString(item));
+  c->setCurrentIndex(selected_ - 1);
+  if (Editable) c->setEditText(QString::fromStdString(text_));
+}
+
+int ComboBox::AddItem(const std::string& text) {
+  items_.push_back(text);
+  if (auto* c = qobject_cast<QComboBox*>(Widget())) {
+    const QSignalBlocker quiet(c);
+    c->addItem(QString::fromStdString(text));
+    c->setCurrentIndex(selected_ - 1);
+  }
+  return ItemCount();
+}
+
+void ComboBox::Clear() {
+  items_.clear();
+  selected_ = 0;
+  if (auto* c = qobject_cast<QComboBox*>(Widget())) {
+    const QSignalBlocker quiet(c);
+    c->clear();
+  }
+}
+
+std::string ComboBox::GetItem(int item) const {
+  return item >= 1 && item <= ItemCount() ? items_[item - 1] : std::string();
+}
+
+std::string ComboBox::GetData() const {
+  if (auto* c = qobject_cast<QComboBox*>(Widget())) return c->currentText().toStdString();
+  return Editable ? text_ : GetItem(selected_);
+}
+
+void ComboBox::SetData(const std::string& text) {
+  text_ = text;
+  auto* c = qobject_cast<QComboBox*>(Widget());
+  if (!c) return;
+  const QSignalBlocker quiet(c);
+  if (Editable) {
+    c->setEditText(QString::fromStdString(text));
+  } else {
+    c->setCurrentIndex(c->findText(QString::fromStdString(text)));
+    selected_ = c->currentIndex() + 1;
+  }
+}
+
+int ComboBox::Selected() const { return selected_; }
+
+void ComboBox::SetSelected(int item) {
+  selected_ = item >= 1 && item <= ItemCount() ? item : 0;
+  if (auto* c = qobject_cast<QComboBox*>(Widget())) {
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(selected_ - 1);
+  }
+}
+
+}  // namespace gui

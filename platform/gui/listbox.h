@@ -1,0 +1,78 @@
+// Lists: the list box and the combo box (an entry field over a drop-down
+// list). Items are texts; item numbers count from 1.
+//
+// ItemMarked runs when the user moves the selection, ItemSelected when an
+// item is chosen (double click, or Enter on the list; a pick in the combo's
+// drop-down list).
+#pragma once
+
+#include "platform/gui/window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+class ListBox : public Window {
+ public:
+  ListBox(Window* parent, Window* owner, Point pos, Size size, PresParams pp = {},
+          bool visible = true);
+  std::string ClassName() const override { return "ListBox"; }
+
+  int AddItem(const std::string& text);  // the new item's number
+  void Clear();
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  std::string GetItem(int item) const;
+  // The selected item numbers; SetData selects one item (0: none).
+  std::vector<int> GetData() const;
+  void SetData(int item);
+
+  std::function<void()> ItemMarked;
+  std::function<void()> ItemSelected;
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentClient) override;
+  void AfterCreate() override;
+  bool TakesFocus() const override { return true; }
+  bool HandleKey(long key) override;
+
+ private:
+  std::vector<std::string> items_;
+  int selected_ = 0;
+};
+
+class ComboBox : public Window {
+ public:
+  ComboBox(Window* parent, Window* owner, Point pos, Size size, PresParams pp = {},
+           bool visible = true);
+  std::string ClassName() const override { return "ComboBox"; }
+
+  // Whether the entry field takes typed text or only shows the pick.
+  bool Editable = false;
+
+  int AddItem(const std::string& text);
+  void Clear();
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  std::string GetItem(int item) const;
+  // The text in the entry field, and the number of the item picked (0: none).
+  std::string GetData() const;
+  void SetData(const std::string& text);
+  int Selected() const;
+  void SetSelected(int item);
+
+  std::function<void()> ItemMarked;
+  std::function<void()> ItemSelected;
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentClient) override;
+  void AfterCreate() override;
+  bool TakesFocus() const override { return true; }
+
+ private:
+  std::vector<std::string> items_;
+  std::string text_;
+  int selected_ = 0;
+};
+
+}  // namespace gui
