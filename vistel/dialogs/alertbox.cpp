@@ -3,6 +3,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
 #include "didizev/gui_placement.h"
 
@@ -101,6 +102,12 @@ void TAlert::Repaint(gui::Painter& painter) {
 
 int ALERTBOX(gui::Window* parent, std::string_view title, std::string_view text,
              const std::vector<std::string>& buttons, std::optional<long> sysIcon) {
+  if (gui::Answerer* answerer = gui::CurrentAnswerer()) {
+    const std::vector<std::string> shown = LongestCaption(buttons) ? buttons : std::vector<std::string>{"~Ok"};
+    const int n = answerer->Answer({gui::BoxKind::Question, std::string(title), std::string(text), shown,
+                                    parent ? parent : gui::SetAppWindow()});
+    return n >= 1 && n <= static_cast<int>(shown.size()) ? n : 0;
+  }
   gui::Window* focus = gui::SetAppFocus();
   int selected = 0;
   {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
 #include "vistel/dialogs/appident.h"
 #include "vistel/dialogs/eventlog.h"
@@ -34,6 +35,24 @@ BoxSize Whole(gui::Size s) {
 // The box for a call: parent the desktop, owner the caller's window or the
 // application window.
 gui::Window* OwnerOr(gui::Window* parent) { return parent ? parent : gui::SetAppWindow(); }
+
+gui::BoxKind BoxKindOf(int kind) {
+  switch (kind) {
+    case kMsgWarning:
+      return gui::BoxKind::Warning;
+    case kMsgError:
+      return gui::BoxKind::Error;
+    default:
+      return gui::BoxKind::Information;
+  }
+}
+
+// The box's answer when a test answers the boxes instead of a user.
+std::optional<int> Answered(const gui::BoxRequest& request) {
+  gui::Answerer* answerer = gui::CurrentAnswerer();
+  if (!answerer) return std::nullopt;
+  return answerer->Answer(request);
+}
 
 }  // namespace
 
@@ -150,8 +169,9 @@ TMsgAlert::TMsgAlert(gui::Window* parent, gui::Window* owner, gui::Point pos, gu
 __attribute__((noinline)) void MYMSGBOX(gui::Window* parent, std::optional<int> kind, std::string_view text) {
   const std::string shown = BreakLines(text);
   const MsgKind& k = MsgKindOf(kind);
-  {
-    TMsgBox box(gui::AppDesktop(), OwnerOr(parent));
+  gui::Window* owner = OwnerOr(parent);
+  if (!Answered({BoxKindOf(k.kind), k.title, shown, {"Ok"}, owner})) {
+    TMsgBox box(gui::AppDesktop(), owner);
     box.SetTitle(k.title);
     box.Txt->SetCaption(shown);
     box.Ico->SetCaption(static_cast<long>(k.icon));
@@ -170,12 +190,18 @@ int MYMSGALERT(gui::Window* parent, std::string_view text, const std::vector<std
   box.Txt->SetCaption(BreakLines(text));
   if (buttons.size() > 0) box.Btn1->SetCaption(buttons[0]);
   if (buttons.size() > 1) box.Btn2->SetCaption(buttons[1]);
-  box.Create();
-  didizev::CENTERTOPARENT(box);
-  const gui::ModalValue result = box.ShowModal(box.Btn1.get());
-  box.Destroy();
-  const long* n = std::get_if<long>(&result);
-  return n && (*n == 1 || *n == 2) ? static_cast<int>(*n) : 0;
+  long n = 0;
+  if (std::optional<int> answer = Answered({gui::BoxKind::Question, kQuestionTitle, box.Txt->CaptionText(),
+                                            {box.Btn1->Caption(), box.Btn2->Caption()}, box.Owner()})) {
+    n = *answer;
+  } else {
+    box.Create();
+    didizev::CENTERTOPARENT(box);
+    const gui::ModalValue result = box.ShowModal(box.Btn1.get());
+    box.Destroy();
+    if (const long* r = std::get_if<long>(&result)) n = *r;
+  }
+  return n == 1 || n == 2 ? static_cast<int>(n) : 0;
 }
 
 }  // namespace vistel

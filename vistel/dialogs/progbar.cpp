@@ -20,7 +20,14 @@ long ColorFromControl(long controlColour) { return gui::kRgbBase + (controlColou
 
 TProgBar::TProgBar(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                    bool visible)
-    : gui::Window(parent, owner, pos, size, std::move(pp), visible),
+    : gui::Hosted(
+          parent, owner, pos, size,
+          [](QWidget* client) {
+            auto* bar = new QProgressBar(client);
+            bar->setTextVisible(false);
+            return bar;
+          },
+          std::move(pp), visible),
       // The bar control's own defaults.
       props_{{"Min", 0},
              {"Max", 100},
@@ -28,7 +35,9 @@ TProgBar::TProgBar(gui::Window* parent, gui::Window* owner, gui::Point pos, gui:
              {"Appearance", 1},
              {"Orientation", 0},
              {"Scrolling", 0},
-             {"BackColor", static_cast<double>(ColorToControl(gui::Colour::ButtonFace))}} {}
+             {"BackColor", static_cast<double>(ColorToControl(gui::Colour::ButtonFace))}} {
+  SetClassName("TProgBar");
+}
 
 double TProgBar::Property(const std::string& name) const {
   auto it = props_.find(name);
@@ -45,16 +54,10 @@ double TProgBar::SetData(double value) {
   return value;
 }
 
-QWidget* TProgBar::MakeWidget(QWidget* parentClient) {
-  auto* bar = new QProgressBar(parentClient);
-  bar->setTextVisible(false);
-  return bar;
-}
-
 void TProgBar::Apply() {
   const double lo = props_["Min"], hi = std::max(props_["Min"], props_["Max"]);
   props_["Value"] = std::clamp(props_["Value"], lo, hi);
-  auto* bar = qobject_cast<QProgressBar*>(Widget());
+  auto* bar = As<QProgressBar>();
   if (!bar) return;
   bar->setRange(static_cast<int>(std::lround(lo)), static_cast<int>(std::lround(hi)));
   bar->setValue(static_cast<int>(std::lround(props_["Value"])));

@@ -7,7 +7,7 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
-#include "platform/gui/window.h"
+#include "platform/gui/hosted.h"
 
 #include <map>
 #include <string>
@@ -20,11 +20,10 @@ namespace vistel {
 long ColorToControl(long colour);
 long ColorFromControl(long controlColour);
 
-class TProgBar : public gui::Window {
+class TProgBar : public gui::Hosted {
  public:
   explicit TProgBar(gui::Window* parent, gui::Window* owner = nullptr, gui::Point pos = {}, gui::Size size = {},
                     gui::PresParams pp = {}, bool visible = true);
-  std::string ClassName() const override { return "TProgBar"; }
 
   double GetMin() const { return Property("Min"); }
   void SetMin(double v) { SetProperty("Min", v); }
@@ -52,7 +51,6 @@ class TProgBar : public gui::Window {
   void SetProperty(const std::string& name, double value);
 
  protected:
-  QWidget* MakeWidget(QWidget* parentClient) override;
   void AfterCreate() override { Apply(); }
 
  private:

@@ -6,6 +6,8 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/painter.h"
+#include "platform/gui/msgbox.h"
+#include "vistel/dialogs/alertbox.h"
 #include "vistel/dialogs/msgbox.h"
 
 #include <QPushButton>
@@ -171,6 +173,35 @@ TEST_F(MsgBoxGrowth, ATextTallerThanTheScreenScrollsAndTheButtonStaysOnIt) {
   EXPECT_LE(box.CurrentSize().height, screen.height);
   EXPECT_TRUE(box.TextScrolls());
   EXPECT_EQ(box.Btn->CurrentPos(), (gui::Point{140, 4}));
+}
+
+}  // namespace
+}  // namespace vistel
+
+namespace vistel {
+namespace {
+
+TEST(AnsweredBoxes, ATestAnswersTheBoxesWithoutWindows) {
+  test::App();
+  test::LogCapture log;
+  gui::ScriptedAnswerer answers;
+  answers.answers = {1, 2, 3, 5};
+
+  MYMSGBOX(nullptr, 152, "Greška u radu;pokušajte ponovo");
+  EXPECT_EQ(MYMSGALERT(nullptr, "Nastaviti?", {"Ne", "Da"}), 2);
+  EXPECT_EQ(ALERTBOX(nullptr, "Pažnja", "a;b", {"Da", "Ne", "Otkaži"}), 3);
+  EXPECT_EQ(ALERTBOX(nullptr, "Pažnja", "a", {"Da", "Ne"}), 0);  // no fifth button
+
+  ASSERT_EQ(answers.boxes.size(), 4u);
+  EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+  EXPECT_EQ(answers.boxes[0].title, "Greška");
+  EXPECT_EQ(answers.boxes[0].text, "Greška u radu\r\npokušajte ponovo");
+  EXPECT_EQ(answers.boxes[1].kind, gui::BoxKind::Question);
+  EXPECT_EQ(answers.boxes[1].title, "Upitnik");
+  EXPECT_EQ(answers.boxes[1].buttons, (std::vector<std::string>{"Ne", "Da"}));
+  EXPECT_EQ(answers.boxes[2].buttons, (std::vector<std::string>{"Da", "Ne", "Otkaži"}));
+  ASSERT_EQ(log.entries.size(), 1u);  // the message box is logged as ever
+  EXPECT_EQ(log.entries[0].eventType, 1);
 }
 
 }  // namespace
