@@ -1,11 +1,11 @@
 #include "vistel/dialogs/alertbox.h"
 
+#include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
-#include "didizev/gui_placement.h"
 #include "vistel/dialogs/boxlook.h"
 
 #include <cmath>

@@ -1,14 +1,15 @@
 #include "vistel/dialogs/msgbox.h"
 
+#include "didizev/gui_placement.h"
+#include "didizev/text.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
 #include "vistel/dialogs/appident.h"
+#include "vistel/dialogs/boxlook.h"
 #include "vistel/dialogs/eventlog.h"
 #include "vistel/dialogs/msgkinds.h"
-#include "didizev/gui_placement.h"
-#include "vistel/dialogs/boxlook.h"
 
 #include <cmath>
 
@@ -114,7 +115,7 @@ void TMsgBoxBase::OnFormLoad() {
   scroller_->SetEditable(false);
   scroller_->SetWordWrap(false);
   scroller_->SetHorizScroll(true);
-  scroller_->SetData(text);
+  scroller_->SetData(didizev::StrTran(text, "\r\n", "\n"));
   scroller_->SetTabStop(false);
   scroller_->Create();
   Txt->Hide();
