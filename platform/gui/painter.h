@@ -104,7 +104,7 @@ class QtPainter : public Painter {
   QtPainter(QPainter& painter, Size page, std::string windowFont);
   Size PageSize() const override { return page_; }
   void Line(Point from, Point to) override;
-  void Box(Point from, Point to, Fill mode, double rx, double ry) override;
+  void Box(Point from, Point to, Fill mode, double rx = 0, double ry = 0) override;
   void StringAt(Point at, const std::string& text) override;
   void FocusRect(Point from, Point to) override;
   void Gradient(const Rect& r, long from, long to, bool vertical) override;
@@ -123,7 +123,7 @@ class RecordingPainter : public Painter {
   explicit RecordingPainter(Size page) : page_(page) {}
   Size PageSize() const override { return page_; }
   void Line(Point from, Point to) override;
-  void Box(Point from, Point to, Fill mode, double rx, double ry) override;
+  void Box(Point from, Point to, Fill mode, double rx = 0, double ry = 0) override;
   void StringAt(Point at, const std::string& text) override;
   void FocusRect(Point from, Point to) override;
   void Gradient(const Rect& r, long from, long to, bool vertical) override;
