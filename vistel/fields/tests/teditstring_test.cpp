@@ -88,6 +88,7 @@ TEST_F(TEditStringTest, KeysPassThePictureFilterTypedOrPosted) {
   Post(pin, {13});
   EXPECT_EQ(hook, (std::vector<long>{13}));
   EXPECT_EQ(gui::SetAppFocus(), &next);
+  EXPECT_EQ(Shown(pin), "124567");  // "@N" formats nothing
 }
 
 TEST_F(TEditStringTest, UpperCasePictures) {
