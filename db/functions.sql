@@ -1,0 +1,324 @@
+-- Server functions the program calls. Document tables are named without a
+-- schema: they are the year's tables of the caller's search path.
+
+create extension if not exists dblink schema public;
+
+-- The number written with that many decimals: numformat(1.5, 3) = '1.500'.
+create or replace function funkcije.numformat(broj numeric, decimala integer) returns text
+language sql immutable as $$
+  select round(broj, greatest(coalesce(decimala, 0), 0))::text
+$$;
+
+-- Articles by shown code, name pattern, barcode or scale-label prefix; "*"
+-- (or null) leaves an argument unused, and an article matching any used
+-- argument is returned. Only active articles are sold.
+create or replace function funkcije.art_search(p_sifra text, p_naziv text, p_barkod text, p_vaga text)
+returns table (sifra varchar, naziv varchar, jm varchar, cena numeric, id varchar,
+               tarifa varchar, stopa numeric)
+language sql stable as $$
+  select a.orgsifra, a.naziv, a.jm, a.cena, a.sifra, a.tarifa, coalesce(t.stopa, 0)
+    from public.artikli a
+    left outer join public.tarife t on t.sifra = a.tarifa
+   where a.status
+     and (   (coalesce(p_sifra, '*') <> '*' and a.orgsifra = p_sifra)
+          or (coalesce(p_naziv, '*') <> '*'
+              and (a.naziv ilike p_naziv or to_ascii(a.naziv) ilike to_ascii(p_naziv)))
+          or (coalesce(p_barkod, '*') <> '*'
+              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_barkod))
+          or (coalesce(p_vaga, '*') <> '*'
+              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_vaga)))
+   order by a.orgsifra, a.sifra
+$$;
+
+-- Turns chosen open orders of one table into one receipt and returns its id.
+-- Every listed id must be an open order ("258", not closed) of that table;
+-- otherwise nothing is stored. Cash is stored net of change, so the payments
+-- add up to the receipt's amount. The orders' lines are copied under the
+-- receipt, the orders are closed and linked to it, and the table's counters
+-- fall by them (the table is free again when no open order is left).
+create or replace function funkcije.porudzbina(
+  p_klijent text, p_objekat text, p_reon numeric, p_sto numeric, p_konobar text,
+  p_tip text, p_partner text, p_isecak numeric, p_got numeric, p_cek numeric,
+  p_kre numeric, p_ost numeric, p_lista text, p_fp boolean)
+returns text
+language plpgsql as $$
+declare
+  lista text[];
+  nadjeno integer;
+  ukupno numeric(14,2);
+  magacin_por varchar;
+  broj_rac integer;
+  visak numeric;
+  racun text;
+begin
+  if p_tip is null or p_tip not in ('S', 'V', 'K', 'L') then
+    raise exception 'Nepoznata vrsta računa: %', p_tip;
+  end if;
+  begin
+    lista := p_lista::text[];
+  exception when others then
+    raise exception 'Neispravan spisak porudžbina: %', p_lista;
+  end;
+  select array_agg(distinct x) into lista from unnest(lista) x where x is not null;
+  if lista is null then
+    raise exception 'Nije izabrana nijedna porudžbina.';
+  end if;
+
+  -- One payment of a table at a time.
+  perform 1 from public.stolovi where reon = p_reon and sifra = p_sto for update;
+
+  select count(*), coalesce(sum(iznos), 0), min(magacin)
+    into nadjeno, ukupno, magacin_por
+    from (select iznos, magacin from kasa_dok
+           where kid = p_klijent and vd = '258' and not stt
+             and reon = p_reon and sto = p_sto and dokid = any (lista)
+             for update) o;
+  if nadjeno <> cardinality(lista) then
+    raise exception 'Porudžbina nije otvorena na stolu % reona %.', p_sto, p_reon;
+  end if;
+
+  -- Receipt numbers run per firm and till.
+  perform pg_advisory_xact_lock(hashtext('255|' || p_klijent || '|' || p_objekat));
+  select coalesce(max(broj::integer), 0) + 1 into broj_rac
+    from kasa_dok where kid = p_klijent and objekat = p_objekat and vd = '255';
+
+  visak := greatest(coalesce(p_got, 0) + coalesce(p_cek, 0) + coalesce(p_kre, 0)
+                    + coalesce(p_ost, 0) - ukupno, 0);
+
+  insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos,
+                        pl_got, pl_cek, pl_kre, pl_ost, stt_fp, partner, isecak)
+  values (p_klijent, p_objekat, '255', lpad(broj_rac::text, 6, '0'), magacin_por, p_tip,
+          p_konobar, p_reon, p_sto, ukupno, coalesce(p_got, 0) - visak, coalesce(p_cek, 0),
+          coalesce(p_kre, 0), coalesce(p_ost, 0), coalesce(p_fp, false),
+          coalesce(p_partner, ''), coalesce(p_isecak, 0))
+  returning dokid into racun;
+
+  insert into kasa_stav (kid, dokid, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos,
+                         stt_rob, pop_cena)
+  select kid, racun, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob, pop_cena
+    from kasa_stav
+   where kid = p_klijent and dokid = any (lista)
+   order by dokid, dokstav;
+
+  update kasa_dok set stt = true, lnk_dokid = racun
+   where kid = p_klijent and vd = '258' and dokid = any (lista);
+
+  update public.stolovi
+     set porudzbina = porudzbina - nadjeno,
+         iznos = iznos - ukupno,
+         konobar = case when porudzbina - nadjeno <= 0 then '' else konobar end
+   where reon = p_reon and sifra = p_sto;
+
+  return racun;
+end $$;
+
+-- Synchronisation with the master database ---------------------------------
+
+-- Connection text to the master from the settings row; each value is quoted
+-- for the client library, so no setting can add keywords of its own.
+create or replace function funkcije.master_veza() returns text
+language plpgsql stable as $$
+declare
+  p root.postavka%rowtype;
+  veza text := '';
+begin
+  select * into p from root.postavka limit 1;
+  if not found or not coalesce(p.master_present, false) or trim(coalesce(p.master_db, '')) = '' then
+    raise exception 'Matična baza nije podešena.';
+  end if;
+  if trim(coalesce(p.master_host, '')) <> '' then
+    veza := veza || ' host=' || funkcije.veza_vrednost(trim(p.master_host));
+  end if;
+  veza := veza || ' port=' || coalesce(p.master_port, 5432)
+               || ' dbname=' || funkcije.veza_vrednost(trim(p.master_db));
+  if trim(coalesce(p.master_user, '')) <> '' then
+    veza := veza || ' user=' || funkcije.veza_vrednost(trim(p.master_user));
+  end if;
+  if trim(coalesce(p.master_pass, '')) <> '' then
+    veza := veza || ' password=' || funkcije.veza_vrednost(trim(p.master_pass));
+  end if;
+  return ltrim(veza);
+end $$;
+
+create or replace function funkcije.veza_vrednost(v text) returns text
+language sql immutable strict as $$
+  select '''' || replace(replace(v, '\', '\\'), '''', '\''') || ''''
+$$;
+
+-- Opens the link 'repl' to the master (closing one a failed run left open).
+create or replace function funkcije.master_otvori() returns void
+language plpgsql as $$
+begin
+  perform funkcije.master_zatvori();
+  perform dblink_connect('repl', funkcije.master_veza());
+end $$;
+
+create or replace function funkcije.master_zatvori() returns void
+language plpgsql as $$
+begin
+  if 'repl' = any (coalesce(dblink_get_connections(), '{}')) then
+    perform dblink_disconnect('repl');
+  end if;
+end $$;
+
+-- Texts from a master that keeps them in the DOS code page are converted.
+create or replace function funkcije.master_tekst(v text) returns text
+language sql stable as $$
+  select case when (select upper(trim(master_cp)) from root.postavka limit 1) = 'OEM'
+              then funkcije.oem2ansi(v) else v end
+$$;
+
+-- Articles with prices, tax rates and barcodes from the master. Articles the
+-- master no longer has are kept (old lines name them) but made inactive.
+-- The argument is not used. Returns the number of articles received.
+create or replace function funkcije.repl_recv_artikala(p text) returns integer
+language plpgsql as $$
+declare
+  broj integer;
+begin
+  perform funkcije.master_otvori();
+
+  insert into public.tarife (sifra, naziv, stopa, fp_tarifa, stamp)
+  select sifra, funkcije.master_tekst(naziv), stopa, fp_tarifa, stamp
+    from dblink('repl', 'select sifra, naziv, stopa, fp_tarifa, stamp from tarife')
+      as m(sifra varchar, naziv varchar, stopa numeric, fp_tarifa varchar, stamp timestamp)
+  on conflict (sifra) do update
+     set naziv = excluded.naziv, stopa = excluded.stopa, fp_tarifa = excluded.fp_tarifa,
+         stamp = excluded.stamp;
+
+  create temporary table repl_artikli on commit drop as
+  select * from dblink('repl',
+         'select sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp from artikli')
+      as m(sifra varchar, orgsifra varchar, naziv varchar, jm varchar, tarifa varchar,
+           cena numeric, status boolean, tip varchar, stamp timestamp);
+
+  insert into public.artikli (sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp)
+  select sifra, orgsifra, funkcije.master_tekst(naziv), jm, tarifa, cena, status,
+         coalesce(tip, ''), stamp
+    from repl_artikli
+  on conflict (sifra) do update
+     set orgsifra = excluded.orgsifra, naziv = excluded.naziv, jm = excluded.jm,
+         tarifa = excluded.tarifa, cena = excluded.cena, status = excluded.status,
+         tip = excluded.tip, stamp = excluded.stamp;
+  get diagnostics broj = row_count;
+
+  update public.artikli set status = false
+   where status and sifra not in (select sifra from repl_artikli);
+
+  delete from public.artikli_barkod;
+  insert into public.artikli_barkod (sifra, barkod)
+  select sifra, barkod
+    from dblink('repl', 'select sifra, barkod from artikli_barkod')
+      as m(sifra varchar, barkod varchar);
+
+  drop table repl_artikli;
+  perform funkcije.master_zatvori();
+  return broj;
+exception when others then
+  perform funkcije.master_zatvori();
+  raise;
+end $$;
+
+-- Buyers (partners) from the master. Returns the number received.
+create or replace function funkcije.repl_recv_partnera() returns integer
+language plpgsql as $$
+declare
+  broj integer;
+begin
+  perform funkcije.master_otvori();
+  insert into public.partneri (sifra, pib, naziv, vlasnik, adresa, mesto, mb, sd, pdv_obv, stamp)
+  select sifra, pib, funkcije.master_tekst(naziv), funkcije.master_tekst(vlasnik),
+         funkcije.master_tekst(adresa), funkcije.master_tekst(mesto), mb, sd, pdv_obv, stamp
+    from dblink('repl', 'select sifra, pib, naziv, vlasnik, adresa, mesto, mb, sd, pdv_obv, stamp from partneri')
+      as m(sifra varchar, pib varchar, naziv varchar, vlasnik varchar, adresa varchar,
+           mesto varchar, mb varchar, sd varchar, pdv_obv varchar, stamp timestamp)
+  on conflict (sifra) do update
+     set pib = excluded.pib, naziv = excluded.naziv, vlasnik = excluded.vlasnik,
+         adresa = excluded.adresa, mesto = excluded.mesto, mb = excluded.mb, sd = excluded.sd,
+         pdv_obv = excluded.pdv_obv, stamp = excluded.stamp;
+  get diagnostics broj = row_count;
+  perform funkcije.master_zatvori();
+  return broj;
+exception when others then
+  perform funkcije.master_zatvori();
+  raise;
+end $$;
+
+-- Users from the master. Users the master no longer has may not log in.
+-- Returns the number received.
+create or replace function funkcije.repl_recv_korisnika() returns integer
+language plpgsql as $$
+declare
+  broj integer;
+begin
+  perform funkcije.master_otvori();
+  create temporary table repl_korisnici on commit drop as
+  select * from dblink('repl',
+         'select sifra, ime, prezime, username, jmbg, lkbr, uid, status, stamp from korisnik')
+      as m(sifra varchar, ime varchar, prezime varchar, username varchar, jmbg varchar,
+           lkbr varchar, uid numeric, status boolean, stamp timestamp);
+
+  insert into public.korisnik (sifra, ime, prezime, username, jmbg, lkbr, uid, status, stamp)
+  select sifra, funkcije.master_tekst(ime), funkcije.master_tekst(prezime), username, jmbg,
+         lkbr, uid, status, stamp
+    from repl_korisnici
+  on conflict (sifra) do update
+     set ime = excluded.ime, prezime = excluded.prezime, username = excluded.username,
+         jmbg = excluded.jmbg, lkbr = excluded.lkbr, uid = excluded.uid,
+         status = excluded.status, stamp = excluded.stamp;
+  get diagnostics broj = row_count;
+
+  update public.korisnik set status = false
+   where status and sifra not in (select sifra from repl_korisnici);
+
+  drop table repl_korisnici;
+  perform funkcije.master_zatvori();
+  return broj;
+exception when others then
+  perform funkcije.master_zatvori();
+  raise;
+end $$;
+
+-- Sends the receipts waiting in replikacija (of firm p, or of every firm when
+-- p is empty) to the master's replikacija, header and lines together, in one
+-- master transaction; a receipt sent again replaces its earlier copy. The
+-- sent records are marked with the time of sending. Returns their number.
+create or replace function funkcije.repl_send_racuna(p text) returns integer
+language plpgsql as $$
+declare
+  r record;
+  dokument jsonb;
+  stavke jsonb;
+  broj integer := 0;
+begin
+  perform funkcije.master_otvori();
+  perform dblink_exec('repl', 'begin');
+  for r in select * from public.replikacija
+            where not repl_stt and (coalesce(p, '') = '' or kid = p)
+            order by owner_stamp, oid
+            for update loop
+    execute format('select to_jsonb(d) - ''oid'' from %I.kasa_dok d where kid = $1 and dokid = $2',
+                   r.sema)
+       into dokument using r.kid, r.dokid;
+    if dokument is null then
+      raise exception 'Račun % nije pronađen.', r.dokid;
+    end if;
+    execute format('select coalesce(jsonb_agg(to_jsonb(s) - ''oid'' order by s.dokstav), ''[]'') '
+                   'from %I.kasa_stav s where kid = $1 and dokid = $2', r.sema)
+       into stavke using r.kid, r.dokid;
+    perform dblink_exec('repl', format(
+      'insert into replikacija (kid, dokid, owner_stamp, dokument, stavke) '
+      'values (%L, %L, %L, %L, %L) on conflict (kid, dokid) do update '
+      'set owner_stamp = excluded.owner_stamp, dokument = excluded.dokument, '
+      'stavke = excluded.stavke, primljeno = now(), preuzeto = false, proknjizeno = false',
+      r.kid, r.dokid, to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
+    update public.replikacija set repl_stt = true, repl_stamp = now() where oid = r.oid;
+    broj := broj + 1;
+  end loop;
+  perform dblink_exec('repl', 'commit');
+  perform funkcije.master_zatvori();
+  return broj;
+exception when others then
+  perform funkcije.master_zatvori();
+  raise;
+end $$;

@@ -1,0 +1,119 @@
+-- Functions of the master database that the tills call. Each records its
+-- call in poziv; posting needs a login of the session first.
+
+create or replace function funkcije.poziv_zapisi(funkcija text, argumenti text) returns void
+language sql as $$
+  insert into public.poziv (funkcija, argumenti) values (funkcija, coalesce(argumenti, ''))
+$$;
+
+create or replace function funkcije.lozinka_hash(username text, lozinka text) returns bytea
+language sql immutable as $$
+  select sha256(convert_to(username || ':' || lozinka, 'UTF8'))
+$$;
+
+-- The account the daily settlement posts with.
+insert into public.operater (username, lozinka)
+values ('Replicator', funkcije.lozinka_hash('Replicator', 'Kvartol518'))
+on conflict do nothing;
+
+-- Logs the session in as an account of operater; a wrong name or password is
+-- refused.
+create or replace function funkcije.login(username text, lozinka text) returns boolean
+language plpgsql as $$
+begin
+  perform funkcije.poziv_zapisi('login', username);
+  if not exists (select 1 from public.operater o
+                  where o.username = login.username
+                    and o.lozinka = funkcije.lozinka_hash(login.username, login.lozinka)) then
+    raise exception 'Neispravna prijava: %', username;
+  end if;
+  perform set_config('pos.operater', username, false);
+  return true;
+end $$;
+
+create or replace function funkcije.logout() returns boolean
+language plpgsql as $$
+begin
+  perform funkcije.poziv_zapisi('logout', current_setting('pos.operater', true));
+  perform set_config('pos.operater', '', false);
+  return true;
+end $$;
+
+create or replace function funkcije.prijavljen() returns void
+language plpgsql as $$
+begin
+  if coalesce(current_setting('pos.operater', true), '') = '' then
+    raise exception 'Prijava nije izvršena.';
+  end if;
+end $$;
+
+-- Takes over the receipts received in replikacija (whole rows as the till
+-- holds them): each replaces its earlier copy in kasa_dok and kasa_stav.
+-- Returns the number taken over.
+create or replace function funkcije.repl_recv(tabela text) returns integer
+language plpgsql as $$
+declare
+  r record;
+  n integer := 0;
+begin
+  perform funkcije.poziv_zapisi('repl_recv', tabela);
+  if tabela is distinct from 'replikacija' then
+    raise exception 'Nepoznata tabela prijema: %', tabela;
+  end if;
+  for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
+    delete from public.kasa_stav where kid = r.kid and dokid = r.dokid;
+    delete from public.kasa_dok where kid = r.kid and dokid = r.dokid;
+    insert into public.kasa_dok (kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto,
+                                 datum, iznos, pl_got, pl_cek, pl_kre, pl_ost, stt, stt_fp,
+                                 stt_pers, lnk_dokid, partner, isecak)
+    select kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto, datum, iznos, pl_got,
+           pl_cek, pl_kre, pl_ost, stt, stt_fp, stt_pers, lnk_dokid, partner, isecak
+      from jsonb_populate_record(null::public.kasa_dok, r.dokument);
+    insert into public.kasa_stav (kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa,
+                                  kol, cena, iznos, stt_rob, pop_cena)
+    select kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob,
+           pop_cena
+      from jsonb_populate_recordset(null::public.kasa_stav, r.stavke);
+    update public.replikacija set preuzeto = true where oid = r.oid;
+    n := n + 1;
+  end loop;
+  return n;
+end $$;
+
+-- Posts the receipts taken over. Returns the number posted.
+create or replace function funkcije.kasa_knjizi(tabela text) returns integer
+language plpgsql as $$
+declare
+  n integer;
+begin
+  perform funkcije.poziv_zapisi('kasa_knjizi', tabela);
+  perform funkcije.prijavljen();
+  if tabela is distinct from 'replikacija' then
+    raise exception 'Nepoznata tabela knjiženja: %', tabela;
+  end if;
+  update public.replikacija set proknjizeno = true where preuzeto and not proknjizeno;
+  get diagnostics n = row_count;
+  return n;
+end $$;
+
+-- Ties the firm's receipts of the document's outlet and delivery date that no
+-- document holds yet to the daily posting document. Returns their number.
+create or replace function funkcije.rnalog_ugost(klijent text, dokid text) returns integer
+language plpgsql as $$
+declare
+  d public.dokument%rowtype;
+  n integer;
+begin
+  perform funkcije.poziv_zapisi('rnalog_ugost', klijent || ',' || dokid);
+  perform funkcije.prijavljen();
+  select * into d from public.dokument
+   where dokument.dokid::text = rnalog_ugost.dokid and kid = klijent;
+  if not found then
+    raise exception 'Dokument % ne postoji.', dokid;
+  end if;
+  update public.kasa_dok k set nalog = d.dokid
+   where k.kid = klijent and k.magacin = d.objekat and k.vd = '255'
+     and k.datum::date = d.otp_datum and k.nalog is null;
+  get diagnostics n = row_count;
+  return n;
+end $$;

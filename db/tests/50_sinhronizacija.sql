@@ -1,0 +1,107 @@
+-- Synchronisation with the master database of the same cluster, reached over
+-- the server's own socket. What the test puts on the master it removes again.
+begin;
+select plan(19);
+insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
+do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
+
+update root.postavka set master_present = true,
+  master_host = split_part(current_setting('unix_socket_directories'), ',', 1),
+  master_port = current_setting('port')::integer, master_db = 'master',
+  master_user = '', master_pass = '', master_cp = 'ANSI';
+
+create temporary table veza as
+  select 'host=' || funkcije.veza_vrednost(split_part(current_setting('unix_socket_directories'), ',', 1))
+         || ' port=' || current_setting('port') || ' dbname=''master''' as tekst;
+
+do $do$ begin perform dblink_exec((select tekst from veza), $$
+  insert into tarife (sifra, naziv, stopa, fp_tarifa, stamp) values ('97', 'Test', 20, '1', '2091-01-02 03:04:05');
+  insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp) values
+    ('970001', '970101', 'Čaj', 'Kom', '97', 150, true, '', '2091-01-02 03:04:05'),
+    ('970002', '970102', 'Gulaš', 'Kom', '97', 800, true, 'H', '2091-01-02 03:04:06');
+  insert into artikli_barkod (sifra, barkod) values ('970001', '8600000970015');
+  insert into partneri (sifra, pib, naziv, vlasnik, adresa, mesto, mb, sd, pdv_obv, stamp) values
+    ('97001', '197000001', '¬ć d.o.o.', '', 'Ulica', 'Mesto', '', '', 'D', '2091-01-02 03:04:07');
+  insert into korisnik (sifra, ime, prezime, username, uid, status, stamp) values
+    ('97', 'Test', 'Konobar', 'test97', 4321, true, '2091-01-02 03:04:08');
+$$); end $do$;
+
+-- Articles.
+insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values ('970009', '970109', 'Staro', '97', 1);
+insert into artikli_barkod (sifra, barkod) values ('970009', '8600000970091');
+select cmp_ok(repl_recv_artikala(''), '>=', 2, 'articles are received');
+select results_eq(
+  $$select sifra, orgsifra, naziv, cena, status, tip, stamp from artikli where sifra like '97%' order by sifra$$,
+  $$values ('970001'::varchar, '970101'::varchar, 'Čaj'::varchar, 150.00::numeric(14,2), true, ''::varchar, '2091-01-02 03:04:05'::timestamp),
+           ('970002', '970102', 'Gulaš', 800.00, true, 'H', '2091-01-02 03:04:06'),
+           ('970009', '970109', 'Staro', 1.00, false, '', (select stamp from artikli where sifra = '970009'))$$,
+  'articles take the master''s data and time stamps; one the master lacks is kept inactive');
+select results_eq($$select barkod from artikli_barkod where sifra like '97%' order by barkod$$,
+  $$values ('8600000970015'::varchar)$$, 'barcodes are the master''s');
+select results_eq($$select stopa, fp_tarifa from tarife where sifra = '97'$$,
+  $$values (20.00::numeric(5,2), '1'::varchar)$$, 'tax rates are received');
+select is((select max(stamp) from artikli), '2091-01-02 03:04:06'::timestamp,
+  'the newest article time stamp is the master''s');
+select is(dblink_get_connections(), null, 'no link is left open');
+
+-- Partners, with the master's texts in the DOS code page.
+update root.postavka set master_cp = 'OEM';
+select cmp_ok(repl_recv_partnera(), '>=', 1, 'partners are received');
+select results_eq($$select naziv, adresa, pdv_obv, stamp from partneri where sifra = '97001'$$,
+  $$values ('ČŠ d.o.o.'::varchar, 'Ulica'::varchar, 'D'::varchar, '2091-01-02 03:04:07'::timestamp)$$,
+  'partner texts are converted from the DOS code page');
+update root.postavka set master_cp = 'ANSI';
+
+-- Users.
+insert into korisnik (sifra, ime, uid) values ('9X', 'Otišao', 7);
+select cmp_ok(repl_recv_korisnika(), '>=', 1, 'users are received');
+select results_eq($$select sifra, username, uid, status from korisnik where sifra in ('97', '9X') order by sifra$$,
+  $$values ('97'::varchar, 'test97'::varchar, 4321::numeric(10), true), ('9X', '', 7, false)$$,
+  'users take the master''s data; a user the master lacks may no longer log in');
+
+-- Receipts.
+insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, pl_got)
+values ('9S1', '001', '255', '000001', '003', 'S', '97', 150, 150);
+insert into kasa_stav (kid, dokid, magacin, sifra, tarifa, stopa, kol, cena, iznos)
+values ('9S1', '001255000001', '003', '970001', '97', 20, 1, 150, 150);
+select is(repl_send_racuna('9S1'), 1, 'the firm''s waiting receipt is sent');
+select results_eq($$select repl_stt, repl_stamp = now() from replikacija where kid = '9S1'$$,
+  $$values (true, true)$$, 'the queue marks it sent, with the time of sending');
+select results_eq(
+  $$select * from dblink((select tekst from veza),
+      'select dokument->>''dokid'', dokument->>''iznos'', jsonb_array_length(stavke), stavke->0->>''sifra'', dokument ? ''oid''
+         from replikacija where kid = ''9S1''')
+      as m(dokid text, iznos text, stavki int, sifra text, ima_oid boolean)$$,
+  $$values ('001255000001', '150.00', 1, '970001', false)$$,
+  'the master holds the receipt with its lines');
+select is(repl_send_racuna('9S1'), 0, 'nothing is sent twice');
+
+-- Failures raise and leave the queue as it was.
+insert into kasa_dok (kid, objekat, vd, broj, tip, iznos) values ('9S1', '001', '255', '000002', 'S', 10);
+update root.postavka set master_db = 'nepostojeca';
+select throws_ok($$select repl_send_racuna('9S1')$$, '08001', null, 'an unreachable master raises');
+select results_eq($$select dokid, repl_stt from replikacija where kid = '9S1' order by dokid$$,
+  $$values ('001255000001'::varchar, true), ('001255000002', false)$$,
+  'the receipt that was not sent still waits');
+select is(dblink_get_connections(), null, 'the failed link is closed');
+update root.postavka set master_present = false;
+select throws_ok($$select repl_recv_korisnika()$$, 'P0001', 'Matična baza nije podešena.',
+  'without a master in the settings nothing is tried');
+
+-- Connection values are quoted, so a setting cannot add keywords.
+update root.postavka set master_present = true, master_host = 'h', master_port = 5433,
+  master_db = 'b d', master_user = 'u', master_pass = 'p''w\ x';
+select is(funkcije.master_veza(), $$host='h' port=5433 dbname='b d' user='u' password='p\'w\\ x'$$,
+  'the connection text quotes every value');
+
+do $do$ begin perform dblink_exec((select tekst from veza), $$
+  delete from tarife where sifra = '97';
+  delete from artikli where sifra like '97%';
+  delete from artikli_barkod where sifra like '97%';
+  delete from partneri where sifra = '97001';
+  delete from korisnik where sifra = '97';
+  delete from replikacija where kid = '9S1';
+$$); end $do$;
+
+select * from finish();
+rollback;

@@ -1,0 +1,91 @@
+-- Values the database supplies by itself: the year schema, document ids and
+-- time stamps, line numbers, the counters of the tables in the hall and the
+-- queue of receipts for the master.
+
+-- Makes schema posl<year> with the year's tables, copied from the pattern
+-- tables of posl_obrazac, and their triggers. Safe to run again.
+create or replace function funkcije.posl_napravi(godina text) returns void
+language plpgsql as $$
+declare
+  sema text := 'posl' || godina;
+  tabela text;
+begin
+  if godina is null or godina !~ '^[0-9]{4}$' then
+    raise exception 'Neispravna godina: %', godina;
+  end if;
+  if to_regnamespace(quote_ident(sema)) is null then
+    execute format('create schema %I', sema);
+  end if;
+  foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report'] loop
+    if to_regclass(format('%I.%I', sema, tabela)) is null then
+      execute format('create table %I.%I (like posl_obrazac.%I including all)',
+                     sema, tabela, tabela);
+    end if;
+  end loop;
+  execute format('create or replace trigger kasa_dok_pre_unosa before insert on %I.kasa_dok '
+                 'for each row execute function funkcije.kasa_dok_pre_unosa()', sema);
+  execute format('create or replace trigger kasa_dok_posle_unosa after insert on %I.kasa_dok '
+                 'for each row execute function funkcije.kasa_dok_posle_unosa()', sema);
+  execute format('create or replace trigger kasa_stav_pre_unosa before insert on %I.kasa_stav '
+                 'for each row execute function funkcije.kasa_stav_pre_unosa()', sema);
+end $$;
+
+create or replace function funkcije.godina_posle_unosa() returns trigger
+language plpgsql as $$
+begin
+  perform funkcije.posl_napravi(new.sifra);
+  return null;
+end $$;
+
+create or replace trigger godina_posle_unosa after insert on root.godina
+  for each row execute function funkcije.godina_posle_unosa();
+
+-- A document comes without id, time stamp and state: the id is till code,
+-- kind and number as written, the time the insert's, the state open.
+create or replace function funkcije.kasa_dok_pre_unosa() returns trigger
+language plpgsql as $$
+begin
+  if coalesce(new.dokid, '') = '' then
+    new.dokid := new.objekat || new.vd || new.broj;
+  end if;
+  new.datum := coalesce(new.datum, now());
+  new.stt := coalesce(new.stt, false);
+  return new;
+end $$;
+
+-- A stored open order raises its table's counters and gives a free table the
+-- waiter; a receipt joins the queue for the master. Updates and deletes of
+-- orders leave the counters alone: the program adjusts them itself when it
+-- deletes or moves orders.
+create or replace function funkcije.kasa_dok_posle_unosa() returns trigger
+language plpgsql as $$
+begin
+  if new.vd = '258' and not new.stt then
+    update public.stolovi
+       set porudzbina = porudzbina + 1,
+           iznos = iznos + new.iznos,
+           konobar = case when konobar = '' then left(coalesce(new.kasir, ''), 2) else konobar end
+     where reon = new.reon and sifra = new.sto;
+  elsif new.vd = '255' then
+    insert into public.replikacija (kid, dokid, sema, owner_stamp)
+    values (new.kid, new.dokid, tg_table_schema, new.datum)
+    on conflict (kid, dokid, sema) do nothing;
+  end if;
+  return null;
+end $$;
+
+-- A line comes without its number: it gets the next number of its document.
+-- Earlier rows of the same insert are visible here, so a multi-row insert
+-- numbers its rows 1..n in order; the lock keeps two tills from taking the
+-- same number.
+create or replace function funkcije.kasa_stav_pre_unosa() returns trigger
+language plpgsql as $$
+begin
+  if new.dokstav is null then
+    perform pg_advisory_xact_lock(hashtext(tg_table_schema || '|' || new.kid || '|' || new.dokid));
+    execute format('select coalesce(max(dokstav), 0) + 1 from %I.%I where kid = $1 and dokid = $2',
+                   tg_table_schema, tg_table_name)
+      into new.dokstav using new.kid, new.dokid;
+  end if;
+  return new;
+end $$;

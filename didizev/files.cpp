@@ -1,0 +1,145 @@
+#include "didizev/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "didizev/text.h"
+#include "didizev/texthelpers.h"
+#include "didizev/value.h"
+
+namespace didizev {
+namespace {
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and tells whether the close (which may flush) succeeded.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+private:
+  int fd_;
+};
+
+// A value from outside as an SQL text literal.
+std::string sqlLiteral(std::string_view value) { return QUOTELITERAL(StrTran(value, "'", "''")); }
+
+bool isPlainIdentifier(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// A column name as it can stand in the query: plain lower-case names as they
+// are, every other one as a quoted identifier.
+std::string sqlName(std::string_view name) {
+  return isPlainIdentifier(name) ? std::string(name) : QUOTEDOUBLE(StrTran(name, "\"", "\"\""));
+}
+
+}  // namespace
+
+std::string FILELOAD(const std::string& fileName) {
+  FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return {};
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n == 0) return content;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+bool FILESAVE(const std::string& fileName, std::string_view content) {
+  FileDescriptor fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  while (!content.empty()) {
+    ssize_t n = ::write(fd.get(), content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return fd.close();
+}
+
+bool FILEDELETE(const std::string& fileName) {
+  return ::unlink(fileName.c_str()) == 0;
+}
+
+bool FILECOPY(const std::string& source, const std::string& target) {
+  std::error_code error;
+  return std::filesystem::copy_file(source, target,
+                                    std::filesystem::copy_options::overwrite_existing, error) &&
+         !error;
+}
+
+std::vector<std::string> FILETOARRAY(std::string_view text, bool removeTabs) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+    } else if (!(removeTabs && c == '\t')) {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string CSVTOSQLTABLE(std::string_view text, const std::vector<std::string>& columns,
+                          std::string_view delimiter, bool header) {
+  std::string query = "select ";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) query += ", ";
+    query += "column" + std::to_string(i + 1) + " as " + sqlName(columns[i]);
+  }
+  query += " from ( values ";
+  std::vector<std::string> lines = FILETOARRAY(text, false);
+  for (std::size_t i = header ? 1 : 0; i < lines.size(); ++i) {
+    if (i > (header ? 1u : 0u)) query += ",";
+    query += "(";
+    std::vector<std::string> values = PARSESTRING(lines[i], delimiter);
+    for (std::size_t v = 0; v < values.size(); ++v) query += (v > 0 ? "," : "") + sqlLiteral(values[v]);
+    query += ")";
+  }
+  return query + " ) r";
+}
+
+std::string CSVTOSQLTABLE(std::string_view text, const Value& columns, std::string_view delimiter,
+                          bool header) {
+  Value list = columns;
+  if (!list.IsArray()) return {};
+  std::vector<std::string> names;
+  for (const Value& name : *list.AsArray()) {
+    if (!name.IsText()) return {};
+    names.push_back(name.Text());
+  }
+  return CSVTOSQLTABLE(text, names, delimiter, header);
+}
+
+}  // namespace didizev

@@ -1,0 +1,75 @@
+#include "didizev/texthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace didizev;
+using Tokens = std::vector<std::string>;
+
+TEST(TextHelpers, NtrimGivesTheTrimmedNumber) {
+  EXPECT_EQ(NTRIM(5), "5");
+  EXPECT_EQ(NTRIM(-3), "-3");
+  EXPECT_EQ(NTRIM(0), "0");
+  EXPECT_EQ(NTRIM(1234567890123LL), "1234567890123");
+  EXPECT_EQ(NTRIM(Val("12.50")), "12.50");
+}
+
+TEST(TextHelpers, ParseString) {
+  struct Case {
+    std::string text;
+    std::string delimiter;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {"a;b;c", ";", {"a", "b", "c"}},
+      {" a ; b ", ";", {"a", " b "}},
+      {"a;;b", ";", {"a", "", "b"}},
+      {"a;b;", ";", {"a", "b", ""}},
+      {"a;b; ", ";", {"a", "b", ""}},
+      {";", ";", {"", ""}},
+      {"", ";", {""}},
+      {" x ", ";", {" x "}},
+      {"one\r\ntwo\r\nthree", "\r\n", {"one", "two", "three"}},
+      {"Šta=ćevapi", "=", {"Šta", "ćevapi"}},
+      {"a;b", "", {"a;b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PARSESTRING(c.text, c.delimiter), c.tokens) << c.text;
+  EXPECT_EQ(PARSESTRING("x;y"), (Tokens{"x", "y"})) << "the delimiter defaults to \";\"";
+}
+
+TEST(TextHelpers, SpaceRemoveCollapsesAndFits) {
+  EXPECT_EQ(SPACEREMOVE("  a   b  "), "a b");
+  EXPECT_EQ(SPACEREMOVE("  a   b  ", 5), "a b  ");
+  EXPECT_EQ(SPACEREMOVE("  a   b  ", 2), "a ");
+  EXPECT_EQ(SPACEREMOVE("  a   b  ", -1), "a b");
+  EXPECT_EQ(SPACEREMOVE("čaj  šljivovica", 6), "čaj šl") << "the width counts letters, not bytes";
+}
+
+TEST(TextHelpers, QuotesAndReversal) {
+  EXPECT_EQ(QUOTELITERAL("it's"), "'it's'");
+  EXPECT_EQ(QUOTEDOUBLE("a\"b"), "\"a\"b\"");
+  EXPECT_EQ(SWAPSTRING("abc"), "cba");
+  EXPECT_EQ(SWAPSTRING(""), "");
+  EXPECT_EQ(SWAPSTRING("ašč"), "čša");
+}
+
+TEST(TextHelpers, UrlEscapes) {
+  EXPECT_EQ(URLESCAPE("a b%c/d"), "a b%c%2Fd");
+  EXPECT_EQ(URLUNESCAPE("a b%c%2Fd"), "a b%c/d");
+  EXPECT_EQ(URLESCAPE("!#$&'()*+,/:;=?@[]"),
+            "%21%23%24%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D");
+  EXPECT_EQ(URLUNESCAPE("%2a%20%25%2A"), "%2a%20%25*") << "only the 18 escapes, upper case";
+
+  const std::string text = "user=pera&pass=a:b/c?d[1]@host; ok! (ćao)";
+  EXPECT_EQ(URLUNESCAPE(URLESCAPE(text)), text);
+}
+
+TEST(TextHelpers, RtfOemEscape) {
+  // S D d C C Z s c c z with caron, stroke or acute, as page 852 bytes.
+  EXPECT_EQ(RTFOEMESCAPE("\xE6\xD1\xD0\xAC\x8F\xA6\xE7\x9F\x86\xA7"),
+            "\\'8a\\'d0\\'f0\\'c8\\'c6\\'8e\\'9a\\'e8\\'e6\\'9e");
+  EXPECT_EQ(RTFOEMESCAPE("Kafa \x9F" "aj {\\b} \x81"), "Kafa \\'e8aj {\\b} \x81");
+  EXPECT_EQ(RTFOEMESCAPE("plain text"), "plain text");
+}
