@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "didizev/expr.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "didizev/value.h"
@@ -133,6 +134,7 @@ std::string CSVTOSQLTABLE(std::string_view text, const std::vector<std::string>&
 std::string CSVTOSQLTABLE(std::string_view text, const Value& columns, std::string_view delimiter,
                           bool header) {
   Value list = columns;
+  if (list.IsText()) list = EvalText(list.Text()).value_or(Value());
   if (!list.IsArray()) return {};
   std::vector<std::string> names;
   for (const Value& name : *list.AsArray()) {

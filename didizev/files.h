@@ -4,6 +4,7 @@
 // Files are read and written whole and byte for byte: no code-page or line-end
 // conversion, binary content included. No file stays open after a call.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ std::vector<std::string> FILETOARRAY(std::string_view text, bool removeTabs = tr
 // as a quoted identifier. Rows and names are not counted against each other.
 std::string CSVTOSQLTABLE(std::string_view text, const std::vector<std::string>& columns,
                           std::string_view delimiter = "\t", bool header = true);
+// Lets a braced list of names, {"a", "b"}, choose the overload above.
+inline std::string CSVTOSQLTABLE(std::string_view text, std::initializer_list<std::string> columns,
+                                 std::string_view delimiter = "\t", bool header = true) {
+  return CSVTOSQLTABLE(text, std::vector<std::string>(columns), delimiter, header);
+}
 // The same with the column names given as a value: an array of texts, or a
 // text holding an array literal such as {'sifra','naziv'}. Names that are not
 // such an array give the empty text.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "didizev/expr.h"
 #include "didizev/text.h"
 
 namespace didizev {
@@ -83,6 +84,23 @@ std::vector<std::string> PARSESTRING(std::string_view text, std::string_view del
   }
   tokens.emplace_back(rest);
   return tokens;
+}
+
+Value PARSESTRING(std::string_view text, std::string_view delimiter, bool evaluate,
+                  std::string* error) {
+  std::vector<std::string> tokens = PARSESTRING(text, delimiter);
+  Array values;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    bool blankLast = i + 1 == tokens.size() && EmptyText(tokens[i]);
+    if (!evaluate || blankLast) {
+      values.emplace_back(std::move(tokens[i]));
+      continue;
+    }
+    std::optional<Value> value = EvalText(tokens[i], nullptr, error);
+    if (!value) return {};
+    values.push_back(std::move(*value));
+  }
+  return Value::MakeArray(std::move(values));
 }
 
 std::string URLESCAPE(std::string_view text) { return replaceEach(text, kUrlEscapes, false); }

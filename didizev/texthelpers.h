@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "didizev/decimal.h"
+#include "didizev/value.h"
 
 namespace didizev {
-
-class Value;
 
 // The number as text without surrounding blanks: 5 -> "5", -3 -> "-3",
 // 12.50 -> "12.50".
@@ -38,6 +37,12 @@ std::string SWAPSTRING(std::string_view text);
 // with the delimiter and blanks, ends with one empty token; the empty text
 // gives one empty token; an empty delimiter gives the whole text.
 std::vector<std::string> PARSESTRING(std::string_view text, std::string_view delimiter = ";");
+// The same tokens as an array value; with `evaluate` each token but a blank
+// last one is read as an expression (literals and operators, "2+3" gives 5)
+// and its value is taken. Nil, with a message in `error`, when a token is not
+// a valid expression.
+Value PARSESTRING(std::string_view text, std::string_view delimiter, bool evaluate,
+                  std::string* error = nullptr);
 
 // Each of the 18 reserved URL characters ! # $ & ' ( ) * + , / : ; = ? @ [ ]
 // as its escape with upper-case hex digits ("/" -> "%2F"), and back. Only those

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 using namespace didizev;
@@ -24,9 +24,15 @@ TEST(DateTimeHelpers, TimeStamps) {
   EXPECT_EQ(TOTIMESTAMP(ymd(2026, 12, 25), "13:45:10"), "2026-12-25 13:45:10");
   EXPECT_EQ(TOTIMESTAMP(ymd(2024, 1, 5), "x"), "2024-01-05 x");
   EXPECT_EQ(TIMESTAMPZERO(), "1970-01-01 00:00:00");
-  EXPECT_TRUE(std::regex_match(TIMESTAMPNOW(),
-                               std::regex(R"(20\d\d-[01]\d-[0-3]\d [0-2]\d:[0-5]\d:[0-6]\d)")))
-      << TIMESTAMPNOW();
+  // The form of this moment: digits where the pattern has "9".
+  const std::string now = TIMESTAMPNOW();
+  const std::string form = "9999-99-99 99:99:99";
+  ASSERT_EQ(now.size(), form.size()) << now;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    EXPECT_TRUE(form[i] == '9' ? std::isdigit(static_cast<unsigned char>(now[i])) != 0
+                               : now[i] == form[i])
+        << now;
+  EXPECT_EQ(now.substr(0, 10), TOTIMESTAMP(Date::Today(), "").substr(0, 10)) << "local date";
 }
 
 TEST(DateTimeHelpers, SecondsAndTimesOfDay) {

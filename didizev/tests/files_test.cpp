@@ -1,4 +1,5 @@
 #include "didizev/files.h"
+#include "didizev/value.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -135,4 +136,13 @@ TEST(CsvToSqlTable, OutsideTextCannotLeaveItsLiteral) {
   EXPECT_EQ(CSVTOSQLTABLE("h\n1", {"Naziv", "x\" from t; --", "šifra"}),
             "select column1 as \"Naziv\", column2 as \"x\"\" from t; --\", column3 as \"šifra\" "
             "from ( values ('1') ) r");
+}
+
+TEST(CsvToSqlTable, ColumnNamesAsAValue) {
+  const std::string text = "k1;k2\r\na;b";
+  const std::string expected = "select column1 as sifra, column2 as naziv from ( values ('a','b') ) r";
+  EXPECT_EQ(CSVTOSQLTABLE(text, Value("{'sifra','naziv'}"), ";"), expected);
+  EXPECT_EQ(CSVTOSQLTABLE(text, Value::MakeArray({"sifra", "naziv"}), ";"), expected);
+  for (const Value& bad : {Value("{'sifra', 1}"), Value("sifra"), Value("Upper('x')"), Value(5)})
+    EXPECT_EQ(CSVTOSQLTABLE(text, bad, ";"), "") << Var2Char(bad);
 }

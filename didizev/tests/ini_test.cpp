@@ -33,6 +33,7 @@ TEST(IniReader, SectionsAndPairs) {
       {"[S]\r\na=b=c\r\nv=\r\n=w", {{"S", {{"A", "b=c"}, {"V", ""}, {"", "w"}}}}},
       {"[S]\r\nx=[y]", {{"S", {{"X", "[y]"}}}}},
       {"  [S]\r\nkey", {{"S", {}}}},
+      {"[a=b]\r\nc=d", {{"a=b", {{"C", "d"}}}}},
       {"[S]\r\n; note = ignored?\r\n", {{"S", {{"; NOTE", "ignored?"}}}}},
       {"[S]\r\nk=v\r\n\r\n  \r\n\r\n", {{"S", {{"K", "v"}}}}},
       {"k=before any section\r\n[S]\r\nčaša = šljiva", {{"S", {{"ČAŠA", "šljiva"}}}}},

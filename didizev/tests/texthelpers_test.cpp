@@ -73,3 +73,26 @@ TEST(TextHelpers, RtfOemEscape) {
   EXPECT_EQ(RTFOEMESCAPE("Kafa \x9F" "aj {\\b} \x81"), "Kafa \\'e8aj {\\b} \x81");
   EXPECT_EQ(RTFOEMESCAPE("plain text"), "plain text");
 }
+
+TEST(TextHelpers, ParseStringEvaluatesTokens) {
+  Value parsed = PARSESTRING("1;2+3", ";", true);
+  ASSERT_TRUE(parsed.IsArray());
+  EXPECT_EQ(*parsed.AsArray(), (Array{Value(1), Value(5)}));
+
+  parsed = PARSESTRING("1;", ";", true);
+  EXPECT_EQ(*parsed.AsArray(), (Array{Value(1), Value("")}));
+
+  parsed = PARSESTRING(" 'a' ; .T. ;{1,'x'}", ";", true);
+  ASSERT_EQ(parsed.AsArray()->size(), 3u);
+  EXPECT_EQ((*parsed.AsArray())[0], Value("a"));
+  EXPECT_EQ((*parsed.AsArray())[1], Value(true));
+  EXPECT_EQ(Var2Char((*parsed.AsArray())[2]), "{1, x}");
+
+  parsed = PARSESTRING(" a ; b ", ";", false);
+  EXPECT_EQ(*parsed.AsArray(), (Array{Value("a"), Value(" b ")}));
+
+  std::string error;
+  EXPECT_TRUE(PARSESTRING("1;FErase('x');3", ";", true, &error).IsNil());
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(PARSESTRING("1;'open", ";", true).IsNil());
+}

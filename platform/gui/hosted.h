@@ -7,6 +7,8 @@
 
 #include "platform/gui/window.h"
 
+#include <QWidget>
+
 #include <functional>
 #include <string>
 
