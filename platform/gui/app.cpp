@@ -26,7 +26,13 @@ Size Desktop::ClientSize() const {
 
 Desktop* AppDesktop() {
   static Desktop* desktop = new Desktop;  // lives as long as the program
+  desktop->Refresh();
   return desktop;
+}
+
+AppEventRecord LastAppEvent() {
+  const LastEvent& last = Bridge::Last();
+  return {last.event, last.mp1, {}, last.widget ? Window::Of(last.widget) : nullptr};
 }
 
 Window* SetAppWindow(Window* window) {

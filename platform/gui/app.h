@@ -23,6 +23,8 @@ class Desktop : public Window {
   Desktop();
   std::string ClassName() const override { return "Desktop"; }
   Size ClientSize() const override;
+  // Takes the screen's present size as the desktop's own.
+  void Refresh() { size_ = ClientSize(); }
 
  protected:
   QWidget* MakeWidget(QWidget*) override { return nullptr; }
@@ -43,6 +45,18 @@ Window* SetAppFocus();
 // Queues an event for a window; dropped when the window is gone before it
 // is delivered.
 void PostAppEvent(long event, EventParam mp1, EventParam mp2, Window* target);
+
+// The last input event a window of the program took: pointer motion (mp1
+// the y-up position), left button down, up and click, keys (mp1 the key
+// code); repaints do not count. The same event is reported again until
+// another one comes; a window gone since gives nullptr. For watchers such as
+// tool tips.
+struct AppEventRecord {
+  long event = 0;
+  EventParam mp1, mp2;
+  Window* window = nullptr;
+};
+AppEventRecord LastAppEvent();
 
 // Handles the events that are waiting, then returns (tests, long work).
 void ProcessEvents();

@@ -23,19 +23,15 @@ QWidget* Sle::MakeWidget(QWidget* parentClient) {
 void Sle::Apply() {
   auto* e = qobject_cast<QLineEdit*>(Widget());
   if (!e) return;
-  e->setMaxLength(bufferLength_);
   e->setReadOnly(!editable_);
   e->setEchoMode(unReadable_ ? QLineEdit::Password : QLineEdit::Normal);
   e->setAlignment((align_ == 2 ? Qt::AlignRight : align_ == 3 ? Qt::AlignHCenter : Qt::AlignLeft) |
                   Qt::AlignVCenter);
-  // Set after the length: a text the program puts in is shown whole, as the
-  // system's fields do; only typing is limited.
+  // A text the program puts in is shown whole, as the system's fields do;
+  // only typing is limited to the buffer length.
   const QString text = QString::fromStdString(text_);
-  if (e->text() != text) {
-    e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
-    e->setText(text);
-    e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
-  }
+  e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
+  if (e->text() != text) e->setText(text);
 }
 
 void Sle::SetData(const std::string& text) {
@@ -48,30 +44,10 @@ std::string Sle::GetData() const {
   return text_;
 }
 
-void Sle::SetBufferLength(int length) {
-  text_ = GetData();
-  bufferLength_ = std::max(length, 0);
-  Apply();
-  if (auto* e = qobject_cast<QLineEdit*>(Widget())) e->setMaxLength(std::max(bufferLength_, static_cast<int>(e->text().size())));
-}
-
-void Sle::SetEditable(bool on) {
-  text_ = GetData();
-  editable_ = on;
-  Apply();
-}
-
-void Sle::SetUnReadable(bool on) {
-  text_ = GetData();
-  unReadable_ = on;
-  Apply();
-}
-
-void Sle::SetAlign(int align) {
-  text_ = GetData();
-  align_ = align;
-  Apply();
-}
+void Sle::SetBufferLength(int length) { Change(bufferLength_, std::max(length, 0)); }
+void Sle::SetEditable(bool on) { Change(editable_, on); }
+void Sle::SetUnReadable(bool on) { Change(unReadable_, on); }
+void Sle::SetAlign(int align) { Change(align_, align); }
 
 void Sle::SetMarked(int start, int end) {
   if (auto* e = qobject_cast<QLineEdit*>(Widget())) e->setSelection(start - 1, end - start);
@@ -104,23 +80,9 @@ std::string Mle::GetData() const {
   return text_;
 }
 
-void Mle::SetEditable(bool on) {
-  text_ = GetData();
-  editable_ = on;
-  Apply();
-}
-
-void Mle::SetWordWrap(bool on) {
-  text_ = GetData();
-  wordWrap_ = on;
-  Apply();
-}
-
-void Mle::SetHorizScroll(bool on) {
-  text_ = GetData();
-  horizScroll_ = on;
-  Apply();
-}
+void Mle::SetEditable(bool on) { Change(editable_, on); }
+void Mle::SetWordWrap(bool on) { Change(wordWrap_, on); }
+void Mle::SetHorizScroll(bool on) { Change(horizScroll_, on); }
 
 void Mle::SetFirstChar(int position) {
   auto* e = qobject_cast<QPlainTextEdit*>(Widget());

@@ -38,6 +38,13 @@ class Sle : public Window {
 
  private:
   void Apply();
+  // Keeps what was typed, changes one setting and puts all back on the widget.
+  template <class T>
+  void Change(T& setting, T value) {
+    text_ = GetData();
+    setting = value;
+    Apply();
+  }
   std::string text_;
   int bufferLength_ = 32767;
   bool editable_ = true;
@@ -65,6 +72,12 @@ class Mle : public Window {
 
  private:
   void Apply();
+  template <class T>
+  void Change(T& setting, T value) {
+    text_ = GetData();
+    setting = value;
+    Apply();
+  }
   std::string text_;
   bool editable_ = true;
   bool wordWrap_ = true;

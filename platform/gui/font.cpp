@@ -42,14 +42,14 @@ constexpr std::string_view kDefaultFamily = "DejaVu Sans";
 
 }  // namespace
 
-std::optional<FontSpec> ParseFontName(std::string_view compound) {
+std::optional<FontParts> ParseFontName(std::string_view compound) {
   const auto dot = compound.find('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  FontSpec spec;
+  FontParts parts;
   for (char c : compound.substr(0, dot)) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    spec.points = spec.points * 10 + (c - '0');
-    if (spec.points > 1000) return std::nullopt;
+    parts.points = parts.points * 10 + (c - '0');
+    if (parts.points > 1000) return std::nullopt;
   }
   std::vector<std::string> words;
   std::istringstream in{std::string(compound.substr(dot + 1))};
@@ -57,16 +57,16 @@ std::optional<FontSpec> ParseFontName(std::string_view compound) {
   // Style words and the character-set mark follow the face.
   while (words.size() > 1) {
     const std::string w = Lower(words.back());
-    if (w == "bold") spec.bold = true;
-    else if (w == "italic") spec.italic = true;
-    else if (w == "underline") spec.underline = true;
+    if (w == "bold") parts.bold = true;
+    else if (w == "italic") parts.italic = true;
+    else if (w == "underline") parts.underline = true;
     else if (w != "ce") break;
     words.pop_back();
   }
   if (words.empty()) return std::nullopt;
   for (size_t i = 0; i < words.size(); ++i)
-    spec.face += (i ? " " : "") + words[i];
-  return spec;
+    parts.face += (i ? " " : "") + words[i];
+  return parts;
 }
 
 std::string FontFamily(std::string_view face) {
@@ -77,13 +77,13 @@ std::string FontFamily(std::string_view face) {
 }
 
 QFont ToQFont(std::string_view compound) {
-  const auto spec = ParseFontName(compound);
-  if (!spec) return QApplication::font();
-  QFont font(QString::fromStdString(FontFamily(spec->face)));
-  if (spec->points > 0) font.setPointSize(spec->points);
-  font.setBold(spec->bold);
-  font.setItalic(spec->italic);
-  font.setUnderline(spec->underline);
+  const auto parts = ParseFontName(compound);
+  if (!parts) return QApplication::font();
+  QFont font(QString::fromStdString(FontFamily(parts->face)));
+  if (parts->points > 0) font.setPointSize(parts->points);
+  font.setBold(parts->bold);
+  font.setItalic(parts->italic);
+  font.setUnderline(parts->underline);
   return font;
 }
 

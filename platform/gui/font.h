@@ -17,18 +17,18 @@ class QFont;
 
 namespace gui {
 
-struct FontSpec {
+struct FontParts {
   int points = 0;
   std::string face;  // as written, style words removed
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontParts&) const = default;
 };
 
 // The parts of a compound name; nothing when it has no "size." prefix or no
 // face.
-std::optional<FontSpec> ParseFontName(std::string_view compound);
+std::optional<FontParts> ParseFontName(std::string_view compound);
 
 // The installed family that stands for a face of the system.
 std::string FontFamily(std::string_view face);

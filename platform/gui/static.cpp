@@ -5,6 +5,7 @@
 #include "platform/gui/private/paintwidget.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace gui {
 
@@ -122,7 +123,10 @@ void Static::PaintPicture(QPainter& p) const {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const bool scale = Type != StaticType::Bitmap || (Options & StaticOption::Scaled);
   QSize drawn = img.size();
-  if (scale) drawn = img.size().scaled(w, h, Qt::KeepAspectRatio);
+  if (scale) {  // fit inside, proportions kept
+    const double f = std::min(static_cast<double>(w) / img.width(), static_cast<double>(h) / img.height());
+    drawn = QSize(static_cast<int>(img.width() * f), static_cast<int>(img.height() * f));
+  }
   p.drawImage(QRect((w - drawn.width()) / 2, (h - drawn.height()) / 2, drawn.width(), drawn.height()),
               img);
 }

@@ -230,8 +230,6 @@ std::string Window::FontCompoundName() const {
   return {};
 }
 
-std::string Window::InheritedFont() const { return FontCompoundName(); }
-
 void Window::ApplyLook() {
   if (!widget_) return;
   QPalette pal = widget_->palette();

@@ -175,8 +175,6 @@ class Window {
   virtual bool TakesFocus() const { return false; }
   // A point of a Qt event in y-up coordinates.
   Point FromQtPoint(double x, double y) const;
-  // The picture-free default of the window's font.
-  std::string InheritedFont() const;
 
   Window* parent_ = nullptr;
   Window* owner_ = nullptr;

@@ -11,6 +11,15 @@ namespace gui {
 
 namespace {
 const QEvent* g_ownKey = nullptr;
+LastEvent g_last;
+}  // namespace
+
+const LastEvent& Bridge::Last() { return g_last; }
+
+void Bridge::Remember(long event, EventParam mp1) {
+  g_last.event = event;
+  g_last.mp1 = std::move(mp1);
+  g_last.widget = window_ ? window_->Widget() : nullptr;
 }
 
 QEvent::Type PostedEvent::Type() {
@@ -46,12 +55,15 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
       if (e == g_ownKey) return false;
       auto* k = static_cast<QKeyEvent*>(e);
       const long code = KeyCode(k->key(), k->modifiers(), k->text());
-      return code != 0 && w->HandleKey(code);
+      if (code == 0) return false;
+      Remember(Event::Keyboard, code);
+      return w->HandleKey(code);
     }
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(e);
       const Point at = w->FromQtPoint(m->position().x(), m->position().y());
       if (m->button() == Qt::LeftButton) {
+        Remember(Event::LbDown, at);
         pressed_ = true;
         if (w->LbDown) w->LbDown(at);
       } else if (m->button() == Qt::RightButton && w->RbDown) {
@@ -65,6 +77,7 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
       const Point at = w->FromQtPoint(m->position().x(), m->position().y());
       const bool click = pressed_ && w->Widget()->rect().contains(m->position().toPoint());
       pressed_ = false;
+      Remember(click ? Event::LbClick : Event::LbUp, at);
       QPointer<Bridge> alive(this);
       if (w->LbUp) w->LbUp(at);
       if (alive && window_ && click && w->LbClick) w->LbClick(at);
@@ -72,7 +85,9 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
     }
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(e);
-      if (w->Motion) w->Motion(w->FromQtPoint(m->position().x(), m->position().y()));
+      const Point at = w->FromQtPoint(m->position().x(), m->position().y());
+      Remember(Event::Motion, at);
+      if (w->Motion) w->Motion(at);
       return false;
     }
     case QEvent::Enter:

@@ -7,6 +7,8 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QKeyEvent;
 
@@ -22,6 +24,13 @@ class PostedEvent : public QEvent {
   EventParam mp1_, mp2_;
 };
 
+// What the bridges saw last (LastAppEvent).
+struct LastEvent {
+  long event = 0;
+  EventParam mp1;
+  QPointer<QWidget> widget;
+};
+
 class Bridge : public QObject {
  public:
   Bridge(Window* window, QWidget* widget);
@@ -32,11 +41,13 @@ class Bridge : public QObject {
   // Sends a key made by the layer itself to a widget; no window takes it
   // again on its way, it only reaches Qt's own handling.
   static void SendOwnKey(QWidget* target, QKeyEvent* key);
+  static const LastEvent& Last();
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
+  void Remember(long event, EventParam mp1);
   Window* window_;
   bool pressed_ = false;
 };

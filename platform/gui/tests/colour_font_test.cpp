@@ -40,23 +40,23 @@ TEST(Colour, NumbersShowAs) {
 TEST(Font, CompoundNamesParse) {
   struct Case {
     const char* name;
-    std::optional<FontSpec> spec;
+    std::optional<FontParts> parts;
   };
   const Case cases[] = {
-      {"8.MS Sans Serif Bold", FontSpec{8, "MS Sans Serif", true, false, false}},
-      {"12.MS Sans Serif", FontSpec{12, "MS Sans Serif", false, false, false}},
-      {"12.Tahoma Bold CE", FontSpec{12, "Tahoma", true, false, false}},
-      {"10.Courier New CE", FontSpec{10, "Courier New", false, false, false}},
-      {"8.Courier NEW", FontSpec{8, "Courier NEW", false, false, false}},
-      {"18.Tahoma", FontSpec{18, "Tahoma", false, false, false}},
-      {"9.Arial Italic Bold", FontSpec{9, "Arial", true, true, false}},
+      {"8.MS Sans Serif Bold", FontParts{8, "MS Sans Serif", true, false, false}},
+      {"12.MS Sans Serif", FontParts{12, "MS Sans Serif", false, false, false}},
+      {"12.Tahoma Bold CE", FontParts{12, "Tahoma", true, false, false}},
+      {"10.Courier New CE", FontParts{10, "Courier New", false, false, false}},
+      {"8.Courier NEW", FontParts{8, "Courier NEW", false, false, false}},
+      {"18.Tahoma", FontParts{18, "Tahoma", false, false, false}},
+      {"9.Arial Italic Bold", FontParts{9, "Arial", true, true, false}},
       {"Arial", std::nullopt},        // no size
       {".Arial", std::nullopt},
       {"8x.Arial", std::nullopt},
       {"8.", std::nullopt},           // no face
-      {"8.Bold", FontSpec{8, "Bold", false, false, false}},  // a face, not a style
+      {"8.Bold", FontParts{8, "Bold", false, false, false}},  // a face, not a style
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseFontName(c.name), c.spec) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ParseFontName(c.name), c.parts) << c.name;
 }
 
 TEST(Font, FacesMapToInstalledFamilies) {

@@ -40,6 +40,7 @@ TEST_F(DialogTest, ControlsSitAtTheirYUpPlaces) {
   EXPECT_EQ(Geometry(tape), QRect(8, 220 - 168, 135, 160));
   // AND the frame's top-left corner is placed from the screen's bottom
   const double screenHeight = AppDesktop()->ClientSize().height;
+  EXPECT_EQ(AppDesktop()->CurrentSize(), AppDesktop()->ClientSize());  // centring reads it
   EXPECT_EQ(dlg.Widget()->pos(), QPoint(313, static_cast<int>(screenHeight) - 177 - 254));
 }
 
@@ -180,6 +181,21 @@ TEST_F(DialogTest, PostedKeysGoThroughTheFieldsOwnHandling) {
   EXPECT_EQ(SetAppFocus(), &second);
 }
 
+TEST_F(DialogTest, BufferLengthLimitsTypingNotTheProgram) {
+  Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200}, {}, true);
+  Sle field(&dlg, nullptr, {10, 10}, {100, 20});
+  field.SetBufferLength(3);
+  ASSERT_TRUE(dlg.Create() && field.Create());
+  field.SetData("12345");  // shown whole
+  EXPECT_EQ(field.GetData(), "12345");
+  field.SetData("");
+  for (long key : {49L, 50L, 51L, 52L}) PostAppEvent(Event::Keyboard, key, {}, &field);
+  ProcessEvents();
+  EXPECT_EQ(field.GetData(), "123");
+  field.SetUnReadable(true);  // changing a setting keeps what was typed
+  EXPECT_EQ(field.GetData(), "123");
+}
+
 TEST_F(DialogTest, PostsToADestroyedWindowAreDropped) {
   Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200});
   auto button = std::make_unique<PushButton>(&dlg, nullptr, Point{10, 10}, Size{80, 30});
@@ -202,6 +218,15 @@ TEST_F(DialogTest, ClicksArriveInYUpPositions) {
   QTest::mouseClick(pad.Widget(), Qt::LeftButton, {}, QPoint(5, 49));  // bottom-left
   QTest::mouseClick(pad.Widget(), Qt::LeftButton, {}, QPoint(99, 0));  // top-right
   EXPECT_EQ(clicks, (std::vector<Point>{{5, 0}, {99, 49}}));
+  // A watcher sees the click as the last event, on the static, until the next.
+  const AppEventRecord last = LastAppEvent();
+  EXPECT_EQ(last.event, Event::LbClick);
+  EXPECT_EQ(last.window, &pad);
+  EXPECT_EQ(last.mp1, EventParam(Point{99, 49}));
+  pad.SetTrackPointer(true);
+  QTest::mouseMove(pad.Widget(), QPoint(10, 40));
+  EXPECT_EQ(LastAppEvent().event, Event::Motion);
+  EXPECT_EQ(LastAppEvent().mp1, EventParam(Point{10, 9}));
 }
 
 TEST_F(DialogTest, ControlBeforeItsParentIsNotCreated) {
