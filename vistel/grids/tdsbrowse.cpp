@@ -168,8 +168,7 @@ void TDsBrowse::DoFilter(int column) {
   popup.MinButton = popup.MaxButton = false;
   popup.Close = [&popup] { popup.SetModalResult(2L); };
   const std::string font = didizev::NTRIM(didizev::Decimal(FntSize)) + ".Courier New CE";
-  gui::ListBox list(&popup, nullptr, {0, 0}, {popup.ClientSize().width, popup.ClientSize().height},
-                    {{gui::Pp::Font, font}});
+  gui::ListBox list(&popup, nullptr, {0, 0}, {width - 4, kPopupHeight - 4}, {{gui::Pp::Font, font}});
   list.KeyBoard = [&popup](long key) {
     if (key == gui::Key::Esc) gui::PostAppEvent(gui::Event::Close, {}, {}, &popup);
   };

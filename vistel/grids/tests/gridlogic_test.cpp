@@ -22,6 +22,21 @@ using testing::Orders;
 
 long Rgb(int r, int g, int b) { return 16777216L + r + 256L * g + 65536L * b; }
 
+TEST(DataSetCells, ReadByRowWithoutMovingTheCursorOrItsMarks) {
+  auto ds = Orders({{1, "Kafa", "120", true}, {2, "Čaj", "95.5", false}});
+  ds->Create();
+  ds->GoBottom();
+  ds->Skip(1);  // sets the end mark
+  ASSERT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->CellAt(1, 2), Value("Kafa"));
+  EXPECT_EQ(ds->CellAt(2, 4), Value(false));
+  EXPECT_TRUE(ds->CellAt(3, 2).IsNil());
+  EXPECT_TRUE(ds->CellAt(1, 7).IsNil());
+  EXPECT_TRUE(ds->CellAt(0, 1).IsNil());
+  EXPECT_EQ(ds->RecNo(), 2);
+  EXPECT_TRUE(ds->Eof());
+}
+
 TEST(ColourSchema, ColourTextsAreReadAsTriplesOnly) {
   struct Case {
     const char* text;
