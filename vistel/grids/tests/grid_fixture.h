@@ -10,18 +10,13 @@
 
 #include "didizev/date.h"
 #include "didizev/thash.h"
+#include "platform/gui/tests/qtapp.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/tpostgre.h"
 
 namespace vistel::testing {
 
-inline QApplication& GridApp() {
-  static int argc = 1;
-  static char name[] = "vistel_grid_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // kept to the end
-  return *app;
-}
+inline QApplication& GridApp() { return TestApp(); }
 
 inline didizev::Value Arr(didizev::Array items) { return didizev::Value::MakeArray(std::move(items)); }
 
