@@ -2,6 +2,7 @@
 // heading clicks, the row cursor, the menu's copy and maximise, captions,
 // the value list and the end of a grid with its data set.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
@@ -204,6 +205,12 @@ TEST_F(DsBrowseTest, MenuCopiesAndCountsTheItems) {
   grid->ColPictures = {Value(), Value("999,999.99")};
   ASSERT_TRUE(grid->Create());
   gui::ScriptedAnswerer answers;
+
+  // A right click opens the menu where it was made.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 30));
+  QApplication::sendEvent(View(*grid)->viewport(), &click);
+  EXPECT_TRUE(grid->MnuAkc.IsShown());
+  grid->MnuAkc.Hide();
 
   ASSERT_TRUE(grid->MnuAkc.Select(GridMenu::CopyRow));
   EXPECT_EQ(didizev::CLIPBOARDGET(), "\"broj\"\t\"iznos\"\r\n1\t120\r\n");
