@@ -1,0 +1,195 @@
+// TPostGre against the test cluster: connecting, the status of statements,
+// the error box, the busy flag and the connection's life cycle.
+#include <gtest/gtest.h>
+
+#include "pg_fixture.h"
+#include "sqlgate/tresult.h"
+
+namespace sqlgate {
+namespace {
+
+using testing::BoxRecorder;
+using testing::PgTest;
+
+ConnParams with(ConnParams params, const std::string& key, const std::string& value) {
+  for (auto& [k, v] : params) {
+    if (k == key) {
+      v = value;
+      return params;
+    }
+  }
+  params.emplace_back(key, value);
+  return params;
+}
+
+// How many server processes serve this backend pid (0 once it is closed).
+int backends(const ConnRef& pg, int pid) {
+  return PGGET(pg, "select count(*) from pg_stat_activity where pid=" + std::to_string(pid) + ";")
+      .Number()
+      .ToInt64();
+}
+
+TEST_F(PgTest, ConnectReadsTheServerFacts) {
+  ASSERT_EQ(pg->Version.size(), 3u);
+  EXPECT_EQ(pg->Version[0], 15);
+  EXPECT_EQ(pg->Version[0] * 10000 + pg->Version[1], pg->serverVersion());
+  EXPECT_EQ(pg->Pid(), pg->backendPID());
+  EXPECT_GT(pg->Pid(), 0);
+  EXPECT_EQ(pg->Ip(), "");  // over the Unix socket the server sees no address
+  EXPECT_TRUE(pg->Connected());
+  EXPECT_EQ(pg->status(), 0);
+  EXPECT_EQ(pg->db(), "kasa");
+
+  auto tcp = TPostGre::New();
+  ASSERT_TRUE(tcp->connect(with(builtInConnParams(), "host", "127.0.0.1"))) << tcp->errorMessage();
+  EXPECT_EQ(tcp->Ip(), "127.0.0.1");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST_F(PgTest, StatusAndErrorTextsOfExec) {
+  struct Case {
+    const char* sql;
+    bool ok;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"select 1;", true, "PGRES_TUPLES_OK"},
+      {"set datestyle to sql, dmy;", true, "PGRES_COMMAND_OK"},
+      {"", false, "PGRES_EMPTY_QUERY"},
+      {"selec 1;", false, "PGRES_FATAL_ERROR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(pg->exec(c.sql), c.ok);
+    EXPECT_EQ(pg->LastError.status, c.status);
+    EXPECT_NE(pg->Result, nullptr);  // failed statements too leave their result set
+    EXPECT_FALSE(TPostGre::Busy());
+  }
+  // The empty query's box has an empty text; the syntax error's shows the
+  // server's message without its "ERROR:  " prefix.
+  ASSERT_EQ(boxes.errors.size(), 2u);
+  EXPECT_EQ(boxes.errors[0], std::make_pair(std::string(), std::string("Greška")));
+  EXPECT_EQ(boxes.errors[1].first, pg->LastError.message);
+  EXPECT_EQ(pg->LastError.message.rfind("FATAL_ERROR\r\nsyntax error at or near \"selec\"", 0), 0u)
+      << pg->LastError.message;
+  EXPECT_EQ(pg->LastError.message.find("ERROR:  "), std::string::npos);
+  EXPECT_EQ(pg->LastError.sqlState, "42601");
+
+  // Without the box: same status, nothing shown.
+  EXPECT_FALSE(pg->exec("selec 1;", false));
+  EXPECT_EQ(pg->LastError.status, "PGRES_FATAL_ERROR");
+  EXPECT_EQ(boxes.errors.size(), 2u);
+}
+
+TEST_F(PgTest, AnEarlierResultSetOutlivesTheNextStatement) {
+  ASSERT_TRUE(pg->exec("select 'first' as a;"));
+  ResultRef first = pg->Result;
+  ASSERT_TRUE(pg->exec("select 'second' as a;"));
+  EXPECT_EQ(first->FieldValue("a"), "first");
+  EXPECT_EQ(pg->Result->FieldValue("a"), "second");
+  PGCLOSE(first);
+}
+
+TEST_F(PgTest, AStatementWhileAnotherRunsIsRefusedNotHung) {
+  // The error box of a failing statement runs while that statement still
+  // holds the busy flag, as a message box's own loop would.
+  bool inner = true;
+  PgError innerError;
+  Oid innerBlob = 1;
+  boxes.onError = [&] {
+    boxes.onError = nullptr;
+    EXPECT_TRUE(TPostGre::Busy());
+    inner = pg->exec("select 1;", false);
+    innerError = pg->LastError;
+    innerBlob = pg->LoCreat();
+  };
+  EXPECT_FALSE(pg->exec("selec 1;"));
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(innerError.status, "BUSY");
+  EXPECT_EQ(innerBlob, 0u);
+  EXPECT_FALSE(TPostGre::Busy());
+  EXPECT_TRUE(pg->exec("select 1;"));  // the flag is free again
+}
+
+TEST_F(PgTest, WaitPointerShowsWhileTheServerWorks) {
+  std::vector<bool> calls;
+  auto old = setWaitPointer([&](bool busy) { calls.push_back(busy); });
+  EXPECT_TRUE(pg->exec("select 1;"));
+  setWaitPointer(old);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST(TPostGreLife, RefusedConnectKeepsEarlierFactsAndShowsNothing) {
+  BoxRecorder boxes;
+  auto pg = TPostGre::New();
+  ASSERT_TRUE(pg->connect(builtInConnParams()));
+  pg->Tables.emplace_back("public", "x");
+  auto version = pg->Version;
+  int pid = pg->Pid();
+
+  EXPECT_FALSE(pg->connect(with(builtInConnParams(), "dbname", "no_such_db")));
+  EXPECT_FALSE(pg->Connected());
+  EXPECT_TRUE(pg->Types.empty());
+  EXPECT_TRUE(pg->Tables.empty());
+  EXPECT_EQ(pg->Version, version);
+  EXPECT_EQ(pg->Pid(), pid);
+  EXPECT_NE(pg->errorMessage().find("no_such_db"), std::string::npos) << pg->errorMessage();
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST(TPostGreLife, ParametersAreNeverReadAsAConnectionText) {
+  auto pg = TPostGre::New();
+  // Glued into a connection text this would switch the database to kasa.
+  EXPECT_FALSE(pg->connect(with(builtInConnParams(), "dbname", "nothing dbname=kasa")));
+}
+
+TEST(TPostGreLife, ReconnectClosesTheOldConnectionAndDisconnectLeavesNoHandle) {
+  BoxRecorder boxes;
+  auto watcher = TPostGre::New();
+  ASSERT_TRUE(watcher->connect(builtInConnParams()));
+  auto pg = TPostGre::New();
+  ASSERT_TRUE(pg->connect(builtInConnParams()));
+  int first = pg->Pid();
+  ASSERT_TRUE(pg->connect(builtInConnParams()));
+  EXPECT_NE(pg->Pid(), first);
+  // The server may need a moment to take the closed backend off its list.
+  PGEXEC(watcher, "select pg_sleep(0.2);");
+  EXPECT_EQ(backends(watcher, first), 0);
+
+  int second = pg->Pid();
+  pg->disconnect();
+  EXPECT_FALSE(pg->Connected());
+  pg->disconnect();  // nothing more to do
+  EXPECT_FALSE(pg->exec("select 1;"));
+  EXPECT_EQ(pg->LastError.status, "EXEC");
+  EXPECT_EQ(pg->Result, nullptr);
+  EXPECT_EQ(pg->LoCreat(), 0u);
+  EXPECT_EQ(pg->db(), "");
+  PGEXEC(watcher, "select pg_sleep(0.2);");
+  EXPECT_EQ(backends(watcher, second), 0);
+  EXPECT_EQ(boxes.errors.size(), 1u);  // the refused statement's box
+}
+
+TEST(TPostGreLife, TheProcessConnectionMayStayOpenUntilExit) {
+  EXPECT_EXIT(
+      {
+        oPg = TPostGre::New();
+        if (!oPg->connect(builtInConnParams())) std::exit(2);
+        std::exit(0);  // static objects go away while oPg still holds its connection
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TPostGreLife, ANewObjectHasNoConnection) {
+  BoxRecorder boxes;
+  TPostGre pg;
+  pg.disconnect();
+  EXPECT_FALSE(pg.Connected());
+  EXPECT_FALSE(pg.exec("select 1;", false));
+  EXPECT_EQ(pg.LastError.status, "EXEC");
+  EXPECT_EQ(pg.LastError.message, "Veza sa bazom nije otvorena.");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+}  // namespace
+}  // namespace sqlgate
