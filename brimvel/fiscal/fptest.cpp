@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
+#include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "didizev/texthelpers.h"
@@ -16,44 +17,6 @@ namespace {
 using didizev::TQuery;
 
 constexpr const char* kCrLf = "\r\n";
-
-std::shared_ptr<TQuery> ReceiptQuery(const std::string& dokId, std::initializer_list<const char*> lines) {
-  auto q = TQuery::New();
-  for (const char* line : lines) q->Query += std::string(line) + kCrLf;
-  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
-  q->Set("DokId", dokId);
-  return q;
-}
-
-// The document's articles as the mirror sees them; `last` picks the rows.
-std::shared_ptr<TQuery> MirrorQuery(const std::string& dokId, const char* last) {
-  return ReceiptQuery(dokId, {"select f.*, s.cena as ncena",
-                              "from (select naziv",
-                              "from artikli",
-                              "where sifra in (select distinct sifra from kasa_stav where kid=$KLIJENT and "
-                              "dokid=$DOKID) ) a",
-                              "left outer join (select * from fp_artikli) f on f.naziv=a.naziv",
-                              "left outer join (select sifra, cena",
-                              "from kasa_stav",
-                              "where kid=$KLIJENT and dokid=$DOKID) s on s.sifra=f.sifra",
-                              last});
-}
-
-// Walks a phase's rows: the bar's range, the bar at each row, then the row's work.
-template <class Row>
-void WalkPhase(const sqlgate::ResultRef& rows, FpBar& bar, Row&& row) {
-  if (!rows) return;
-  if (rows->exist()) {
-    bar.SetMin(0);
-    bar.SetMax(rows->rows());
-  }
-  for (int n = 0; n < rows->rows(); ++n) {
-    rows->GoTo(n);
-    bar.SetData(n + 1);
-    row(*rows);
-  }
-  sqlgate::PGCLOSE(rows);
-}
 
 }  // namespace
 
@@ -188,52 +151,17 @@ bool TFpTest::ArtikleBrisi() {
 }
 
 didizev::Value TFpTest::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
-  TFpProdaja prodaja(nullptr, oParent);
-  prodaja.Create();
-  CenterOnScreen(prodaja);
-  prodaja.Show();
-
-  // Articles of the document not yet in the mirror get a row without PLU.
-  sqlgate::PGEXEC(nullptr, ReceiptQuery(cDokId, {"insert into fp_artikli (naziv,sifra,jm,tarifa)",
-                                                 "select a.naziv, a.sifra, a.jm, t.fp_tarifa",
-                                                 "from (select *",
-                                                 "from artikli",
-                                                 "where sifra in (select sifra from kasa_stav where "
-                                                 "kid=$KLIJENT and dokid=$DOKID)",
-                                                 "and naziv not in (select naziv from fp_artikli) ) a",
-                                                 "left outer join tarife t on t.sifra=a.tarifa;"}));
-  // Number the articles without PLU, then carry changed prices.
-  WalkPhase(sqlgate::PGUSE(nullptr, MirrorQuery(cDokId, "where f.plu is null;")), *prodaja.PBarArt,
-            [this](sqlgate::TResult& row) {
-              const didizev::Decimal plu =
-                  sqlgate::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Number() + 1;
-              auto q = TQuery::New();
-              q->Query = "update fp_artikli set plu=$PLU, cena=$CENA where oid=$ROW;";
-              q->Set("Plu", plu);
-              q->Set("Cena", row.Get("ncena"));
-              q->Set("Row", row.Get("oid"));
-              sqlgate::PGEXEC(nullptr, q);
-              Message();
-            });
-  WalkPhase(sqlgate::PGUSE(nullptr, MirrorQuery(cDokId, "where f.plu is not null and f.cena<>s.cena;")),
-            *prodaja.PBarCene, [this](sqlgate::TResult& row) {
-              auto q = TQuery::New();
-              q->Query = "update fp_artikli set cena=$CENA where oid=$ROW;";
-              q->Set("Cena", row.Get("ncena"));
-              q->Set("Row", row.Get("oid"));
-              sqlgate::PGEXEC(nullptr, q);
-              Message();
-            });
-  // The receipt lines: the simulated device only takes its time per line.
-  WalkPhase(sqlgate::PGUSE(nullptr, ReceiptQuery(cDokId, {"select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena",
-                                                          "from (select * from kasa_stav where kid=$KLIJENT and "
-                                                          "dokid=$DOKID) s",
-                                                          "left outer join artikli a    on a.sifra=s.sifra",
-                                                          "left outer join fp_artikli f on f.naziv=a.naziv",
-                                                          "order by s.dokstav;"})),
-            *prodaja.PBarProd, [this](sqlgate::TResult&) { Message(); });
-  prodaja.Destroy();
-  return oPay.GetData();
+  // The common receipt frame; the simulated device only takes its time for
+  // each mirror row and each receipt line.
+  ReceiptHooks hooks;
+  hooks.afterMirrorRow = [this] { Message(); };
+  hooks.deviceStep = [this](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    for (std::size_t n = 1; n <= lines.size(); ++n) {
+      step.bar.SetData(static_cast<long>(n));
+      Message();
+    }
+  };
+  return RunReceipt(oParent, cDokId, oPay, hooks);
 }
 
 FpOpenReceipt TFpTest::RacunInfo() {
