@@ -1,5 +1,6 @@
 // The payment dialog and the receipt progress window, run offscreen.
 #include "brimvel/fiscal/fpprodaja.h"
+#include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "platform/gui/app.h"
@@ -138,6 +139,52 @@ TEST_F(NaplataWindowTest, KeypadClearsTheFocusedField) {
     EXPECT_EQ(dlg.EdtGot->GetData(), "0.00");
     dlg.SetModalResult(2L);
   });
+}
+
+}  // namespace
+}  // namespace brimvel::testing
+
+namespace brimvel::testing {
+namespace {
+
+TEST_F(FiscalWindowTest, PaymentCorrectionAfterTheDeviceTotal) {
+  didizev::TType pay;
+  pay.Set("Izn", D("100"));
+  pay.Set("Got", D("100"));
+  pay.Set("Upl", D("100"));
+  // The device's total still fits the payment: no dialog.
+  int opened = 0;
+  auto cancel = [&](TNaplata&) { return ++opened, 2L; };
+  EXPECT_TRUE(KOREKTURA(nullptr, pay, D("99.50"), "Korektura placanja", cancel));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(pay.Get("Pov").Number(), D("0.50"));
+
+  // More than was paid: the dialog opens once, titled as the driver asks,
+  // with the device total as the cash amount; a cancel ends the correction.
+  EXPECT_FALSE(KOREKTURA(nullptr, pay, D("120"), "Korektura plaćanja", [&](TNaplata& dlg) {
+    ++opened;
+    EXPECT_EQ(dlg.Title, "Korektura plaćanja");
+    EXPECT_EQ(dlg.EdtGot->GetData(), "120.00");
+    EXPECT_EQ(dlg.InfUpl->CaptionText(), "100.00");
+    return 2L;
+  }));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Texts().back(), "Nekorektno zadata plaćanja !");  // cash short: no mix holds
+
+  // Confirmed: the dialog's payment record is taken over.
+  EXPECT_TRUE(KOREKTURA(nullptr, pay, D("120"), "Korektura placanja", [](TNaplata& dlg) {
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  }));
+  EXPECT_EQ(pay.Get("Got").Number(), D("120"));
+  EXPECT_EQ(pay.Get("Tip"), didizev::Value("S"));
+
+  // A transfer that does not match the device total is not reopened.
+  didizev::TType transfer;
+  transfer.Set("Izn", D("100"));
+  transfer.Set("Rac", D("100"));
+  EXPECT_FALSE(KOREKTURA(nullptr, transfer, D("101"), "Korektura placanja", cancel));
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
