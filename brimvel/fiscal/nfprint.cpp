@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/nfprint.h"
 
+#include "brimvel/shell/records.h"
 #include "didizev/codepage.h"
 #include "didizev/files.h"
 #include "didizev/text.h"
@@ -221,6 +222,22 @@ void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& s
   auto failure =
       (*print)(parent, slip, didizev::Upper(didizev::AllTrim(settings.type)), settings.port, settings.speed);
   if (failure) gui::MsgBox(*failure, "Paznja");
+}
+
+void NFPRINT(gui::Window* parent, const std::string& slip) {
+  const didizev::TType& pos = SysPos();
+  auto text = [&](const char* name) {
+    const didizev::Value v = pos.Get(name);
+    return v.IsText() ? v.Text() : std::string();
+  };
+  auto number = [&](const char* name, long blank) {
+    const didizev::Value v = pos.Get(name);
+    return v.IsNumber() ? static_cast<long>(v.Number().ToInt64()) : blank;
+  };
+  const didizev::Value path = SysApp().Get("Path");
+  if (path.IsText() && !path.Text().empty()) Outlets().programFolder = path.Text();
+  NFPRINT(parent, slip,
+          SlipSettings{text("Nfp_Driver"), text("Nfp_Type"), number("Nfp_Port", 1), number("Nfp_Speed", 9600)});
 }
 
 SlipOutlets& Outlets() {

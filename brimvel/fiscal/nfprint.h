@@ -49,6 +49,9 @@ const SlipFunction* FindSlipFunction(std::string_view name);
 // Prints the slip on the printer the settings name. A slip that could not be
 // printed, and a printer name that is not known, are shown to the user.
 void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& settings);
+// The same with the settings of SysPos (Nfp_Driver, Nfp_Type, Nfp_Port,
+// Nfp_Speed), read at every call; report.txt goes to SysApp:Path when set.
+void NFPRINT(gui::Window* parent, const std::string& slip);
 
 // Where the routes end; tests point them elsewhere.
 struct SlipOutlets {

@@ -2,6 +2,7 @@
 // parallel-port file, or as a raw job on an installed printer.
 #include "brimvel/fiscal/nfprint.h"
 
+#include "brimvel/shell/records.h"
 #include "platform/gui/msgbox.h"
 #include "platform/serial/com.h"
 #include "platform/serial/testing/fakedevice.h"
@@ -107,6 +108,23 @@ TEST_F(ParallelPort, SlipGoesThroughReportFileToTheNumberedDevice) {
   EXPECT_EQ(Read("report.txt"), "Racun\r\n" + Times(kCrLf, 5));
   EXPECT_EQ(Read("lp0"), "Racun\r\n" + Times(kCrLf, 5));
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ParallelPort, SettingsReadFromTheRecordsAtEveryCall) {
+  std::ofstream(dir / "lp1").close();
+  brimvel::ResetSysRecords();
+  brimvel::SysPos().Set("Nfp_Driver", " NfTmu200 ");
+  brimvel::SysPos().Set("Nfp_Type", " Lpt ");
+  brimvel::SysPos().Set("Nfp_Port", 2);
+  brimvel::SysPos().Set("Nfp_Speed", 9600);
+  gui::ScriptedAnswerer boxes;
+  NFPRINT(nullptr, "X\r\n");
+  EXPECT_EQ(Read("lp1"), "X\r\n" + Times(kCrLf, 10) + "\x1d\x56\x30");
+  brimvel::SysPos().Set("Nfp_Driver", "NfNoPrinter");
+  NFPRINT(nullptr, "Y\r\n");
+  EXPECT_EQ(Read("lp1"), "X\r\n" + Times(kCrLf, 10) + "\x1d\x56\x30");
+  EXPECT_TRUE(boxes.boxes.empty());
+  brimvel::ResetSysRecords();
 }
 
 TEST_F(ParallelPort, NothingIsTouchedWithoutAPrinterOrForAPortItDoesNotServe) {
