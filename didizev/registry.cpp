@@ -231,10 +231,7 @@ TRegistry::TRegistry(const std::string& keyPath, bool create, bool keepFormats,
 
 TRegistry& TRegistry::Init(const std::string& keyPath, bool create, bool keepFormats) {
   lStatus = false;
-  cClass.clear();
-  nClass = nSubKeys = nMaxSubKeyLen = nMaxClassLen = 0;
-  nValues = nMaxValueNameLen = nMaxValueLen = nSecurityDescriptor = 0;
-  nLastWriteTime = 0;
+  info_ = RegKeyInfo{};
   if (!keepFormats) {
     cReadBinaryTypeAs = "A";
     cSaveStringTypeAs = "C";
@@ -302,18 +299,7 @@ long TRegistry::RegCreateKeyEx() {
 long TRegistry::RegQueryInfoKey() {
   RegKeyInfo info;
   nCallSuccess = store_ ? store_->QueryInfoKey(nKeyHandle, info) : ERROR_INVALID_HANDLE;
-  if (nCallSuccess == ERROR_SUCCESS) {
-    cClass = info.className;
-    nClass = static_cast<std::uint32_t>(info.className.size());
-    nSubKeys = info.subKeys;
-    nMaxSubKeyLen = info.maxSubKeyLen;
-    nMaxClassLen = info.maxClassLen;
-    nValues = info.values;
-    nMaxValueNameLen = info.maxValueNameLen;
-    nMaxValueLen = info.maxValueLen;
-    nSecurityDescriptor = info.securityDescriptor;
-    nLastWriteTime = info.lastWriteTime;
-  }
+  if (nCallSuccess == ERROR_SUCCESS) info_ = info;
   return nCallSuccess;
 }
 
@@ -326,9 +312,9 @@ long TRegistry::RegCloseKey() {
 std::string TRegistry::RegEnumKeyEx(std::uint32_t index) {
   std::string name;
   std::uint64_t time = 0;
-  nCallSuccess = store_->EnumKey(nKeyHandle, index, nMaxSubKeyLen + 1, name, time);
+  nCallSuccess = store_->EnumKey(nKeyHandle, index, info_.maxSubKeyLen + 1, name, time);
   if (nCallSuccess != ERROR_SUCCESS) return "";
-  nLastWriteTime = time;
+  info_.lastWriteTime = time;
   return RTrim(name);
 }
 
@@ -336,11 +322,11 @@ Value TRegistry::RegEnumValue(std::uint32_t index, bool convert) {
   xValue = Value();
   std::string name, data;
   std::uint32_t type = REG_NONE;
-  nCallSuccess = store_->EnumValue(nKeyHandle, index, nMaxValueNameLen + 1, nMaxValueLen + 1,
+  nCallSuccess = store_->EnumValue(nKeyHandle, index, info_.maxValueNameLen + 1, info_.maxValueLen + 1,
                                    name, type, data);
   if (nCallSuccess != ERROR_SUCCESS) return Value::MakeArray();
   // Enumeration converts the plain kinds only; REG_EXPAND_SZ stays nil here.
-  if (convert && type != REG_EXPAND_SZ) xValue = Convert(type, data, nMaxValueLen + 1);
+  if (convert && type != REG_EXPAND_SZ) xValue = Convert(type, data, info_.maxValueLen + 1);
   return Value::MakeArray({Value(RTrim(name)), xValue});
 }
 
@@ -374,8 +360,8 @@ Value TRegistry::GetValue(const std::string& name) {
   if (RegOpenKeyEx(KEY_READ) == ERROR_SUCCESS) {
     std::uint32_t type = REG_NONE;
     std::string data;
-    nCallSuccess = store_->QueryValue(nKeyHandle, name, nMaxValueLen, type, data);
-    if (nCallSuccess == ERROR_SUCCESS) xValue = Convert(type, data, nMaxValueLen);
+    nCallSuccess = store_->QueryValue(nKeyHandle, name, info_.maxValueLen, type, data);
+    if (nCallSuccess == ERROR_SUCCESS) xValue = Convert(type, data, info_.maxValueLen);
   }
   RegCloseKey();
   return xValue;
@@ -399,25 +385,21 @@ bool TRegistry::SetValue(const std::string& name, const Value& value) {
     type = REG_BINARY;
     data = SerializeValue(value);
   }
-  bool ok = false;
-  if (RegOpenKeyEx(KEY_WRITE_QUERY) == ERROR_SUCCESS)
-    ok = (nCallSuccess = store_->SetValue(nKeyHandle, name, type, data)) == ERROR_SUCCESS;
-  RegCloseKey();
-  return ok;
+  return ChangeKey(KEY_WRITE_QUERY,
+                   [&] { return store_->SetValue(nKeyHandle, name, type, data); });
 }
 
 bool TRegistry::DelValue(const std::string& name) {
-  bool ok = false;
-  if (RegOpenKeyEx(KEY_WRITE_QUERY) == ERROR_SUCCESS)
-    ok = (nCallSuccess = store_->DeleteValue(nKeyHandle, name)) == ERROR_SUCCESS;
-  RegCloseKey();
-  return ok;
+  return ChangeKey(KEY_WRITE_QUERY, [&] { return store_->DeleteValue(nKeyHandle, name); });
 }
 
 bool TRegistry::DelKey(const std::string& name) {
+  return ChangeKey(KEY_ALL_ACCESS, [&] { return store_->DeleteKey(nKeyHandle, name); });
+}
+
+bool TRegistry::ChangeKey(std::uint32_t access, const std::function<long()>& change) {
   bool ok = false;
-  if (RegOpenKeyEx(KEY_ALL_ACCESS) == ERROR_SUCCESS)
-    ok = (nCallSuccess = store_->DeleteKey(nKeyHandle, name)) == ERROR_SUCCESS;
+  if (RegOpenKeyEx(access) == ERROR_SUCCESS) ok = (nCallSuccess = change()) == ERROR_SUCCESS;
   RegCloseKey();
   return ok;
 }
@@ -425,7 +407,7 @@ bool TRegistry::DelKey(const std::string& name) {
 std::vector<std::string> TRegistry::KeyList() {
   std::vector<std::string> names;
   if (RegOpenKeyEx(KEY_READ) == ERROR_SUCCESS) {
-    for (long i = nSubKeys; i >= 0; --i) {
+    for (long i = info_.subKeys; i >= 0; --i) {
       std::string name = RegEnumKeyEx(static_cast<std::uint32_t>(i));
       if (!name.empty()) names.push_back(std::move(name));
     }
@@ -438,7 +420,7 @@ std::vector<std::string> TRegistry::KeyList() {
 Value TRegistry::ValueList(bool convert) {
   Array pairs;
   if (RegOpenKeyEx(KEY_READ) == ERROR_SUCCESS) {
-    for (long i = nValues; i >= 0; --i) {
+    for (long i = info_.values; i >= 0; --i) {
       Value pair = RegEnumValue(static_cast<std::uint32_t>(i), convert);
       if (!pair.AsArray()->empty()) pairs.push_back(std::move(pair));
     }
@@ -501,33 +483,29 @@ const std::string& TRegistry::SaveStringType(const Value& format) {
 }
 
 namespace {
-// Binds a new object to the key, making the key when it is missing.
-TRegistry OneShot(const std::string& keyPath) {
+// Binds a new object to the key (made when missing), runs `op` on it and lets
+// it go.
+template <class Op>
+auto OnKey(const std::string& keyPath, Op op) {
   TRegistry reg(keyPath);
   if (!reg.Status()) reg.Create();
-  return reg;
+  auto result = op(reg);
+  reg.Destroy();
+  return result;
 }
 }  // namespace
 
 Value REGREADENTRY(const std::string& keyPath, const std::string& name) {
-  TRegistry reg = OneShot(keyPath);
-  Value v = reg.GetValue(name);
-  reg.Destroy();
+  Value v = OnKey(keyPath, [&](TRegistry& reg) { return reg.GetValue(name); });
   return v.IsNil() ? Value("") : v;
 }
 
 bool REGWRITEENTRY(const std::string& keyPath, const std::string& name, const Value& value) {
-  TRegistry reg = OneShot(keyPath);
-  const bool ok = reg.SetValue(name, value);
-  reg.Destroy();
-  return ok;
+  return OnKey(keyPath, [&](TRegistry& reg) { return reg.SetValue(name, value); });
 }
 
 bool REGDELETEENTRY(const std::string& keyPath, const std::string& name) {
-  TRegistry reg = OneShot(keyPath);
-  const bool ok = reg.DelValue(name);
-  reg.Destroy();
-  return ok;
+  return OnKey(keyPath, [&](TRegistry& reg) { return reg.DelValue(name); });
 }
 
 }  // namespace didizev

@@ -8,6 +8,7 @@
 // empty lists; nothing is shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +67,6 @@ public:
   // "\" + root name + "\" + subkey path ("\" alone when bound to no root).
   std::string KeyName() const;
 
-  // What the last successful open of the key found.
-  std::uint32_t SubKeyCount() const { return nSubKeys; }
-  std::uint32_t ValueCount() const { return nValues; }
-  std::uint64_t LastWriteTime() const { return nLastWriteTime; }
 
 private:
   long RegOpenKeyEx(std::uint32_t access = KEY_ALL_ACCESS);
@@ -78,6 +75,9 @@ private:
   long RegCloseKey();
   std::string RegEnumKeyEx(std::uint32_t index);
   Value RegEnumValue(std::uint32_t index, bool convert);
+  // Opens the key with `access`, runs `change` on it and closes it; true when
+  // both the open and the change succeed.
+  bool ChangeKey(std::uint32_t access, const std::function<long()>& change);
   Value Convert(std::uint32_t type, const std::string& data, std::size_t bufferSize) const;
 
   RegHandle nHKey = 0;
@@ -87,16 +87,9 @@ private:
   long nCallSuccess = 0;
   std::shared_ptr<RegistryStore> store_;
   Value xValue;
-  std::string cClass;
-  std::uint32_t nClass = 0;
-  std::uint32_t nSubKeys = 0;
-  std::uint32_t nMaxSubKeyLen = 0;
-  std::uint32_t nMaxClassLen = 0;
-  std::uint32_t nValues = 0;
-  std::uint32_t nMaxValueNameLen = 0;
-  std::uint32_t nMaxValueLen = 0;
-  std::uint32_t nSecurityDescriptor = 0;
-  std::uint64_t nLastWriteTime = 0;
+  // The key's class, counts, longest names and data, security-descriptor
+  // size and last-write time, as the last open or enumeration found them.
+  RegKeyInfo info_;
   std::string cReadBinaryTypeAs = "A";
   std::string cSaveStringTypeAs = "C";
 };

@@ -316,6 +316,12 @@ bool FileRegistryStore::Save() {
   return WriteFileAtomically(path_, j.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
+long FileRegistryStore::Commit() {
+  if (Save()) return ERROR_SUCCESS;
+  Reload();  // the change did not reach the file: forget it
+  return ERROR_WRITE_FAULT;
+}
+
 long FileRegistryStore::Resolve(RegHandle parent, const std::string& subKey, OpenKeyRecord& out) {
   if (IsRoot(parent)) {
     out.root = parent;
@@ -381,10 +387,7 @@ long FileRegistryStore::CreateKey(RegHandle parent, const std::string& subKey,
     created = created || inserted;
     n = &it->second;
   }
-  if (created && !Save()) {
-    Reload();
-    return ERROR_WRITE_FAULT;
-  }
+  if (created && Commit() != ERROR_SUCCESS) return ERROR_WRITE_FAULT;
   rec.access = access;
   key = nextHandle_++;
   open_[key] = std::move(rec);
@@ -412,11 +415,7 @@ long FileRegistryStore::DeleteKey(RegHandle key, const std::string& subKey) {
   if (!it->second.keys.empty()) return ERROR_ACCESS_DENIED;
   parent->keys.erase(it);
   parent->time = FileTimeNow();
-  if (!Save()) {
-    Reload();
-    return ERROR_WRITE_FAULT;
-  }
-  return ERROR_SUCCESS;
+  return Commit();
 }
 
 long FileRegistryStore::QueryInfoKey(RegHandle key, RegKeyInfo& info) {
@@ -486,11 +485,7 @@ long FileRegistryStore::SetValue(RegHandle key, const std::string& name, std::ui
   if (!n) return code;
   n->values[name] = Entry{type, data};
   n->time = FileTimeNow();
-  if (!Save()) {
-    Reload();
-    return ERROR_WRITE_FAULT;
-  }
-  return ERROR_SUCCESS;
+  return Commit();
 }
 
 long FileRegistryStore::DeleteValue(RegHandle key, const std::string& name) {
@@ -499,11 +494,7 @@ long FileRegistryStore::DeleteValue(RegHandle key, const std::string& name) {
   if (!n) return code;
   if (!n->values.erase(name)) return ERROR_FILE_NOT_FOUND;
   n->time = FileTimeNow();
-  if (!Save()) {
-    Reload();
-    return ERROR_WRITE_FAULT;
-  }
-  return ERROR_SUCCESS;
+  return Commit();
 }
 
 namespace {

@@ -147,6 +147,8 @@ private:
 
   void Reload();
   bool Save();
+  // Saves a change; when that fails the change is undone.
+  long Commit();
   Node* Find(RegHandle key, std::uint32_t need, long& code);
   long Resolve(RegHandle parent, const std::string& subKey, OpenKeyRecord& out);
 
