@@ -1,20 +1,16 @@
 #include "brimvel/fiscal/fpprodaja.h"
 
+#include "brimvel/fiscal/placing.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 
 #include <QProgressBar>
 
-#include <cmath>
+#include <algorithm>
 
 namespace brimvel {
 
 namespace {
-
-gui::PresParams WithFont(gui::PresParams pp) {
-  pp.push_back({gui::Pp::Font, std::string("8.Arial")});
-  return pp;
-}
 
 std::unique_ptr<gui::Static> PhaseLabel(gui::Window* area, double y, const char* caption) {
   auto lbl = std::make_unique<gui::Static>(
@@ -62,7 +58,7 @@ void FpBar::Apply() {
 
 TFpProdaja::TFpProdaja(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                        bool visible)
-    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithFont(std::move(pp)), visible) {
+    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
   Title = "Prodaja";
   TaskList = true;
   SysMenu = true;
@@ -86,12 +82,6 @@ bool TFpProdaja::Create() {
                          static_cast<gui::Window*>(LblProd.get()), static_cast<gui::Window*>(PBarProd.get())})
     w->Create();
   return true;
-}
-
-void CenterOnScreen(gui::Window& window) {
-  const gui::Size screen = gui::AppDesktop()->ClientSize();
-  const gui::Size own = window.CurrentSize();
-  window.SetPos({std::floor((screen.width - own.width) / 2), std::floor((screen.height - own.height) / 2)});
 }
 
 }  // namespace brimvel

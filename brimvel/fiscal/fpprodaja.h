@@ -6,6 +6,7 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
+#include "brimvel/fiscal/placing.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/hosted.h"
 #include "platform/gui/static.h"
@@ -51,8 +52,5 @@ class TFpProdaja : public gui::Dialog {
 
   bool Create() override;
 };
-
-// Puts a window in the middle of the screen.
-void CenterOnScreen(gui::Window& window);
 
 }  // namespace brimvel

@@ -68,6 +68,12 @@ void TFpTest::Message() {
   Receive();
 }
 
+bool TFpTest::Done(const std::string& text) {
+  Message();
+  PlainBox(text);
+  return true;
+}
+
 FpClock TFpTest::Vreme(const didizev::Date& date, const std::string& time) {
   FpClock clock{date, time};
   if (clock.date.IsEmpty() || clock.time.empty()) {
@@ -113,29 +119,13 @@ bool TFpTest::Izvestaj(gui::Window* oParent, const std::string& kind, const didi
   return true;
 }
 
-bool TFpTest::Letnje() {
-  Message();
-  PlainBox("Setovano letnje vreme.");
-  return true;
-}
+bool TFpTest::Letnje() { return Done("Setovano letnje vreme."); }
 
-bool TFpTest::Zimsko() {
-  Message();
-  PlainBox("Setovano zimsko vreme.");
-  return true;
-}
+bool TFpTest::Zimsko() { return Done("Setovano zimsko vreme."); }
 
-bool TFpTest::Fioka() {
-  Message();
-  PlainBox("Fioka otvorena.");
-  return true;
-}
+bool TFpTest::Fioka() { return Done("Fioka otvorena."); }
 
-bool TFpTest::Status() {
-  Message();
-  PlainBox("Prikaz statusnih registara.");
-  return true;
-}
+bool TFpTest::Status() { return Done("Prikaz statusnih registara."); }
 
 bool TFpTest::ArtikalTest() {
   Message();

@@ -52,6 +52,8 @@ class TFpTest : public TFpDriver {
   static constexpr std::chrono::milliseconds kPause{30};
 
  private:
+  // An exchange, then a plain box saying what the device did.
+  bool Done(const std::string& text);
   didizev::Clock& clock_;
 };
 

@@ -1,6 +1,6 @@
 #include "brimvel/fiscal/korektura.h"
 
-#include "brimvel/fiscal/fpprodaja.h"
+#include "brimvel/fiscal/placing.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/povracaj.h"
 

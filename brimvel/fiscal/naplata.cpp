@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/naplata.h"
 
+#include "brimvel/fiscal/placing.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
@@ -18,11 +19,6 @@ using gui::Pp::Foreground;
 
 constexpr const char* kBold8 = "8.MS Sans Serif Bold";
 constexpr const char* kBold16 = "16.MS Sans Serif Bold";
-
-gui::PresParams WithFont(gui::PresParams pp) {
-  pp.push_back({Font, std::string("8.Arial")});
-  return pp;
-}
 
 std::unique_ptr<gui::Static> Text(gui::Window* parent, gui::Point pos, gui::Size size, const std::string& caption,
                                   gui::PresParams pp, int options) {
@@ -79,7 +75,7 @@ didizev::Decimal ReadAmount(std::string text) {
 
 TNaplata::TNaplata(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                    bool visible)
-    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithFont(std::move(pp)), visible) {
+    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
   Title = "Naplata računa";
   TaskList = true;
   SysMenu = true;
@@ -120,18 +116,19 @@ void TNaplata::MakeBasicGroup() {
   Grp1 = Box(area, {8, 244}, {396, 136}, gui::StaticType::RecessedBox);
   gui::Window* g = Grp1.get();
   Lbl1 = Heading(g, {2, 114}, "Osnovna plaćanja");
-  IcoGot = IconAt(g, {4, 60}, {48, 48}, 130);
-  LblGot = Caption(g, {56, 88}, {128, 20}, "Gotovina");
-  EdtGot = AmountField(g, {56, 60}, "Uneti iznos plaćanja u gotovini", model_.got);
-  IcoCek = IconAt(g, {4, 4}, {48, 48}, 131);
-  LblCek = Caption(g, {56, 32}, {128, 20}, "Ček");
-  EdtCek = AmountField(g, {56, 4}, "Uneti iznos plaćanja u čekovima", model_.cek);
-  IcoKre = IconAt(g, {212, 60}, {48, 48}, 132);
-  LblKre = Caption(g, {264, 88}, {128, 20}, "Kartica");
-  EdtKre = AmountField(g, {264, 60}, "Uneti iznos plaćanja platnim i kreditnim karticama", model_.kre);
-  IcoOst = IconAt(g, {212, 4}, {48, 48}, 132);
-  LblOst = Caption(g, {264, 32}, {128, 20}, "Vaučer");
-  EdtOst = AmountField(g, {264, 4}, "Uneti iznos plaćanja vrednosnim vaučerima", model_.ost);
+  // Icon, caption and field of one payment kind; x and y of its icon.
+  const auto payment = [&](double x, double y, long picture, const char* caption, const char* tip,
+                           didizev::Decimal& value, std::unique_ptr<gui::Static>& ico,
+                           std::unique_ptr<gui::Static>& lbl, std::unique_ptr<gui::Sle>& edt) {
+    ico = IconAt(g, {x, y}, {48, 48}, picture);
+    lbl = Caption(g, {x + 52, y + 28}, {128, 20}, caption);
+    edt = AmountField(g, {x + 52, y}, tip, value);
+  };
+  payment(4, 60, 130, "Gotovina", "Uneti iznos plaćanja u gotovini", model_.got, IcoGot, LblGot, EdtGot);
+  payment(4, 4, 131, "Ček", "Uneti iznos plaćanja u čekovima", model_.cek, IcoCek, LblCek, EdtCek);
+  payment(212, 60, 132, "Kartica", "Uneti iznos plaćanja platnim i kreditnim karticama", model_.kre, IcoKre, LblKre,
+          EdtKre);
+  payment(212, 4, 132, "Vaučer", "Uneti iznos plaćanja vrednosnim vaučerima", model_.ost, IcoOst, LblOst, EdtOst);
 }
 
 void TNaplata::MakeTransferGroup() {
