@@ -41,7 +41,7 @@ std::shared_ptr<TQuery> MirrorQuery(const std::string& dokId, const char* last) 
 
 // Walks a phase's rows: the bar's range, the bar at each row, then the row's work.
 template <class Row>
-void WalkPhase(const sqlgate::ResultRef& rows, FpBar& bar, Row&& row) {
+void WalkPhase(const sqlgate::ResultRef& rows, vistel::TProgBar& bar, Row&& row) {
   if (!rows) return;
   if (rows->exist()) {
     bar.SetMin(0);
