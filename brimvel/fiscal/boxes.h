@@ -3,8 +3,9 @@
 // box with two buttons, the alert box, and the plain box of the runtime in
 // which drivers show their own notices (not logged).
 //
-// They go through the window layer's Answerer (gui/msgbox.h), so tests answer
-// and record them without a window.
+// The first three are the system's boxes of the component library; while a
+// window-layer Answerer is installed (gui/msgbox.h) they go to it instead, so
+// tests answer and record them without a window.
 #pragma once
 
 #include <string>

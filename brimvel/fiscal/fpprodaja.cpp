@@ -4,10 +4,6 @@
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 
-#include <QProgressBar>
-
-#include <algorithm>
-
 namespace brimvel {
 
 namespace {
@@ -22,39 +18,13 @@ std::unique_ptr<gui::Static> PhaseLabel(gui::Window* area, double y, const char*
   return lbl;
 }
 
-std::unique_ptr<FpBar> PhaseBar(gui::Window* area, double y) {
-  auto bar = std::make_unique<FpBar>(area, gui::Point{8, y}, gui::Size{200, 20});
+std::unique_ptr<vistel::TProgBar> PhaseBar(gui::Window* area, double y) {
+  auto bar = std::make_unique<vistel::TProgBar>(area, nullptr, gui::Point{8, y}, gui::Size{200, 20});
   bar->SetTabStop(true);
   return bar;
 }
 
 }  // namespace
-
-FpBar::FpBar(gui::Window* parent, gui::Point pos, gui::Size size)
-    : gui::Hosted(parent, nullptr, pos, size, [](QWidget* p) { return new QProgressBar(p); }) {}
-
-void FpBar::SetMin(long v) {
-  min_ = v;
-  Apply();
-}
-
-void FpBar::SetMax(long v) {
-  max_ = v;
-  Apply();
-}
-
-void FpBar::SetData(long v) {
-  pos_ = v;
-  Apply();
-}
-
-void FpBar::Apply() {
-  auto* bar = As<QProgressBar>();
-  if (!bar) return;
-  bar->setTextVisible(false);
-  bar->setRange(static_cast<int>(min_), static_cast<int>(std::max(min_, max_)));
-  bar->setValue(static_cast<int>(pos_));
-}
 
 TFpProdaja::TFpProdaja(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                        bool visible)

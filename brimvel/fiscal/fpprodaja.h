@@ -8,34 +8,12 @@
 
 #include "brimvel/fiscal/placing.h"
 #include "platform/gui/dialog.h"
-#include "platform/gui/hosted.h"
 #include "platform/gui/static.h"
+#include "vistel/dialogs/progbar.h"
 
 #include <memory>
 
 namespace brimvel {
-
-// A progress bar: a range and a position. Until the position is set it
-// stands empty.
-class FpBar : public gui::Hosted {
- public:
-  FpBar(gui::Window* parent, gui::Point pos, gui::Size size);
-  std::string ClassName() const override { return "TProgBar"; }
-
-  long Min() const { return min_; }
-  long Max() const { return max_; }
-  long Position() const { return pos_; }
-  void SetMin(long v);
-  void SetMax(long v);
-  void SetData(long v);
-
- protected:
-  void AfterCreate() override { Apply(); }
-
- private:
-  void Apply();
-  long min_ = 0, max_ = 100, pos_ = 0;
-};
 
 class TFpProdaja : public gui::Dialog {
  public:
@@ -44,11 +22,11 @@ class TFpProdaja : public gui::Dialog {
                       gui::Size size = {222, 194}, gui::PresParams pp = {}, bool visible = false);
 
   std::unique_ptr<gui::Static> LblArt;
-  std::unique_ptr<FpBar> PBarArt;
+  std::unique_ptr<vistel::TProgBar> PBarArt;
   std::unique_ptr<gui::Static> LblCene;
-  std::unique_ptr<FpBar> PBarCene;
+  std::unique_ptr<vistel::TProgBar> PBarCene;
   std::unique_ptr<gui::Static> LblProd;
-  std::unique_ptr<FpBar> PBarProd;
+  std::unique_ptr<vistel::TProgBar> PBarProd;
 
   bool Create() override;
 };

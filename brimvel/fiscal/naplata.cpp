@@ -29,15 +29,6 @@ std::unique_ptr<gui::Static> Text(gui::Window* parent, gui::Point pos, gui::Size
   return s;
 }
 
-std::unique_ptr<gui::Static> Box(gui::Window* parent, gui::Point pos, gui::Size size, int type) {
-  auto s = std::make_unique<gui::Static>(parent, nullptr, pos, size,
-                                         gui::PresParams{{Background, type == gui::StaticType::RecessedBox
-                                                                          ? White
-                                                                          : gui::Colour::Background}});
-  s->Type = type;
-  return s;
-}
-
 std::unique_ptr<gui::Static> IconAt(gui::Window* parent, gui::Point pos, gui::Size size, long picture) {
   auto s = std::make_unique<gui::Static>(parent, nullptr, pos, size);
   s->Type = gui::StaticType::Icon;
@@ -113,7 +104,7 @@ std::unique_ptr<gui::Sle> TNaplata::AmountField(gui::Window* parent, gui::Point 
 
 void TNaplata::MakeBasicGroup() {
   gui::Window* area = drawingArea();
-  Grp1 = Box(area, {8, 244}, {396, 136}, gui::StaticType::RecessedBox);
+  Grp1 = std::make_unique<vistel::TBoxRecessed>(area, nullptr, gui::Point{8, 244}, gui::Size{396, 136});
   gui::Window* g = Grp1.get();
   Lbl1 = Heading(g, {2, 114}, "Osnovna plaćanja");
   // Icon, caption and field of one payment kind; x and y of its icon.
@@ -133,7 +124,7 @@ void TNaplata::MakeBasicGroup() {
 
 void TNaplata::MakeTransferGroup() {
   gui::Window* area = drawingArea();
-  Grp2 = Box(area, {8, 128}, {396, 108}, gui::StaticType::RecessedBox);
+  Grp2 = std::make_unique<vistel::TBoxRecessed>(area, nullptr, gui::Point{8, 128}, gui::Size{396, 108});
   gui::Window* g = Grp2.get();
   Lbl2 = Heading(g, {2, 86}, "Plaćanje virmanom");
   IcoRac = IconAt(g, {4, 32}, {48, 48}, 132);
@@ -147,8 +138,9 @@ void TNaplata::MakeTransferGroup() {
     if (key == gui::Key::Enter) Trazi();
     KeyProcess(key);
   };
-  IcoTrazi = IconAt(g, {160, 32}, {24, 24}, 143);
-  IcoTrazi->LbClick = [this](gui::Point) { Trazi(); };
+  IcoTrazi = std::make_unique<vistel::TIcon>(g, nullptr, gui::Point{160, 32}, gui::Size{24, 24});
+  IcoTrazi->SetCaption(143L);
+  IcoTrazi->Activate = [this](gui::Point, vistel::TIcon&) { Trazi(); };
   LblIse = Caption(g, {212, 60}, {80, 20}, "Isečak");
   EdtIse = std::make_unique<gui::Sle>(g, nullptr, gui::Point{296, 56}, gui::Size{96, 24}, field);
   EdtIse->SetBufferLength(6);
@@ -167,7 +159,7 @@ void TNaplata::MakeTransferGroup() {
 
 void TNaplata::MakeRecapGroup() {
   gui::Window* area = drawingArea();
-  Grp3 = Box(area, {8, 44}, {396, 76}, gui::StaticType::RecessedBox);
+  Grp3 = std::make_unique<vistel::TBoxRecessed>(area, nullptr, gui::Point{8, 44}, gui::Size{396, 76});
   gui::Window* g = Grp3.get();
   Lbl3 = Heading(g, {2, 54}, "Rekapitulacija");
   const gui::PresParams info{{Font, std::string(kBold16)}, {Background, White}};
@@ -185,7 +177,7 @@ void TNaplata::MakeRecapGroup() {
 
 void TNaplata::MakeRightColumn() {
   gui::Window* area = drawingArea();
-  Line = Box(area, {412, 4}, {4, 376}, gui::StaticType::RaisedBox);
+  Line = std::make_unique<vistel::TBoxRaised>(area, nullptr, gui::Point{412, 4}, gui::Size{4, 376});
   ChkVirman = std::make_unique<gui::CheckBox>(area, nullptr, gui::Point{424, 320}, gui::Size{180, 56},
                                               gui::PresParams{{Font, std::string(kBold8)}, {Background, PaleGrey}});
   ChkVirman->SetCaption("Virmansko plaćanje");

@@ -18,6 +18,7 @@
 #include "platform/gui/edit.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
+#include "vistel/dialogs/frames.h"
 
 #include <memory>
 
@@ -37,7 +38,8 @@ class TNaplata : public gui::Dialog {
 
   std::unique_ptr<gui::Static> Grp1, Lbl1, IcoGot, LblGot, IcoCek, LblCek, IcoKre, LblKre, IcoOst, LblOst;
   std::unique_ptr<gui::Sle> EdtGot, EdtCek, EdtKre, EdtOst;
-  std::unique_ptr<gui::Static> Grp2, Lbl2, IcoRac, LblRac, IcoTrazi, LblIse, LblPib, LblNaziv;
+  std::unique_ptr<gui::Static> Grp2, Lbl2, IcoRac, LblRac, LblIse, LblPib, LblNaziv;
+  std::unique_ptr<vistel::TIcon> IcoTrazi;
   std::unique_ptr<gui::Sle> EdtRac, EdtIse;
   std::unique_ptr<gui::Static> Grp3, Lbl3, LblIzn, InfIzn, LblUpl, InfUpl, LblPov, InfPov;
   std::unique_ptr<gui::Static> Line, Info;

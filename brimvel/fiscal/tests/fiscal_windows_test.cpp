@@ -38,8 +38,9 @@ TEST_F(FiscalWindowTest, ProgressWindowStartsHiddenWithThreeEmptyBars) {
   w.PBarArt->SetMin(0);
   w.PBarArt->SetMax(1);
   w.PBarArt->SetData(1);
-  EXPECT_EQ(w.PBarArt->Position(), 1);
-  EXPECT_EQ(w.PBarCene->Position(), 0);
+  EXPECT_EQ(w.PBarArt->EditBuffer(), 1);
+  EXPECT_EQ(w.PBarArt->GetMax(), 1);
+  EXPECT_EQ(w.PBarCene->EditBuffer(), 0);
   w.Destroy();
 }
 
