@@ -9,6 +9,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/keys.h"
 #include "sqlgate/statements.h"
+#include "vistel/dialogs/progbar.h"
 
 namespace brimvel {
 namespace {
@@ -62,7 +63,7 @@ TFpArtikli::TFpArtikli(gui::Window* parent, gui::Window* owner, gui::Point pos, 
   StatLine = std::make_unique<gui::Static>(area, area, gui::Point{8, 400}, gui::Size{616, 4});
   StatLine->Type = gui::StaticType::RaisedBox;
   StatLine->Options = 6;
-  ProgBar = std::make_unique<FpBar>(area, gui::Point{8, 4}, gui::Size{616, 20});
+  ProgBar = std::make_unique<vistel::TProgBar>(area, nullptr, gui::Point{8, 4}, gui::Size{616, 20});
   ProgBar->SetTabStop(true);
   Hs = std::make_shared<didizev::THash>(
       Arr({Arr({"SIFRA", "N", 5, 0, 0}), Arr({"NAZIV", "C", 30, 0, ""}), Arr({"TARIFA", "N", 1, 0, 0}),

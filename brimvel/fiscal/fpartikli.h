@@ -16,9 +16,12 @@
 
 #include <memory>
 
+namespace vistel {
+class TProgBar;
+}
+
 namespace brimvel {
 
-class FpBar;
 class TFpDriver;
 
 class TFpArtikli : public gui::Dialog {
@@ -37,7 +40,7 @@ class TFpArtikli : public gui::Dialog {
   std::unique_ptr<gui::Static> StatLine;
   // The device's articles: SIFRA (PLU), NAZIV, TARIFA, CENA, STT.
   std::shared_ptr<didizev::THash> Hs;
-  std::unique_ptr<FpBar> ProgBar;
+  std::unique_ptr<vistel::TProgBar> ProgBar;
 
   bool Create() override;  // the controls, ProgBar hidden
   void Destroy() override;

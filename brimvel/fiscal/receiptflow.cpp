@@ -6,6 +6,7 @@
 #include "platform/gui/app.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
+#include "vistel/dialogs/progbar.h"
 
 #include <initializer_list>
 #include <memory>
@@ -48,7 +49,7 @@ const char* kDistinctColumns =
 
 // Walks the rows of one phase: the bar's range when there are rows, the bar at
 // each row, then the row's own work.
-void WalkRows(const sqlgate::ResultRef& rows, FpBar* bar, const std::function<void(int row)>& work) {
+void WalkRows(const sqlgate::ResultRef& rows, vistel::TProgBar* bar, const std::function<void(int row)>& work) {
   if (!rows) return;
   if (bar != nullptr && rows->exist()) {
     bar->SetMin(0);
@@ -72,7 +73,7 @@ void UpdateRow(const std::string& sql, const Value& plu, const Value& cena, cons
 
 }  // namespace
 
-void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, FpBar* pluBar, FpBar* priceBar) {
+void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar, vistel::TProgBar* priceBar) {
   // Articles of the document whose name the mirror does not hold yet.
   sqlgate::PGEXEC(nullptr, DocumentQuery(dokId, {"insert into fp_artikli (naziv,sifra,jm,tarifa)",
                                                  "select a.naziv, a.sifra, a.jm, t.fp_tarifa",
@@ -138,7 +139,7 @@ Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType&
   SyncMirror(dokId, hooks, prodaja->PBarArt.get(), prodaja->PBarCene.get());
 
   std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, hooks.withOrgSifra);
-  FpBar& bar = *prodaja->PBarProd;
+  vistel::TProgBar& bar = *prodaja->PBarProd;
   if (!lines.empty()) {
     bar.SetMin(0);
     bar.SetMax(static_cast<long>(lines.size()));

@@ -22,9 +22,12 @@ namespace gui {
 class Window;
 }
 
+namespace vistel {
+class TProgBar;
+}
+
 namespace brimvel {
 
-class FpBar;
 
 // One line of the document as the device step gets it, in line order. An
 // article missing from artikli (or from the mirror) leaves plu, naziv, tarifa
@@ -44,7 +47,7 @@ struct ReceiptLine {
 
 // What the device step is handed besides the lines.
 struct ReceiptStep {
-  FpBar& bar;                         // PBarProd, limits set to the line count
+  vistel::TProgBar& bar;             // PBarProd, limits set to the line count
   std::function<void()> closeWindow;  // closes the progress window early (idempotent)
 };
 
@@ -70,7 +73,8 @@ didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didize
 
 // The steps on their own (bars may be null): new articles into the mirror,
 // numbering, carried prices; then the lines.
-void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, FpBar* pluBar, FpBar* priceBar);
+void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar,
+                vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
 
 }  // namespace brimvel

@@ -42,7 +42,7 @@ class ReceiptFlowTest : public sqlgate::testing::PgTest {
     hooks.afterMirrorRow = [this] { ++exchanges; };
     hooks.deviceStep = [this](const std::vector<ReceiptLine>& l, ReceiptStep& step) {
       lines = l;
-      barMax = step.bar.Max();
+      barMax = static_cast<long>(step.bar.GetMax());
       step.closeWindow();
       step.closeWindow();
     };
