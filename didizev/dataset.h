@@ -86,6 +86,10 @@ public:
   // A block giving `idle` for nil, `ticked` for true, `cleared` otherwise.
   virtual CodeBlock ImgBlock(long column, long idle = 22, long ticked = 21,
                              long cleared = 20) const = 0;
+  // Column `column` of row `row` (both from 1) without moving the current
+  // row or its marks: views read the rows they paint this way. Nil for a
+  // position outside the rows and columns.
+  virtual Value CellAt(long row, long column) const = 0;
   virtual long RowCount() const = 0;
   virtual long ColCount() const = 0;
   virtual std::string ColName(long column) const = 0;

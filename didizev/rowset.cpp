@@ -199,6 +199,12 @@ CodeBlock RowSet::ImgBlock(long column, long idle, long ticked, long cleared) co
   };
 }
 
+Value RowSet::CellAt(long row, long column) const {
+  if (row < 1 || row > Rows) return Value();
+  const ArrayRef* r = RowAt(row);
+  return r ? Element(*r, column) : Value();
+}
+
 std::string RowSet::ColName(long column) const {
   if (column < 1 || column > ColCount()) return "";
   return Column[column - 1];

@@ -40,6 +40,7 @@ public:
   CodeBlock Block(long column) const override;
   CodeBlock ImgBlock(long column, long idle = 22, long ticked = 21,
                      long cleared = 20) const override;
+  Value CellAt(long row, long column) const override;
   long RowCount() const override { return Rows; }
   long ColCount() const override { return static_cast<long>(Column.size()); }
   std::string ColName(long column) const override;

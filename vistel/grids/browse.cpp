@@ -1,0 +1,460 @@
+#include "vistel/grids/browse.h"
+
+#include <QAbstractTableModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+
+#include "platform/gui/app.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/font.h"
+#include "platform/gui/keys.h"
+#include "vistel/grids/columnspec.h"
+#include "vistel/grids/gridtext.h"
+
+namespace vistel {
+namespace {
+
+constexpr int kStripHeight = 6;
+constexpr int kMarkSize = 16;
+
+QVariant Colour(std::optional<long> colour) {
+  if (!colour) return {};
+  const auto rgb = gui::ColourRgb(*colour);
+  if (!rgb) return {};
+  return QColor(rgb->r, rgb->g, rgb->b);
+}
+
+QVariant Alignment(std::optional<long> align) {
+  const Qt::Alignment h = align == kAlignRight ? Qt::AlignRight : align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+  return QVariant::fromValue(h | Qt::AlignVCenter);
+}
+
+QVariant FontOf(std::optional<std::string> compound) {
+  if (!compound) return {};
+  return gui::ToQFont(*compound);
+}
+
+}  // namespace
+
+// The cells (and headings) of the browse, or its footer row.
+class BrowseModel : public QAbstractTableModel {
+ public:
+  BrowseModel(Browse* browse, bool footer, QObject* parent)
+      : QAbstractTableModel(parent), browse_(browse), footer_(footer) {}
+
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  // The browse is going: the model shows nothing from now on.
+  void Detach() {
+    beginResetModel();
+    browse_ = nullptr;
+    endResetModel();
+  }
+  void RowChanged(int row) {
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (parent.isValid() || footer_ || !browse_ || !browse_->RowCount) return 0;
+    return static_cast<int>(std::max(0L, browse_->RowCount()));
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !browse_ ? 0 : browse_->ColCount();
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!browse_ || !index.isValid() || index.column() >= browse_->ColCount()) return {};
+    const BrowseColumn& col = browse_->columns_[index.column()];
+    const long row = index.row();
+    switch (role) {
+      case Qt::DisplayRole:
+        if (col.image || !col.data) return {};
+        return QString::fromStdString(CellText(col.data(row), col.picture));
+      case Qt::DecorationRole:
+        if (!col.image) return {};
+        return QPixmap::fromImage(gui::Picture(gui::PictureKind::Bitmap, col.image(row)));
+      case Qt::TextAlignmentRole:
+        return Alignment(PairNumber(col.pairs, ColPp::CellAlign));
+      case Qt::FontRole:
+        return FontOf(PairText(col.pairs, ColPp::CellFont));
+      case Qt::BackgroundRole: {
+        const RowColours c = col.colour ? col.colour(row) : RowColours{};
+        return Colour(c.bg ? c.bg : PairNumber(col.pairs, ColPp::CellBg));
+      }
+      case Qt::ForegroundRole: {
+        const RowColours c = col.colour ? col.colour(row) : RowColours{};
+        return Colour(c.fg ? c.fg : PairNumber(col.pairs, ColPp::CellFg));
+      }
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (!browse_ || orientation != Qt::Horizontal || section < 0 || section >= browse_->ColCount()) return {};
+    const BrowseColumn& col = browse_->columns_[section];
+    const auto& cells = browse_->cells_[section];
+    const auto id = [&](int heading, int footer) { return footer_ ? footer : heading; };
+    switch (role) {
+      case Qt::DisplayRole:
+        return QString::fromStdString(footer_ ? cells.footer : cells.heading);
+      case Qt::TextAlignmentRole:
+        return Alignment(PairNumber(col.pairs, id(ColPp::HeadingAlign, ColPp::FooterAlign)));
+      case Qt::FontRole:
+        return FontOf(PairText(col.pairs, id(ColPp::HeadingFont, ColPp::FooterFont)));
+      case Qt::BackgroundRole:
+        return Colour(PairNumber(col.pairs, id(ColPp::HeadingBg, ColPp::FooterBg)));
+      case Qt::ForegroundRole:
+        return Colour(PairNumber(col.pairs, id(ColPp::HeadingFg, ColPp::FooterFg)));
+      case Qt::ToolTipRole:
+        if (footer_ || col.toolTip.empty()) return {};
+        return QString::fromStdString(col.toolTip);
+      default:
+        return {};
+    }
+  }
+
+ private:
+  Browse* browse_;
+  bool footer_;
+};
+
+namespace {
+
+// The heading row: sort marks drawn in the top right corners, the strip
+// along the bottom edge, clicks reported with their modifier keys.
+class BrowseHeader : public QHeaderView {
+ public:
+  void Detach() { browse_ = nullptr; }
+  explicit BrowseHeader(Browse* browse, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), browse_(browse) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    connect(this, &QHeaderView::sectionClicked, this, [this](int section) {
+      if (browse_ && browse_->HeadingClicked)
+        browse_->HeadingClicked(section + 1, {(keys_ & Qt::ShiftModifier) != 0, (keys_ & Qt::ControlModifier) != 0});
+    });
+  }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, section);
+    painter->restore();
+    if (browse_ && section < browse_->ColCount() && browse_->MarkShown(section + 1)) {
+      const QImage& mark = browse_->Mark(section + 1);
+      if (!mark.isNull()) {
+        const QRect box(rect.right() - kMarkSize + 1, rect.top(), kMarkSize, kMarkSize);
+        painter->drawImage(box.topLeft() + QPoint((kMarkSize - mark.width()) / 2, (kMarkSize - mark.height()) / 2),
+                           mark);
+      }
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    strip_ = -1;
+    if (e->button() == Qt::LeftButton && e->position().y() >= height() - kStripHeight) {
+      strip_ = logicalIndexAt(e->position().toPoint());
+      if (strip_ >= 0) return e->accept();
+    }
+    QHeaderView::mousePressEvent(e);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (strip_ >= 0) {
+      const int section = strip_;
+      strip_ = -1;
+      if (e->button() == Qt::LeftButton && logicalIndexAt(e->position().toPoint()) == section && browse_ &&
+          browse_->StripActivated)
+        browse_->StripActivated(section + 1);
+      return e->accept();
+    }
+    keys_ = e->modifiers();
+    QHeaderView::mouseReleaseEvent(e);
+  }
+
+ private:
+  Browse* browse_;
+  Qt::KeyboardModifiers keys_;
+  int strip_ = -1;
+};
+
+}  // namespace
+
+// The table with the footer row placed under its rows.
+class BrowseView : public QTableView {
+ public:
+  BrowseView(Browse* browse, QWidget* parent) : QTableView(parent), browse_(browse) {
+    setHorizontalHeader(new BrowseHeader(browse, this));
+    footer_ = new QHeaderView(Qt::Horizontal, this);
+    footer_->setSectionsClickable(false);
+    footer_->hide();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, footer_,
+            [this](int section, int, int size) { footer_->resizeSection(section, size); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, [this] {
+      footer_->setOffset(horizontalHeader()->offset());
+    });
+  }
+
+  QHeaderView* Footer() const { return footer_; }
+
+  void SetFooterHeight(int height) {
+    footerHeight_ = height;
+    footer_->setVisible(height > 0);
+    updateGeometries();
+  }
+
+ protected:
+  void updateGeometries() override {
+    setViewportMargins(0, horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight_);
+    QTableView::updateGeometries();
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight_);
+    footer_->setOffset(horizontalHeader()->offset());
+  }
+
+ private:
+  Browse* browse_;
+  QHeaderView* footer_;
+  int footerHeight_ = 0;
+};
+
+Browse::Browse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
+               bool visible)
+    : gui::Window(parent, owner, pos, size, std::move(pp), visible) {}
+
+Browse::~Browse() { Destroy(); }
+
+void Browse::Destroy() {
+  if (auto* view = static_cast<BrowseView*>(View())) {
+    // The widget goes later (deleteLater); nothing in it may reach this
+    // object any more.
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
+    static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
+    static_cast<BrowseModel*>(view->Footer()->model())->Detach();
+    model_->Detach();
+  }
+  model_ = nullptr;
+  gui::Window::Destroy();
+}
+
+QTableView* Browse::View() const { return qobject_cast<QTableView*>(Widget()); }
+
+QWidget* Browse::MakeWidget(QWidget* parentClient) {
+  auto* view = new BrowseView(this, parentClient);
+  model_ = new BrowseModel(this, false, view);
+  view->setModel(model_);
+  view->Footer()->setModel(new BrowseModel(this, true, view));
+  view->verticalHeader()->hide();
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                   [this](const QModelIndex& now) {
+                     if (now.isValid()) UserMoved(now.row());
+                   });
+  QObject::connect(view, &QTableView::doubleClicked, view, [this] {
+    if (ItemSelected) ItemSelected();
+  });
+  QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](const QPoint& at) {
+    const QPoint p = view->viewport()->mapTo(view, at);
+    if (ItemRbDown) ItemRbDown(FromQtPoint(p.x(), p.y()));
+  });
+  return view;
+}
+
+void Browse::AfterCreate() {
+  ApplyColumns();
+  SyncCurrent();
+}
+
+void Browse::AddColumn(BrowseColumn column) {
+  Cells cells;
+  cells.heading = PairText(column.pairs, ColPp::HeadingText).value_or("");
+  cells.hasFooter = PairText(column.pairs, ColPp::FooterText).has_value();
+  cells.footer = PairText(column.pairs, ColPp::FooterText).value_or("");
+  columns_.push_back(std::move(column));
+  cells_.push_back(std::move(cells));
+  if (model_) model_->Reset();
+}
+
+void Browse::DelColumn(int column) {
+  if (column < 1 || column > ColCount()) return;
+  columns_.erase(columns_.begin() + (column - 1));
+  cells_.erase(cells_.begin() + (column - 1));
+  if (model_) model_->Reset();
+}
+
+std::string Browse::HeadingText(int column) const {
+  return column >= 1 && column <= ColCount() ? cells_[column - 1].heading : std::string();
+}
+
+std::string Browse::FooterText(int column) const {
+  return column >= 1 && column <= ColCount() ? cells_[column - 1].footer : std::string();
+}
+
+bool Browse::SetHeadingText(int column, const std::string& text) {
+  if (column < 1 || column > ColCount()) return false;
+  cells_[column - 1].heading = text;
+  if (auto* v = View()) v->horizontalHeader()->viewport()->update();
+  return true;
+}
+
+bool Browse::SetFooterText(int column, const std::string& text) {
+  if (column < 1 || column > ColCount()) return false;
+  cells_[column - 1].footer = text;
+  if (auto* v = static_cast<BrowseView*>(View())) v->Footer()->viewport()->update();
+  return true;
+}
+
+void Browse::SetMark(int column, const QImage& image, bool shown) {
+  if (column < 1 || column > ColCount()) return;
+  cells_[column - 1].mark = image;
+  cells_[column - 1].markShown = shown;
+  if (auto* v = View()) v->horizontalHeader()->viewport()->update();
+}
+
+bool Browse::MarkShown(int column) const {
+  return column >= 1 && column <= ColCount() && cells_[column - 1].markShown;
+}
+
+const QImage& Browse::Mark(int column) const {
+  static const QImage none;
+  return column >= 1 && column <= ColCount() ? cells_[column - 1].mark : none;
+}
+
+void Browse::ApplyColumns() {
+  auto* view = static_cast<BrowseView*>(View());
+  if (!view) return;
+  model_->Reset();
+  static_cast<BrowseModel*>(view->Footer()->model())->Reset();
+  view->setHorizontalScrollBarPolicy(HScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(VScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  auto* header = view->horizontalHeader();
+  header->setSectionResizeMode(SizeCols ? QHeaderView::Interactive : QHeaderView::Fixed);
+  view->Footer()->setSectionResizeMode(QHeaderView::Fixed);
+
+  int headingHeight = 0, footerHeight = 0;
+  bool anyFooter = false;
+  for (int i = 0; i < ColCount(); ++i) {
+    const BrowseColumn& col = columns_[i];
+    headingHeight = std::max<int>(headingHeight, PairNumber(col.pairs, ColPp::HeadingHeight).value_or(0));
+    if (cells_[i].hasFooter) {
+      anyFooter = true;
+      footerHeight = std::max<int>(footerHeight, PairNumber(col.pairs, ColPp::FooterHeight).value_or(0));
+    }
+    if (const auto chars = PairNumber(col.pairs, ColPp::Width)) {
+      const QFontMetrics fm(gui::ToQFont(PairText(col.pairs, ColPp::CellFont).value_or("")));
+      header->resizeSection(i, static_cast<int>(*chars) * fm.averageCharWidth() + 8);
+    }
+    view->Footer()->resizeSection(i, header->sectionSize(i));
+  }
+  // Never lower than the heading font needs, so the text stays readable.
+  if (headingHeight > 0) header->setFixedHeight(std::max(headingHeight, header->sizeHint().height()));
+  view->SetFooterHeight(anyFooter ? footerHeight : 0);
+
+  // The row cursor's colours are those of the first column.
+  if (!columns_.empty()) {
+    QPalette pal = view->palette();
+    const auto& p = columns_.front().pairs;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      if (const QVariant c = Colour(PairNumber(p, ColPp::CursorBg)); c.isValid())
+        pal.setColor(group, QPalette::Highlight, c.value<QColor>());
+      if (const QVariant c = Colour(PairNumber(p, ColPp::CursorFg)); c.isValid())
+        pal.setColor(group, QPalette::HighlightedText, c.value<QColor>());
+    }
+    view->setPalette(pal);
+  }
+}
+
+void Browse::Configure() {
+  ApplyColumns();
+  SyncCurrent();
+}
+
+void Browse::SyncCurrent() {
+  auto* view = View();
+  if (!view) return;
+  syncing_ = true;
+  const long row = CurrentRow ? CurrentRow() : -1;
+  const int col = std::max(0, view->currentIndex().column());
+  if (row >= 0 && row < model_->rowCount()) {
+    const QModelIndex at = model_->index(static_cast<int>(row), col);
+    view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(at);
+  }
+  syncing_ = false;
+}
+
+void Browse::RefreshAll() {
+  if (!model_) return;
+  model_->Reset();
+  SyncCurrent();
+}
+
+void Browse::RefreshCurrent() {
+  if (model_ && CurrentRow) model_->RowChanged(static_cast<int>(CurrentRow()));
+}
+
+void Browse::Navigate(int code) {
+  if (code == kNavigateTop && GoTop) GoTop();
+  if (code == kNavigateBottom && GoBottom) GoBottom();
+  RefreshAll();
+}
+
+int Browse::ColPos() const {
+  const auto* view = View();
+  if (!view || ColCount() == 0) return 0;
+  return std::max(0, view->currentIndex().column()) + 1;
+}
+
+void Browse::SetColPos(int column) {
+  auto* view = View();
+  if (!view || column < 1 || column > ColCount()) return;
+  syncing_ = true;
+  const int row = std::max(0, view->currentIndex().row());
+  view->selectionModel()->setCurrentIndex(model_->index(row, column - 1), QItemSelectionModel::NoUpdate);
+  syncing_ = false;
+}
+
+long Browse::RowPos() const {
+  const auto* view = View();
+  return view && view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+}
+
+void Browse::UserMoved(long row) {
+  if (syncing_) return;
+  if (GoToRow) GoToRow(row);
+  if (ItemMarked) ItemMarked();
+}
+
+bool Browse::HandleKey(long key) {
+  if (key == gui::Key::Enter && ItemSelected) ItemSelected();
+  return gui::Window::HandleKey(key);
+}
+
+gui::Point Browse::StripDesktopPos(int column) const {
+  const auto* view = View();
+  if (!view || column < 1 || column > ColCount()) return {};
+  const QHeaderView* header = view->horizontalHeader();
+  const QPoint bottomLeft = header->mapToGlobal(QPoint(header->sectionViewportPosition(column - 1), header->height()));
+  return {static_cast<double>(bottomLeft.x()), gui::AppDesktop()->ClientSize().height - bottomLeft.y()};
+}
+
+double Browse::StripWidth(int column) const {
+  const auto* view = View();
+  if (!view || column < 1 || column > ColCount()) return 0;
+  return view->horizontalHeader()->sectionSize(column - 1);
+}
+
+}  // namespace vistel
