@@ -81,9 +81,10 @@ Handle WindowRegistry::SetParent(Handle child, Handle parent) {
     return old;
 }
 
-void WindowRegistry::SetScreen(std::shared_ptr<BridgeScreen> screen) {
+std::shared_ptr<BridgeScreen> WindowRegistry::SetScreen(std::shared_ptr<BridgeScreen> screen) {
     std::lock_guard lock(mutex_);
-    screen_ = std::move(screen);
+    std::swap(screen_, screen);
+    return screen;
 }
 
 ScreenPoint WindowRegistry::CursorPos() {

@@ -112,7 +112,8 @@ public:
     // The parent recorded by SETPARENT; returns the previous one.
     Handle SetParent(Handle child, Handle parent);
 
-    void SetScreen(std::shared_ptr<BridgeScreen> screen);
+    // Returns the screen used so far.
+    std::shared_ptr<BridgeScreen> SetScreen(std::shared_ptr<BridgeScreen> screen);
     ScreenPoint CursorPos();
     ScreenSize DesktopSize();
 

@@ -74,6 +74,7 @@ struct Bridge : ::testing::Test {
     FakeWindow main, preview;
     Handle hMain = 0, hPreview = 0;
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
+    std::shared_ptr<BridgeScreen> previous;
 
     void SetUp() override {
         main.cls = "XbpDialog";
@@ -83,12 +84,12 @@ struct Bridge : ::testing::Test {
         preview.title = "Pregled";
         hMain = WindowRegistry::Instance().Register(&main);
         hPreview = WindowRegistry::Instance().Register(&preview);
-        WindowRegistry::Instance().SetScreen(screen);
+        previous = WindowRegistry::Instance().SetScreen(screen);
     }
     void TearDown() override {
         WindowRegistry::Instance().Unregister(hMain);
         WindowRegistry::Instance().Unregister(hPreview);
-        WindowRegistry::Instance().SetScreen(nullptr);
+        WindowRegistry::Instance().SetScreen(previous);
     }
 };
 

@@ -1,13 +1,7 @@
 #include "vistel/painted/tooltip.h"
 
-#include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEvent>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QTime>
 #include <QWidget>
 
@@ -17,87 +11,21 @@ namespace {
 
 constexpr int kSampleHundredths = 10;
 constexpr int kTipOptions = 8;
-// Any other input event than motion, clicks, keys and paints.
-constexpr long kOtherInput = 1048599;
 
 double SecondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
+// The window layer's last input event in the watcher's terms.
+TipEvent FromRecord(const gui::AppEventRecord& r) {
+  TipEvent ev;
+  if (!r.window || !r.window->IsCreated()) return ev;
+  ev.code = r.event;
+  if (const gui::Point* p = std::get_if<gui::Point>(&r.mp1)) ev.mp1 = *p;
+  ev.object = r.window;
+  ev.parent = r.window->Parent();
+  return ev;
+}
+
 }  // namespace
-
-// Notes the last input event the GUI thread fetched.
-class TToolTip::Recorder : public QObject {
- public:
-  Recorder() { qApp->installEventFilter(this); }
-  ~Recorder() override {
-    if (qApp) qApp->removeEventFilter(this);
-  }
-
-  TipEvent Last() {
-    PollCursor();
-    TipEvent ev;
-    gui::Window* w = widget_ ? gui::Window::Of(widget_) : nullptr;
-    if (!w || !w->IsCreated()) return ev;
-    ev.code = code_;
-    ev.mp1 = pos_;
-    ev.object = w;
-    ev.parent = w->Parent();
-    return ev;
-  }
-
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    auto* widget = qobject_cast<QWidget*>(obj);
-    if (!widget) return false;
-    switch (e->type()) {
-      case QEvent::MouseMove:
-        Note(gui::Event::Motion, widget, static_cast<QMouseEvent*>(e)->position().toPoint());
-        break;
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        Note(gui::Event::LbDown, widget, static_cast<QMouseEvent*>(e)->position().toPoint());
-        break;
-      case QEvent::MouseButtonRelease:
-        Note(gui::Event::LbUp, widget, static_cast<QMouseEvent*>(e)->position().toPoint());
-        break;
-      case QEvent::KeyPress:
-        Note(gui::Event::Keyboard, widget, {});
-        break;
-      case QEvent::Wheel:
-        Note(kOtherInput, widget, {});
-        break;
-      case QEvent::Paint:
-        Note(gui::Event::Paint, widget, {});
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  // The pointer reaches controls that do not track it too: a move of the
-  // cursor between two samples counts as a motion event.
-  void PollCursor() {
-    const QPoint at = QCursor::pos();
-    if (at == cursor_) return;
-    cursor_ = at;
-    if (QWidget* w = QApplication::widgetAt(at)) Note(gui::Event::Motion, w, w->mapFromGlobal(at));
-  }
-
-  void Note(long code, QWidget* widget, QPoint local) {
-    gui::Window* w = gui::Window::Of(widget);
-    if (!w || !w->Widget()) return;
-    QWidget* own = w->Widget();
-    const QPoint p = widget == own ? local : widget->mapTo(own, local);
-    code_ = code;
-    widget_ = own;
-    pos_ = {static_cast<double>(p.x()), static_cast<double>(own->height() - 1 - p.y())};
-  }
-
-  long code_ = 0;
-  QPointer<QWidget> widget_;
-  gui::Point pos_;
-  QPoint cursor_{-1, -1};
-};
 
 gui::Point CalcAbsolutePosition(gui::Point pos, const gui::Window* control) {
   const gui::Window* desktop = gui::AppDesktop();
@@ -121,14 +49,12 @@ TToolTip::~TToolTip() = default;
 void TToolTip::Start() {
   Running = true;
   watch_.Start();
-  if (!recorder_) recorder_ = std::make_unique<Recorder>();
   timer_ = std::make_unique<gui::Timer>(kSampleHundredths, [this] { Execute(); });
   timer_->Start();
 }
 
 void TToolTip::Stop() {
   if (timer_) timer_->Stop();
-  recorder_.reset();
 }
 
 void TToolTip::Execute() {
@@ -137,12 +63,7 @@ void TToolTip::Execute() {
     return;
   }
   watch_.nTipSensitivity = nTipSensitivity;
-  TipEvent ev;
-  if (LastAppEvent)
-    ev = LastAppEvent();
-  else if (recorder_)
-    ev = recorder_->Last();
-  watch_.Sample(ev, now_());
+  watch_.Sample(LastAppEvent ? LastAppEvent() : FromRecord(gui::LastAppEvent()), now_());
 }
 
 void TToolTip::DisplayToolTip(const gui::Window* control, gui::Point pos) {

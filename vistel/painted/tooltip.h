@@ -1,9 +1,8 @@
 // Tool tips for the windows of the GUI thread: a small painted window with a
 // control's tool-tip text, just below and right of a resting pointer.
 //
-// The watch runs on the GUI thread itself: a timer samples the last input
-// event ten times a second (an event filter notes pointer motion, clicks,
-// keys and paints as they are fetched) and hands it to the rules of TipWatch.
+// The watch runs on the GUI thread itself: a timer samples the window layer's
+// last input event ten times a second and hands it to the rules of TipWatch.
 // A program makes one TToolTip, starts it and sets Running to false to stop
 // it; a tip showing at that moment stays until HideTip.
 #pragma once
@@ -12,7 +11,6 @@
 #include "platform/gui/static.h"
 #include "vistel/painted/tipwatch.h"
 
-#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -49,7 +47,6 @@ class TToolTip {
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
 
  private:
-  class Recorder;
   void DisplayToolTip(const gui::Window* control, gui::Point pos);
   void PaintTheTip(const std::string& text);
   void Stop();
@@ -57,7 +54,6 @@ class TToolTip {
   TipWatch watch_;
   std::unique_ptr<gui::Static> tip_;
   std::unique_ptr<gui::Timer> timer_;
-  std::unique_ptr<Recorder> recorder_;
   std::function<double()> now_;
 };
 

@@ -1,0 +1,111 @@
+#include "vistel/dialogs/alertlayout.h"
+
+#include "didizev/placement.h"
+#include "didizev/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vistel {
+
+namespace {
+
+constexpr double kIconSide = 32;
+
+PointF Center(SizeF inner, SizeF outer) {
+  const didizev::Offset o = didizev::CENTERPOS(inner, outer);
+  return {o.x, o.y};
+}
+
+// Measures the message's lines and returns the block's {width, height}.
+SizeF PrepareText(std::string rest, const TextExtent& extent, std::vector<AlertLine>& lines) {
+  SizeF block;
+  while (!didizev::EmptyText(rest)) {
+    std::string line = CutStr(";", rest);
+    if (didizev::EmptyText(line)) line = " ";
+    SizeF e = extent(line);
+    lines.push_back({{}, line, e.width, e.height});
+    block.width = std::max(block.width, e.width);
+    block.height += e.height + 2;
+  }
+  return block;
+}
+
+void AdjustPos(PointF at, SizeF block, bool icon, std::vector<AlertLine>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    AlertLine& l = lines[i];
+    l.pos.y = at.y + block.height - static_cast<double>(i + 1) * (l.height + 2);
+    l.pos.x = icon ? at.x : at.x + (block.width - l.width) / 2;
+  }
+}
+
+}  // namespace
+
+std::string CutStr(std::string_view sep, std::string& text) {
+  size_t at = sep.empty() ? std::string::npos : text.find(sep);
+  if (at == std::string::npos) return std::exchange(text, std::string());
+  std::string piece = text.substr(0, at);
+  text.erase(0, at + sep.size());
+  return piece;
+}
+
+std::optional<size_t> LongestCaption(const std::vector<std::string>& captions) {
+  std::optional<size_t> best;
+  size_t most = 0;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    size_t n = didizev::Len(captions[i]);
+    if (n > most) {
+      most = n;
+      best = i;
+    }
+  }
+  return best;
+}
+
+AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
+                        const TextExtent& captionExtent, const TextExtent& textExtent) {
+  AlertLayout a;
+  a.captions = captions;
+  std::optional<size_t> longest = LongestCaption(captions);
+  if (!longest) {  // nothing to size the buttons by
+    a.captions = {"~Ok"};
+    longest = 0;
+  }
+  const SizeF ico = icon ? SizeF{kIconSide, kIconSide} : SizeF{};
+  const double n = static_cast<double>(a.captions.size());
+  const std::string& caption = a.captions[*longest];
+  const SizeF c = captionExtent(caption);
+  const double w = c.width * 1.5, h = c.height * 2;
+  const double gap = w / static_cast<double>(didizev::Len(caption));
+  const double row = n * (w + gap);
+
+  a.textBlock = PrepareText(std::string(text), textExtent, a.lines);
+  const SizeF& t = a.textBlock;
+  a.area = {std::max(row + 20, t.width + 20) + ico.width * 1.5, t.height + 2 * h + 10};
+
+  PointF at = icon ? PointF{ico.width * 1.75, 0} : Center(t, a.area);
+  at.y = h * 2.25;
+  AdjustPos(at, t, icon, a.lines);
+  if (icon) a.iconPos = PointF{ico.width / 3, a.area.height - ico.height * 1.5};
+
+  const SizeF rowSize{row, 2 * h};
+  double x;
+  if (!icon)
+    x = Center(rowSize, a.area).x + gap / 2;
+  else if (row < t.width)
+    x = Center(rowSize, t).x + ico.width * 1.5 + gap / 2;
+  else
+    x = ico.width * 1.75;
+
+  a.button = {w, h};
+  const size_t count = a.captions.size();
+  for (size_t i = 0; i < count; ++i) {
+    a.buttonPos.push_back({x, h / 2});
+    a.groups.push_back(count == 1 ? 0 : i == 0 ? 1 : i + 1 == count ? 3 : 2);
+    x += w + gap;
+  }
+  return a;
+}
+
+}  // namespace vistel

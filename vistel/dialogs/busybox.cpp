@@ -1,0 +1,105 @@
+#include "vistel/dialogs/busybox.h"
+
+#include "platform/gui/app.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/painter.h"
+#include "didizev/gui_placement.h"
+
+#include <QWidget>
+
+namespace vistel {
+
+namespace {
+
+constexpr int kFirstPicture = 120;  // PNG pictures 120..129
+constexpr gui::Rect kPictureRect{12, 34, 82, 104};
+
+gui::Window* DefaultParent() {
+  gui::Window* app = gui::SetAppWindow();
+  return app && app->Parent() ? app->Parent() : gui::AppDesktop();
+}
+
+}  // namespace
+
+TBusyBox::TBusyBox(gui::Window* parent, gui::Window* owner)
+    : gui::Dialog(parent ? parent : DefaultParent(), owner ? owner : gui::SetAppWindow(), {0, 0}, {340, 140}, {},
+                  false) {
+  TitleBar = false;
+  SysMenu = false;
+  MinButton = false;
+  MaxButton = false;
+  Resizable = false;
+  drawingArea()->SetColorBg(gui::Colour::DarkGrey);
+  drawingArea()->Paint = [this](gui::Painter& painter, const gui::Rect&) { PaintFrame(painter); };
+  Info = std::make_unique<gui::Static>(this, nullptr, gui::Point{96, 34}, gui::Size{228, 72},
+                                       gui::PresParams{{gui::Pp::Font, std::string("10.MS Sans Serif Bold")},
+                                                       {gui::Pp::Background, gui::Colour::DarkGrey},
+                                                       {gui::Pp::Foreground, gui::Colour::Neutral}});
+  Info->SetCaption(std::string());
+  Info->Options = gui::StaticOption::Centre | gui::StaticOption::VCentre | gui::StaticOption::WordBreak;
+  timer_ = std::make_unique<gui::Timer>(BusyAnimation::kFrameTime.count() / 10, [this] { Tick(); });
+}
+
+TBusyBox::~TBusyBox() { TBusyBox::Destroy(); }
+
+bool TBusyBox::Create() {
+  if (!gui::Dialog::Create()) return false;
+  Info->Create();
+  for (int i = 0; i < BusyAnimation::kFrames; ++i) {
+    Bmp[i].SetBuffer(gui::PictureData(gui::PictureKind::Png, kFirstPicture + i), gui::BitmapFormat::Png);
+    Bmp[i].TransparentClr = 0;
+  }
+  return true;
+}
+
+bool TBusyBox::OwnerIsParent() const { return Owner() == Parent(); }
+
+void TBusyBox::Show(std::optional<std::string> text) {
+  if (text) Info->SetCaption(*text);
+  if (Busy) return;
+  if (Owner() && !OwnerIsParent()) Owner()->Disable();
+  if (Owner())
+    didizev::CENTERTOOWNER(*this);
+  else
+    didizev::CENTERTOPARENT(*this);
+  gui::Dialog::Show();
+  gui::SetAppFocus(this);
+  Busy = true;
+  animation_.Start(Now());
+  timer_->Start();
+  Pump();
+}
+
+void TBusyBox::Hide() {
+  if (!Busy) return;
+  Busy = false;
+  timer_->Stop();
+  animation_.Stop();
+  if (Owner() && !OwnerIsParent()) Owner()->Enable();
+  gui::Dialog::Hide();
+}
+
+void TBusyBox::Destroy() {
+  if (Busy) Hide();
+  for (gui::Bitmap& b : Bmp) b = gui::Bitmap();
+  gui::Dialog::Destroy();
+}
+
+void TBusyBox::Tick() {
+  if (Busy && animation_.Advance(Now())) drawingArea()->InvalidateRect(kPictureRect);
+}
+
+void TBusyBox::Pump() {
+  if (!Busy) return;
+  animation_.Advance(Now());
+  // Painted right away: the GUI thread may not reach its event loop soon.
+  if (QWidget* w = drawingArea()->Widget()) w->repaint();
+}
+
+void TBusyBox::PaintFrame(gui::Painter& painter) {
+  if (!Busy) return;
+  const gui::Bitmap& picture = Bmp[animation_.Frame() - 1];
+  if (!picture.IsEmpty()) painter.Picture(picture.Image(), kPictureRect);
+}
+
+}  // namespace vistel

@@ -1,0 +1,71 @@
+#pragma once
+// The busy box: a small window without title bar that asks the user to wait
+// while the program works, with a short text and a ball turning through ten
+// pictures, one every 0.1 s. While it shows, its owner is disabled.
+//
+// Windows are painted only on the GUI thread, and the work the box waits for
+// (building the restaurant hall) runs on the GUI thread too. So the
+// animation's clock decides which picture is due, a timer on the GUI thread
+// paints it whenever the event loop runs, and long work keeps the ball
+// turning by calling Pump() between its steps.
+
+#include <QWidget>  // complete before the window layer's inline uses of it
+
+#include "platform/gui/bitmap.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/static.h"
+#include "vistel/dialogs/busyanimation.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gui {
+class Timer;
+}
+
+namespace vistel {
+
+class TBusyBox : public gui::Dialog {
+ public:
+  // parent null: the application window's parent (the desktop); owner null:
+  // the application window.
+  explicit TBusyBox(gui::Window* parent = nullptr, gui::Window* owner = nullptr);
+  ~TBusyBox() override;
+
+  std::array<gui::Bitmap, BusyAnimation::kFrames> Bmp;  // the pictures, in order
+  bool Busy = false;                                    // true while the ball turns
+  std::unique_ptr<gui::Static> Info;                    // the text
+
+  // Builds the window and loads the ten pictures.
+  bool Create() override;
+  // Sets the text (when given); unless already busy, disables the owner,
+  // centres the box over it, shows it and starts the animation.
+  void Show(std::optional<std::string> text);
+  void Show() override { Show(std::nullopt); }
+  // Unless not busy: stops the animation, enables the owner, hides the box.
+  void Hide() override;
+  // Hides the box when busy, then frees the pictures and the windows.
+  void Destroy() override;
+
+  // Paints the picture that is due now, at once. Long work on the GUI thread
+  // calls it between its steps.
+  void Pump();
+  // The picture showing, 1..10.
+  int Frame() const { return animation_.Frame(); }
+
+  // The animation's clock; tests set their own.
+  std::function<BusyAnimation::Clock::time_point()> Now = [] { return BusyAnimation::Clock::now(); };
+
+ private:
+  void PaintFrame(gui::Painter& painter);
+  void Tick();
+  bool OwnerIsParent() const;
+
+  BusyAnimation animation_;
+  std::unique_ptr<gui::Timer> timer_;
+};
+
+}  // namespace vistel

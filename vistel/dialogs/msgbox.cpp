@@ -1,0 +1,207 @@
+#include "vistel/dialogs/msgbox.h"
+
+#include "platform/gui/app.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/painter.h"
+#include "vistel/dialogs/appident.h"
+#include "vistel/dialogs/eventlog.h"
+#include "vistel/dialogs/msgkinds.h"
+#include "didizev/gui_placement.h"
+
+#include <cmath>
+
+namespace vistel {
+
+namespace {
+
+constexpr const char* kBoxFont = "12.MS Sans Serif";
+constexpr const char* kButtonFont = "14.MS Sans Serif";
+
+gui::PresParams WithFont(gui::PresParams pp) {
+  pp.push_back({gui::Pp::Font, std::string(kBoxFont)});
+  return pp;
+}
+
+template <class Control>
+std::unique_ptr<Control> Make(gui::Window* box, const BoxRect& r, gui::PresParams pp = {}) {
+  return std::make_unique<Control>(box, nullptr, gui::Point{r.x, r.y}, gui::Size{r.width, r.height}, std::move(pp));
+}
+
+BoxSize Whole(gui::Size s) {
+  return {static_cast<int>(std::ceil(s.width)), static_cast<int>(std::ceil(s.height))};
+}
+
+// The box for a call: parent the desktop, owner the caller's window or the
+// application window.
+gui::Window* OwnerOr(gui::Window* parent) { return parent ? parent : gui::SetAppWindow(); }
+
+gui::BoxKind BoxKindOf(int kind) {
+  switch (kind) {
+    case kMsgWarning:
+      return gui::BoxKind::Warning;
+    case kMsgError:
+      return gui::BoxKind::Error;
+    default:
+      return gui::BoxKind::Information;
+  }
+}
+
+// The box's answer when a test answers the boxes instead of a user.
+std::optional<int> Answered(const gui::BoxRequest& request) {
+  gui::Answerer* answerer = gui::CurrentAnswerer();
+  if (!answerer) return std::nullopt;
+  return answerer->Answer(request);
+}
+
+}  // namespace
+
+// ---- shared part ----
+
+TMsgBoxBase::TMsgBoxBase(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size,
+                         gui::PresParams pp, bool visible, const char* title, long icon)
+    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithFont(std::move(pp)), visible) {
+  Title = title;
+  TaskList = true;
+  SysMenu = true;
+  MinButton = false;
+  MaxButton = false;
+  TitleBar = true;
+  AlwaysOnTop = true;
+  Resizable = false;
+  drawingArea()->Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(Anchor); };
+
+  Ico = Make<gui::Static>(this, kMsgIcon);
+  Ico->Type = gui::StaticType::Icon;
+  Ico->SetCaption(icon);
+  made_.push_back({Ico.get(), {"XF", "YR"}, {"XF", "YF"}});
+
+  Txt = Make<gui::Static>(this, kMsgText, {{gui::Pp::Font, std::string(kBoxFont)}});
+  Txt->Options = gui::StaticOption::WordBreak;
+  Txt->SetCaption(std::string());
+  made_.push_back({Txt.get(), {"XF", "YF"}, {"XR", "YR"}});
+}
+
+std::unique_ptr<gui::PushButton> TMsgBoxBase::MakeButton(const BoxRect& at, didizev::AnchorCodes pos,
+                                                         didizev::AnchorCodes size, const char* caption) {
+  auto b = Make<gui::PushButton>(this, at,
+                                 {{gui::Pp::Background, gui::Colour::ButtonFace},
+                                  {gui::Pp::Foreground, gui::Colour::ButtonText},
+                                  {gui::Pp::Font, std::string(kButtonFont)}});
+  b->SetCaption(caption);
+  b->SetTabStop(true);
+  made_.push_back({b.get(), std::move(pos), std::move(size)});
+  return b;
+}
+
+bool TMsgBoxBase::Create() {
+  if (!gui::Dialog::Create()) return false;
+  for (const auto& anchor : made_) anchor.control->Create();
+  OnFormLoad();
+  return true;
+}
+
+void TMsgBoxBase::OnFormLoad() {
+  Anchor = didizev::ANCHORING(made_);
+
+  const std::string text = Txt->CaptionText();
+  std::vector<BoxSize> lines;
+  for (const std::string& line : SplitLines(text))
+    lines.push_back(Whole(gui::Measurer().TextBox(kBoxFont, line)));
+  const MsgGrowth g = GrowMsgBox(Whole(CurrentSize()), Whole(Txt->CurrentSize()), lines,
+                                 Whole(gui::AppDesktop()->ClientSize()));
+  SetSize({static_cast<double>(g.box.width), static_cast<double>(g.box.height)});
+  if (!g.scrolls) return;
+
+  // The text does not fit on the screen: it shows in a read-only field that
+  // scrolls, in the text's place, and the buttons stay reachable.
+  scroller_ = std::make_unique<gui::Mle>(this, nullptr, Txt->CurrentPos(), Txt->CurrentSize(),
+                                         gui::PresParams{{gui::Pp::Font, std::string(kBoxFont)}});
+  scroller_->SetEditable(false);
+  scroller_->SetWordWrap(false);
+  scroller_->SetHorizScroll(true);
+  scroller_->SetData(text);
+  scroller_->SetTabStop(false);
+  scroller_->Create();
+  Txt->Hide();
+}
+
+// ---- the message box ----
+
+TMsgBox::TMsgBox(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
+                 bool visible)
+    : TMsgBoxBase(parent, owner, pos, size, std::move(pp), visible, "Obavestenje", kMsgInfo) {
+  KeyBoard = [this](long key) {
+    if (key == 27) SetModalResult(1L);
+  };
+  Close = [this] { SetModalResult(1L); };
+  Btn = MakeButton(kMsgOk, {"XF", "YF"}, {"XR", "YF"}, "Ok");
+  Btn->Activate = [this] { SetModalResult(1L); };
+  Btn->KeyBoard = [this](long key) {
+    if (key == 13) SetModalResult(1L);
+  };
+}
+
+// ---- the question box ----
+
+TMsgAlert::TMsgAlert(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
+                     bool visible)
+    : TMsgBoxBase(parent, owner, pos, size, std::move(pp), visible, kQuestionTitle, kMsgQuestionIcon) {
+  KeyBoard = [this](long key) {
+    if (key == 27) SetModalResult(-1L);
+  };
+  Close = [this] { SetModalResult(-1L); };
+  Btn1 = MakeButton(kMsgFirst, {"XF", "YF"}, {"XC", "YF"}, "Da");
+  Btn1->Default = true;
+  Btn2 = MakeButton(kMsgSecond, {"XC", "YF"}, {"XC", "YF"}, "Ne");
+  Btn2->Cancel = true;
+  for (auto [button, result] : {std::pair{Btn1.get(), 1L}, std::pair{Btn2.get(), 2L}}) {
+    button->Activate = [this, result] { SetModalResult(result); };
+    button->KeyBoard = [this, result](long key) {
+      if (key == 13) SetModalResult(result);
+    };
+  }
+}
+
+// ---- the two calls ----
+
+// Not inlined: the call chain counts the levels from here.
+__attribute__((noinline)) void MYMSGBOX(gui::Window* parent, std::optional<int> kind, std::string_view text) {
+  const std::string shown = BreakLines(text);
+  const MsgKind& k = MsgKindOf(kind);
+  gui::Window* owner = OwnerOr(parent);
+  if (!Answered({BoxKindOf(k.kind), k.title, shown, {"Ok"}, owner})) {
+    TMsgBox box(gui::AppDesktop(), owner);
+    box.SetTitle(k.title);
+    box.Txt->SetCaption(shown);
+    box.Ico->SetCaption(static_cast<long>(k.icon));
+    box.Create();
+    didizev::CENTERTOPARENT(box);
+    box.ShowModal(box.Btn.get());
+    box.Destroy();
+  }
+  // Level 0 is this routine, level 1 its caller: the chain starts above.
+  const std::vector<CallLevel> chain = CallChain(2);
+  CurrentEventLog().Write(MsgBoxLogMessage(shown, chain), EventSource(AppIdentity()), k.eventType);
+}
+
+int MYMSGALERT(gui::Window* parent, std::string_view text, const std::vector<std::string>& buttons) {
+  TMsgAlert box(gui::AppDesktop(), OwnerOr(parent));
+  box.Txt->SetCaption(BreakLines(text));
+  if (buttons.size() > 0) box.Btn1->SetCaption(buttons[0]);
+  if (buttons.size() > 1) box.Btn2->SetCaption(buttons[1]);
+  long n = 0;
+  if (std::optional<int> answer = Answered({gui::BoxKind::Question, kQuestionTitle, box.Txt->CaptionText(),
+                                            {box.Btn1->Caption(), box.Btn2->Caption()}, box.Owner()})) {
+    n = *answer;
+  } else {
+    box.Create();
+    didizev::CENTERTOPARENT(box);
+    const gui::ModalValue result = box.ShowModal(box.Btn1.get());
+    box.Destroy();
+    if (const long* r = std::get_if<long>(&result)) n = *r;
+  }
+  return n == 1 || n == 2 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace vistel

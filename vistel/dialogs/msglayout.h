@@ -1,0 +1,43 @@
+#pragma once
+// Layout arithmetic of the message box and the question box: where the
+// controls start and how far the box grows to fit its text. Coordinates are
+// the window layer's: pixels, y upwards from the bottom-left corner of the
+// box's drawing area.
+
+#include <vector>
+
+namespace vistel {
+
+struct BoxSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const BoxSize&) const = default;
+};
+
+struct BoxRect {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const BoxRect&) const = default;
+};
+
+// The controls of both boxes as they are made: position and size, y-up, in
+// the box's drawing area.
+inline constexpr BoxSize kMsgBoxSize{400, 170};
+inline constexpr BoxRect kMsgIcon{4, 4, 128, 128};
+inline constexpr BoxRect kMsgText{140, 60, 240, 72};
+inline constexpr BoxRect kMsgOk{140, 4, 240, 48};
+inline constexpr BoxRect kMsgFirst{140, 4, 116, 48};
+inline constexpr BoxRect kMsgSecond{264, 4, 116, 48};
+
+struct MsgGrowth {
+  BoxSize box;           // the box's new frame size
+  bool scrolls = false;  // the text no longer fits: its field scrolls
+};
+
+// The box of frame size `box` whose text field has size `field` grows to the
+// widest line (plus 8 pixels) and to the tallest line times the number of
+// lines. It never shrinks, and never grows beyond `limit` (the screen's free
+// area; a zero extent means no limit on that axis): what does not fit then
+// scrolls, so the buttons stay on the screen.
+MsgGrowth GrowMsgBox(BoxSize box, BoxSize field, const std::vector<BoxSize>& lines, BoxSize limit);
+
+}  // namespace vistel

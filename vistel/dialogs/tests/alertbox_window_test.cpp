@@ -1,0 +1,135 @@
+// The alert box on screen (offscreen): buttons in caption order, Enter and
+// Esc through the key handler, the focus given back, the painted message.
+#include <gtest/gtest.h>
+
+#include "vistel/dialogs/tests/dialogtest.h"
+
+#include "platform/gui/app.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/painter.h"
+#include "vistel/dialogs/alertbox.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace vistel {
+namespace {
+
+using test::App;
+using test::WhenModal;
+
+std::vector<QPushButton*> Buttons(QWidget* box) {
+  std::vector<QPushButton*> out;
+  for (QPushButton* b : box->findChildren<QPushButton*>()) out.push_back(b);
+  std::sort(out.begin(), out.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+  return out;
+}
+
+class AlertWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+};
+
+TEST_F(AlertWindow, ButtonsInCaptionOrderAndTheirNumbers) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+    int result;
+  };
+  const Case cases[] = {
+      {"Enter on the second",
+       [](QWidget* box) {
+         QPushButton* second = Buttons(box)[1];
+         second->setFocus();
+         QTest::keyClick(second, Qt::Key_Return);
+       },
+       2},
+      {"click on the third", [](QWidget* box) { QTest::mouseClick(Buttons(box)[2], Qt::LeftButton); }, 3},
+      {"Enter on the first, which has the focus",
+       [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, 1},
+      {"Esc on a button", [](QWidget* box) { QTest::keyClick(Buttons(box)[1], Qt::Key_Escape); }, 0},
+      {"close box", [](QWidget* box) { box->close(); }, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> captions;
+    std::string title;
+    WhenModal([&](QWidget* box) {
+      title = box->windowTitle().toStdString();
+      for (QPushButton* b : Buttons(box)) captions.push_back(b->text().toStdString());
+      c.answer(box);
+    });
+    EXPECT_EQ(ALERTBOX(nullptr, "Pažnja", "Prvi red;Drugi red", {"~Da", "~Ne", "Otkaži"}), c.result) << c.name;
+    EXPECT_EQ(title, "Pažnja");
+    EXPECT_EQ(captions, (std::vector<std::string>{"&Da", "&Ne", "Otkaži"})) << c.name;
+  }
+}
+
+TEST_F(AlertWindow, NoArgumentsGiveOneOkButton) {
+  std::vector<std::string> captions;
+  WhenModal([&](QWidget* box) {
+    for (QPushButton* b : Buttons(box)) captions.push_back(b->text().toStdString());
+    QTest::mouseClick(Buttons(box)[0], Qt::LeftButton);
+  });
+  EXPECT_EQ(ALERTBOX(), 1);
+  EXPECT_EQ(captions, std::vector<std::string>{"&Ok"});
+}
+
+TEST_F(AlertWindow, ListOfLinesShowsAsLines) {
+  gui::FixedMeasurer measurer(10, 13);
+  gui::SetTextMeasurer(&measurer);
+  double textHeight = 0;
+  WhenModal([&](QWidget* box) {
+    // Two lines of 13 + 2 over buttons of 26: 30 + 52 + 10.
+    textHeight = box->height();
+    QTest::mouseClick(Buttons(box)[1], Qt::LeftButton);
+  });
+  EXPECT_EQ(MOJ_ALER("Naslov", {"Prvi", "Drugi"}, {"Da", "Ne"}), 2);
+  gui::SetTextMeasurer(nullptr);
+  EXPECT_EQ(textHeight, 92);
+}
+
+TEST_F(AlertWindow, FocusGoesBackToTheWindowThatHadIt) {
+  gui::Dialog form(gui::AppDesktop(), nullptr, {10, 10}, {300, 200});
+  gui::Sle first(&form, nullptr, {10, 10}, {100, 24});
+  gui::Sle second(&form, nullptr, {10, 50}, {100, 24});
+  ASSERT_TRUE(form.Create() && first.Create() && second.Create());
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  gui::SetAppFocus(&second);
+  ASSERT_EQ(gui::SetAppFocus(), &second);
+
+  WhenModal([](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); });
+  EXPECT_EQ(ALERTBOX(&form, "x", "y", {"Da", "Ne"}), 0);
+  QApplication::setActiveWindow(form.Widget());
+  EXPECT_EQ(gui::SetAppFocus(), &second);
+}
+
+TEST_F(AlertWindow, LaidOutAndPaintedFromTheMeasuredText) {
+  gui::FixedMeasurer measurer(10, 13);  // "Da": 20 x 13
+  gui::SetTextMeasurer(&measurer);
+  TAlert box;
+  box.cText = "Poruka;;kraj;";
+  box.aCaption = {"Da", "Ne"};
+  ASSERT_TRUE(box.Create());
+  gui::SetTextMeasurer(nullptr);
+
+  // Buttons 30 x 26, gap 15, row 90; text 60 x 45 (three lines of 13 + 2).
+  EXPECT_EQ(box.drawingArea()->CurrentSize(), (gui::Size{158, 107}));
+  ASSERT_EQ(box.aPushBtn.size(), 2u);
+  EXPECT_EQ(box.aPushBtn[0]->CurrentPos(), (gui::Point{56, 13}));
+  EXPECT_EQ(box.aPushBtn[1]->CurrentPos(), (gui::Point{101, 13}));
+  EXPECT_EQ(box.aPushBtn[1]->CurrentSize(), (gui::Size{30, 26}));
+  ASSERT_TRUE(box.Ico);
+  EXPECT_EQ(box.Ico->CurrentPos(), (gui::Point{32.0 / 3, 107 - 48}));
+  EXPECT_TRUE(box.cText.empty());
+
+  gui::RecordingPainter painter(box.drawingArea()->CurrentSize());
+  box.Repaint(painter);
+  const std::string tail = "\" clr 2 align 0,1 font 10.MS Sans Serif Bold";
+  EXPECT_EQ(painter.Ops(), (std::vector<std::string>{"String {56,88.5} \"Poruka" + tail,
+                                                     "String {56,73.5} \" " + tail,
+                                                     "String {56,58.5} \"kraj" + tail}));
+}
+
+}  // namespace
+}  // namespace vistel

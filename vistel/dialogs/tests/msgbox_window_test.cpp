@@ -1,0 +1,208 @@
+// The message box and the question box on screen (offscreen): answered with
+// keys and clicks, logged after closing, grown to their text.
+#include <gtest/gtest.h>
+
+#include "vistel/dialogs/tests/dialogtest.h"
+
+#include "platform/gui/app.h"
+#include "platform/gui/painter.h"
+#include "platform/gui/msgbox.h"
+#include "vistel/dialogs/alertbox.h"
+#include "vistel/dialogs/msgbox.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+namespace vistel {
+namespace {
+
+using test::App;
+using test::WhenModal;
+
+class MsgBoxWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+  test::LogCapture log;
+};
+
+QPushButton* Button(QWidget* box, const char* caption) {
+  for (QPushButton* b : box->findChildren<QPushButton*>())
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+TEST_F(MsgBoxWindow, EscEnterAndCloseEndTheBoxAndItIsLoggedAfterwards) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+  };
+  const Case cases[] = {
+      {"Esc", [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); }},
+      {"Enter on Ok", [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }},
+      {"click on Ok", [](QWidget* box) { QTest::mouseClick(Button(box, "Ok"), Qt::LeftButton); }},
+      {"close box", [](QWidget* box) { box->close(); }},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    std::string title;
+    size_t loggedWhileOpen = 99;
+    WhenModal([&](QWidget* box) {
+      title = box->windowTitle().toStdString();
+      loggedWhileOpen = log.entries.size();
+      c.answer(box);
+    });
+    MYMSGBOX(nullptr, 151, "Prvi deo;Drugi deo");
+    EXPECT_EQ(title, "Upozorenje") << c.name;
+    EXPECT_EQ(loggedWhileOpen, 0u) << c.name;
+    ASSERT_EQ(log.entries.size(), 1u) << c.name;
+    EXPECT_TRUE(log.entries[0].message.starts_with("Prvi deo\r\nDrugi deo\r\n")) << c.name;
+    EXPECT_EQ(log.entries[0].source, "QDX_Tarsilon_2.1");
+    EXPECT_EQ(log.entries[0].eventType, 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+  }
+}
+
+TEST_F(MsgBoxWindow, UnknownKindIsInformationAndSecretsStayOutOfTheLog) {
+  std::string title;
+  WhenModal([&](QWidget* box) {
+    title = box->windowTitle().toStdString();
+    QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+  });
+  MYMSGBOX(nullptr, 153, "Veza nije uspela: host=db password=tajna");
+  EXPECT_EQ(title, "Obaveštenje");
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].eventType, 4);
+  EXPECT_TRUE(log.entries[0].message.starts_with("Veza nije uspela: host=db password=***\r\n"));
+  EXPECT_EQ(log.entries[0].message.find("tajna"), std::string::npos);
+}
+
+TEST_F(MsgBoxWindow, QuestionAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> captions;
+    std::function<void(QWidget*)> answer;
+    int result;
+  };
+  const Case cases[] = {
+      {"Enter on the first", {"Da", "Ne"}, [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, 1},
+      {"click on the first", {"Da", "Ne"}, [](QWidget* b) { QTest::mouseClick(Button(b, "Da"), Qt::LeftButton); }, 1},
+      {"click on the second", {"Da", "Ne"}, [](QWidget* b) { QTest::mouseClick(Button(b, "Ne"), Qt::LeftButton); }, 2},
+      {"Enter on the second",
+       {"Da", "Ne"},
+       [](QWidget* b) {
+         Button(b, "Ne")->setFocus();
+         QTest::keyClick(Button(b, "Ne"), Qt::Key_Return);
+       },
+       2},
+      {"Esc", {"Da", "Ne"}, [](QWidget* box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); }, 0},
+      {"close box", {"Da", "Ne"}, [](QWidget* b) { b->close(); }, 0},
+      {"\"Da\" second", {"Ne", "Da"}, [](QWidget* b) { QTest::mouseClick(Button(b, "Da"), Qt::LeftButton); }, 2},
+  };
+  for (const Case& c : cases) {
+    std::string title, focused;
+    WhenModal([&](QWidget* box) {
+      title = box->windowTitle().toStdString();
+      if (auto* b = qobject_cast<QPushButton*>(box->focusWidget())) focused = b->text().toStdString();
+      c.answer(box);
+    });
+    EXPECT_EQ(MYMSGALERT(nullptr, "Pitanje?", c.captions), c.result) << c.name;
+    EXPECT_EQ(title, "Upitnik") << c.name;
+    EXPECT_EQ(focused, c.captions[0]) << c.name;
+  }
+  EXPECT_TRUE(log.entries.empty());  // questions are not logged
+}
+
+class MsgBoxGrowth : public MsgBoxWindow {
+ protected:
+  void SetUp() override {
+    App();
+    gui::SetTextMeasurer(&measurer);
+  }
+  void TearDown() override { gui::SetTextMeasurer(nullptr); }
+  gui::FixedMeasurer measurer{10, 16};  // 10 pixels a character, 16 a line
+};
+
+TEST_F(MsgBoxGrowth, BoxGrowsToItsTextAndControlsFollow) {
+  TMsgBox box(gui::AppDesktop(), nullptr);
+  box.Txt->SetCaption(std::string(30, 'x') + "\r\n1\r\n2\r\n3\r\n4\r\n5");  // 300 wide, 6 lines
+  ASSERT_TRUE(box.Create());
+  EXPECT_EQ(box.CurrentSize(), (gui::Size{468, 194}));
+  EXPECT_EQ(box.Txt->CurrentSize(), (gui::Size{308, 96}));
+  EXPECT_EQ(box.Btn->CurrentPos(), (gui::Point{140, 4}));
+  EXPECT_EQ(box.Btn->CurrentSize(), (gui::Size{308, 48}));
+  const gui::Size area = box.drawingArea()->CurrentSize();
+  EXPECT_EQ(box.Ico->CurrentPos(), (gui::Point{4, 4 + 24}));
+  EXPECT_EQ(box.Ico->CurrentPos().y + 128, area.height - (box.CalcClientSize({400, 170}).height - 132));
+  EXPECT_FALSE(box.TextScrolls());
+}
+
+TEST_F(MsgBoxGrowth, TheGrownBoxIsCentredOnTheScreen) {
+  gui::Point pos;
+  gui::Size size;
+  WhenModal([&](QWidget* box) {
+    const gui::Window* w = gui::Window::Of(box);
+    pos = w->CurrentPos();
+    size = w->CurrentSize();
+    QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+  });
+  MYMSGBOX(nullptr, 150, std::string(30, 'x') + ";1;2;3;4;5");
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  EXPECT_EQ(size, (gui::Size{468, 194}));
+  EXPECT_EQ(pos, (gui::Point{std::trunc((screen.width - 468) / 2), std::trunc((screen.height - 194) / 2)}));
+}
+
+TEST_F(MsgBoxGrowth, QuestionButtonsScaleWithTheWidth) {
+  TMsgAlert box(gui::AppDesktop(), nullptr);
+  box.Txt->SetCaption(std::string(30, 'x'));
+  ASSERT_TRUE(box.Create());
+  const double from = box.CalcClientSize({400, 170}).width, to = box.drawingArea()->CurrentSize().width;
+  EXPECT_EQ(box.Btn1->CurrentPos().x, 140);
+  EXPECT_DOUBLE_EQ(box.Btn1->CurrentSize().width, 116 * to / from);
+  EXPECT_DOUBLE_EQ(box.Btn2->CurrentPos().x, 264 * to / from);
+  EXPECT_EQ(box.CurrentSize(), (gui::Size{468, 170}));
+}
+
+TEST_F(MsgBoxGrowth, ATextTallerThanTheScreenScrollsAndTheButtonStaysOnIt) {
+  std::string text = "početak";
+  for (int i = 0; i < 200; ++i) text += "\r\nred";
+  TMsgBox box(gui::AppDesktop(), nullptr);
+  box.Txt->SetCaption(text);
+  ASSERT_TRUE(box.Create());
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  EXPECT_LE(box.CurrentSize().height, screen.height);
+  EXPECT_TRUE(box.TextScrolls());
+  EXPECT_EQ(box.Btn->CurrentPos(), (gui::Point{140, 4}));
+}
+
+}  // namespace
+}  // namespace vistel
+
+namespace vistel {
+namespace {
+
+TEST(AnsweredBoxes, ATestAnswersTheBoxesWithoutWindows) {
+  test::App();
+  test::LogCapture log;
+  gui::ScriptedAnswerer answers;
+  answers.answers = {1, 2, 3, 5};
+
+  MYMSGBOX(nullptr, 152, "Greška u radu;pokušajte ponovo");
+  EXPECT_EQ(MYMSGALERT(nullptr, "Nastaviti?", {"Ne", "Da"}), 2);
+  EXPECT_EQ(ALERTBOX(nullptr, "Pažnja", "a;b", {"Da", "Ne", "Otkaži"}), 3);
+  EXPECT_EQ(ALERTBOX(nullptr, "Pažnja", "a", {"Da", "Ne"}), 0);  // no fifth button
+
+  ASSERT_EQ(answers.boxes.size(), 4u);
+  EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+  EXPECT_EQ(answers.boxes[0].title, "Greška");
+  EXPECT_EQ(answers.boxes[0].text, "Greška u radu\r\npokušajte ponovo");
+  EXPECT_EQ(answers.boxes[1].kind, gui::BoxKind::Question);
+  EXPECT_EQ(answers.boxes[1].title, "Upitnik");
+  EXPECT_EQ(answers.boxes[1].buttons, (std::vector<std::string>{"Ne", "Da"}));
+  EXPECT_EQ(answers.boxes[2].buttons, (std::vector<std::string>{"Da", "Ne", "Otkaži"}));
+  ASSERT_EQ(log.entries.size(), 1u);  // the message box is logged as ever
+  EXPECT_EQ(log.entries[0].eventType, 1);
+}
+
+}  // namespace
+}  // namespace vistel
