@@ -1,11 +1,12 @@
 #include "vistel/dialogs/alertbox.h"
 
+#include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
-#include "didizev/gui_placement.h"
+#include "vistel/dialogs/boxlook.h"
 
 #include <cmath>
 
@@ -34,13 +35,7 @@ TAlert::TAlert(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Siz
                bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner ? owner : gui::SetAppWindow(), pos, size,
                   WithFont(std::move(pp)), visible) {
-  TaskList = true;
-  SysMenu = true;
-  MinButton = false;
-  MaxButton = false;
-  TitleBar = true;
-  AlwaysOnTop = true;
-  Resizable = false;
+  UseBoxLook(*this);
   drawingArea()->Paint = [this](gui::Painter& painter, const gui::Rect&) { Repaint(painter); };
 }
 

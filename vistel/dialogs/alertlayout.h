@@ -4,6 +4,8 @@
 // the window layer receives it; y upwards from the bottom-left corner of the
 // drawing area.
 
+#include "platform/gui/geometry.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,15 +14,8 @@
 
 namespace vistel {
 
-struct PointF {
-  double x = 0, y = 0;
-  bool operator==(const PointF&) const = default;
-};
-
-struct SizeF {
-  double width = 0, height = 0;
-  bool operator==(const SizeF&) const = default;
-};
+using PointF = gui::Point;
+using SizeF = gui::Size;
 
 // The extent of one line of text in a given font.
 using TextExtent = std::function<SizeF(std::string_view)>;

@@ -1,9 +1,9 @@
 #include "vistel/dialogs/busybox.h"
 
+#include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/painter.h"
-#include "didizev/gui_placement.h"
 
 #include <QWidget>
 

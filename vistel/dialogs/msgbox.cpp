@@ -1,13 +1,15 @@
 #include "vistel/dialogs/msgbox.h"
 
+#include "didizev/gui_placement.h"
+#include "didizev/text.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/painter.h"
 #include "vistel/dialogs/appident.h"
+#include "vistel/dialogs/boxlook.h"
 #include "vistel/dialogs/eventlog.h"
 #include "vistel/dialogs/msgkinds.h"
-#include "didizev/gui_placement.h"
 
 #include <cmath>
 
@@ -25,12 +27,11 @@ gui::PresParams WithFont(gui::PresParams pp) {
 
 template <class Control>
 std::unique_ptr<Control> Make(gui::Window* box, const BoxRect& r, gui::PresParams pp = {}) {
-  return std::make_unique<Control>(box, nullptr, gui::Point{r.x, r.y}, gui::Size{r.width, r.height}, std::move(pp));
+  return std::make_unique<Control>(box, nullptr, r.pos, r.size, std::move(pp));
 }
 
-BoxSize Whole(gui::Size s) {
-  return {static_cast<int>(std::ceil(s.width)), static_cast<int>(std::ceil(s.height))};
-}
+// Whole pixels, so that a text a fraction wider than its field still grows it.
+gui::Size Whole(gui::Size s) { return {std::ceil(s.width), std::ceil(s.height)}; }
 
 // The box for a call: parent the desktop, owner the caller's window or the
 // application window.
@@ -62,13 +63,7 @@ TMsgBoxBase::TMsgBoxBase(gui::Window* parent, gui::Window* owner, gui::Point pos
                          gui::PresParams pp, bool visible, const char* title, long icon)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithFont(std::move(pp)), visible) {
   Title = title;
-  TaskList = true;
-  SysMenu = true;
-  MinButton = false;
-  MaxButton = false;
-  TitleBar = true;
-  AlwaysOnTop = true;
-  Resizable = false;
+  UseBoxLook(*this);
   drawingArea()->Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(Anchor); };
 
   Ico = Make<gui::Static>(this, kMsgIcon);
@@ -105,12 +100,12 @@ void TMsgBoxBase::OnFormLoad() {
   Anchor = didizev::ANCHORING(made_);
 
   const std::string text = Txt->CaptionText();
-  std::vector<BoxSize> lines;
+  std::vector<gui::Size> lines;
   for (const std::string& line : SplitLines(text))
     lines.push_back(Whole(gui::Measurer().TextBox(kBoxFont, line)));
   const MsgGrowth g = GrowMsgBox(Whole(CurrentSize()), Whole(Txt->CurrentSize()), lines,
                                  Whole(gui::AppDesktop()->ClientSize()));
-  SetSize({static_cast<double>(g.box.width), static_cast<double>(g.box.height)});
+  SetSize(g.box);
   if (!g.scrolls) return;
 
   // The text does not fit on the screen: it shows in a read-only field that
@@ -120,7 +115,7 @@ void TMsgBoxBase::OnFormLoad() {
   scroller_->SetEditable(false);
   scroller_->SetWordWrap(false);
   scroller_->SetHorizScroll(true);
-  scroller_->SetData(text);
+  scroller_->SetData(didizev::StrTran(text, "\r\n", "\n"));
   scroller_->SetTabStop(false);
   scroller_->Create();
   Txt->Hide();

@@ -6,7 +6,7 @@ namespace vistel {
 
 namespace {
 
-int Capped(int wanted, int base, int limit) {
+double Capped(double wanted, double base, double limit) {
   if (limit <= 0) return wanted;
   return std::min(wanted, std::max(base, limit));
 }
@@ -14,12 +14,12 @@ int Capped(int wanted, int base, int limit) {
 }  // namespace
 
 MsgGrowth GrowMsgBox(BoxSize box, BoxSize field, const std::vector<BoxSize>& lines, BoxSize limit) {
-  int w = field.width, h = 0;
+  double w = field.width, h = 0;
   for (const BoxSize& line : lines) {
     w = std::max(w, line.width);
     h = std::max(h, line.height);
   }
-  const int textHeight = h * static_cast<int>(lines.size());
+  const double textHeight = h * static_cast<double>(lines.size());
   BoxSize wanted = box;
   if (w > field.width) wanted.width += w - field.width + 8;
   if (textHeight > field.height) wanted.height += textHeight - field.height;

@@ -4,29 +4,28 @@
 // the window layer's: pixels, y upwards from the bottom-left corner of the
 // box's drawing area.
 
+#include "platform/gui/geometry.h"
+
 #include <vector>
 
 namespace vistel {
 
-struct BoxSize {
-  int width = 0;
-  int height = 0;
-  bool operator==(const BoxSize&) const = default;
-};
+using BoxSize = gui::Size;
 
+// Where a control starts: its position and size.
 struct BoxRect {
-  double x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const BoxRect&) const = default;
+  gui::Point pos;
+  gui::Size size;
 };
 
 // The controls of both boxes as they are made: position and size, y-up, in
 // the box's drawing area.
 inline constexpr BoxSize kMsgBoxSize{400, 170};
-inline constexpr BoxRect kMsgIcon{4, 4, 128, 128};
-inline constexpr BoxRect kMsgText{140, 60, 240, 72};
-inline constexpr BoxRect kMsgOk{140, 4, 240, 48};
-inline constexpr BoxRect kMsgFirst{140, 4, 116, 48};
-inline constexpr BoxRect kMsgSecond{264, 4, 116, 48};
+inline constexpr BoxRect kMsgIcon{{4, 4}, {128, 128}};
+inline constexpr BoxRect kMsgText{{140, 60}, {240, 72}};
+inline constexpr BoxRect kMsgOk{{140, 4}, {240, 48}};
+inline constexpr BoxRect kMsgFirst{{140, 4}, {116, 48}};
+inline constexpr BoxRect kMsgSecond{{264, 4}, {116, 48}};
 
 struct MsgGrowth {
   BoxSize box;           // the box's new frame size

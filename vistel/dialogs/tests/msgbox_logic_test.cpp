@@ -48,7 +48,7 @@ TEST(MsgKinds, EventSourceJoinsTheIdentity) {
   EXPECT_EQ(EventSource({"A", "B", "3.0"}), "A_B_3.0");
 }
 
-std::vector<BoxSize> Lines(int count, int width, int height) { return std::vector<BoxSize>(count, {width, height}); }
+std::vector<BoxSize> Lines(int count, double width, double height) { return std::vector<BoxSize>(count, {width, height}); }
 
 TEST(MsgGrowth, GrowsToTheWidestLineAndAllLines) {
   const BoxSize field{240, 72}, noLimit{};
