@@ -102,9 +102,15 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::FocusIn:
       if (w->SetInputFocus) w->SetInputFocus();
       return false;
-    case QEvent::FocusOut:
-      if (w->KillInputFocus) w->KillInputFocus();
-      return false;
+    case QEvent::FocusOut: {
+      if (!w->KillInputFocus) return false;
+      QPointer<QWidget> widget = w->Widget();
+      w->KillInputFocus();
+      // A window that took the focus back in its callback keeps it: Qt's own
+      // handling of the loss (dropping the selection, hiding the caret) would
+      // undo what its focus-in has just shown.
+      return widget && widget->hasFocus();
+    }
     case QEvent::Resize:
       w->QtResized();
       return false;
