@@ -32,8 +32,8 @@ void Calculator::SetDec() {
     if (const char* p = Picture(nDeci_)) cPict_ = p;
 }
 
-std::string Calculator::Line(const Decimal& n, const char* tail) const {
-    return Transform(n, cPict_) + tail + kCrLf;
+std::string Calculator::Line(const Decimal& n, std::string_view tail) const {
+    return Transform(n, cPict_).append(tail) + kCrLf;
 }
 
 Calculator::Effect Calculator::OnKeyClick(long key) {
@@ -92,7 +92,7 @@ void Calculator::DivisionByZero(Effect& fx) {
 void Calculator::SetSign(char op, Effect& fx) {
     const Decimal v = Val(cBuff_);
     const bool ok = Apply();
-    fx.tape += Line(v, std::string(1, op).c_str());
+    fx.tape += Line(v, std::string_view(&op, 1));
     if (!ok) return DivisionByZero(fx);
     cSign_ = op;
     cBuff_.clear();

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace didizev {
 
@@ -47,7 +48,7 @@ private:
     // Applies the pending operator to the entry; false on a division by zero.
     bool Apply();
     void DivisionByZero(Effect& fx);
-    std::string Line(const Decimal& n, const char* tail) const;
+    std::string Line(const Decimal& n, std::string_view tail) const;
     void Show(std::string text) { display_ = std::move(text); }
 
     int nDeci_ = 2;

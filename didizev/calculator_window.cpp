@@ -1,13 +1,12 @@
 #include "didizev/calculator_window.h"
 
+#include "didizev/clipboard.h"
 #include "didizev/gui_placement.h"
 #include "didizev/window_api.h"
 #include "platform/gui/app.h"
 #include "platform/gui/keys.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -19,13 +18,6 @@ namespace didizev {
 namespace {
 
 int g_decimals = 2;
-
-std::function<void(const std::string&)>& Clipboard() {
-    static std::function<void(const std::string&)> put = [](const std::string& text) {
-        if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromStdString(text));
-    };
-    return put;
-}
 
 gui::PresParams WithFont(gui::PresParams pp) {
     pp.push_back({gui::Pp::Font, std::string("8.Arial")});
@@ -39,7 +31,6 @@ const gui::PresParams kKeyLook = {{gui::Pp::Background, -40L}, {gui::Pp::Foregro
 
 int CalculatorDecimals() { return g_decimals; }
 void SetCalculatorDecimals(int decimals) { g_decimals = decimals; }
-void SetCalculatorClipboard(std::function<void(const std::string&)> put) { Clipboard() = std::move(put); }
 
 TCalculator::TCalculator(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> pos,
                          std::optional<gui::Size> size, gui::PresParams pp, bool visible)
@@ -139,7 +130,7 @@ void TCalculator::OnKeyClick(long key) {
         oTrack.SetData(tape);
         oTrack.SetFirstChar(static_cast<int>(tape.size()));
     }
-    if (fx.clipboard) Clipboard()(*fx.clipboard);
+    if (fx.clipboard) CLIPBOARDPUT(*fx.clipboard);
 }
 
 // The choice of decimals outlives the window; the rest goes with it. The

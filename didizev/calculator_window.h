@@ -14,7 +14,6 @@
 #include "platform/gui/static.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +24,6 @@ namespace didizev {
 // a closing calculator leaves its own choice here for the next one.
 int CalculatorDecimals();
 void SetCalculatorDecimals(int decimals);
-
-// Where each result goes as plain text; the system clipboard by default.
-void SetCalculatorClipboard(std::function<void(const std::string&)> put);
 
 class TCalculator : public gui::Dialog {
 public:

@@ -109,4 +109,6 @@ void SetKeyboardProgram(const std::string& path) {
     keyboardProgram = path;
 }
 
+std::optional<long> KeyboardProcess() { return StartedProcesses::Instance().Running(KeyboardProgram()); }
+
 }  // namespace didizev

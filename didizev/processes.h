@@ -65,5 +65,8 @@ private:
 // program; a setting may name another absolute path.
 std::string KeyboardProgram();
 void SetKeyboardProgram(const std::string& path);
+// The pid of the keyboard program started here that still runs: the one to end
+// when the keyboard is switched off.
+std::optional<long> KeyboardProcess();
 
 }  // namespace didizev

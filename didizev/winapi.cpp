@@ -2,10 +2,10 @@
 
 #include "didizev/processes.h"
 #include "didizev/session.h"
+#include "didizev/text.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -51,12 +51,6 @@ constexpr std::array<const char*, 5> kLibraries = {"Kernel32.dll", "User32.dll",
 constexpr Number kProgramModule = 0x400000;
 constexpr Number kModuleBase = 0x70000000;
 constexpr Number kModuleStep = 0x10000;
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 WindowRegistry& Windows() { return WindowRegistry::Instance(); }
 

@@ -1,23 +1,12 @@
 #include "didizev/window_api.h"
 
+#include "didizev/text.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace didizev {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 std::int32_t DesktopHeight() { return WindowRegistry::Instance().DesktopSize().height; }
 
@@ -127,7 +116,7 @@ GuiPoint APIGETCURSORPOS() {
 }
 
 Number APIEXITWINDOWS(const OptText& mode) {
-    const std::string m = Upper(Trim(mode.value_or("LOGOFF")));
+    const std::string m = Upper(AllTrim(mode.value_or("LOGOFF")));
     if (m == "LOGOFF") return EXITWINDOWSEX(kExitLogOff, 0);
     if (m == "REBOOT") return EXITWINDOWSEX(kExitReboot, 0);
     if (m == "POWEROFF") return EXITWINDOWSEX(kExitPowerOff, 0);

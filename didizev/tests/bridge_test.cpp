@@ -344,6 +344,7 @@ TEST_F(StartedPrograms, KeyboardAndOtherProgramsStartByPathWithAnArgumentList) {
     EXPECT_EQ(launcher->calls[0].folder, "/tmp");
     EXPECT_EQ(launcher->calls[1].args, (std::vector<std::string>{"a", "b c", "d;rm"}));
     EXPECT_EQ(StartedProcesses::Instance().Running((dir / "keys").string()), 90002);
+    EXPECT_EQ(KeyboardProcess(), 90002);  // the newest start of that program
 
     struct Case {
         const char* op;

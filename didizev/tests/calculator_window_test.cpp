@@ -1,11 +1,11 @@
 #include "didizev/calculator_window.h"
+#include "didizev/clipboard.h"
 
 #include "platform/gui/app.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/tests/qtapp.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ struct CalculatorWindow : ::testing::Test {
     void SetUp() override {
         TestApp();
         SetCalculatorDecimals(2);
-        QGuiApplication::clipboard()->setText("before");
+        CLIPBOARDPUT("before");
     }
     void TearDown() override {
         for (TCalculator* c : OpenCalculators()) gui::PostAppEvent(gui::Event::Close, {}, {}, c);
@@ -61,12 +61,28 @@ TEST_F(CalculatorWindow, KeypadComputesWithoutTakingTheFocus) {
     for (gui::PushButton* b : {&calc.oPb1, &calc.oPb2, &calc.oPbPlus, &calc.oPb3, &calc.oPbEqual}) Click(*b);
 
     EXPECT_EQ(calc.oEdit.CaptionText(), "         15.00");
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "15.00");
+    EXPECT_EQ(CLIPBOARDGET(), "15.00");
     EXPECT_NE(calc.oTrack.GetData().find("         15.00="), std::string::npos) << calc.oTrack.GetData();
     EXPECT_EQ(gui::SetAppFocus(), calc.drawingArea());
 
     Click(calc.oPbClear);
     EXPECT_EQ(calc.oEdit.CaptionText(), "");
+}
+
+TEST_F(CalculatorWindow, KeysTypedIntoTheTapeEditItWhileTheKeypadGoesOnWorking) {
+    KALKULATOR();
+    TCalculator& calc = *OpenCalculators()[0];
+    ASSERT_TRUE(QTest::qWaitForWindowActive(calc.Widget()));
+    QTest::mouseClick(calc.oTrack.Widget(), Qt::LeftButton);
+    ASSERT_EQ(gui::SetAppFocus(), &calc.oTrack);
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    gui::ProcessEvents();
+    EXPECT_EQ(calc.oTrack.GetData(), "42");
+    EXPECT_EQ(calc.oEdit.CaptionText(), "");
+
+    Click(calc.oPb7);
+    EXPECT_EQ(calc.oEdit.CaptionText(), "7");
+    EXPECT_EQ(calc.oTrack.GetData(), "42");
 }
 
 TEST_F(CalculatorWindow, OneWindowWhoseEntryAndTapeSurviveASecondCall) {

@@ -214,8 +214,11 @@ class BrowseView : public QTableView {
 
  protected:
   void updateGeometries() override {
-    setViewportMargins(0, horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, footerHeight_);
+    // The table sets the margins for its headings; the footer takes the
+    // bottom one.
     QTableView::updateGeometries();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != footerHeight_) setViewportMargins(m.left(), m.top(), m.right(), footerHeight_);
     const QRect vp = viewport()->geometry();
     footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight_);
     footer_->setOffset(horizontalHeader()->offset());
@@ -248,6 +251,11 @@ void Browse::Destroy() {
 }
 
 QTableView* Browse::View() const { return qobject_cast<QTableView*>(Widget()); }
+
+QHeaderView* Browse::FooterView() const {
+  auto* view = static_cast<BrowseView*>(View());
+  return view ? view->Footer() : nullptr;
+}
 
 QWidget* Browse::MakeWidget(QWidget* parentClient) {
   auto* view = new BrowseView(this, parentClient);

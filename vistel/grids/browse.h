@@ -28,6 +28,7 @@
 
 #include "platform/gui/window.h"
 
+class QHeaderView;
 class QTableView;
 
 namespace vistel {
@@ -125,6 +126,7 @@ class Browse : public gui::Window {
 
   // ---- Qt side, for the owner and tests ----
   QTableView* View() const;
+  QHeaderView* FooterView() const;
   // The strip's lower-left corner on the desktop (y up) and its width.
   gui::Point StripDesktopPos(int column) const;
   double StripWidth(int column) const;

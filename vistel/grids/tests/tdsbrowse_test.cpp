@@ -2,6 +2,7 @@
 // heading clicks, the row cursor, the menu's copy and maximise, captions,
 // the value list and the end of a grid with its data set.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableView>
@@ -85,6 +86,12 @@ TEST_F(DsBrowseTest, ShowsTheDataSetFromItsFirstRow) {
   // Logical cells are pictures, not text.
   EXPECT_EQ(Cell(*grid, 0, 3), "");
   EXPECT_FALSE(View(*grid)->model()->index(0, 3).data(Qt::DecorationRole).isNull());
+  // The footer row lies between the rows and the bottom edge.
+  QHeaderView* footer = grid->FooterView();
+  ASSERT_TRUE(footer->isVisible());
+  EXPECT_EQ(footer->height(), 34);
+  EXPECT_EQ(footer->geometry().top(), View(*grid)->viewport()->geometry().bottom() + 1);
+  EXPECT_LE(footer->geometry().bottom(), View(*grid)->height());
   EXPECT_EQ(grid->MnuAkc.ItemCount(), 9);
   EXPECT_EQ(grid->MnuAkc.GetItem(1).caption, "Kopiraj sve");
   EXPECT_TRUE(grid->MnuAkc.IsItemEnabled(GridMenu::Maximise));
@@ -199,6 +206,12 @@ TEST_F(DsBrowseTest, MenuCopiesAndCountsTheItems) {
   ASSERT_TRUE(grid->Create());
   gui::ScriptedAnswerer answers;
 
+  // A right click opens the menu where it was made.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 30));
+  QApplication::sendEvent(View(*grid)->viewport(), &click);
+  EXPECT_TRUE(grid->MnuAkc.IsShown());
+  grid->MnuAkc.Hide();
+
   ASSERT_TRUE(grid->MnuAkc.Select(GridMenu::CopyRow));
   EXPECT_EQ(didizev::CLIPBOARDGET(), "\"broj\"\t\"iznos\"\r\n1\t120\r\n");
   ASSERT_EQ(answers.boxes.size(), 1u);
@@ -240,6 +253,7 @@ TEST_F(DsBrowseTest, CaptionsGoToHeadingsAndFooters) {
   auto grid = Grid(Orders({{1, "Kafa", "120", true}}));
   grid->Footter = false;
   ASSERT_TRUE(grid->Create());
+  EXPECT_FALSE(grid->FooterView()->isVisible());
   EXPECT_TRUE(grid->SetCaption("F", "IZNOS", Value(didizev::Decimal::Parse("1234.5").value())));
   EXPECT_EQ(grid->FooterText(3), "1,234.50");
   EXPECT_TRUE(grid->SetCaption("H", "naziv", Value(" Artikal ")));
