@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "didizev/decimal.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/checkbox.h"
-#include "platform/gui/edit.h"
 #include "platform/gui/font.h"
 #include "platform/gui/keys.h"
-#include "platform/gui/listbox.h"
-#include "sqlgate/statements.h"
+#include "vistel/fields/tarlistbox.h"
+#include "vistel/fields/tdslistbox.h"
+#include "vistel/fields/teditnumber.h"
+#include "vistel/fields/teditstring.h"
 #include "vistel/pickers/tdatepicker.h"
 
 namespace vistel {
@@ -20,7 +20,6 @@ using didizev::Value;
 
 namespace {
 
-constexpr const char* kDefaultNumberPicture = "999,999,999.99";
 const gui::PresParams kEditorFont{{gui::Pp::Font, std::string("8.Courier New CE")}};
 
 gui::PresParams WithFont(gui::PresParams pp) {
@@ -30,16 +29,10 @@ gui::PresParams WithFont(gui::PresParams pp) {
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// The number a number field shows: the picture's form without its blanks.
-std::string NumberText(const didizev::Decimal& n, const std::string& picture) {
-  return didizev::AllTrim(didizev::Transform(n, picture));
-}
-
-didizev::Decimal ReadNumber(const std::string& text) {
-  std::string bare;
-  for (char ch : text)
-    if (ch != ',' && ch != ' ') bare += ch;
-  return didizev::Val(bare);
+// A row's hook in the form a field of value type T takes.
+template <class T, class Field>
+std::function<bool(const T&, Field&)> FieldBlock(const TDlgEdt::FieldHook& hook) {
+  return [hook](const T& value, Field& field) { return hook(Value(value), field); };
 }
 
 }  // namespace
@@ -100,10 +93,8 @@ void TDlgEdt::AddCtrl(const std::string& field, const Value& value, const Value&
   row.label->Options = gui::StaticOption::Right | gui::StaticOption::VCentre;
   row.label->SetCaption(valid ? text + " *" : text);
   row.label->Cargo = std::make_pair(field, value);
-  row.picture = Blank(picture) ? std::string() : picture;
-  row.when = std::move(when);
   row.valid = std::move(valid);
-  MakeEditor(row, list);
+  MakeEditor(row, list, picture, when);
   if (row.editor) {
     row.editor->SetToolTipText(tip);
     row.editor->SetTabStop(true);
@@ -111,64 +102,67 @@ void TDlgEdt::AddCtrl(const std::string& field, const Value& value, const Value&
   Items.push_back(std::move(row));
 }
 
-void TDlgEdt::MakeEditor(Row& row, const Value& list) {
+void TDlgEdt::MakeEditor(Row& row, const Value& list, const std::string& picture, const FieldHook& when) {
   gui::Window* panel = Panel.get();
   const Value& v = row.initial;
-  auto combo = [&] { return std::make_unique<gui::ComboBox>(panel, nullptr, gui::Point{0, 0}, gui::Size{100, 20}, kEditorFont); };
+  const gui::Point at{0, 0};
   if (list.IsArray()) {
     row.kind = EditorKind::ArrayList;
+    auto box = std::make_unique<TArListBox>(panel, nullptr, at, gui::Size{100, 20}, kEditorFont);
     for (const Value& pair : *list.AsArray()) {
       const didizev::ArrayRef& p = pair.AsArray();
-      if (p && !p->empty()) row.choices.emplace_back((*p)[0].Text(), p->size() > 1 ? (*p)[1] : Value());
+      if (p && !p->empty()) box->Data.push_back({(*p)[0].Text(), p->size() > 1 ? (*p)[1] : Value()});
     }
-    row.editor = combo();
+    row.editor = std::move(box);
   } else if (list.IsObject() && list.AsObject() && didizev::Upper(list.AsObject()->ClassName()) == "TQUERY") {
-    // The list's own template takes the caller's text and named values.
-    auto own = didizev::TQuery::New();
-    own->Query = list.AsObject()->Get("Query").Text();
-    if (auto* q = dynamic_cast<const didizev::TQuery*>(list.AsObject().get())) own->SetData(q->GetData());
-    row.query = own->Result();
     row.kind = EditorKind::QueryList;
-    row.editor = combo();
+    auto box = std::make_unique<TDsListBox>(panel, nullptr, at, gui::Size{100, 20}, kEditorFont);
+    // The list's own template takes the caller's text and named values.
+    if (const auto* q = dynamic_cast<const didizev::TQuery*>(list.AsObject().get())) {
+      box->Qry->Query = q->Query;
+      box->Qry->SetData(q->GetData());
+    }
+    row.editor = std::move(box);
   } else if (!list.IsNil()) {
     row.kind = EditorKind::None;
   } else if (v.IsText()) {
     row.kind = EditorKind::Text;
-    row.length = static_cast<int>(didizev::Len(v.Text()));
-    auto sle = std::make_unique<gui::Sle>(panel, nullptr, gui::Point{0, 0}, gui::Size{100, 20}, kEditorFont);
-    sle->SetBufferLength(row.length);
-    row.editor = std::move(sle);
+    auto field = std::make_unique<TEditString>(panel, nullptr, at, gui::Size{100, 20}, kEditorFont);
+    if (!Blank(picture)) field->Picture = picture;
+    if (when) field->When = FieldBlock<std::string, TEditString>(when);
+    if (row.valid) field->Valid = FieldBlock<std::string, TEditString>(row.valid);
+    field->Length = static_cast<int>(didizev::Len(v.Text()));
+    row.editor = std::move(field);
   } else if (v.IsNumber()) {
     row.kind = EditorKind::Number;
-    if (row.picture.empty()) row.picture = kDefaultNumberPicture;
-    auto sle = std::make_unique<gui::Sle>(panel, nullptr, gui::Point{0, 0}, gui::Size{100, 20}, kEditorFont);
-    sle->SetAlign(2);
-    sle->SetBufferLength(static_cast<int>(row.picture.size()));
-    row.editor = std::move(sle);
+    auto field = std::make_unique<TEditNumber>(panel, nullptr, at, gui::Size{100, 20}, kEditorFont);
+    if (!Blank(picture)) field->Picture = picture;
+    if (when) field->When = FieldBlock<didizev::Decimal, TEditNumber>(when);
+    if (row.valid) field->Valid = FieldBlock<didizev::Decimal, TEditNumber>(row.valid);
+    row.editor = std::move(field);
   } else if (v.IsDate()) {
     row.kind = EditorKind::Date;
-    row.editor = std::make_unique<TDatePicker>(panel, nullptr, gui::Point{0, 0}, gui::Size{80, 20}, kEditorFont);
+    row.editor = std::make_unique<TDatePicker>(panel, nullptr, at, gui::Size{80, 20}, kEditorFont);
   } else if (v.IsLogical()) {
     row.kind = EditorKind::Logical;
-    row.editor = std::make_unique<gui::CheckBox>(panel, nullptr, gui::Point{0, 0}, gui::Size{20, 20}, kEditorFont);
+    row.editor = std::make_unique<gui::CheckBox>(panel, nullptr, at, gui::Size{20, 20}, kEditorFont);
   }
 }
 
 int TDlgEdt::EditorChars(const Row& row) const {
-  std::size_t longest = 0;
+  gui::Window* e = row.editor.get();
   switch (row.kind) {
     case EditorKind::Logical:
       return 1;
     case EditorKind::Date:
       return 10;
     case EditorKind::Text:
-      return row.length;
+      return static_cast<TEditString*>(e)->Length;
     case EditorKind::Number:
-      return static_cast<int>(didizev::Len(row.picture));
+      return static_cast<int>(didizev::Len(static_cast<TEditNumber*>(e)->Picture));
     case EditorKind::ArrayList:
     case EditorKind::QueryList:
-      for (const auto& c : row.choices) longest = std::max(longest, didizev::Len(c.first));
-      return static_cast<int>(longest);
+      return static_cast<PickList*>(e)->GetMaxLength();
     case EditorKind::None:
       break;
   }
@@ -186,18 +180,8 @@ bool TDlgEdt::Create() {
       continue;
     }
     row.editor->Create();
-    if (row.kind == EditorKind::QueryList) {
-      // Runs the statement once: text from column 1 (trimmed), key from column 2.
-      row.choices.clear();
-      if (const auto res = sqlgate::PGUSE(nullptr, row.query)) {
-        for (int r = 1; r <= res->rows(); ++r)
-          row.choices.emplace_back(didizev::AllTrim(res->FieldGet(1, r).Text()),
-                                   res->cols() > 1 ? res->FieldGet(2, r) : Value());
-        sqlgate::PGCLOSE(res);
-      }
-    }
-    if (auto* c = dynamic_cast<gui::ComboBox*>(row.editor.get()))
-      for (const auto& choice : row.choices) c->AddItem(choice.first);
+    // The query list runs its statement once here; filling it later only selects.
+    if (row.kind == EditorKind::QueryList) static_cast<TDsListBox*>(row.editor.get())->SetData();
     layoutIn.push_back({row.kind, EditorChars(row), gui::Font(row.editor->FontCompoundName()).Width()});
   }
   const DlgEdtLayout layout = LayoutDlgEdt(layoutIn);
@@ -219,10 +203,10 @@ void TDlgEdt::SetEditorValue(Row& row, const Value& value) {
   gui::Window* e = row.editor.get();
   switch (row.kind) {
     case EditorKind::Text:
-      static_cast<gui::Sle*>(e)->SetData(value.Text());
+      static_cast<TEditString*>(e)->SetData(value.Text());
       break;
     case EditorKind::Number:
-      static_cast<gui::Sle*>(e)->SetData(NumberText(value.Number(), row.picture));
+      static_cast<TEditNumber*>(e)->SetData(value);
       break;
     case EditorKind::Date:
       static_cast<TDatePicker*>(e)->SetData(value);
@@ -231,38 +215,30 @@ void TDlgEdt::SetEditorValue(Row& row, const Value& value) {
       static_cast<gui::CheckBox*>(e)->SetData(value.Logical() ? 1 : 0);
       break;
     case EditorKind::ArrayList:
-    case EditorKind::QueryList: {
-      // Nil picks the first entry; otherwise the entry of that value, or none.
-      int item = value.IsNil() && !row.choices.empty() ? 1 : 0;
-      for (std::size_t i = 0; !value.IsNil() && i < row.choices.size(); ++i)
-        if (row.choices[i].second == value) {
-          item = static_cast<int>(i) + 1;
-          break;
-        }
-      static_cast<gui::ComboBox*>(e)->SetSelected(item);
+      static_cast<TArListBox*>(e)->SetData(value);
       break;
-    }
+    case EditorKind::QueryList:
+      static_cast<TDsListBox*>(e)->SetData(value, false);
+      break;
     case EditorKind::None:
       break;
   }
 }
 
 Value TDlgEdt::EditorValue(const Row& row) const {
-  const gui::Window* e = row.editor.get();
+  gui::Window* e = row.editor.get();
   switch (row.kind) {
     case EditorKind::Text:
-      return didizev::PadR(didizev::AllTrim(static_cast<const gui::Sle*>(e)->GetData()), row.length);
+      return static_cast<TEditString*>(e)->GetData();
     case EditorKind::Number:
-      return ReadNumber(static_cast<const gui::Sle*>(e)->GetData());
+      return static_cast<TEditNumber*>(e)->GetData();
     case EditorKind::Date:
       return static_cast<const TDatePicker*>(e)->GetData();
     case EditorKind::Logical:
       return static_cast<const gui::CheckBox*>(e)->GetData() == 1;
     case EditorKind::ArrayList:
-    case EditorKind::QueryList: {
-      const int item = static_cast<const gui::ComboBox*>(e)->Selected();
-      return item >= 1 && item <= static_cast<int>(row.choices.size()) ? row.choices[item - 1].second : Value();
-    }
+    case EditorKind::QueryList:
+      return static_cast<const PickList*>(e)->GetData();
     case EditorKind::None:
       break;
   }

@@ -35,11 +35,7 @@ class TDlgEdt : public gui::Dialog {
     EditorKind kind = EditorKind::None;
     std::string field;
     didizev::Value initial;
-    int length = 0;           // text: the field length
-    std::string picture;      // number: the number picture
-    std::vector<std::pair<std::string, didizev::Value>> choices;  // lists: {text, value}
-    std::string query;        // query list: the statement with its values filled in
-    FieldHook when, valid;
+    FieldHook valid;
   };
 
   // Default parameters of the form's New: desktop, {317, 116}, {640, 480},
@@ -72,7 +68,7 @@ class TDlgEdt : public gui::Dialog {
   std::unique_ptr<gui::PushButton> BtnOdustani;
 
  private:
-  void MakeEditor(Row& row, const didizev::Value& list);
+  void MakeEditor(Row& row, const didizev::Value& list, const std::string& picture, const FieldHook& when);
   void SetEditorValue(Row& row, const didizev::Value& value);
   int EditorChars(const Row& row) const;
   // The first row whose Valid block fails (from 1), 0 when all pass.

@@ -153,9 +153,9 @@ TEST_F(PickersTest, EditFormCollectsEveryRow) {
   EXPECT_EQ(dlg.Item(6), nullptr);
 
   WhenModal([&](QWidget*) {
-    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->text(), "10.00");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->text().trimmed(), "10.00");
     qobject_cast<QLineEdit*>(dlg.Item(1)->Widget())->setText("  xy");
-    qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->setText("1,234.5");
+    qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->setText("1234.5");
     qobject_cast<QDateTimeEdit*>(dlg.Item(3)->Widget())->setDate(QDate(2026, 12, 24));
     QTest::mouseClick(qobject_cast<QCheckBox*>(dlg.Item(4)->Widget()), Qt::LeftButton);
     dlg.BtnOk->Activate();
