@@ -71,7 +71,15 @@ bool TDatePicker::Create() {
 bool TDatePicker::HandleKey(long key) {
   gui::Window::HandleKey(key);
   if (key != gui::Key::Enter) return false;
-  BaseKey(gui::Key::Tab);  // Enter moves on as Tab does
+  // Enter moves on as Tab does between controls; Tab inside the field itself
+  // would only step from day to month to year.
+  QWidget* self = Widget();
+  for (QWidget* w = self ? self->nextInFocusChain() : nullptr; w && w != self; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !self->isAncestorOf(w)) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
   return true;
 }
 

@@ -233,6 +233,13 @@ TEST_F(PickersTest, DatePickerModes) {
   EXPECT_FALSE(date.Valid);
   EXPECT_TRUE(date.IsValid());
   EXPECT_TRUE(date.Valid);
+
+  // Enter moves on to the next field as Tab does.
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  gui::SetAppFocus(&date);
+  QTest::keyClick(date.Edit(), Qt::Key_Return);
+  EXPECT_EQ(gui::SetAppFocus(), &time);
 }
 
 TEST_F(PickersTest, SpinDateEnterCommitsOnlyRealDays) {
