@@ -1,0 +1,333 @@
+// The pickers on screen (offscreen platform): the pick-a-row dialog over a
+// real query, the edit form collecting its rows, the date picker's modes and
+// the spin-button entries' keys.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "didizev/registry.h"
+#include "didizev/regstore.h"
+#include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/msgbox.h"
+#include "sqlgate/statements.h"
+#include "vistel/grids/tests/grid_fixture.h"
+#include "vistel/pickers/spinentry.h"
+#include "vistel/pickers/tbrwselect.h"
+#include "vistel/pickers/tdatepicker.h"
+#include "vistel/pickers/tdlgedt.h"
+
+namespace vistel {
+namespace {
+
+using didizev::Date;
+using didizev::Value;
+
+const char* kKey = "HKEY_CURRENT_USER\\Software\\QDX\\Tarsilon\\Forms\\pSelect";
+
+Date Ymd(int y, int m, int d) { return Date::FromYmd(y, m, d).value(); }
+
+// Runs `step` once the next modal window is up.
+void WhenModal(std::function<void(QWidget*)> step) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      step(modal);
+    }
+  });
+  timer->start(10);
+}
+
+class PickersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::GridApp();
+    didizev::SetDateFormat("dd.mm.yyyy");
+    ASSERT_TRUE(dir.isValid());
+    didizev::SetDefaultRegistryStore(
+        std::make_shared<didizev::FileRegistryStore>(dir.filePath("registry.json").toStdString()));
+    ASSERT_TRUE(form.Create());
+    anchor.Cargo = std::string("ArtSearch");
+    ASSERT_TRUE(anchor.Create());
+  }
+  void TearDown() override { didizev::SetDefaultRegistryStore(nullptr); }
+
+  QTemporaryDir dir;
+  gui::Dialog form{nullptr, nullptr, {100, 300}, {400, 300}, {}, true};
+  gui::Sle anchor{form.drawingArea(), nullptr, {10, 200}, {244, 20}};
+};
+
+class PickRowTest : public PickersTest {
+ protected:
+  void SetUp() override {
+    PickersTest::SetUp();
+    ASSERT_TRUE(db.ok());
+    result = sqlgate::PGUSE(nullptr,
+                            "select * from (values ('aaaa', 'prvi artikal', 1.50::numeric, 1), "
+                            "('bbbb', 'drugi artikal', 22.00::numeric, 2), ('cccc', 'treci', 3.25::numeric, 3)) "
+                            "as t(sifra, naziv, cena, id);");
+    ASSERT_TRUE(result && result->rows() == 3);
+  }
+  void TearDown() override {
+    sqlgate::PGCLOSE(result);
+    PickersTest::TearDown();
+  }
+  testing::Connected db;
+  sqlgate::ResultRef result;
+};
+
+TEST_F(PickRowTest, EnterPicksTheSecondRowAndTheSizeIsStored) {
+  QString headings;
+  gui::Size shown;
+  WhenModal([&](QWidget* modal) {
+    auto* view = modal->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+      headings += view->model()->headerData(c, Qt::Horizontal).toString() + " ";
+    shown = {static_cast<double>(modal->width()), static_cast<double>(modal->height())};
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+  });
+  const auto rec = PSELECT(&form, &anchor, result, 10, 0, Value::MakeArray({Value(4), Value(20), Value("999.99")}));
+  EXPECT_EQ(headings, "sifra naziv cena id ");
+  // 10 x (4 + 12): the first row's two texts.
+  EXPECT_EQ(shown.width, 160 - 8);  // the frame less its two borders
+  EXPECT_EQ(rec->Get("Ok"), Value(true));
+  EXPECT_EQ(rec->Get("sifra"), Value("bbbb"));
+  EXPECT_EQ(rec->Get("naziv"), Value("drugi artikal"));
+  EXPECT_EQ(rec->Get("cena"), Value(22));
+  EXPECT_EQ(rec->Get("id"), Value(2));
+  EXPECT_EQ(result->curTuple(), 1);  // the result stays on the picked row
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{160, 208}");
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "").Text(), "");
+}
+
+TEST_F(PickRowTest, EscPicksNothingAndTheStoredSizeIsUsed) {
+  ASSERT_TRUE(didizev::REGWRITEENTRY(kKey, "ArtSearch", Value("{400, 208}")));
+  double width = 0;
+  WhenModal([&](QWidget* modal) {
+    width = modal->width();
+    QTest::keyClick(modal->findChild<QTableView*>(), Qt::Key_Escape);
+  });
+  const auto rec = PSELECT(&form, &anchor, result, 10, 244);
+  EXPECT_EQ(width, 400 - 8);
+  EXPECT_EQ(rec->Get("Ok"), Value(false));
+  EXPECT_EQ(rec->GetData().AsArray()->size(), 1u);  // Ok alone
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{400, 208}");
+}
+
+TEST_F(PickRowTest, NoRowsShowsTheNoticeWithoutADialog) {
+  const auto empty = sqlgate::PGUSE(nullptr, "select 1 as a where false;");
+  gui::ScriptedAnswerer answers;
+  const auto rec = PSELECT(&form, &anchor, empty, 10, 0);
+  sqlgate::PGCLOSE(empty);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Nema rezultata pretrage !");
+  EXPECT_EQ(rec->Get("Ok"), Value(false));
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "");
+}
+
+TEST_F(PickersTest, EditFormCollectsEveryRow) {
+  TDlgEdt dlg(nullptr, &form);
+  dlg.Title = "Podaci";
+  dlg.AddCtrl("Naziv", Value("abc     "));
+  dlg.AddCtrl("Iznos", Value(10), {}, std::string("Iznos"), {}, "9,999.99");
+  dlg.AddCtrl("Datum", Value(Ymd(2026, 12, 1)));
+  dlg.AddCtrl("Placeno", Value(false));
+  dlg.AddCtrl("Objekat", Value(2), Value::MakeArray({Value::MakeArray({Value("Prvi"), Value(1)}),
+                                                      Value::MakeArray({Value("Drugi"), Value(2)})}));
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_FALSE(dlg.IsVisible());
+  EXPECT_EQ(dlg.Items[0].label->CaptionText(), "Naziv");
+  EXPECT_EQ(dlg.Item(1)->ToolTipText(), "Naziv");
+  EXPECT_EQ(dlg.Item(6), nullptr);
+
+  WhenModal([&](QWidget*) {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->text().trimmed(), "10.00");
+    qobject_cast<QLineEdit*>(dlg.Item(1)->Widget())->setText("  xy");
+    qobject_cast<QLineEdit*>(dlg.Item(2)->Widget())->setText("1234.5");
+    qobject_cast<QDateTimeEdit*>(dlg.Item(3)->Widget())->setDate(QDate(2026, 12, 24));
+    QTest::mouseClick(qobject_cast<QCheckBox*>(dlg.Item(4)->Widget()), Qt::LeftButton);
+    dlg.BtnOk->Activate();
+  });
+  ASSERT_TRUE(dlg.ShowModal());
+  EXPECT_EQ(dlg.Result->Get("Naziv"), Value("xy      "));  // trimmed, padded to 8
+  EXPECT_EQ(dlg.Result->Get("Iznos"), Value(didizev::Decimal::Parse("1234.5").value()));
+  EXPECT_EQ(dlg.Result->Get("Datum"), Value(Ymd(2026, 12, 24)));
+  EXPECT_EQ(dlg.Result->Get("Placeno"), Value(true));
+  EXPECT_EQ(dlg.Result->Get("Objekat"), Value(2));
+
+  // A cancelled second run leaves the first run's values.
+  WhenModal([&](QWidget*) { dlg.BtnOdustani->Activate(); });
+  EXPECT_FALSE(dlg.ShowModal(7));
+  EXPECT_EQ(dlg.Result->Get("Naziv"), Value("xy      "));
+  dlg.Destroy();
+}
+
+TEST_F(PickersTest, EditFormRefusesOkWhileAValidBlockFails) {
+  TDlgEdt dlg(nullptr, &form);
+  dlg.AddCtrl("Kolicina", Value(0), {}, std::string("Kol"), {}, {}, {},
+              [](const Value& v, gui::Window&) { return v.Number() > didizev::Decimal(0); });
+  dlg.AddCtrl("Datum", Value(Ymd(2026, 1, 2)), {}, std::string("Od"), std::string("Startni datum"), {}, {},
+              [](const Value&, gui::Window&) { return false; });
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.Items[0].label->CaptionText(), "Kol *");
+  EXPECT_EQ(dlg.Items[1].label->CaptionText(), "Od *");  // marked, though a picker never runs it
+  EXPECT_EQ(dlg.Item(1)->ToolTipText(), "Kol");
+  EXPECT_EQ(dlg.Item(2)->ToolTipText(), "Startni datum");
+  bool stillOpen = false;
+  WhenModal([&](QWidget*) {
+    dlg.BtnOk->Activate();
+    stillOpen = !gui::IsSet(dlg.ModalResult());
+    qobject_cast<QLineEdit*>(dlg.Item(1)->Widget())->setText("3");
+    dlg.BtnOk->Activate();
+  });
+  EXPECT_TRUE(dlg.ShowModal(2));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(dlg.Result->Get("Kolicina"), Value(3));
+  dlg.Destroy();
+}
+
+TEST_F(PickersTest, DatePickerModes) {
+  TDatePicker date(form.drawingArea(), nullptr, {10, 10}, {100, 20});
+  TDatePicker time(form.drawingArea(), nullptr, {10, 40}, {100, 20});
+  TDatePicker both(form.drawingArea(), nullptr, {10, 70}, {160, 20});
+  TDatePicker upper(form.drawingArea(), nullptr, {10, 100}, {100, 20});
+  time.Type = "time";
+  both.Type = "datetime";
+  upper.Type = "DATE";
+  for (TDatePicker* p : {&date, &time, &both, &upper}) ASSERT_TRUE(p->Create());
+
+  EXPECT_EQ(date.Edit()->displayFormat(), "dd.MM.yyyy");
+  EXPECT_EQ(time.Edit()->displayFormat(), "HH.mm.ss");
+  EXPECT_EQ(both.Edit()->displayFormat(), "dd.MM.yyyy HH.mm.ss");
+  EXPECT_FALSE(time.Edit()->calendarPopup());
+  EXPECT_TRUE(date.Edit()->calendarPopup());
+
+  date.SetData(Ymd(2024, 2, 29));
+  EXPECT_EQ(date.GetData(), Value(Ymd(2024, 2, 29)));
+  EXPECT_EQ(date.GetHour() + date.GetMinute() + date.GetSecond(), 0);
+  date.SetData();
+  EXPECT_EQ(date.GetData(), Value(Date::Today()));
+
+  time.SetData(Value("23:59:59"));
+  EXPECT_EQ(time.Edit()->text(), "23.59.59");
+  EXPECT_EQ(time.GetData(), Value("23:59:59"));
+  time.SetData(Value("7:5"));
+  EXPECT_EQ(time.GetData(), Value("07:05:00"));
+
+  both.SetData(Value("07.03.2026 09:05:00"));
+  EXPECT_EQ(both.GetData(), Value("07.03.2026 09:05:00"));
+  EXPECT_TRUE(upper.GetData().IsNil());
+
+  EXPECT_FALSE(date.Valid);
+  EXPECT_TRUE(date.IsValid());
+  EXPECT_TRUE(date.Valid);
+
+  // Enter moves on to the next field as Tab does.
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  gui::SetAppFocus(&date);
+  QTest::keyClick(date.Edit(), Qt::Key_Return);
+  EXPECT_EQ(gui::SetAppFocus(), &time);
+}
+
+TEST_F(PickersTest, SpinDateEnterCommitsOnlyRealDays) {
+  TDate entry(form.drawingArea(), nullptr, {10, 10});
+  gui::Static after(form.drawingArea(), nullptr, {10, 60}, {100, 20});
+  ASSERT_TRUE(entry.Create());
+  EXPECT_EQ(entry.ParentDialog, &form);
+  EXPECT_EQ(entry.Day().GetData() + entry.Month().GetData() + entry.Year().GetData(), 0);
+  int focusOuts = 0;
+  entry.OnFocusOut = [&](SpinEntry&, gui::Window* dlg) {
+    EXPECT_EQ(dlg, &form);
+    ++focusOuts;
+  };
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+
+  entry.Day().SetData(29), entry.Month().SetData(2), entry.Year().SetData(2023);
+  gui::SetAppFocus(&entry.Year());
+  QTest::keyClick(entry.Year().Widget(), Qt::Key_Return);
+  gui::ProcessEvents();
+  EXPECT_EQ(gui::SetAppFocus(), &entry.Day());
+  EXPECT_EQ(focusOuts, 0);
+  EXPECT_EQ(entry.GetData(), Value(Date()));
+  EXPECT_FALSE(entry.Valid);
+  EXPECT_EQ(entry.Day().GetData(), 29);  // the typed digits stay
+
+  entry.Year().SetData(2024);
+  QTest::keyClick(entry.Month().Widget(), Qt::Key_Return);
+  gui::ProcessEvents();
+  EXPECT_EQ(focusOuts, 1);
+  EXPECT_EQ(entry.GetData(), Value(Ymd(2024, 2, 29)));
+  EXPECT_TRUE(entry.Valid);
+
+  // A field at 0 reads as no date and clears the others.
+  entry.Month().SetData(0);
+  EXPECT_EQ(entry.GetData(), Value(Date()));
+  EXPECT_TRUE(entry.Valid);
+  EXPECT_EQ(entry.Day().GetData() + entry.Year().GetData(), 0);
+
+  // A two-digit year is read through the epoch, not as year 0024.
+  entry.Day().SetData(1), entry.Month().SetData(3), entry.Year().SetData(24);
+  EXPECT_EQ(entry.GetData(), Value(Ymd(2024, 3, 1)));
+
+  // Separator keys move on, from the last field back to the first.
+  gui::SetAppFocus(&entry.Day());
+  QTest::keyClick(entry.Day().Widget(), '.');
+  EXPECT_EQ(gui::SetAppFocus(), &entry.Month());
+  QTest::keyClick(entry.Month().Widget(), '/');
+  EXPECT_EQ(gui::SetAppFocus(), &entry.Year());
+  QTest::keyClick(entry.Year().Widget(), ',');
+  EXPECT_EQ(gui::SetAppFocus(), &entry.Day());
+
+  entry.SetSize({60, 30});
+  EXPECT_EQ(entry.CurrentSize().width, 100);
+  EXPECT_EQ(entry.CurrentSize().height, 20);
+  entry.SetSize({150, 20});
+  EXPECT_EQ(entry.CurrentSize().width, 150);
+}
+
+TEST_F(PickersTest, SpinTimeAndPeriodTexts) {
+  TTime time(form.drawingArea(), nullptr, {10, 10});
+  TDateMinuli period(form.drawingArea(), nullptr, {10, 40});
+  ASSERT_TRUE(time.Create());
+  ASSERT_TRUE(period.Create());
+  EXPECT_EQ(period.GetData(), Value("000000"));
+  EXPECT_EQ(time.Sek().Max(), 59);
+  EXPECT_EQ(period.Year().Max(), 60);
+
+  time.SetData(Value("07:05:09"));
+  EXPECT_EQ(time.Sat().GetData(), 7);
+  EXPECT_EQ(time.Min().GetData(), 5);
+  EXPECT_EQ(time.Sek().GetData(), 9);
+  EXPECT_EQ(time.GetData(), Value("07:05:09"));
+  time.SetData(Value("7:5"));
+  EXPECT_EQ(time.GetData(), Value("07:05:00"));
+
+  period.SetData(Value("051203"));
+  EXPECT_EQ(period.Day().GetData(), 3);
+  EXPECT_EQ(period.Month().GetData(), 12);
+  EXPECT_EQ(period.Year().GetData(), 5);
+  EXPECT_EQ(period.GetData(), Value("051203"));
+
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  gui::SetAppFocus(&time.Sat());
+  QTest::keyClick(time.Sat().Widget(), ':');
+  EXPECT_EQ(gui::SetAppFocus(), &time.Min());
+}
+
+}  // namespace
+}  // namespace vistel
