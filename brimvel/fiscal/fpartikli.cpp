@@ -10,6 +10,7 @@
 #include "platform/gui/keys.h"
 #include "sqlgate/statements.h"
 #include "vistel/dialogs/progbar.h"
+#include "vistel/grids/tdsbrowse.h"
 
 namespace brimvel {
 namespace {
@@ -69,6 +70,15 @@ TFpArtikli::TFpArtikli(gui::Window* parent, gui::Window* owner, gui::Point pos, 
       Arr({Arr({"SIFRA", "N", 5, 0, 0}), Arr({"NAZIV", "C", 30, 0, ""}), Arr({"TARIFA", "N", 1, 0, 0}),
            Arr({"CENA", "N", 10, 2, 0}), Arr({"STT", "L", 1, 0, false})}));
   Hs->Create();
+  Brw = std::make_unique<vistel::TDsBrowse>(area, area, gui::Point{8, 28}, gui::Size{616, 364});
+  Brw->FntSize = 12;
+  Brw->DataSet = Hs;
+  Brw->Footter = false;
+  Brw->HScroll = false;
+  Brw->SizeCols = false;
+  Brw->ColNames = {"sifra", "naziv", "tarifa", "cena", "stt"};
+  Brw->ColPictures = {Value("99999"), Value(30), Value("9"), Value("999,999.99"), Value("")};
+  Brw->SetTabStop(true);
 }
 
 TFpArtikli::~TFpArtikli() = default;
@@ -78,15 +88,15 @@ bool TFpArtikli::Create() {
   for (gui::Window* w : {static_cast<gui::Window*>(BtnUcitaj.get()), static_cast<gui::Window*>(BtnBrisi.get()),
                          static_cast<gui::Window*>(BtnBrisiSve.get()), static_cast<gui::Window*>(BtnTest.get()),
                          static_cast<gui::Window*>(BtnIzvezi.get()), static_cast<gui::Window*>(StatLine.get()),
-                         static_cast<gui::Window*>(ProgBar.get())})
+                         static_cast<gui::Window*>(Brw.get()), static_cast<gui::Window*>(ProgBar.get())})
     w->Create();
   ProgBar->Hide();
   return true;
 }
 
 void TFpArtikli::Destroy() {
+  Brw->Destroy();  // the grid destroys its data set, Hs
   gui::Dialog::Destroy();
-  if (Hs) Hs->Destroy();
 }
 
 void TFpArtikli::TestArtikal() {

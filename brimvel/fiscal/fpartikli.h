@@ -17,6 +17,7 @@
 #include <memory>
 
 namespace vistel {
+class TDsBrowse;
 class TProgBar;
 }
 
@@ -40,6 +41,8 @@ class TFpArtikli : public gui::Dialog {
   std::unique_ptr<gui::Static> StatLine;
   // The device's articles: SIFRA (PLU), NAZIV, TARIFA, CENA, STT.
   std::shared_ptr<didizev::THash> Hs;
+  // The grid over Hs; it follows Hs through its change events.
+  std::unique_ptr<vistel::TDsBrowse> Brw;
   std::unique_ptr<vistel::TProgBar> ProgBar;
 
   bool Create() override;  // the controls, ProgBar hidden

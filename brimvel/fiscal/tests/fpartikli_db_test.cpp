@@ -6,6 +6,10 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
+#include "vistel/grids/tdsbrowse.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,19 @@ TEST_F(FpArtikliTest, DeleteOneAndTheTestArticle) {
   const auto texts = Texts();
   EXPECT_EQ(texts[texts.size() - 2], "Test artikal uspešno upisan.");
   EXPECT_EQ(texts.back(), "Neuspešan unos test artikla.");
+}
+
+TEST_F(FpArtikliTest, GridFollowsTheListItShows) {
+  dlg.Show();
+  auto shown = [this] { return dlg.Brw->View()->model()->rowCount(); };
+  EXPECT_EQ(shown(), 0);
+  List({{1, "Kafa", 2, "120"}, {2, "Sok", 2, "95.5"}});
+  ASSERT_EQ(shown(), 2);
+  EXPECT_EQ(dlg.Brw->View()->model()->index(1, 1).data().toString().trimmed(), "Sok");
+  dlg.Hs->GoTop();
+  answers.answers = {2};
+  dlg.Brisi();
+  EXPECT_EQ(shown(), 1);
 }
 
 }  // namespace
