@@ -1,0 +1,132 @@
+#include "brimvel/shell/startup.h"
+
+#include "brimvel/shell/appinit.h"
+#include "brimvel/shell/appsys.h"
+#include "brimvel/shell/records.h"
+#include "didizev/ttype.h"
+#include "sqlgate/catalogue.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+#include "vistel/dialogs/msgbox.h"
+
+namespace brimvel {
+
+namespace {
+
+using sqlgate::oPg;
+using sqlgate::PGEXEC;
+
+SettingsDialog& Settings() {
+  static SettingsDialog dialog;
+  return dialog;
+}
+
+long& Exit() {
+  static long code = 0;
+  return code;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string ConnValue(const std::string& v) {
+  std::string out = "'";
+  for (char c : v) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+bool MasterPersistent() {
+  return SysPos().Get("Master_Present").Logical() && SysPos().Get("Master_Persist").Logical();
+}
+
+void ConnectMaster(const std::string& godina) {
+  const std::string info = MasterConnInfo(Trim(SysPos().Get("Master_Host").Text()), Trim(SysPos().Get("Master_Db").Text()),
+                                          Trim(SysPos().Get("Master_User").Text()),
+                                          Trim(SysPos().Get("Master_Pass").Text()));
+  if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return;
+  PGEXEC(oPg, "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + godina + ";');");
+  PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
+}
+
+}  // namespace
+
+SettingsDialog SetSettingsDialog(SettingsDialog dialog) {
+  SettingsDialog old = std::move(Settings());
+  Settings() = std::move(dialog);
+  return old;
+}
+
+void DBESYS() { oPg = sqlgate::TPostGre::New(); }
+
+std::string MasterConnInfo(const std::string& host, const std::string& db, const std::string& user,
+                           const std::string& pass) {
+  return "host=" + ConnValue(host) + " dbname=" + ConnValue(db) + " user=" + ConnValue(user) +
+         " password=" + ConnValue(pass);
+}
+
+bool APPCONFIG() {
+  bool ok = false;
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(oPg, "select * from postavka;");
+  if (rs && rs->rows() > 0) {
+    const auto unset = [&rs](const char* col) { return rs->FieldValue(col) == "***"; };
+    if (unset("kli_sifra") || unset("obj_sifra") || unset("pos_sifra")) {
+      ok = Settings() && Settings()();
+    } else {
+      SysPos().SetData(rs->GetData());
+      ok = true;
+    }
+  }
+  if (!rs || rs->rows() == 0) {
+    // No settings row (or the query failed): the program cannot go on.
+    vistel::MYMSGBOX(nullptr, 152, "Podešavanja kase nisu pronađena.");
+  }
+  sqlgate::PGCLOSE(rs);
+  return ok;
+}
+
+bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDisplay& mainDisplay) {
+  Exit() = 0;
+  APPINIT();
+  SysApp().Set("Gradient", GradientFromArg(arg.empty() ? "False" : arg));
+  if (!oPg) DBESYS();
+  if (!oPg->connect(params)) {
+    vistel::MYMSGBOX(nullptr, 152, "Inicijalizacija baze nije moguća.");
+    return false;
+  }
+  const std::string godina = SysApp().Get("Godina").Text();
+  PGEXEC(oPg, "set search_path to public, root, funkcije;");
+  PGEXEC(oPg, "set datestyle to sql, dmy;");
+  sqlgate::PGTYPES(oPg);
+  // The year is four digits of today's date, never outside input.
+  if (sqlgate::PGGET(oPg, "select sifra from godina where sifra='" + godina + "';").Text().empty()) {
+    PGEXEC(oPg, "insert into godina (sifra) values ('" + godina + "');");
+  }
+  PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + godina + ";");
+  for (const char* schema : {"public", "root"}) sqlgate::PGSCHEMAADD(oPg, schema);
+  sqlgate::PGSCHEMAADD(oPg, "posl" + godina);
+
+  const bool configured = APPCONFIG();
+  if (configured) {
+    if (MasterPersistent()) ConnectMaster(godina);
+    Exit() = mainDisplay ? mainDisplay() : 2;
+    if (MasterPersistent()) PGEXEC(oPg, "select dblink_disconnect('mpersist');");
+  }
+  sqlgate::PGSCHEMAREMOVE(oPg, "posl" + godina);
+  sqlgate::PGSCHEMAREMOVE(oPg, "root");
+  sqlgate::PGSCHEMAREMOVE(oPg, "public");
+  return configured;
+}
+
+long ExitCode() { return Exit(); }
+
+void APPEXIT() {
+  if (oPg && oPg->Connected()) oPg->disconnect();
+}
+
+}  // namespace brimvel

@@ -1,0 +1,46 @@
+// The start-up and end of the program: connecting the process-wide database
+// connection, the year's schema, the settings row into SysPos, the main
+// window's run, and what the end closes.
+#pragma once
+
+#include "sqlgate/tpostgre.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace brimvel {
+
+// The settings dialog, opened while the outlet codes of the settings row read
+// "***"; gives true when the settings were saved completely (saving fills
+// SysPos). Until a settings dialog is plugged in, the hook refuses.
+using SettingsDialog = std::function<bool()>;
+SettingsDialog SetSettingsDialog(SettingsDialog dialog);
+
+// Runs the main window until it ends; gives its modal result.
+using MainDisplay = std::function<long()>;
+
+// DBESYS: makes oPg, not yet connected.
+void DBESYS();
+
+// Loads the settings row into SysPos (or opens the settings dialog); true when
+// the program may go on. A missing row or a failed query gives false.
+bool APPCONFIG();
+
+// The conninfo text for the master's dblink, every value quoted as the client
+// library reads it (a quote or backslash in a value cannot end it).
+std::string MasterConnInfo(const std::string& host, const std::string& db, const std::string& user,
+                           const std::string& pass);
+
+// MAIN: arg is the first command-line argument ("" when none). Gives false
+// when the database could not be reached or the settings are missing.
+bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDisplay& mainDisplay);
+
+// The exit code: the main window's last modal result (0 before it ran).
+long ExitCode();
+
+// APPEXIT: disconnects oPg. The update script is started once the update
+// library provides one.
+void APPEXIT();
+
+}  // namespace brimvel

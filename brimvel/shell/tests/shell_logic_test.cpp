@@ -1,0 +1,119 @@
+// The shell's pure pieces: the gradient switch, the clock text, the
+// connection settings, the master's conninfo, the scrambler, the regional
+// check's comparison, the options menu and the login query.
+#include "brimvel/shell/appinit.h"
+#include "brimvel/shell/appsys.h"
+#include "brimvel/shell/connconfig.h"
+#include "brimvel/shell/startup.h"
+#include "brimvel/shell/tlogin.h"
+#include "brimvel/shell/tmain.h"
+#include "brimvel/shell/utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace brimvel {
+namespace {
+
+TEST(ShellStart, GradientOnlyForTrueInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {{"", false},    {"false", false}, {"true", true}, {"True", true},
+                                                {"TRUE", true}, {"TRUE ", false}, {"yes", false}};
+  for (const auto& [arg, want] : cases) EXPECT_EQ(GradientFromArg(arg), want) << '"' << arg << '"';
+}
+
+TEST(ShellStart, ClockTextHasTwoDigitDayMonthAndFourDigitYear) {
+  EXPECT_EQ(TimerText(2026, 3, 7, 9, 5, 3), "07.03.2026 09:05:03");
+  EXPECT_EQ(TimerText(1999, 12, 31, 23, 59, 59), "31.12.1999 23:59:59");
+}
+
+class ConnSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER"}) {
+      if (const char* old = std::getenv(v)) saved_.emplace_back(v, old);
+      unsetenv(v);
+    }
+    path_ = (std::filesystem::temp_directory_path() / ("brimvel-conn-" + std::to_string(getpid()))).string();
+  }
+  void TearDown() override {
+    std::filesystem::remove(path_);
+    for (const auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
+  }
+  static std::string Of(const sqlgate::ConnParams& p, const std::string& key) {
+    for (const auto& [k, v] : p) {
+      if (k == key) return v;
+    }
+    return "<none>";
+  }
+  std::vector<std::pair<std::string, std::string>> saved_;
+  std::string path_;
+};
+
+TEST_F(ConnSettings, BuiltInThenFileThenEnvironment) {
+  auto p = ProgramConnParams(path_ + ".missing");
+  EXPECT_EQ(Of(p, "host"), "localhost");
+  EXPECT_EQ(Of(p, "port"), "5432");
+  EXPECT_EQ(Of(p, "dbname"), "kasa");
+  EXPECT_EQ(Of(p, "user"), "dorak");
+  EXPECT_EQ(Of(p, "password"), "<none>");  // nothing built in
+
+  std::ofstream(path_) << "# the outlet's server\n host = db.local \nport=6543\npassword=s3 cret\n\nbroken line\n";
+  setenv("PGPORT", "7777", 1);
+  p = ProgramConnParams(path_);
+  EXPECT_EQ(Of(p, "host"), "db.local");
+  EXPECT_EQ(Of(p, "port"), "7777");
+  EXPECT_EQ(Of(p, "dbname"), "kasa");
+  EXPECT_EQ(Of(p, "password"), "s3 cret");
+}
+
+TEST(ShellStart, MasterConnInfoQuotesEveryValue) {
+  EXPECT_EQ(MasterConnInfo("h", "db", "u", "p"), "host='h' dbname='db' user='u' password='p'");
+  // A blank, a quote or a backslash in a setting cannot add a parameter.
+  EXPECT_EQ(MasterConnInfo("h", "d", "u", "x' host='evil\\"), "host='h' dbname='d' user='u' password='x\\' host=\\'evil\\\\'");
+}
+
+TEST(ShellUtilities, ScramblerShiftsTenCharactersByTheKeySum) {
+  const std::string a = MYCRYPT("ABC", "k");
+  ASSERT_EQ(a.size(), 10u);
+  EXPECT_EQ(static_cast<unsigned char>(MYCRYPT("B", "k")[0]) - static_cast<unsigned char>(MYCRYPT("A", "k")[0]), 1);
+  // Only the first ten characters of a key count; an empty text is the fill text.
+  EXPECT_EQ(MYCRYPT("ABC", "0123456789"), MYCRYPT("ABC", "0123456789XYZ"));
+  EXPECT_EQ(MYCRYPT("", "k").size(), 10u);
+  EXPECT_NE(MYCRYPT("", "k"), MYCRYPT("", "j"));
+}
+
+TEST(ShellStart, RegionalValueCorrectWhenItBeginsWithTheNeededText) {
+  EXPECT_TRUE(RegionalCorrect("dd.MM.yyyy", "dd.MM.yyyy"));
+  EXPECT_TRUE(RegionalCorrect("dd.MM.yyyy.", "dd.MM.yyyy"));
+  EXPECT_FALSE(RegionalCorrect("d.M.yyyy", "dd.MM.yyyy"));
+  EXPECT_FALSE(RegionalCorrect("", ";"));
+  EXPECT_FALSE(RegionalCorrect("4", "0"));
+  ASSERT_EQ(RegionalValues().size(), 8u);
+}
+
+TEST(ShellMainWindow, OptionsMenuWithoutAndWithTheMaster) {
+  std::vector<std::string> captions;
+  for (const auto& e : OpcijeEntries(false)) captions.push_back(e.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Izveštaj prodaje", "", "Dnevni izveštaj", "Presek stanja",
+                                                "Periodični izveštaj", "", "Letnje vreme +1h", "Zimsko vreme -1h", "",
+                                                "Nadogradnja program"}));
+  const auto with = OpcijeEntries(true);
+  ASSERT_EQ(with.size(), 15u);
+  EXPECT_EQ(with[0].caption, "Sinhronizacija");
+  EXPECT_EQ(with[2].command, "OBRACUN");
+  EXPECT_EQ(with[5].caption, "Izveštaj stanja");
+}
+
+TEST(ShellLogin, QueryChoosesTheKindOfUser) {
+  EXPECT_EQ(LoginQuery(true, "9999"),
+            "select sifra, ime, prezime, username, jmbg, lkbr\r\nfrom korisnik\r\n"
+            "where case when true then sifra='000000' else sifra<>'000000' end and uid=9999 and status=true;\r\n");
+  EXPECT_NE(LoginQuery(false, "1111").find("when false then"), std::string::npos);
+  EXPECT_NE(LoginQuery(false, "").find("uid=0 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brimvel
