@@ -1,0 +1,48 @@
+#include "brimvel/fiscal/fpdriver.h"
+
+#include "brimvel/fiscal/fptest.h"
+#include "didizev/text.h"
+
+namespace brimvel {
+
+namespace {
+
+std::string Key(const std::string& className) { return didizev::Upper(className); }
+
+// The known driver classes. A new driver adds its line here.
+std::map<std::string, DriverFactory>& Table() {
+  static std::map<std::string, DriverFactory> table = {
+      {Key("TFpTest"), [] { return DriverRef(std::make_unique<TFpTest>()); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string DriverClassName(const didizev::Value& posDriver) {
+  return "T" + didizev::AllTrim(posDriver.Text());
+}
+
+const std::map<std::string, DriverFactory>& DriverClasses() { return Table(); }
+
+ScopedDriverClass::ScopedDriverClass(std::string className, DriverFactory factory) : key_(Key(className)) {
+  Table()[key_] = std::move(factory);
+}
+
+ScopedDriverClass::~ScopedDriverClass() { Table().erase(key_); }
+
+MadeDriver MakeDriver(const didizev::TType& settings) {
+  const std::string name = DriverClassName(settings.Get("Pos_Driver"));
+  const auto found = Table().find(Key(name));
+  if (found == Table().end()) return {nullptr, RunError{"Nepoznat fiskalni drajver", name + ":New()"}};
+  DriverRef driver = found->second();
+  if (!driver) return {nullptr, RunError{"Fiskalni drajver nije napravljen", name + ":New()"}};
+  const didizev::Value cyr(!settings.Get("Pos_Cp_Latin").Logical());
+  if (auto err = driver->Init(settings.Get("Pos_File"), settings.Get("Pos_Ip"), settings.Get("Pos_Port"),
+                              settings.Get("Pos_Speed"), cyr))
+    return {nullptr, err};
+  if (auto err = driver->Create()) return {nullptr, err};
+  return {std::move(driver), std::nullopt};
+}
+
+}  // namespace brimvel

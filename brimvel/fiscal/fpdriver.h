@@ -1,0 +1,148 @@
+// The fiscal-driver interface: every fiscal device model is served by a
+// driver class of its own, and the rest of the program reaches whichever
+// driver the settings name through these operations only.
+//
+// A driver object goes through: made (Init) -> created (Create) -> open (Open,
+// lConnected true) -> closed (Close, lConnected false) -> destroyed (Destroy).
+// Operations other than the life-cycle ones are sent only to an open driver.
+// No operation throws on device or communication trouble: the driver shows the
+// problem itself in a plain box and returns failure. A failure of Init or
+// Create (an unusable setting, a working folder that cannot be made) is handed
+// back as a RunError, which the device check shows.
+//
+// The class a program uses is found by name ("T" + the trimmed setting
+// Pos_Driver) in a closed table of known driver classes (MakeDriver).
+#pragma once
+
+#include "didizev/date.h"
+#include "didizev/decimal.h"
+#include "didizev/ttype.h"
+#include "didizev/value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+class TFpArtikli;  // the device-article dialog
+
+// A run-time error of making a driver: what went wrong, and in which operation.
+struct RunError {
+  std::string description;
+  std::string operation;
+};
+
+// The device's clock as Vreme reads it.
+struct FpClock {
+  didizev::Date date;
+  std::string time;  // "HH:MM:SS"
+};
+
+// What RacunInfo tells: a fiscal receipt left open on the device, and its amount.
+struct FpOpenReceipt {
+  bool open = false;
+  didizev::Decimal amount;
+};
+
+class TFpDriver {
+ public:
+  virtual ~TFpDriver() = default;
+
+  // ---- exported variables ----
+  // Lamp hooks: evaluated with true when the driver starts receiving
+  // (SetRx) or sending (SetTx), with false when it stops.
+  std::function<void(bool)> SetRx = [](bool) {};
+  std::function<void(bool)> SetTx = [](bool) {};
+  bool lConnected = false;
+
+  // ---- the operations, in their order of definition ----
+  // The five connection values (file or folder, host, port, serial speed,
+  // print in Cyrillic); a nil value keeps the driver's own default.
+  virtual std::optional<RunError> Init(const didizev::Value& cFile, const didizev::Value& cIp,
+                                       const didizev::Value& nPort, const didizev::Value& nSpeed,
+                                       const didizev::Value& lCyr) = 0;
+  // Builds the driver's tables and working folders; may set SysApp's
+  // MaxKusurCek and MaxLength for the rest of the run.
+  virtual std::optional<RunError> Create() = 0;
+  virtual void Destroy() = 0;
+  virtual bool Open() = 0;
+  virtual bool Close() = 0;
+  // The device's date and time; a driver that cannot read a clock gives back
+  // its arguments.
+  virtual FpClock Vreme(const didizev::Date& date, const std::string& time) = 0;
+  virtual bool Papir(int lines) = 0;
+  // Two lines on the customer display; no lines clears it.
+  virtual bool Poruka(const std::optional<std::string>& line1 = std::nullopt,
+                      const std::optional<std::string>& line2 = std::nullopt) = 0;
+  virtual bool Depozit(const didizev::Decimal& amount) = 0;
+  // kind "D" daily (closing) report, "P" cross-section, "R" periodic from
+  // dFrom to dTo, "A" sold articles. Questions and messages go over oParent.
+  virtual bool Izvestaj(gui::Window* oParent, const std::string& kind, const didizev::Date& dFrom = {},
+                        const didizev::Date& dTo = {}) = 0;
+  virtual bool Letnje() = 0;
+  virtual bool Zimsko() = 0;
+  virtual bool Fioka() = 0;
+  virtual bool Status() = 0;
+  virtual bool ArtikalTest() = 0;
+  // Deletes one programmed article. Not every device offers it: nothing
+  // means "not supported".
+  virtual std::optional<bool> ArtikalBrisi(long /*nPlu*/, const std::string& /*cNaziv*/) { return std::nullopt; }
+  // Reads the programmed articles into the device-article dialog's table.
+  virtual void ArtikleCitaj(TFpArtikli* oForm) = 0;
+  virtual bool ArtikleBrisi() = 0;
+  // Issues the fiscal receipt of sales document cDokId paid as oPay says;
+  // oParent owns the progress and correction windows. Returns the payment
+  // record's data ({name, value} pairs).
+  virtual didizev::Value Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) = 0;
+  virtual FpOpenReceipt RacunInfo() = 0;
+  // Pays the open receipt with the amount and closes it.
+  virtual bool RacunPlati(const didizev::Decimal& amount) = 0;
+  // Non-fiscal text on the fiscal device. False when the device does not
+  // offer it (the default) or the text could not be printed.
+  virtual bool Tekst(const std::vector<std::string>& /*aLines*/) { return false; }
+  // Whether the driver offers the two operations not every device has.
+  virtual bool OffersArtikalBrisi() const { return false; }
+  virtual bool OffersTekst() const { return false; }
+};
+
+using DriverRef = std::unique_ptr<TFpDriver>;
+using DriverFactory = std::function<DriverRef()>;
+
+// The driver class name for a setting: "T" + the setting without blanks at
+// both ends ("FpTest" -> "TFpTest").
+std::string DriverClassName(const didizev::Value& posDriver);
+
+// The driver classes the program knows, by class name (compared without
+// regard to case). Names read from the settings only look up this table.
+const std::map<std::string, DriverFactory>& DriverClasses();
+
+// Adds a class to the table for as long as it lives (tests' fake drivers).
+class ScopedDriverClass {
+ public:
+  ScopedDriverClass(std::string className, DriverFactory factory);
+  ~ScopedDriverClass();
+  ScopedDriverClass(const ScopedDriverClass&) = delete;
+  ScopedDriverClass& operator=(const ScopedDriverClass&) = delete;
+
+ private:
+  std::string key_;
+};
+
+// A driver made from the settings (Pos_Driver, Pos_File, Pos_Ip, Pos_Port,
+// Pos_Speed, and the negation of Pos_Cp_Latin): looked up, Init, Create.
+// On failure no driver and the error; a half-made object is dropped.
+struct MadeDriver {
+  DriverRef driver;
+  std::optional<RunError> error;
+};
+MadeDriver MakeDriver(const didizev::TType& settings);
+
+}  // namespace brimvel

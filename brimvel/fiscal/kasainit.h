@@ -1,0 +1,42 @@
+// The device check run before a sale and before every device command: the
+// configured driver is made, opened and asked for its clock and for an open
+// receipt, then closed and dropped.
+#pragma once
+
+#include "didizev/date.h"
+#include "didizev/decimal.h"
+
+#include <functional>
+#include <string>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+// The PC's date and time at one instant.
+struct PcNow {
+  didizev::Date date;
+  std::string time;  // "HH:MM:SS"
+};
+PcNow PcClockNow();
+
+// True when the configured device answers, its date is the PC's and no
+// fiscal receipt is left open (or the open one was paid on request). Every
+// message is shown over oParent. `now` is the PC's clock (tests give their own).
+bool KASAINIT(gui::Window* oParent, const std::function<PcNow()>& now = PcClockNow);
+
+// The texts of the check, built from its values.
+std::string DateMismatchText(const didizev::Date& fpDate, const std::string& fpTime, const didizev::Date& pcDate,
+                             const std::string& pcTime);
+std::string ClockWarningText(const std::string& fpTime, const std::string& pcTime);
+std::string OpenReceiptQuestion(const didizev::Decimal& amount);
+
+inline constexpr const char* kNoDeviceText = "Komunikacija sa uređajem nije moguća.";
+inline constexpr const char* kOpenReceiptStopText =
+    "Zbog nezatvorenog fiskalnog isečka, dalji rad sa programom se obustavlja.";
+// The largest clock difference (seconds) that passes without a warning.
+inline constexpr long kClockTolerance = 600;
+
+}  // namespace brimvel

@@ -1,0 +1,33 @@
+#include "brimvel/fiscal/korektura.h"
+
+#include "brimvel/fiscal/placing.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/povracaj.h"
+
+namespace brimvel {
+
+long RunNaplata(TNaplata& dlg) {
+  CenterOnScreen(dlg);
+  const gui::ModalValue result = dlg.ShowModal(dlg.EdtGot.get());
+  const long* n = std::get_if<long>(&result);
+  return n ? *n : 0;
+}
+
+bool KOREKTURA(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& deviceTotal, const std::string& title,
+               const NaplataRunner& run) {
+  pay.Set("Izn", deviceTotal);
+  if (POVRACAJ(pay)) return true;
+  if (!pay.Get("Rac").Number().IsZero()) return false;
+  TNaplata dlg(nullptr, owner);
+  dlg.Title = title;
+  for (const char* name : {"Izn", "Got", "Cek", "Kre", "Ost", "Rac", "Upl"}) dlg.InpParam.Set(name, pay.Get(name));
+  dlg.Create();
+  const long result = run(dlg);
+  // Confirmation has passed the payment check; a cancel ends the correction
+  // instead of opening the dialog again.
+  if (result == 1) pay.Append(dlg.OutParam.GetData());
+  dlg.Destroy();
+  return result == 1;
+}
+
+}  // namespace brimvel

@@ -1,0 +1,74 @@
+// The payment dialog "Naplata računa": one receipt's amount spread over cash,
+// cheque, card and voucher, or put whole on a bank transfer to a customer,
+// with the next fiscal receipt's number and the choice of a fiscal or a
+// non-fiscal receipt. Confirmation runs the payment check; OutParam then holds
+// the payment record and ShowModal gives 1 (2 after a cancel). The serial and
+// network drivers reopen it titled "Korektura placanja" as their payment
+// correction.
+//
+// The logic lives in NaplataModel; the window mirrors it. The numeric keypad
+// of the shell calls Send with the text of its key.
+#pragma once
+
+#include <QWidget>  // complete before the window layer's inline uses of it
+
+#include "brimvel/fiscal/naplata_model.h"
+#include "platform/gui/checkbox.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/pushbutton.h"
+#include "platform/gui/static.h"
+
+#include <memory>
+
+namespace brimvel {
+
+class TNaplata : public gui::Dialog {
+  NaplataModel model_;  // first: Fp refers into it
+
+ public:
+  // parent null: the desktop; position {472, 376}, size {620, 420}, hidden.
+  explicit TNaplata(gui::Window* parent = nullptr, gui::Window* owner = nullptr, gui::Point pos = {472, 376},
+                    gui::Size size = {620, 420}, gui::PresParams pp = {}, bool visible = false);
+
+  bool& Fp = model_.fp;
+  didizev::TType InpParam;
+  didizev::TType OutParam;
+
+  std::unique_ptr<gui::Static> Grp1, Lbl1, IcoGot, LblGot, IcoCek, LblCek, IcoKre, LblKre, IcoOst, LblOst;
+  std::unique_ptr<gui::Sle> EdtGot, EdtCek, EdtKre, EdtOst;
+  std::unique_ptr<gui::Static> Grp2, Lbl2, IcoRac, LblRac, IcoTrazi, LblIse, LblPib, LblNaziv;
+  std::unique_ptr<gui::Sle> EdtRac, EdtIse;
+  std::unique_ptr<gui::Static> Grp3, Lbl3, LblIzn, InfIzn, LblUpl, InfUpl, LblPov, InfPov;
+  std::unique_ptr<gui::Static> Line, Info;
+  std::unique_ptr<gui::CheckBox> ChkVirman;
+  std::unique_ptr<gui::PushButton> BtnOk, BtnCancel;
+
+  bool Create() override;
+  void OnFormLoad();
+  bool Provera();
+  void Kraj();
+  void KeyProcess(long key);
+  void Trazi();
+  void Tip();
+  // A key of the numeric keypad: "C" clears the focused field, "ENT" is
+  // Enter, "+" and "x" nothing, anything else types its first character.
+  void Send(const std::string& key);
+
+  const NaplataModel& Model() const { return model_; }
+  // The lookup the dialog uses (tests put their own).
+  std::function<std::optional<Partner>(const std::string&)> Find = FindPartner;
+
+ private:
+  void MakeBasicGroup();
+  void MakeTransferGroup();
+  void MakeRecapGroup();
+  void MakeRightColumn();
+  std::unique_ptr<gui::Sle> AmountField(gui::Window* parent, gui::Point pos, const char* tip, didizev::Decimal& value);
+  void ShowAmounts();
+  void ShowCustomer();
+  void ShowRecap();
+  gui::Sle* FieldOf(NaplataField field);
+};
+
+}  // namespace brimvel

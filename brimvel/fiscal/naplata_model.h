@@ -1,0 +1,93 @@
+// What the payment dialog knows and decides, apart from its window: the
+// amounts of the four basic payments, the transfer switch with its customer,
+// the fiscal mode, the recapitulation it shows, its keys and its
+// confirmation. The window (naplata.h) only mirrors this state.
+#pragma once
+
+#include "didizev/decimal.h"
+#include "didizev/ttype.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+// A customer found by the transfer lookup.
+struct Partner {
+  std::string sifra;
+  std::string pib;
+  std::string naziv, adresa, mesto;
+};
+
+// The lookup in table partneri: the first partner, in the order of codes,
+// whose code, tax number or registration number equals the text or whose
+// name holds it (letter case and diacritics ignored). Nothing for blank text,
+// no match, or no answer from the database.
+std::optional<Partner> FindPartner(const std::string& text);
+
+// The amount fields of the dialog, in the order of their function keys.
+enum class NaplataField { Got, Cek, Kre, Ost, Rac, Ise, Other };
+
+// What a key asks of the window.
+enum class NaplataAction { None, Cancel, Confirm, Focus, Mode };
+
+struct KeyOutcome {
+  NaplataAction action = NaplataAction::None;
+  NaplataField field = NaplataField::Other;  // for Focus
+};
+
+// The outcome of a confirmation.
+enum class KrajResult { Accepted, NoCustomer, Refused };
+
+class NaplataModel {
+ public:
+  // Opening: amount due and amount paid so far from the caller's record; the
+  // cash field gets the whole amount due, the others 0, transfer off.
+  void Load(const didizev::TType& inpParam);
+
+  // ---- state ----
+  didizev::Decimal izn;      // InpParam:Izn
+  didizev::Decimal upl;      // InpParam:Upl, the running total
+  didizev::Decimal got, cek, kre, ost;
+  bool virman = false;       // the transfer box
+  std::string rac;           // the customer field's text
+  std::string ise;           // the receipt-number field's text
+  bool fp = true;            // fiscal receipt wanted
+  std::string title;         // set by a mode switch
+  long areaBackground = 0;   // set by a mode switch; 0 while the window's default
+  // The customer display: neutral until the first lookup.
+  enum class Found { Neutral, Yes, No } found = Found::Neutral;
+  std::string lblPib, lblNaziv;
+
+  // Transfer on or off: amounts reset as the box says.
+  void Tip(bool ticked);
+  // The recapitulation: Upl from the fields (or the amount due on transfer).
+  bool Provera();
+  // Looks the customer field up and fills the display from what it finds.
+  void Trazi(const std::function<std::optional<Partner>(const std::string&)>& find = FindPartner);
+  // Confirmation: writes OutParam and checks it; Accepted only when the
+  // payment passes the payment check.
+  KrajResult Kraj(didizev::TType& outParam, gui::Window* parent,
+                  const std::function<std::optional<Partner>(const std::string&)>& find = FindPartner);
+  // Keys of the dialog; Alt+F and Alt+N switch the mode here.
+  KeyOutcome KeyProcess(long key);
+  // Fiscal (true) or non-fiscal mode, with its title and background.
+  void SetMode(bool fiscal);
+
+  // ---- what the recapitulation shows ----
+  std::string InfIzn() const { return Shown(izn); }
+  std::string InfUpl() const { return Shown(upl); }
+  std::string InfPov() const { return Shown(upl - izn); }
+  long povBackground = -2, povForeground = 1;
+  // An amount as the dialog shows it ("1,234.50"; "-234.50").
+  static std::string Shown(const didizev::Decimal& amount);
+};
+
+inline constexpr const char* kNoCustomerText = "Virmanski kupac nije zadat\r\nOdaberite kupca";
+
+}  // namespace brimvel

@@ -1,0 +1,158 @@
+#include "brimvel/fiscal/receiptflow.h"
+
+#include "brimvel/fiscal/fpprodaja.h"
+#include "brimvel/shell/records.h"
+#include "didizev/tquery.h"
+#include "platform/gui/app.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+
+#include <initializer_list>
+#include <memory>
+
+namespace brimvel {
+namespace {
+
+using didizev::TQuery;
+using didizev::Value;
+
+constexpr const char* kCrLf = "\r\n";
+
+std::shared_ptr<TQuery> DocumentQuery(const std::string& dokId, std::initializer_list<std::string> lines) {
+  auto q = TQuery::New();
+  for (const std::string& line : lines) q->Query += line + kCrLf;
+  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
+  q->Set("DokId", dokId);
+  return q;
+}
+
+// The document's articles as the mirror holds them, with the line's price
+// (ncena); `first` and `last` are the lines that differ between uses.
+std::shared_ptr<TQuery> MirrorQuery(const std::string& dokId, const std::string& first, const std::string& last) {
+  return DocumentQuery(dokId, {first,
+                               "from (select naziv",
+                               "from artikli",
+                               "where sifra in (select distinct sifra from kasa_stav where kid=$KLIJENT and "
+                               "dokid=$DOKID) ) a",
+                               "left outer join (select * from fp_artikli) f on f.naziv=a.naziv",
+                               "left outer join (select sifra, cena",
+                               "from kasa_stav",
+                               "where kid=$KLIJENT and dokid=$DOKID) s on s.sifra=f.sifra",
+                               last});
+}
+
+// The rows' id column is oid (already in f.*).
+const char* kAllColumns = "select f.*, s.cena as ncena";
+const char* kDistinctColumns =
+    "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, s.cena as ncena, f.stt, f.oid";
+
+// Walks the rows of one phase: the bar's range when there are rows, the bar at
+// each row, then the row's own work.
+void WalkRows(const sqlgate::ResultRef& rows, FpBar* bar, const std::function<void(int row)>& work) {
+  if (!rows) return;
+  if (bar != nullptr && rows->exist()) {
+    bar->SetMin(0);
+    bar->SetMax(rows->rows());
+  }
+  for (int n = 1; n <= rows->rows(); ++n) {  // rows count from 1
+    if (bar != nullptr) bar->SetData(n);
+    work(n);
+  }
+  sqlgate::PGCLOSE(rows);
+}
+
+void UpdateRow(const std::string& sql, const Value& plu, const Value& cena, const Value& oid) {
+  auto q = TQuery::New();
+  q->Query = sql;
+  q->Set("Plu", plu);
+  q->Set("Cena", cena);
+  q->Set("Row", oid);
+  sqlgate::PGEXEC(nullptr, q);
+}
+
+}  // namespace
+
+void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, FpBar* pluBar, FpBar* priceBar) {
+  // Articles of the document whose name the mirror does not hold yet.
+  sqlgate::PGEXEC(nullptr, DocumentQuery(dokId, {"insert into fp_artikli (naziv,sifra,jm,tarifa)",
+                                                 "select a.naziv, a.sifra, a.jm, t.fp_tarifa",
+                                                 "from (select *",
+                                                 "from artikli",
+                                                 "where sifra in (select sifra from kasa_stav where "
+                                                 "kid=$KLIJENT and dokid=$DOKID)",
+                                                 "and naziv not in (select naziv from fp_artikli) ) a",
+                                                 "left outer join tarife t on t.sifra=a.tarifa;"}));
+
+  // Rows without PLU: the next number (read afresh for every row) and the price.
+  const std::string numbered = hooks.distinctNumbering
+                                   ? "update fp_artikli set plu=$PLU, cena=$CENA, stt=true where oid=$ROW;"
+                                   : "update fp_artikli set plu=$PLU, cena=$CENA where oid=$ROW;";
+  auto rows = sqlgate::PGUSE(
+      nullptr, MirrorQuery(dokId, hooks.distinctNumbering ? kDistinctColumns : kAllColumns, "where f.plu is null;"));
+  WalkRows(rows, pluBar, [&](int n) {
+    // No PLU yet reads as 0.
+    const didizev::Decimal next =
+        sqlgate::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Number() + 1;
+    UpdateRow(numbered, next, rows->Get("ncena", n), rows->Get("oid", n));
+    if (hooks.afterMirrorRow) hooks.afterMirrorRow();
+  });
+
+  // Rows whose price differs from the line's take the line's price.
+  rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns, "where f.plu is not null and f.cena<>s.cena;"));
+  WalkRows(rows, priceBar, [&](int n) {
+    UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),
+              rows->Get("oid", n));
+    if (hooks.afterMirrorRow) hooks.afterMirrorRow();
+  });
+}
+
+std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra) {
+  std::string first = "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, s.cena, f.cena as fcena";
+  if (withOrgSifra) first += ", a.orgsifra";
+  auto rows = sqlgate::PGUSE(nullptr, DocumentQuery(dokId, {first,
+                                                            "from (select * from kasa_stav where kid=$KLIJENT and "
+                                                            "dokid=$DOKID) s",
+                                                            "left outer join artikli a    on a.sifra=s.sifra",
+                                                            "left outer join fp_artikli f on f.naziv=a.naziv",
+                                                            "order by s.dokstav;"}));
+  std::vector<ReceiptLine> lines;
+  if (!rows) return lines;
+  for (int n = 1; n <= rows->rows(); ++n) {
+    ReceiptLine l{rows->Get("plu", n),  rows->Get("naziv", n), rows->Get("tarifa", n), rows->Get("jm", n),
+                  rows->Get("kol", n),  rows->Get("cena", n),  rows->Get("fcena", n),  Value()};
+    if (withOrgSifra) l.orgsifra = rows->Get("orgsifra", n);
+    lines.push_back(std::move(l));
+  }
+  sqlgate::PGCLOSE(rows);
+  return lines;
+}
+
+Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay, const ReceiptHooks& hooks) {
+  gui::Window* focused = hooks.keepsFocus ? gui::SetAppFocus() : nullptr;
+  auto prodaja = std::make_unique<TFpProdaja>(nullptr, oParent);
+  prodaja->Create();
+  CenterOnScreen(*prodaja);
+  prodaja->Show();
+  if (hooks.keepsFocus) gui::SetAppFocus(prodaja.get());
+
+  SyncMirror(dokId, hooks, prodaja->PBarArt.get(), prodaja->PBarCene.get());
+
+  std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, hooks.withOrgSifra);
+  FpBar& bar = *prodaja->PBarProd;
+  if (!lines.empty()) {
+    bar.SetMin(0);
+    bar.SetMax(static_cast<long>(lines.size()));
+  }
+  bool closed = false;
+  ReceiptStep step{bar, [&] {
+                     if (!closed) prodaja->Hide();
+                     closed = true;
+                   }};
+  if (hooks.deviceStep) hooks.deviceStep(lines, step);
+
+  prodaja->Destroy();
+  if (hooks.keepsFocus && focused != nullptr) gui::SetAppFocus(focused);
+  return oPay.GetData();
+}
+
+}  // namespace brimvel

@@ -1,0 +1,76 @@
+// The common frame of a driver's Racun: the progress window, the device-article
+// mirror fp_artikli brought in step with the sales document, the document's
+// lines joined with their device articles, the driver's own device step, and
+// the payment record handed back unchanged.
+//
+// The mirror matches articles by name. A name new to the mirror gets a row
+// without PLU; every such row is numbered with the highest PLU so far plus one
+// and takes the line's price; a row whose price differs from the line's takes
+// the new price. PLUs, once given, stay.
+//
+// Drivers differ inside the frame only where ReceiptHooks says.
+#pragma once
+
+#include "didizev/ttype.h"
+#include "didizev/value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+class FpBar;
+
+// One line of the document as the device step gets it, in line order. An
+// article missing from artikli (or from the mirror) leaves plu, naziv, tarifa
+// and jm empty.
+struct ReceiptLine {
+  didizev::Value plu;
+  didizev::Value naziv;
+  didizev::Value tarifa;  // the device's tax group
+  didizev::Value jm;
+  didizev::Value kol;
+  // The line's own price. It equals the mirror's price except when the same
+  // article stands on the document at two prices: each line keeps its own.
+  didizev::Value cena;
+  didizev::Value mirrorCena;  // the price the mirror (and a PLU device) holds
+  didizev::Value orgsifra;    // the article's shown code, when asked for
+};
+
+// What the device step is handed besides the lines.
+struct ReceiptStep {
+  FpBar& bar;                         // PBarProd, limits set to the line count
+  std::function<void()> closeWindow;  // closes the progress window early (idempotent)
+};
+
+struct ReceiptHooks {
+  // The window with the input focus is remembered, the progress window gets
+  // the focus, and the remembered window gets it back at the end.
+  bool keepsFocus = false;
+  // Numbering reads each mirror row once per distinct line price and marks
+  // the numbered rows with stt.
+  bool distinctNumbering = false;
+  // The lines carry the article's shown code (artikli.orgsifra).
+  bool withOrgSifra = false;
+  // Runs after each numbered row and each row whose price was carried.
+  std::function<void()> afterMirrorRow;
+  // The device step: hand the receipt and the payment to the device.
+  std::function<void(const std::vector<ReceiptLine>& lines, ReceiptStep& step)> deviceStep;
+};
+
+// Racun's frame for sales document dokId of the company SysPos:Kli_Sifra.
+// Returns the payment record's data ({name, value} pairs), unchanged.
+didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay,
+                          const ReceiptHooks& hooks);
+
+// The steps on their own (bars may be null): new articles into the mirror,
+// numbering, carried prices; then the lines.
+void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, FpBar* pluBar, FpBar* priceBar);
+std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
+
+}  // namespace brimvel

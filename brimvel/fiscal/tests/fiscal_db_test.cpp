@@ -1,0 +1,197 @@
+// The fiscal code against the test cluster: the daily-report record, the
+// customer lookup and the simulated device's receipt.
+#include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/naplata_model.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/tests/pg_fixture.h"
+
+namespace brimvel::testing {
+namespace {
+
+using sqlgate::PGEXEC;
+using sqlgate::PGGET;
+
+class FiscalDbTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    PgTest::SetUp();
+    ResetSysRecords();
+    const std::string year = std::to_string(didizev::Date::Today().Year());
+    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
+    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+  }
+  void TearDown() override {
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+  gui::ScriptedAnswerer answers;
+};
+
+// ---- daily-report record ----
+
+class DailyReportTest : public FiscalDbTest {
+ protected:
+  void SetUp() override {
+    FiscalDbTest::SetUp();
+    Clean();
+    SysPos().Set("Kli_Sifra", "T17");
+    SysPos().Set("Pos_Sifra", "017");
+    SysPos().Set("Obj_Sifra", "005");
+    SysPos().Set("Master_Persist", false);
+    SysUsr().Set("Sifra", "000000");
+  }
+  void TearDown() override {
+    Clean();
+    FiscalDbTest::TearDown();
+  }
+  void Clean() {
+    PGEXEC(pg, "delete from kasa_report where kid='T17';");
+    PGEXEC(pg, "delete from kasa_dok where kid='T17';");
+  }
+  static didizev::Value Totals(int broj, const char* iznos) {
+    didizev::TType t;
+    t.Set("Datum", *didizev::Date::FromYmd(2026, 3, 15));
+    t.Set("Vreme", "23:10:05");
+    t.Set("Broj", broj);
+    t.Set("Iznos", D(iznos));
+    t.Set("Gotovina", D(iznos));
+    t.Set("Cek", D("0"));
+    t.Set("Kartica", D("0"));
+    for (int i = 0; i < 10; ++i) t.Set("T" + std::to_string(i), D(i == 2 ? iznos : "0"));
+    return t.GetData();
+  }
+};
+
+TEST_F(DailyReportTest, ReportsAreNumberedPerTill) {
+  EXPECT_EQ(NextDailyReportId(), "017250000001");
+  ASSERT_TRUE(DBIZVESTAJ(Totals(41, "12345.60")));
+  ASSERT_TRUE(DBIZVESTAJ(Totals(42, "100")));
+  // Another till of the same company counts on its own.
+  SysPos().Set("Pos_Sifra", "018");
+  ASSERT_TRUE(DBIZVESTAJ(Totals(7, "1")));
+
+  EXPECT_EQ(PGGET(pg, "select string_agg(dokid||'/'||broj||'/'||iznos||'/'||t2||'/'||to_char(datum,'dd.mm.yyyy')||' '"
+                      "||vreme, ',' order by dokid) from kasa_report where kid='T17';"),
+            didizev::Value("017250000001/41/12345.60/12345.60/15.03.2026 23:10:05,"
+                           "017250000002/42/100.00/100.00/15.03.2026 23:10:05,"
+                           "018250000001/7/1.00/1.00/15.03.2026 23:10:05"));
+  EXPECT_EQ(PGGET(pg, "select string_agg(dokid||'/'||objekat||'/'||vd||'/'||broj||'/'||magacin||'/'||tip||'/'||kasir, "
+                      "',' order by dokid) from kasa_dok where kid='T17';"),
+            didizev::Value("017250000001/017/250/000001/005/D/000000,"
+                           "017250000002/017/250/000002/005/D/000000,"
+                           "018250000001/018/250/000001/005/D/000000"));
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST_F(DailyReportTest, AFailedHeaderLeavesNoReport) {
+  // A cashier code longer than the column: the header is refused, and the
+  // report row goes with it.
+  SysUsr().Set("Sifra", "1234567");
+  EXPECT_FALSE(DBIZVESTAJ(Totals(1, "10")));
+  EXPECT_EQ(PGGET(pg, "select count(*) from kasa_report where kid='T17';").Number(), D("0"));
+  EXPECT_EQ(boxes.errors.size(), 1u);
+  // A record missing a member is refused too, and the number is not used up.
+  didizev::TType partial;
+  partial.Set("Datum", *didizev::Date::FromYmd(2026, 3, 15));
+  SysUsr().Set("Sifra", "000000");
+  EXPECT_FALSE(DBIZVESTAJ(partial.GetData()));
+  ASSERT_TRUE(DBIZVESTAJ(Totals(1, "10")));
+  EXPECT_EQ(PGGET(pg, "select dokid from kasa_report where kid='T17';"), didizev::Value("017250000001"));
+}
+
+// ---- customer lookup and the simulated receipt, inside a transaction ----
+
+class InTransactionTest : public FiscalDbTest {
+ protected:
+  void SetUp() override {
+    FiscalDbTest::SetUp();
+    ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  }
+  void TearDown() override {
+    PGEXEC(pg, "rollback;");
+    FiscalDbTest::TearDown();
+  }
+};
+
+TEST_F(InTransactionTest, PartnerLookup) {
+  ASSERT_TRUE(PGEXEC(pg,
+                     "delete from partneri;"
+                     "insert into partneri (sifra,pib,naziv,adresa,mesto,mb) values "
+                     "('T02','111','Šumadija promet','Kralja Petra 2','Kragujevac','777'),"
+                     "('T01','222','Sumski cvet d.o.o.',' Lipa 1 ','Čačak','888'),"
+                     "('T03','333','O''Brien','','Niš','999');"));
+  struct {
+    const char* typed;
+    const char* sifra;  // "" none
+  } cases[] = {{"111", "T02"},     {"888", "T01"},   {"T03", "T03"}, {"sum", "T01"},  // first by code
+               {"ŠUMADIJA", "T02"}, {"o'brien", "T03"}, {"   ", ""},   {"nema", ""},
+               {"x' or true or 'x", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<Partner> p = FindPartner(c.typed);
+    EXPECT_EQ(p ? p->sifra : "", c.sifra);
+  }
+  const std::optional<Partner> p = FindPartner("888");
+  ASSERT_TRUE(p);
+  NaplataModel m;
+  m.rac = "888";
+  m.Trazi([&](const std::string&) { return p; });
+  EXPECT_EQ(m.lblNaziv, "Sumski cvet d.o.o., Lipa 1, Čačak");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// A clock whose sleeps are only counted.
+class CountingClock : public didizev::Clock {
+ public:
+  TimePoint Now() override { return {}; }
+  void SleepFor(std::chrono::milliseconds) override { ++sleeps; }
+  int sleeps = 0;
+};
+
+TEST_F(InTransactionTest, SimulatedReceiptKeepsTheMirrorInStep) {
+  TestApp();
+  SysPos().Set("Kli_Sifra", "T17");
+  ASSERT_TRUE(PGEXEC(pg,
+                     "delete from fp_artikli;"
+                     "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Q1','T17',20,'Đ') "
+                     "on conflict (sifra) do update set fp_tarifa='Đ';"
+                     "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
+                     "('T17A','T17A','T17 Kafa','Q1',120),('T17B','T17B','T17 Sok','Q1',150);"
+                     "insert into kasa_stav (kid,dokid,sifra,kol,cena) values "
+                     "('T17','017255000001','T17A',2,120),('T17','017255000001','T17B',1,150),"
+                     "('T17','017255000001','T17A',1,120);"));
+  CountingClock clock;
+  TFpTest fp(clock);
+  fp.Create();
+  didizev::TType pay;
+  pay.Set("Izn", D("510"));
+  pay.Set("Got", D("600"));
+
+  const didizev::Value data = fp.Racun(nullptr, "017255000001", pay);
+  EXPECT_EQ(Var2Char(data), "{{IZN, 510}, {GOT, 600}}");
+  // Lines selected for numbering: Kafa twice, Sok once; then three
+  // receipt lines; each exchange is two pauses.
+  EXPECT_EQ(PGGET(pg, "select string_agg(naziv||'/'||cena||'/'||tarifa, ',' order by naziv) from fp_artikli;"),
+            didizev::Value("T17 Kafa/120.00/Đ,T17 Sok/150.00/Đ"));
+  // Three rows were numbered 1, 2, 3 (the rows come in no fixed order).
+  EXPECT_EQ(PGGET(pg, "select max(plu)||'/'||count(distinct plu)||'/'||count(plu) from fp_artikli;"),
+            didizev::Value("3/2/2"));
+  const didizev::Value kafa = PGGET(pg, "select plu from fp_artikli where naziv='T17 Kafa';");
+  EXPECT_EQ(clock.sleeps, (3 + 3) * 2);
+
+  // A second receipt of the same articles at a new price: one price carried,
+  // no numbering.
+  ASSERT_TRUE(PGEXEC(pg, "update kasa_stav set cena=130 where sifra='T17A';"));
+  clock.sleeps = 0;
+  fp.Racun(nullptr, "017255000001", pay);
+  EXPECT_EQ(PGGET(pg, "select string_agg(naziv||'/'||cena, ',' order by naziv) from fp_artikli;"),
+            didizev::Value("T17 Kafa/130.00,T17 Sok/150.00"));
+  EXPECT_EQ(PGGET(pg, "select plu from fp_artikli where naziv='T17 Kafa';"), kafa);  // PLUs are kept
+  EXPECT_EQ(clock.sleeps, (2 + 3) * 2);
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+}  // namespace
+}  // namespace brimvel::testing

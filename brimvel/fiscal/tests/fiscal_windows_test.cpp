@@ -1,0 +1,191 @@
+// The payment dialog and the receipt progress window, run offscreen.
+#include "brimvel/fiscal/fpprodaja.h"
+#include "brimvel/fiscal/korektura.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "platform/gui/app.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/tests/qtapp.h"
+
+#include <QTimer>
+
+namespace brimvel::testing {
+namespace {
+
+class FiscalWindowTest : public FiscalTest {
+ protected:
+  void SetUp() override {
+    TestApp();
+    FiscalTest::SetUp();
+  }
+};
+
+TEST_F(FiscalWindowTest, ProgressWindowStartsHiddenWithThreeEmptyBars) {
+  TFpProdaja w;
+  ASSERT_TRUE(w.Create());
+  EXPECT_EQ(w.Parent(), gui::AppDesktop());
+  EXPECT_EQ(w.CurrentPos(), (gui::Point{284, 415}));
+  EXPECT_EQ(w.CurrentSize(), (gui::Size{222, 194}));
+  EXPECT_EQ(w.Title, "Prodaja");
+  EXPECT_FALSE(w.IsVisible());
+  EXPECT_EQ(w.LblArt->CaptionText(), "Otvaranje artikala u FP-u");
+  EXPECT_EQ(w.LblCene->CaptionText(), "Sinhronizacija cena sa FP-om");
+  EXPECT_EQ(w.LblProd->CaptionText(), "Prodaja");
+  EXPECT_EQ(w.PBarProd->CurrentPos(), (gui::Point{8, 8}));
+  EXPECT_EQ(w.PBarArt->CurrentPos(), (gui::Point{8, 112}));
+  // One row: empty to full at once.
+  w.PBarArt->SetMin(0);
+  w.PBarArt->SetMax(1);
+  w.PBarArt->SetData(1);
+  EXPECT_EQ(w.PBarArt->Position(), 1);
+  EXPECT_EQ(w.PBarCene->Position(), 0);
+  w.Destroy();
+}
+
+class NaplataWindowTest : public FiscalWindowTest {
+ protected:
+  void Open(const char* izn) {
+    dlg.InpParam.Set("Izn", D(izn));
+    dlg.InpParam.Set("Got", D(izn));
+    dlg.InpParam.Set("Upl", D(izn));
+    dlg.Find = [](const std::string& t) -> std::optional<Partner> {
+      if (t.empty()) return std::nullopt;
+      return Partner{"0002", "100200300", "Kupac", "Glavna 1", "Novi Sad"};
+    };
+    ASSERT_TRUE(dlg.Create());
+  }
+  // Runs the dialog with EdtGot focused; `during` acts once it runs.
+  gui::ModalValue Run(std::function<void()> during) {
+    QTimer::singleShot(0, [during] { during(); });
+    return dlg.ShowModal(dlg.EdtGot.get());
+  }
+  TNaplata dlg;
+};
+
+TEST_F(NaplataWindowTest, OpensWithTheAmountDueInCash) {
+  Open("1234.5");
+  EXPECT_EQ(dlg.Title, "Naplata računa");
+  EXPECT_EQ(dlg.CurrentSize(), (gui::Size{620, 420}));
+  EXPECT_EQ(dlg.EdtGot->GetData(), "1,234.50");
+  EXPECT_EQ(dlg.EdtCek->GetData(), "0.00");
+  EXPECT_EQ(dlg.InfIzn->CaptionText(), "1,234.50");
+  EXPECT_EQ(dlg.InfUpl->CaptionText(), "1,234.50");
+  EXPECT_EQ(dlg.InfPov->CaptionText(), "0.00");
+  EXPECT_FALSE(dlg.EdtRac->IsEnabled());
+  EXPECT_TRUE(dlg.Fp);
+
+  // Confirmed at once with End: an ordinary cash payment.
+  EXPECT_EQ(Run([this] { gui::PostAppEvent(gui::Event::Keyboard, gui::Key::End, {}, dlg.EdtGot.get()); }), gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Tip"), didizev::Value("S"));
+  EXPECT_EQ(dlg.OutParam.Get("Got").Number(), D("1234.5"));
+  EXPECT_TRUE(dlg.OutParam.Get("Pov").Number().IsZero());
+}
+
+TEST_F(NaplataWindowTest, LeavingTheCashFieldRecomputesAndEscCancels) {
+  Open("1234.50");
+  const auto result = Run([this] {
+    dlg.EdtGot->SetData("2000");
+    gui::SetAppFocus(dlg.EdtCek.get());  // validation of the cash field
+    EXPECT_EQ(dlg.EdtGot->GetData(), "2,000.00");
+    EXPECT_EQ(dlg.InfUpl->CaptionText(), "2,000.00");
+    EXPECT_EQ(dlg.InfPov->CaptionText(), "765.50");
+    EXPECT_EQ(dlg.InfPov->ColorBg(), gui::Colour::Cyan);
+    EXPECT_EQ(dlg.InfPov->ColorFg(), gui::Colour::Blue);
+    dlg.KeyProcess(gui::Key::Esc);
+  });
+  EXPECT_EQ(result, gui::ModalValue(2L));
+  EXPECT_TRUE(dlg.OutParam.GetData().AsArray()->empty());
+}
+
+TEST_F(NaplataWindowTest, ModeSwitchAndTransfer) {
+  Open("100");
+  dlg.KeyProcess(gui::Key::AltBase + 'N');
+  EXPECT_FALSE(dlg.Fp);
+  EXPECT_EQ(dlg.Title, "(N) Naplata računa");
+  EXPECT_EQ(dlg.drawingArea()->ColorBg(), gui::Colour::PaleGrey);
+
+  dlg.ChkVirman->SetData(1);
+  dlg.Tip();
+  EXPECT_FALSE(dlg.EdtGot->IsEnabled());
+  EXPECT_TRUE(dlg.EdtRac->IsEnabled());
+  EXPECT_EQ(dlg.EdtGot->GetData(), "0.00");
+  dlg.Kraj();  // no customer typed
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Virmanski kupac nije zadat\r\nOdaberite kupca"}));
+  EXPECT_EQ(dlg.LblPib->ColorBg(), gui::Colour::Pink);
+
+  dlg.EdtRac->SetData("kup");
+  dlg.Trazi();
+  EXPECT_EQ(dlg.EdtRac->GetData(), "0002");
+  EXPECT_EQ(dlg.LblNaziv->CaptionText(), "Kupac, Glavna 1, Novi Sad");
+  EXPECT_EQ(dlg.LblPib->ColorBg(), gui::Colour::Cyan);
+  dlg.EdtIse->SetData("000123");
+  dlg.Kraj();
+  EXPECT_EQ(dlg.ModalResult(), gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Tip"), didizev::Value("V"));
+  EXPECT_EQ(dlg.OutParam.Get("Partner"), didizev::Value("0002"));
+  EXPECT_EQ(dlg.OutParam.Get("Isecak").Number(), D("123"));
+  EXPECT_EQ(dlg.OutParam.Get("Rac").Number(), D("100"));
+}
+
+TEST_F(NaplataWindowTest, KeypadClearsTheFocusedField) {
+  Open("100");
+  Run([this] {
+    dlg.Send("C");
+    EXPECT_EQ(dlg.EdtGot->GetData(), "0");
+    gui::SetAppFocus(dlg.BtnOk.get());
+    dlg.Send("7");  // a button has the focus: nothing
+    gui::ProcessEvents();
+    EXPECT_EQ(dlg.EdtGot->GetData(), "0.00");
+    dlg.SetModalResult(2L);
+  });
+}
+
+}  // namespace
+}  // namespace brimvel::testing
+
+namespace brimvel::testing {
+namespace {
+
+TEST_F(FiscalWindowTest, PaymentCorrectionAfterTheDeviceTotal) {
+  didizev::TType pay;
+  pay.Set("Izn", D("100"));
+  pay.Set("Got", D("100"));
+  pay.Set("Upl", D("100"));
+  // The device's total still fits the payment: no dialog.
+  int opened = 0;
+  auto cancel = [&](TNaplata&) { return ++opened, 2L; };
+  EXPECT_TRUE(KOREKTURA(nullptr, pay, D("99.50"), "Korektura placanja", cancel));
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(pay.Get("Pov").Number(), D("0.50"));
+
+  // More than was paid: the dialog opens once, titled as the driver asks,
+  // with the device total as the cash amount; a cancel ends the correction.
+  EXPECT_FALSE(KOREKTURA(nullptr, pay, D("120"), "Korektura plaćanja", [&](TNaplata& dlg) {
+    ++opened;
+    EXPECT_EQ(dlg.Title, "Korektura plaćanja");
+    EXPECT_EQ(dlg.EdtGot->GetData(), "120.00");
+    EXPECT_EQ(dlg.InfUpl->CaptionText(), "100.00");
+    return 2L;
+  }));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Texts().back(), "Nekorektno zadata plaćanja !");  // cash short: no mix holds
+
+  // Confirmed: the dialog's payment record is taken over.
+  EXPECT_TRUE(KOREKTURA(nullptr, pay, D("120"), "Korektura placanja", [](TNaplata& dlg) {
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  }));
+  EXPECT_EQ(pay.Get("Got").Number(), D("120"));
+  EXPECT_EQ(pay.Get("Tip"), didizev::Value("S"));
+
+  // A transfer that does not match the device total is not reopened.
+  didizev::TType transfer;
+  transfer.Set("Izn", D("100"));
+  transfer.Set("Rac", D("100"));
+  EXPECT_FALSE(KOREKTURA(nullptr, transfer, D("101"), "Korektura placanja", cancel));
+  EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+}  // namespace brimvel::testing
