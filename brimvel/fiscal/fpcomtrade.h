@@ -36,7 +36,7 @@ std::string ComTradeErrorText(std::string_view answer);
 std::string ComTradeFormatTxt(std::string_view text);
 // Every CR LF directly before "</" removed.
 std::string ComTradeJoinClosingTags(std::string_view text);
-// A value between double quotes, with XML's five special characters escaped.
+// A value between double quotes, with XML's five markup characters escaped.
 std::string ComTradeQuoted(std::string_view value);
 // The kol values of one receipt line: 123.25 -> {"100", "23.25"}.
 std::vector<std::string> ComTradeQuantities(const didizev::Decimal& kol);
