@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/fpprodaja.h"
+#include "brimvel/fiscal/placing.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
@@ -15,11 +16,6 @@ namespace {
 using didizev::Value;
 
 Value Arr(didizev::Array a) { return Value::MakeArray(std::move(a)); }
-
-gui::PresParams WithFont(gui::PresParams pp) {
-  pp.push_back({gui::Pp::Font, std::string("8.Arial")});
-  return pp;
-}
 
 constexpr long kButtonBg = -58;  // the system's button colours
 constexpr long kButtonFg = -47;
@@ -34,7 +30,7 @@ std::shared_ptr<didizev::TQuery> DeleteStatement() {
 
 TFpArtikli::TFpArtikli(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                        bool visible)
-    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithFont(std::move(pp)), visible) {
+    : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
   Title = "FP Artikli";
   TaskList = true;
   SysMenu = true;

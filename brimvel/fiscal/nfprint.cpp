@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/nfprint.h"
 
+#include "brimvel/fiscal/placing.h"
 #include "brimvel/shell/records.h"
 #include "didizev/codepage.h"
 #include "didizev/files.h"
@@ -142,8 +143,7 @@ std::optional<std::string> NfTest(gui::Window* parent, const std::string& slip, 
   ok.SetTabStop(true);
   ok.Activate = [&dlg] { dlg.SetModalResult(2); };
   ok.Create();
-  gui::Size screen = gui::AppDesktop()->ClientSize();
-  dlg.SetPos({(screen.width - 284) / 2, (screen.height - 480) / 2});
+  CenterOnScreen(dlg);
   edit.SetData(slip);
   dlg.ShowModal(&edit);
   dlg.Destroy();
