@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpcolibri.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/shell/records.h"
@@ -31,11 +32,6 @@ std::string LastFive(const std::string& id) { return id.size() > 5 ? id.substr(i
 
 std::string Digits(const std::string& time, std::size_t at) { return time.size() >= at + 2 ? time.substr(at, 2) : "00"; }
 
-std::string WorkFolder() {
-  const std::string path = SysApp().Get("Path").Text();
-  return (path.empty() ? std::string(".") : path) + "/Temp";
-}
-
 }  // namespace
 
 std::string ColibriReceipt(const std::string& dokId, const didizev::Date& date, const std::string& time,
@@ -65,8 +61,8 @@ std::optional<RunError> TFpColibri::Init(const didizev::Value& cFile, const didi
 
 std::optional<RunError> TFpColibri::Create() {
   std::error_code ec;
-  fs::create_directories(WorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + WorkFolder(), "TFpColibri:Create()"};
+  fs::create_directories(ExchangeWorkFolder(), ec);
+  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpColibri:Create()"};
   return std::nullopt;
 }
 
@@ -82,13 +78,7 @@ bool TFpColibri::Close() {
   return true;
 }
 
-FpClock TFpColibri::Vreme(const didizev::Date& date, const std::string& time) {
-  FpClock clock{date, time};
-  const PcNow now = PcClockNow();
-  if (clock.date.IsEmpty()) clock.date = now.date;
-  if (clock.time.empty()) clock.time = now.time;
-  return clock;
-}
+FpClock TFpColibri::Vreme(const didizev::Date& date, const std::string& time) { return PcVreme(date, time); }
 
 bool TFpColibri::Depozit(const Decimal&) {
   PlainBox("Nije podrzano od strane Fp-a.", "Paznja");
@@ -135,7 +125,7 @@ bool TFpColibri::Send(const std::string& cFile, const std::string& text) {
   const std::string lower = didizev::Lower(cFile);
   const bool receipt = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "bon") == 0;
   const fs::path target = fs::path(cPath_) / (receipt ? "Bon" : "UKasu") / cFile;
-  const fs::path work = fs::path(WorkFolder()) / cFile;
+  const fs::path work = fs::path(ExchangeWorkFolder()) / cFile;
   std::error_code ec;
   // A receipt the register has not taken yet is never overwritten.
   bool sent = !(receipt && fs::exists(target, ec));

@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpcomtrade.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
@@ -267,8 +268,8 @@ std::optional<RunError> TFpComTrade::Create() {
   SysApp().Set("MaxKusurCek", 0);
   SysApp().Set("MaxLength", 28);
   std::error_code ec;
-  fs::create_directories(WorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + WorkFolder(), "TFpComTrade:Create()"};
+  fs::create_directories(ExchangeWorkFolder(), ec);
+  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpComTrade:Create()"};
   return std::nullopt;
 }
 
@@ -277,11 +278,6 @@ void TFpComTrade::Destroy() {
   SetTx = nullptr;
   lConnected = false;
   cPath_.clear();
-}
-
-std::string TFpComTrade::WorkFolder() const {
-  const std::string path = SysApp().Get("Path").Text();
-  return (path.empty() ? std::string(".") : path) + "/Temp";
 }
 
 void TFpComTrade::LedSend(bool on) {
@@ -297,7 +293,7 @@ bool TFpComTrade::ReqSend(const std::string& cName, const std::string& cData) {
   const std::string name = didizev::Upper(cName) == "CMD" ? kCommandFile : cName;
   std::error_code ec;
   fs::remove(fs::path(cPath_) / kAnswerFile, ec);
-  const fs::path work = fs::path(WorkFolder()) / name;
+  const fs::path work = fs::path(ExchangeWorkFolder()) / name;
   bool done = SaveText(work, ComTradeJoinClosingTags(cData));
   // Copied in under a passing name and renamed, so the service program never
   // reads a half-written request.
@@ -346,15 +342,7 @@ bool TFpComTrade::Close() {
   return true;
 }
 
-FpClock TFpComTrade::Vreme(const didizev::Date& date, const std::string& time) {
-  FpClock clock{date, time};
-  if (clock.date.IsEmpty() || clock.time.empty()) {
-    const PcNow now = PcClockNow();
-    if (clock.date.IsEmpty()) clock.date = now.date;
-    if (clock.time.empty()) clock.time = now.time;
-  }
-  return clock;
-}
+FpClock TFpComTrade::Vreme(const didizev::Date& date, const std::string& time) { return PcVreme(date, time); }
 
 bool TFpComTrade::Papir(int) { return true; }
 bool TFpComTrade::Poruka(const std::optional<std::string>&, const std::optional<std::string>&) { return true; }

@@ -107,8 +107,6 @@ class TFpComTrade : public TFpDriver {
   void ErrDisplay(const std::string& answer);
 
  private:
-  std::string WorkFolder() const;
-
   didizev::Clock& clock_;
   long nCom_ = 1;
   long nBaud_ = 9600;
