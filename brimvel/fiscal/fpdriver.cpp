@@ -1,5 +1,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/fpcolibri.h"
+#include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
 #include "didizev/text.h"
 
@@ -13,6 +15,8 @@ std::string Key(const std::string& className) { return didizev::Upper(className)
 std::map<std::string, DriverFactory>& Table() {
   static std::map<std::string, DriverFactory> table = {
       {Key("TFpTest"), [] { return DriverRef(std::make_unique<TFpTest>()); }},
+      {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
+      {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
   };
   return table;
 }
