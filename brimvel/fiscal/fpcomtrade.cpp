@@ -407,7 +407,7 @@ bool TFpComTrade::ArtikleBrisi() {
   return true;
 }
 
-bool TFpComTrade::SendReceipt(const std::vector<ReceiptLine>& lines, const didizev::TType& oPay, FpBar* bar) {
+bool TFpComTrade::SendReceipt(const std::vector<ReceiptLine>& lines, const didizev::TType& oPay, vistel::TProgBar* bar) {
   for (std::size_t n = 1; bar && n <= lines.size(); ++n) bar->SetData(static_cast<long>(n));
   const int maxLength = static_cast<int>(SysApp().Get("MaxLength").Number().ToInt64());
   if (!ReqSend("Artikli.Xml", ComTradeArticleFile(lines, maxLength)) || !Request("1")) {

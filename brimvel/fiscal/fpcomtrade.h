@@ -95,7 +95,7 @@ class TFpComTrade : public TFpDriver {
 
   // The device step of Racun on its own: articles ("1", "8"), then lines,
   // payments and "2". False when a request failed (its message shown).
-  bool SendReceipt(const std::vector<ReceiptLine>& lines, const didizev::TType& oPay, FpBar* bar);
+  bool SendReceipt(const std::vector<ReceiptLine>& lines, const didizev::TType& oPay, vistel::TProgBar* bar);
 
  protected:
   void LedSend(bool on);
