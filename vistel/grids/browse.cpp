@@ -15,7 +15,7 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/font.h"
 #include "platform/gui/keys.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/gridtext.h"
 
 namespace vistel {

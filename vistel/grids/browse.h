@@ -43,7 +43,7 @@ struct RowColours {
 };
 
 struct BrowseColumn {
-  gui::PresParams pairs;  // ids above 100 (see columnspec.h)
+  gui::PresParams pairs;  // ids above 100 (see columndef.h)
   std::string picture;
   std::string toolTip;
   // The cell value of a row.

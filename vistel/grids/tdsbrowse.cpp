@@ -9,7 +9,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/listbox.h"
 #include "platform/gui/msgbox.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/gridtext.h"
 
 namespace vistel {
@@ -111,13 +111,13 @@ void TDsBrowse::CreateColumn() {
   settings.footer = Footter;
   settings.schema = aColorSchema.value_or(BuiltInSchema());
   std::vector<std::string> headings;
-  for (ColumnSpec& spec : BuildColumns(*DataSet, settings, ColNames)) {
+  for (ColumnDef& def : BuildColumns(*DataSet, settings, ColNames)) {
     BrowseColumn col;
-    col.pairs = std::move(spec.pairs);
-    col.picture = spec.picture;
-    col.toolTip = spec.toolTip;
-    const long pos = spec.position;
-    if (spec.image) {
+    col.pairs = std::move(def.pairs);
+    col.picture = def.picture;
+    col.toolTip = def.toolTip;
+    const long pos = def.position;
+    if (def.image) {
       col.image = [this, pos](long row) {
         const Value v = DataSet ? DataSet->CellAt(row + 1, pos) : Value();
         return v.IsNil() ? kCellNil : v.IsLogical() && v.Logical() ? kCellTrue : kCellFalse;
@@ -127,7 +127,7 @@ void TDsBrowse::CreateColumn() {
     }
     // Banding by the data set's row number: odd rows dat_ex, even rows dat_bg.
     col.colour = [this](long row) { return RowColours{std::nullopt, RowColour(row + 1)}; };
-    headings.push_back(spec.heading);
+    headings.push_back(def.heading);
     AddColumn(std::move(col));
     SetMark(ColCount(), aBmp[2], false);
   }

@@ -3,7 +3,7 @@
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
 #include "sqlgate/statements.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 
 namespace vistel {
 namespace {

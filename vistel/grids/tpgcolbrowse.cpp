@@ -7,7 +7,7 @@
 #include "didizev/text.h"
 #include "sqlgate/literals.h"
 #include "sqlgate/statements.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/gridtext.h"
 
 namespace vistel {

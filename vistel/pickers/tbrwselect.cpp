@@ -9,7 +9,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
 #include "vistel/dialogs/appident.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/pickers/selectsize.h"
 
 namespace vistel {

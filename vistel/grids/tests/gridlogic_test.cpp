@@ -6,7 +6,7 @@
 #include "didizev/clipboard.h"
 #include "didizev/date.h"
 #include "vistel/grids/colourschema.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/gridtext.h"
 #include "vistel/grids/sortstate.h"
 #include "vistel/grids/tests/grid_fixture.h"
@@ -120,7 +120,7 @@ TEST(Columns, PairsCarryTheSchemaFontsAndCallerOverrides) {
   ASSERT_EQ(cols.size(), 3u);
   EXPECT_EQ(names, s.colNames);
 
-  const ColumnSpec& iznos = cols[1];
+  const ColumnDef& iznos = cols[1];
   EXPECT_EQ(iznos.position, 3);
   EXPECT_EQ(iznos.heading, "Iznos");
   EXPECT_EQ(iznos.align, kAlignRight);

@@ -8,7 +8,7 @@
 #include "sqlgate/statements.h"
 #include "sqlgate/ui_hooks.h"
 #include "vistel/grids/colourschema.h"
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/tests/grid_fixture.h"
 #include "vistel/grids/tpgbrowse.h"
 #include "vistel/grids/tpgcolbrowse.h"

@@ -75,7 +75,7 @@ struct ColumnSettings {
   ColourSchema schema = BuiltInSchema();
 };
 
-struct ColumnSpec {
+struct ColumnDef {
   std::string name;       // as in ColNames
   long position = 0;      // the data set's column position
   std::string type;       // the structure's type letter
@@ -87,9 +87,9 @@ struct ColumnSpec {
   gui::PresParams pairs;  // in the grid's order, ColAttrib last
 };
 
-// One spec per shown column, in display order. `names` gets the shown
+// One description per shown column, in display order. `names` gets the shown
 // column names (the settings' own when given).
-std::vector<ColumnSpec> BuildColumns(const didizev::DataSet& ds, const ColumnSettings& settings,
+std::vector<ColumnDef> BuildColumns(const didizev::DataSet& ds, const ColumnSettings& settings,
                                      didizev::Names& names);
 
 }  // namespace vistel

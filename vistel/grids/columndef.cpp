@@ -1,4 +1,4 @@
-#include "vistel/grids/columnspec.h"
+#include "vistel/grids/columndef.h"
 
 #include "didizev/date.h"
 #include "didizev/decimal.h"
@@ -77,14 +77,14 @@ std::optional<long> ColumnWidth(std::string_view type, long length, const Value&
   return std::nullopt;
 }
 
-std::vector<ColumnSpec> BuildColumns(const didizev::DataSet& ds, const ColumnSettings& s,
+std::vector<ColumnDef> BuildColumns(const didizev::DataSet& ds, const ColumnSettings& s,
                                      didizev::Names& names) {
   names = s.colNames.empty() ? DefaultColNames(ds) : s.colNames;
   const Value structure = ds.Structure();
   const ColourSchema& c = s.schema;
-  std::vector<ColumnSpec> specs;
+  std::vector<ColumnDef> specs;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    ColumnSpec col;
+    ColumnDef col;
     col.name = names[i];
     col.position = ds.ColPos(names[i]);
     const Value& row = Element(structure, static_cast<std::size_t>(col.position - 1));
