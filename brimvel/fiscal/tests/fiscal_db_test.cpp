@@ -35,6 +35,9 @@ class DailyReportTest : public FiscalDbTest {
  protected:
   void SetUp() override {
     FiscalDbTest::SetUp();
+    // The cases run as processes side by side and share till T17's rows:
+    // one at a time, through a lock held by this connection.
+    ASSERT_TRUE(PGEXEC(pg, "select pg_advisory_lock(171717);"));
     Clean();
     SysPos().Set("Kli_Sifra", "T17");
     SysPos().Set("Pos_Sifra", "017");
@@ -44,6 +47,7 @@ class DailyReportTest : public FiscalDbTest {
   }
   void TearDown() override {
     Clean();
+    PGEXEC(pg, "select pg_advisory_unlock(171717);");
     FiscalDbTest::TearDown();
   }
   void Clean() {
