@@ -5,7 +5,6 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 
-
 namespace brimvel {
 
 namespace {
