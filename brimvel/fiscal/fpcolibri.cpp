@@ -11,7 +11,6 @@
 #include "sqlgate/statements.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace brimvel {
 
@@ -124,16 +123,10 @@ bool TFpColibri::Send(const std::string& cFile, const std::string& text) {
   if (SetTx) SetTx(true);
   const std::string lower = didizev::Lower(cFile);
   const bool receipt = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "bon") == 0;
-  const fs::path target = fs::path(cPath_) / (receipt ? "Bon" : "UKasu") / cFile;
-  const fs::path work = fs::path(ExchangeWorkFolder()) / cFile;
+  const fs::path folder = fs::path(cPath_) / (receipt ? "Bon" : "UKasu");
   std::error_code ec;
   // A receipt the register has not taken yet is never overwritten.
-  bool sent = !(receipt && fs::exists(target, ec));
-  if (sent) {
-    std::ofstream(work, std::ios::binary | std::ios::trunc) << text;
-    sent = fs::copy_file(work, target, fs::copy_options::overwrite_existing, ec) && !ec;
-    fs::remove(work, ec);
-  }
+  const bool sent = !(receipt && fs::exists(folder / cFile, ec)) && HandOver(cFile, text, folder.string());
   if (SetTx) SetTx(false);
   if (!sent) PlainBox("Datoteka " + cFile + " nije predata kasi.", "Paznja");
   return sent;
