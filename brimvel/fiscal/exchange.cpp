@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
+#include "didizev/texthelpers.h"
 #include "didizev/thash.h"
 #include "vistel/dialogs/progbar.h"
 
@@ -56,6 +57,12 @@ std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& p
     clock.SleepFor(pause);
   }
   return std::nullopt;
+}
+
+std::string FieldText(const didizev::Value& value) {
+  if (value.IsText()) return didizev::AllTrim(value.Text());
+  if (value.IsNumber()) return didizev::NTRIM(value.Number());
+  return {};
 }
 
 void FillArticleList(TFpArtikli* oForm, const std::vector<DeviceArticle>& articles, bool showBar) {

@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 #include "didizev/clock.h"
 #include "didizev/decimal.h"
+#include "didizev/value.h"
 
 #include <chrono>
 #include <optional>
@@ -37,6 +38,10 @@ std::optional<std::string> ReadExchangeFile(const std::string& path);
 // but is still empty is being written: it is looked at again.
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
                                      std::chrono::milliseconds pause);
+
+// A value of a receipt line as the device takes it: a number with NTRIM, a
+// text trimmed (the mirror keeps tax groups as text: "2", "Đ"), nil empty.
+std::string FieldText(const didizev::Value& value);
 
 // One article programmed into the device.
 struct DeviceArticle {

@@ -41,7 +41,7 @@ std::string ColibriReceipt(const std::string& dokId, const didizev::Date& date, 
   for (const auto& line : lines)
     text += "200" + didizev::Left(line.naziv.Text(), 30) + Field(line.cena.Number(), 100, 8) +
             Field(line.kol.Number(), 1000, 8) + "00" + Field(line.plu.Number(), 1, 13) +
-            Field(line.tarifa.Number(), 1, 2) + kCrLf;
+            Field(didizev::Val(FieldText(line.tarifa)), 1, 2) + kCrLf;
   const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
   const std::pair<Decimal, const char*> tenders[] = {
       {amount("Kre"), "02"}, {amount("Cek") + amount("Rac"), "01"}, {amount("Got"), "00"}};

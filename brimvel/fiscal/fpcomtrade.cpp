@@ -190,7 +190,7 @@ std::string ComTradeArticleFile(const std::vector<ReceiptLine>& lines, int maxLe
     // Padded or cut, blanks inside kept.
     std::string naziv = ComTradeFormatTxt(line.naziv.Text());
     naziv = didizev::PadR(naziv, maxLength);
-    elements += "\t" + PluLine(naziv, didizev::NTRIM(price.Number().Round(2)), didizev::NTRIM(line.tarifa.Number()),
+    elements += "\t" + PluLine(naziv, didizev::NTRIM(price.Number().Round(2)), FieldText(line.tarifa),
                                mes, didizev::NTRIM(line.plu.Number())) + kCrLf;
   }
   return XmlFrame("Artikli", elements);

@@ -63,7 +63,7 @@ std::string VornReceiptText(const std::string& cashier, const std::string& dokId
   std::string text = "INF;" + cashier + ";" + didizev::Transform(dokId, "@R XXX.XXX.XXXXXX") + kCrLf;
   for (const auto& line : lines)
     text += "PRO;" + line.orgsifra.Text() + ";" + didizev::AllTrim(line.naziv.Text()) + ";" +
-            NTRIM(line.tarifa.Number()) + ";" + NTRIM(line.kol.Number()) + ";" + NTRIM(line.mirrorCena.Number()) +
+            FieldText(line.tarifa) + ";" + NTRIM(line.kol.Number()) + ";" + NTRIM(line.mirrorCena.Number()) +
             kCrLf;
   const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
   return text + "UPL;" + NTRIM(amount("Got")) + ";" + NTRIM(amount("Cek") + amount("Rac")) + ";" +
