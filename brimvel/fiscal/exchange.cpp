@@ -22,6 +22,13 @@ std::string ExchangeWorkFolder() {
   return (path.empty() ? std::string(".") : path) + "/Temp";
 }
 
+std::optional<RunError> MakeWorkFolder(const std::string& className) {
+  std::error_code ec;
+  fs::create_directories(ExchangeWorkFolder(), ec);
+  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), className + ":Create()"};
+  return std::nullopt;
+}
+
 bool HandOver(const std::string& name, const std::string& text, const std::string& folder) {
   const fs::path work = fs::path(ExchangeWorkFolder()) / name;
   bool done = false;

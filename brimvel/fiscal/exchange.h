@@ -24,6 +24,10 @@ inline constexpr const char* kNoAnswerText = "Fiskalni program nije odgovorio.";
 // SysApp:Path + "/Temp" ("./Temp" without a program folder).
 std::string ExchangeWorkFolder();
 
+// Makes the working folder (an existing one is no error); the error names
+// the driver class's Create when it cannot be made.
+std::optional<RunError> MakeWorkFolder(const std::string& className);
+
 // Writes the text whole into the working folder, copies it into `folder`
 // under "~" + name and renames it there, so the outside program never reads
 // a half-written file; the working copy is deleted. False when any step

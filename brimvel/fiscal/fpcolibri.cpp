@@ -59,10 +59,7 @@ std::optional<RunError> TFpColibri::Init(const didizev::Value& cFile, const didi
 }
 
 std::optional<RunError> TFpColibri::Create() {
-  std::error_code ec;
-  fs::create_directories(ExchangeWorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpColibri:Create()"};
-  return std::nullopt;
+  return MakeWorkFolder("TFpColibri");
 }
 
 void TFpColibri::Destroy() {

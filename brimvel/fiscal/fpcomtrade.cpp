@@ -253,10 +253,7 @@ std::optional<RunError> TFpComTrade::Init(const didizev::Value& cFile, const did
 std::optional<RunError> TFpComTrade::Create() {
   SysApp().Set("MaxKusurCek", 0);
   SysApp().Set("MaxLength", 28);
-  std::error_code ec;
-  fs::create_directories(ExchangeWorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpComTrade:Create()"};
-  return std::nullopt;
+  return MakeWorkFolder("TFpComTrade");
 }
 
 void TFpComTrade::Destroy() {

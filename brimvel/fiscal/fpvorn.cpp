@@ -97,10 +97,7 @@ std::optional<RunError> TFpVorn::Init(const didizev::Value& cFile, const didizev
 }
 
 std::optional<RunError> TFpVorn::Create() {
-  std::error_code ec;
-  fs::create_directories(ExchangeWorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpVorn:Create()"};
-  return std::nullopt;
+  return MakeWorkFolder("TFpVorn");
 }
 
 void TFpVorn::Destroy() {

@@ -37,6 +37,9 @@ class ExchangeSaleTest : public sqlgate::testing::PgTest {
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin;"));
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_xact_lock(1919); delete from fp_artikli;"));
+    // Tax group Y9 is the device's group 2.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y9','T19',20,'2') "
+                                    "on conflict (sifra) do update set fp_tarifa='2';"));
   }
   void TearDown() override {
     sqlgate::PGEXEC(pg, "rollback;");

@@ -13,9 +13,7 @@ class ColibriSaleTest : public ExchangeSaleTest {
     fs::create_directories(root / "Kasa" / "Bon");
     fs::create_directories(root / "Kasa" / "UKasu");
     SysPos().Set("Kli_Sifra", "T1C");
-    Given("insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y9','T19',20,'2') "
-          "on conflict (sifra) do update set fp_tarifa='2';"
-          "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values ('T1CA','000401','T19 Čaj','Y9',150);"
+    Given("insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values ('T1CA','000401','T19 Čaj','Y9',150);"
           "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values "
           "('T1C','001255012301',1,'T1CA',1.5,150);");
     ASSERT_FALSE(fp.Init((root / "Kasa").string(), nullptr, nullptr, nullptr, false));

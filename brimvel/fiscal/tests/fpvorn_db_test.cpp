@@ -14,9 +14,7 @@ class VornSaleTest : public ExchangeSaleTest {
     SysPos().Set("Kli_Sifra", "T1V");
     SysUsr().Set("Ime", " Ana ");
     SysUsr().Set("Prezime", "Perić ");
-    Given("insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y9','T19',20,'2') "
-          "on conflict (sifra) do update set fp_tarifa='2';"
-          "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
+    Given("insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
           "('T1VA','000301','T19 Čaj','Y9',120),('T1VB','000302','T19 Sok','Y9',95);"
           "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values "
           "('T1V','001255000123',1,'T1VA',1.5,120),('T1V','001255000123',2,'T1VB',2,95);");
