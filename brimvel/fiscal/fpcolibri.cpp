@@ -11,7 +11,6 @@
 #include "sqlgate/statements.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace brimvel {
 
@@ -42,7 +41,7 @@ std::string ColibriReceipt(const std::string& dokId, const didizev::Date& date, 
   for (const auto& line : lines)
     text += "200" + didizev::Left(line.naziv.Text(), 30) + Field(line.cena.Number(), 100, 8) +
             Field(line.kol.Number(), 1000, 8) + "00" + Field(line.plu.Number(), 1, 13) +
-            Field(line.tarifa.Number(), 1, 2) + kCrLf;
+            Field(didizev::Val(FieldText(line.tarifa)), 1, 2) + kCrLf;
   const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
   const std::pair<Decimal, const char*> tenders[] = {
       {amount("Kre"), "02"}, {amount("Cek") + amount("Rac"), "01"}, {amount("Got"), "00"}};
@@ -60,10 +59,7 @@ std::optional<RunError> TFpColibri::Init(const didizev::Value& cFile, const didi
 }
 
 std::optional<RunError> TFpColibri::Create() {
-  std::error_code ec;
-  fs::create_directories(ExchangeWorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpColibri:Create()"};
-  return std::nullopt;
+  return MakeWorkFolder("TFpColibri");
 }
 
 void TFpColibri::Destroy() {
@@ -124,16 +120,10 @@ bool TFpColibri::Send(const std::string& cFile, const std::string& text) {
   if (SetTx) SetTx(true);
   const std::string lower = didizev::Lower(cFile);
   const bool receipt = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "bon") == 0;
-  const fs::path target = fs::path(cPath_) / (receipt ? "Bon" : "UKasu") / cFile;
-  const fs::path work = fs::path(ExchangeWorkFolder()) / cFile;
+  const fs::path folder = fs::path(cPath_) / (receipt ? "Bon" : "UKasu");
   std::error_code ec;
   // A receipt the register has not taken yet is never overwritten.
-  bool sent = !(receipt && fs::exists(target, ec));
-  if (sent) {
-    std::ofstream(work, std::ios::binary | std::ios::trunc) << text;
-    sent = fs::copy_file(work, target, fs::copy_options::overwrite_existing, ec) && !ec;
-    fs::remove(work, ec);
-  }
+  const bool sent = !(receipt && fs::exists(folder / cFile, ec)) && HandOver(cFile, text, folder.string());
   if (SetTx) SetTx(false);
   if (!sent) PlainBox("Datoteka " + cFile + " nije predata kasi.", "Paznja");
   return sent;

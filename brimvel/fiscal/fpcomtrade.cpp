@@ -60,20 +60,6 @@ std::string DdMmYy(const didizev::Date& d) {
   return s.size() == 8 ? s.substr(6, 2) + s.substr(4, 2) + s.substr(2, 2) : std::string("000000");
 }
 
-bool SaveText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
-std::optional<std::string> LoadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 }  // namespace
 
 std::string ComTradeOpenCommand(long port, long baud) {
@@ -204,7 +190,7 @@ std::string ComTradeArticleFile(const std::vector<ReceiptLine>& lines, int maxLe
     // Padded or cut, blanks inside kept.
     std::string naziv = ComTradeFormatTxt(line.naziv.Text());
     naziv = didizev::PadR(naziv, maxLength);
-    elements += "\t" + PluLine(naziv, didizev::NTRIM(price.Number().Round(2)), didizev::NTRIM(line.tarifa.Number()),
+    elements += "\t" + PluLine(naziv, didizev::NTRIM(price.Number().Round(2)), FieldText(line.tarifa),
                                mes, didizev::NTRIM(line.plu.Number())) + kCrLf;
   }
   return XmlFrame("Artikli", elements);
@@ -227,7 +213,7 @@ std::string ComTradePaymentFile(const Decimal& got, const Decimal& cek, const De
   return XmlFrame("Placanja", elements);
 }
 
-std::vector<ComTradeArticle> ComTradeReadArticles(std::string text) {
+std::vector<DeviceArticle> ComTradeReadArticles(std::string text) {
   ReplaceAll(text, "'no'", "'yes'");
   for (char& c : text)
     if (c == '\0') c = ' ';
@@ -239,7 +225,7 @@ std::vector<ComTradeArticle> ComTradeReadArticles(std::string text) {
           return n.type() == pugi::node_element;
         }))
       list = hit.node();
-  std::vector<ComTradeArticle> articles;
+  std::vector<DeviceArticle> articles;
   for (const auto& child : list.children()) {
     if (child.type() != pugi::node_element) continue;
     articles.push_back({didizev::Val(child.child_value()), child.attribute("Des").value(),
@@ -267,10 +253,7 @@ std::optional<RunError> TFpComTrade::Init(const didizev::Value& cFile, const did
 std::optional<RunError> TFpComTrade::Create() {
   SysApp().Set("MaxKusurCek", 0);
   SysApp().Set("MaxLength", 28);
-  std::error_code ec;
-  fs::create_directories(ExchangeWorkFolder(), ec);
-  if (ec) return RunError{"Radni folder nije napravljen: " + ExchangeWorkFolder(), "TFpComTrade:Create()"};
-  return std::nullopt;
+  return MakeWorkFolder("TFpComTrade");
 }
 
 void TFpComTrade::Destroy() {
@@ -293,38 +276,25 @@ bool TFpComTrade::ReqSend(const std::string& cName, const std::string& cData) {
   const std::string name = didizev::Upper(cName) == "CMD" ? kCommandFile : cName;
   std::error_code ec;
   fs::remove(fs::path(cPath_) / kAnswerFile, ec);
-  const fs::path work = fs::path(ExchangeWorkFolder()) / name;
-  bool done = SaveText(work, ComTradeJoinClosingTags(cData));
-  // Copied in under a passing name and renamed, so the service program never
-  // reads a half-written request.
-  const fs::path passing = fs::path(cPath_) / ("~" + name);
-  done = done && fs::copy_file(work, passing, fs::copy_options::overwrite_existing, ec);
-  if (done) fs::rename(passing, fs::path(cPath_) / name, ec);
-  done = done && !ec;
-  fs::remove(work, ec);
+  const bool done = HandOver(name, ComTradeJoinClosingTags(cData), cPath_);
   LedSend(false);
   return done;
 }
 
 bool TFpComTrade::ReqAnswer() {
   LedReceive(true);
-  std::optional<std::string> answer;
-  const fs::path file = fs::path(cPath_) / kAnswerFile;
-  for (int look = 0; look < kAnswerLooks && !answer; ++look) {
-    std::error_code ec;
-    if (fs::exists(file, ec)) answer = LoadText(file);
-    else clock_.SleepFor(nWait_);
-  }
+  const std::optional<std::string> answer =
+      AwaitFile(clock_, (fs::path(cPath_) / kAnswerFile).string(), kAnswerLooks, nWait_);
   const bool ok = answer && ComTradeAnswerOk(*answer);
   LedReceive(false);
-  if (!answer) PlainBox("Fiskalni program nije odgovorio.", "Greska");
+  if (!answer) PlainBox(kNoAnswerText, "Greska");
   else if (!ok) ErrDisplay(*answer);
   return ok;
 }
 
 bool TFpComTrade::Request(const std::string& command) {
   if (!ReqSend("CMD", command)) {
-    PlainBox("Zahtev nije predat fiskalnom programu.", "Greska");
+    PlainBox(kNotHandedText, "Greska");
     return false;
   }
   return ReqAnswer();
@@ -375,7 +345,7 @@ bool TFpComTrade::Zimsko() {
 
 bool TFpComTrade::ArtikalTest() {
   if (!ReqSend("Artikli.Xml", ComTradeTestArticleFile(SysPos().Get("Kli_Obveznik").Logical()))) {
-    PlainBox("Zahtev nije predat fiskalnom programu.", "Greska");
+    PlainBox(kNotHandedText, "Greska");
     return false;
   }
   return Request("1") && Request("8");
@@ -384,21 +354,13 @@ bool TFpComTrade::ArtikalTest() {
 void TFpComTrade::ArtikleCitaj(TFpArtikli* oForm) {
   if (oForm && oForm->Hs) oForm->Hs->Zap();
   if (!Request("r")) return;
-  const auto text = LoadText(fs::path(cPath_) / "ArtikliRead.Xml");
+  const auto text = ReadExchangeFile((fs::path(cPath_) / "ArtikliRead.Xml").string());
   if (!text || !oForm || !oForm->Hs) return;
-  const auto articles = ComTradeReadArticles(*text);
-  if (oForm->ProgBar) {
-    oForm->ProgBar->SetMin(0);
-    oForm->ProgBar->SetMax(static_cast<long>(articles.size()));
-    oForm->ProgBar->SetData(0);
-  }
+  auto articles = ComTradeReadArticles(*text);
+  // The list gives the device's VAT code; the dialog shows the tax group.
   const bool vatPayer = SysPos().Get("Kli_Obveznik").Logical();
-  long n = 0;
-  for (const auto& a : articles) {
-    if (oForm->ProgBar) oForm->ProgBar->SetData(++n);
-    oForm->Hs->Append({"sifra", "naziv", "tarifa", "cena"},
-                      {a.plu, didizev::PadR(a.naziv, 30), vatPayer ? a.vat - 2 : Decimal(4), a.price});
-  }
+  for (auto& a : articles) a.tarifa = vatPayer ? a.tarifa - 2 : Decimal(4);
+  FillArticleList(oForm, articles, false);
 }
 
 bool TFpComTrade::ArtikleBrisi() {

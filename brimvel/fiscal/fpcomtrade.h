@@ -9,6 +9,7 @@
 // bounded (kAnswerLooks looks, nWait apart) and runs on an injectable clock.
 #pragma once
 
+#include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/receiptflow.h"
 #include "didizev/clock.h"
@@ -48,16 +49,9 @@ std::string ComTradeReceiptLineFile(const std::vector<ReceiptLine>& lines);
 std::string ComTradePaymentFile(const didizev::Decimal& got, const didizev::Decimal& cek,
                                 const didizev::Decimal& rac, const didizev::Decimal& kre);
 
-// One article of the device's list "ArtikliRead.Xml".
-struct ComTradeArticle {
-  didizev::Decimal plu;
-  std::string naziv;
-  didizev::Decimal vat;
-  didizev::Decimal price;
-};
-// The articles of the list; nothing when it cannot be read or holds no
+// The articles of the list "ArtikliRead.Xml" (tarifa holds the VAT code); nothing when it cannot be read or holds no
 // ArtikliRead element with children.
-std::vector<ComTradeArticle> ComTradeReadArticles(std::string text);
+std::vector<DeviceArticle> ComTradeReadArticles(std::string text);
 
 class TFpComTrade : public TFpDriver {
  public:

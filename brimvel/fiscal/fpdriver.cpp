@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/fpvorn.h"
 #include "didizev/text.h"
 
 namespace brimvel {
@@ -17,6 +18,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpTest"), [] { return DriverRef(std::make_unique<TFpTest>()); }},
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
+      {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
   };
   return table;
 }

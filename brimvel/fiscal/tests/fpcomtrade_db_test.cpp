@@ -2,28 +2,10 @@
 // the test cluster, the request files read by a fake service program that
 // answers every command with success.
 #include "brimvel/fiscal/fpcomtrade.h"
-#include "brimvel/shell/records.h"
-#include "platform/gui/tests/qtapp.h"
-#include "sqlgate/tests/pg_fixture.h"
+#include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace brimvel {
+namespace brimvel::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using sqlgate::PGEXEC;
-
-std::string Load(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // Answers "0" to each command file it finds when the driver pauses.
 class AgreeingService : public didizev::Clock {
@@ -32,7 +14,7 @@ class AgreeingService : public didizev::Clock {
   TimePoint Now() override { return {}; }
   void SleepFor(std::chrono::milliseconds) override {
     if (!fs::exists(folder / "MainIn.Dat")) return;
-    commands.push_back(Load(folder / "MainIn.Dat"));
+    commands.push_back(LoadFile(folder / "MainIn.Dat"));
     fs::remove(folder / "MainIn.Dat");
     std::ofstream(folder / "MainOut.Dat", std::ios::binary) << "0";
   }
@@ -40,35 +22,17 @@ class AgreeingService : public didizev::Clock {
   std::vector<std::string> commands;
 };
 
-class ComTradeSaleTest : public sqlgate::testing::PgTest {
+class ComTradeSaleTest : public ExchangeSaleTest {
  protected:
   void SetUp() override {
-    PgTest::SetUp();
-    TestApp();
-    ResetSysRecords();
-    fs::remove_all(root);
+    ExchangeSaleTest::SetUp();
     fs::create_directories(root / "FisCtt");
-    SysApp().Set("Path", root.string());
     SysPos().Set("Kli_Sifra", "T19");
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
-    ASSERT_TRUE(PGEXEC(pg, "begin;"));
-    ASSERT_TRUE(PGEXEC(pg,
-                       "delete from fp_artikli;"
-                       "insert into artikli (sifra,orgsifra,naziv,cena) values ('T19A','000201','T19 Čaj',120);"
-                       "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values "
-                       "('T19','S1',1,'T19A',2,120);"));
+    Given("insert into artikli (sifra,orgsifra,naziv,cena) values ('T19A','000201','T19 Čaj',120);"
+          "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values ('T19','S1',1,'T19A',2,120);");
     ASSERT_FALSE(fp.Init((root / "FisCtt").string(), nullptr, nullptr, nullptr, false));
     ASSERT_FALSE(fp.Create());
   }
-  void TearDown() override {
-    PGEXEC(pg, "rollback;");
-    ResetSysRecords();
-    fs::remove_all(root);
-    PgTest::TearDown();
-  }
-  fs::path root = fs::temp_directory_path() / ("comtrade-sale-" + std::to_string(::getpid()));
   AgreeingService service{root / "FisCtt"};
   TFpComTrade fp{service};
 };
@@ -78,11 +42,11 @@ TEST_F(ComTradeSaleTest, ASaleIsIssuedThroughTheExchangeFolder) {
   pay.Set("Got", didizev::Value(240));
   fp.Racun(nullptr, "S1", pay);
   EXPECT_EQ(service.commands, (std::vector<std::string>{"1", "8", "2"}));
-  const std::string articles = Load(root / "FisCtt" / "Artikli.Xml");
+  const std::string articles = LoadFile(root / "FisCtt" / "Artikli.Xml");
   EXPECT_NE(articles.find("Des=\"T19 Caj                     \" Price=\"120.00\""), std::string::npos) << articles;
-  EXPECT_NE(Load(root / "FisCtt" / "ArtRacun.Xml").find("\t<Plu kol=\"2\">"), std::string::npos);
-  EXPECT_NE(Load(root / "FisCtt" / "Placanja.Xml").find("\t<Vrsta kol=\"240\">1</Vrsta>"), std::string::npos);
+  EXPECT_NE(LoadFile(root / "FisCtt" / "ArtRacun.Xml").find("\t<Plu kol=\"2\">"), std::string::npos);
+  EXPECT_NE(LoadFile(root / "FisCtt" / "Placanja.Xml").find("\t<Vrsta kol=\"240\">1</Vrsta>"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace brimvel
+}  // namespace brimvel::testing

@@ -135,8 +135,8 @@ TEST(ComTradeTexts, ArticleListIsReadFromTheArtikliReadElement) {
   ASSERT_EQ(articles.size(), 2u);
   EXPECT_EQ(articles[0].plu, D("7"));
   EXPECT_EQ(articles[0].naziv, "Pivo");
-  EXPECT_EQ(articles[0].vat, D("4"));
-  EXPECT_EQ(articles[0].price, D("120.50"));
+  EXPECT_EQ(articles[0].tarifa, D("4"));
+  EXPECT_EQ(articles[0].cena, D("120.50"));
   EXPECT_EQ(articles[1].naziv, "Sok");
   EXPECT_TRUE(ComTradeReadArticles("<ArtikliRead><A>1</A>").empty());
   EXPECT_TRUE(ComTradeReadArticles("<x><ArtikliRead/></x>").empty());
