@@ -3,6 +3,7 @@
 // the spin-button entries' keys.
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -435,6 +436,45 @@ TEST_F(PickersTest, SpinEntryPassesItsOwnFocusOn) {
   gui::SetAppFocus(&entry.Day());
   QTest::keyClick(entry.Day().Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(gui::SetAppFocus(), &before);
+}
+
+// However the drop-down calendar closes, the focus is in the picker again:
+// a day picked, Esc, or Esc after the focus was taken elsewhere meanwhile.
+TEST_F(PickersTest, DatePickerCalendarGivesTheFocusBack) {
+  gui::Sle other(form.drawingArea(), nullptr, {200, 10}, {60, 20});
+  other.SetTabStop(true);
+  TDatePicker date(form.drawingArea(), nullptr, {10, 10}, {100, 20});
+  ASSERT_TRUE(other.Create() && date.Create());
+  date.SetData(Ymd(2026, 12, 10));
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  QDateTimeEdit* edit = date.Edit();
+  QCalendarWidget* cal = edit->calendarWidget();
+  const std::function<void()> closings[] = {
+      [&] {
+        QWidget* days = cal->focusWidget() ? cal->focusWidget() : cal;
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+      },
+      [&] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); },
+      [&] {
+        // the focus taken elsewhere while the calendar is open
+        gui::SetAppFocus(&other);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(closings); ++i) {
+    SCOPED_TRACE(i);
+    gui::SetAppFocus(&other);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, edit->height() / 2));  // the drop-down
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    gui::ProcessEvents();  // the calendar's window becomes the active one
+    closings[i]();
+    gui::ProcessEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(gui::SetAppFocus(), &date);
+  }
+  EXPECT_EQ(date.GetData(), Value(Ymd(2026, 12, 11)));
 }
 
 }  // namespace
