@@ -2,6 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/gui/app.h"
@@ -39,6 +41,39 @@ gui::PresParams WithLook(gui::PresParams pp) {
 
 std::string Now() { return QTime::currentTime().toString("HH:mm:ss").toStdString(); }
 
+// The spin group's arrow pair. Its buttons never take the focus, so a click
+// leaves it in the field it is meant to step.
+class SpinArrows : public gui::Window {
+ public:
+  static constexpr double kWidth = 12;
+  SpinArrows(gui::Window* parent, gui::Point pos, gui::Size size, std::function<void(int)> step)
+      : gui::Window(parent, parent, pos, size), step_(std::move(step)) {}
+  std::string ClassName() const override { return "SpinArrows"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentClient) override {
+    auto* pair = new QWidget(parentClient);
+    auto* column = new QVBoxLayout(pair);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+      auto* button = new QToolButton(pair);
+      button->setArrowType(arrow);
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setAutoRepeat(true);
+      button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+      QObject::connect(button, &QToolButton::clicked, pair, [this, pair, delta = delta] {
+        if (Window::Of(pair) == this) step_(delta);
+      });
+      column->addWidget(button);
+    }
+    return pair;
+  }
+
+ private:
+  std::function<void(int)> step_;
+};
+
 }  // namespace
 
 double SpinEntry::MinWidth(Kind kind) { return Look(kind).width; }
@@ -69,6 +104,13 @@ SpinEntry::SpinEntry(Kind kind, gui::Window* parent, gui::Window* owner, gui::Po
     seps_[i]->SetCaption(std::string(look.sep));
     seps_[i]->Options = gui::StaticOption::Centre | gui::StaticOption::VCentre;
   }
+  // The arrows lie over the end of the third field. They are the box's own
+  // child, not the field's: a click on them would otherwise give the field
+  // the focus.
+  arrows_ = std::make_unique<SpinArrows>(this, gui::Point{x[2] + look.thirdWidth - SpinArrows::kWidth, 2},
+                                         gui::Size{SpinArrows::kWidth, 16}, [this](int delta) { StepFocused(delta); });
+  // The box takes no Tab itself; given the focus, it passes it on.
+  SetInputFocus = [this] { SetInputFocusOn(); };
 }
 
 SpinEntry::~SpinEntry() = default;
@@ -77,13 +119,11 @@ bool SpinEntry::Create() {
   if (!gui::Static::Create()) return false;
   // Creation order is the tab order: first field, separator, second, separator, third.
   if (!fields_[0]->Create() || !seps_[0]->Create() || !fields_[1]->Create() || !seps_[1]->Create() ||
-      !fields_[2]->Create())
+      !fields_[2]->Create() || !arrows_->Create())
     return false;
-  // The third field carries the group's arrows; the first two step with the
-  // Up and Down keys.
-  for (int i = 0; i < 2; ++i)
-    if (auto* box = qobject_cast<QAbstractSpinBox*>(fields_[i]->Widget()))
-      box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  // No field draws arrows of its own: the group's pair stands in for them.
+  for (auto& field : fields_)
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field->Widget())) box->setButtonSymbols(QAbstractSpinBox::NoButtons);
   // The dialog whose drawing area holds the control, however deep.
   gui::Window* w = Parent();
   while (w && w->ClassName() != "DrawingArea") w = w->Parent();
@@ -182,6 +222,14 @@ void SpinEntry::KeyField(int n, long key) {
   } else if (key == ',' || key == '.' || key == Look(kind_).sepKey) {
     gui::SetAppFocus(fields_[n % 3].get());
   }
+}
+
+void SpinEntry::StepFocused(int delta) {
+  gui::SpinButton* target = fields_[2].get();
+  for (auto& field : fields_)
+    if (field->Widget() && field->Widget()->hasFocus()) target = field.get();
+  // The spin box's own step keeps to the limits and reports the change.
+  if (auto* box = qobject_cast<QAbstractSpinBox*>(target->Widget())) box->stepBy(delta);
 }
 
 void SpinEntry::SetInputFocusOn() {

@@ -7,6 +7,8 @@
 // the control and its dialog and moves the focus on past the control; a date
 // that does not exist is not committed (the focus goes to the day field). The
 // separator keys move from field to field, from the last back to the first.
+// The three fields are one spin group: the arrows at the end of the third
+// field step whichever field has the focus (the third when none has).
 #pragma once
 
 #include <QWidget>  // window.h's inline members need the whole class
@@ -48,10 +50,15 @@ class SpinEntry : public gui::Static {
   void OnResize(double width);
   // The key handling of field n (1..3).
   void KeyField(int n, long key);
+  // The group's arrows: one step up (+1) or down (-1) of the focused field,
+  // kept within its limits.
+  void StepFocused(int delta);
   void SetData(const didizev::Value& value = {});
   didizev::Value GetData();
-  // With Focus true the focus passes on to the next tab stop; with Focus
-  // false it passes back once and Focus becomes true again.
+  // Runs when the box itself is given the focus (it is no tab stop of its
+  // own): with Focus true the focus passes on to the next tab stop, the
+  // first field; with Focus false it passes back once to the control before
+  // the box and Focus becomes true again.
   void SetInputFocusOn();
   bool IsValid();
 
@@ -64,6 +71,7 @@ class SpinEntry : public gui::Static {
   Kind kind_;
   std::unique_ptr<gui::SpinButton> fields_[3];
   std::unique_ptr<gui::Static> seps_[2];
+  std::unique_ptr<gui::Window> arrows_;  // over the end of the third field
 };
 
 class TDate : public SpinEntry {

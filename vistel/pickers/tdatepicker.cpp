@@ -2,8 +2,11 @@
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QTextCharFormat>
+#include <QTimer>
 
+#include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 #include "vistel/pickers/datetext.h"
@@ -22,6 +25,22 @@ QDate ToQDate(const didizev::Date& d) { return d.IsEmpty() ? QDate() : QDate(d.Y
 didizev::Date FromQDate(const QDate& d) {
   return d.isValid() ? didizev::Date::FromYmd(d.year(), d.month(), d.day()).value_or(didizev::Date()) : didizev::Date();
 }
+
+// Tells its owner each time the watched window (the drop-down calendar) has
+// closed, once the close is over.
+class ClosedWatch : public QObject {
+ public:
+  ClosedWatch(QWidget* edit, std::function<void()> closed) : QObject(edit), closed_(std::move(closed)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) QTimer::singleShot(0, parent(), closed_);
+    return false;
+  }
+
+ private:
+  std::function<void()> closed_;
+};
 
 QColor ToQColor(long colour) {
   const auto rgb = gui::ColourRgb(colour);
@@ -65,7 +84,19 @@ bool TDatePicker::Create() {
   OnFocusOut = [](TDatePicker&) {};
   gui::Window::SetInputFocus = [this] { OnFocusIn(*this); };
   gui::Window::KillInputFocus = [this] { OnFocusOut(*this); };
+  WatchCalendar();
   return true;
+}
+
+void TDatePicker::WatchCalendar() {
+  QDateTimeEdit* edit = Edit();
+  QCalendarWidget* cal = edit ? edit->calendarWidget() : nullptr;
+  if (!cal) return;  // a field with spin buttons has no calendar
+  // When the calendar closes the focus comes back to the field, wherever
+  // the closing left it.
+  cal->window()->installEventFilter(new ClosedWatch(edit, [this, edit] {
+    if (Window::Of(edit) == this) gui::SetAppFocus(this);
+  }));
 }
 
 bool TDatePicker::HandleKey(long key) {

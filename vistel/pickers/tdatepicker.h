@@ -2,7 +2,8 @@
 // and time edit. The mode (`Type`: "date", "time" or "datetime", compared
 // exactly) chooses the display format at Create and the conversions of
 // SetData and GetData each time they run. Enter moves the focus on to the
-// next control as Tab does.
+// next control as Tab does; the focus comes back to the field when its
+// drop-down calendar closes.
 #pragma once
 
 #include <QDate>
@@ -88,6 +89,8 @@ class TDatePicker : public gui::Window {
  private:
   void ApplyDisplay();
   void ApplyCalendarColours();
+  // The focus returns to the field each time its drop-down calendar closes.
+  void WatchCalendar();
   // Sets one part of the field's date and time; a part that makes no valid
   // value leaves the field as it was.
   void SetPart(int part, long n);

@@ -3,13 +3,16 @@
 // the spin-button entries' keys.
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "didizev/registry.h"
@@ -17,9 +20,11 @@
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/font.h"
 #include "platform/gui/msgbox.h"
 #include "sqlgate/statements.h"
 #include "vistel/grids/tests/grid_fixture.h"
+#include "vistel/fields/tdslistbox.h"
 #include "vistel/pickers/spinentry.h"
 #include "vistel/pickers/tbrwselect.h"
 #include "vistel/pickers/tdatepicker.h"
@@ -135,6 +140,38 @@ TEST_F(PickRowTest, NoRowsShowsTheNoticeWithoutADialog) {
   EXPECT_EQ(answers.boxes[0].text, "Nema rezultata pretrage !");
   EXPECT_EQ(rec->Get("Ok"), Value(false));
   EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "");
+}
+
+TEST_F(PickRowTest, EditFormQueryRowPicksAKey) {
+  // The caller's template with a named value; the form's list takes both.
+  auto outlets = didizev::TQuery::New();
+  outlets->Query =
+      "select naziv, sifra from (values ('Magacin', 1), ('Restoran glavni', 2), ('Bar', 3)) v(naziv, sifra) "
+      "where sifra <> $IZUZET order by sifra";
+  outlets->Set("IZUZET", Value(3));
+  TDlgEdt dlg(nullptr, &form);
+  dlg.AddCtrl("Objekat", Value(2), Value(outlets));
+  outlets->Query = "select from nowhere_at_all";  // the caller's object is not kept
+  ASSERT_TRUE(dlg.Create());
+  auto* list = dynamic_cast<TDsListBox*>(dlg.Item(1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ItemCount(), 2);
+  EXPECT_EQ(list->GetItem(2), "Restoran glavni");
+  EXPECT_EQ(list->Item, 2);  // the initial value is preselected
+  // As wide as its longest text, 180 below its row so the closed box sits on it.
+  const double cw = gui::Font(list->FontCompoundName()).Width();
+  EXPECT_EQ(list->CurrentSize().width, 15 * cw + 24);
+  EXPECT_EQ(list->CurrentPos().y, dlg.Items[0].label->CurrentPos().y - 180);
+
+  WhenModal([&](QWidget*) {
+    auto* box = qobject_cast<QComboBox*>(list->Widget());
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    dlg.BtnOk->Activate();
+  });
+  ASSERT_TRUE(dlg.ShowModal());
+  EXPECT_EQ(dlg.Result->Get("Objekat"), Value(1));
+  dlg.Destroy();
 }
 
 TEST_F(PickersTest, EditFormCollectsEveryRow) {
@@ -327,6 +364,117 @@ TEST_F(PickersTest, SpinTimeAndPeriodTexts) {
   gui::SetAppFocus(&time.Sat());
   QTest::keyClick(time.Sat().Widget(), ':');
   EXPECT_EQ(gui::SetAppFocus(), &time.Min());
+}
+
+// Clicks the up (+1) or down (-1) arrow of an entry's spin group.
+void ClickArrow(SpinEntry& entry, int delta) {
+  for (auto* b : entry.Widget()->findChildren<QToolButton*>())
+    if (b->arrowType() == (delta > 0 ? Qt::UpArrow : Qt::DownArrow)) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+TEST_F(PickersTest, SpinArrowsStepTheFocusedField) {
+  gui::Sle other(form.drawingArea(), nullptr, {200, 10}, {60, 20});
+  TDate date(form.drawingArea(), nullptr, {10, 10});
+  TTime time(form.drawingArea(), nullptr, {10, 40});
+  ASSERT_TRUE(other.Create() && date.Create() && time.Create());
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(qobject_cast<QAbstractSpinBox*>(date.Field(n).Widget())->buttonSymbols(), QAbstractSpinBox::NoButtons);
+
+  struct Case {
+    SpinEntry* entry;
+    int field;  // 0: the focus is outside the entry
+    long start;
+    int delta;
+    long want;
+  };
+  const Case cases[] = {
+      {&date, 1, 30, +1, 31}, {&date, 1, 31, +1, 31},  // the upper limit holds, no wrap
+      {&date, 2, 12, -1, 11}, {&date, 2, 0, -1, 0},    // so does the lower one
+      {&date, 3, 2099, +1, 2100}, {&date, 0, 2024, -1, 2023},  // outside the entry: the third field
+      {&time, 1, 23, +1, 23}, {&time, 2, 0, +1, 1},    {&time, 3, 59, -1, 58},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry->ClassName() + " field " + std::to_string(c.field) + " from " + std::to_string(c.start));
+    const int stepped = c.field ? c.field : 3;
+    for (int n = 1; n <= 3; ++n) c.entry->Field(n).SetData(n == stepped ? c.start : 5);
+    gui::Window* focus = c.field ? static_cast<gui::Window*>(&c.entry->Field(c.field)) : &other;
+    gui::SetAppFocus(focus);
+    ClickArrow(*c.entry, c.delta);
+    EXPECT_EQ(c.entry->Field(stepped).GetData(), c.want);
+    EXPECT_EQ(gui::SetAppFocus(), focus);  // the arrows take no focus
+    for (int n = 1; n <= 3; ++n) {
+      if (n == stepped) continue;
+      EXPECT_EQ(c.entry->Field(n).GetData(), 5);
+    }
+    // The Up and Down keys step the focused field alike.
+    if (c.field) {
+      c.entry->Field(stepped).SetData(c.start);
+      QTest::keyClick(c.entry->Field(stepped).Widget(), c.delta > 0 ? Qt::Key_Up : Qt::Key_Down);
+      EXPECT_EQ(c.entry->Field(stepped).GetData(), c.want);
+    }
+  }
+}
+
+TEST_F(PickersTest, SpinEntryPassesItsOwnFocusOn) {
+  gui::Sle before(form.drawingArea(), nullptr, {200, 10}, {60, 20});
+  before.SetTabStop(true);
+  TDateMinuli entry(form.drawingArea(), nullptr, {10, 10});
+  ASSERT_TRUE(before.Create() && entry.Create());
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+
+  gui::SetAppFocus(&entry);
+  EXPECT_EQ(gui::SetAppFocus(), &entry.Day());
+  entry.Focus = false;
+  gui::SetAppFocus(&entry);
+  EXPECT_EQ(gui::SetAppFocus(), &before);  // backwards once
+  EXPECT_TRUE(entry.Focus);
+  // The box is no tab stop, so Shift+Tab from its first field is not caught
+  // by it and passed forward again.
+  gui::SetAppFocus(&entry.Day());
+  QTest::keyClick(entry.Day().Widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(gui::SetAppFocus(), &before);
+}
+
+// However the drop-down calendar closes, the focus is in the picker again:
+// a day picked, Esc, or Esc after the focus was taken elsewhere meanwhile.
+TEST_F(PickersTest, DatePickerCalendarGivesTheFocusBack) {
+  gui::Sle other(form.drawingArea(), nullptr, {200, 10}, {60, 20});
+  other.SetTabStop(true);
+  TDatePicker date(form.drawingArea(), nullptr, {10, 10}, {100, 20});
+  ASSERT_TRUE(other.Create() && date.Create());
+  date.SetData(Ymd(2026, 12, 10));
+  form.Show();
+  QApplication::setActiveWindow(form.Widget());
+  QDateTimeEdit* edit = date.Edit();
+  QCalendarWidget* cal = edit->calendarWidget();
+  const std::function<void()> closings[] = {
+      [&] {
+        QWidget* days = cal->focusWidget() ? cal->focusWidget() : cal;
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+      },
+      [&] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); },
+      [&] {
+        // the focus taken elsewhere while the calendar is open
+        gui::SetAppFocus(&other);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(closings); ++i) {
+    SCOPED_TRACE(i);
+    gui::SetAppFocus(&other);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, edit->height() / 2));  // the drop-down
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    gui::ProcessEvents();  // the calendar's window becomes the active one
+    closings[i]();
+    gui::ProcessEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(gui::SetAppFocus(), &date);
+  }
+  EXPECT_EQ(date.GetData(), Value(Ymd(2026, 12, 11)));
 }
 
 }  // namespace
