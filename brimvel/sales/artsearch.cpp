@@ -22,6 +22,9 @@ char32_t First(std::string_view text) { return text.empty() ? U'\0' : didizev::U
 
 ArtSearch ParseArtSearch(std::string_view typed, bool masterSearch) {
   std::string text = didizev::Upper(didizev::AllTrim(typed));
+  // A quantity typed with the keypad's "x" before a touch on the article
+  // panel arrives as "3*@code": one quantity sign, not two.
+  if (const auto both = text.find("*@"); both != std::string::npos) text.erase(both, 1);
   if (const auto star = text.find('*'); star != std::string::npos) text[star] = '@';
   if (text.find('@') == std::string::npos) text.insert(0, "@");
 

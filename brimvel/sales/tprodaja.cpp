@@ -10,13 +10,8 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tkeybnum.h"
 #include "brimvel/shell/utilities.h"
-#if __has_include("brimvel/sales/tprodajapan.h")
 #include "brimvel/sales/tprodajapan.h"
-#else
-namespace brimvel {
-class TProdajaPan : public gui::Window {};
-}  // namespace brimvel
-#endif
+#include "brimvel/sales/tprodajastop.h"
 #include "didizev/date.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -126,7 +121,8 @@ TProdaja::TProdaja(gui::Window* parent, gui::Window* owner, Point pos, Size size
     return vistel::PSELECT(this, EdtSearch.get(), hits, 10, static_cast<long>(EdtSearch->CurrentSize().width),
                            Value::MakeArray({6, 30, 3, "999,999.99", 6, "9", "99"}));
   };
-  Alarm = [] {};
+  Alarm = [this] { PRODAJASTOP(this); };
+  GrpPanel->EdtSearch = EdtSearch.get();
   Print = [this](const std::string& slip) { NFPRINT(this, slip); };
   Wire();
 }
@@ -149,10 +145,8 @@ void TProdaja::MakeTopStrip() {
 
 void TProdaja::MakeLeftSide() {
   gui::Window* area = drawingArea();
-#if __has_include("brimvel/sales/tprodajapan.h")
   GrpPanel = std::make_unique<TProdajaPan>(area, this, Point{4, 260}, Size{492, 272},
                                            gui::PresParams{{gui::Pp::Background, SysColour("ClrPan", -2)}}, false);
-#endif
   GrpKeyBoard = std::make_unique<gui::Static>(area, nullptr, Point{4, 4}, Size{492, 252});
   GrpKeyBoard->Type = 9;
 }
@@ -204,11 +198,10 @@ void TProdaja::MakeRightSide() {
   Anchor = {{GrpVreme.get(), XCYR, XCYF},   {InfDateTime.get(), XFYF, XRYF}, {GrpKasir.get(), XCYR, XCYF},
             {InfKasir.get(), XFYF, XRYF},   {GrpReon.get(), XCYR, XCYF},     {InfReon.get(), XFYF, XRYF},
             {GrpSto.get(), XCYR, XCYF},     {InfSto.get(), XFYF, XRYF},      {IcoKeyBoard.get(), XRYR, XFYF},
-            {IcoExit.get(), XRYR, XFYF},    {GrpKeyBoard.get(), XFYF, XRYF}, {GrpSearch.get(), XRYR, XFYF},
+            {IcoExit.get(), XRYR, XFYF},    {GrpPanel.get(), XFYF, XRYR},    {GrpKeyBoard.get(), XFYF, XRYF}, {GrpSearch.get(), XRYR, XFYF},
             {Brw.get(), XRYF, XFYR},        {IcoRacun.get(), XRYF, XFYF},    {InfIznos.get(), XRYF, XFYF},
             {oKeyb.get(), XRYF, XFYF},      {IcoInkr.get(), XRYF, XFYF},     {IcoDekr.get(), XRYF, XFYF},
             {IcoDel.get(), XRYF, XFYF},     {IcoDelAll.get(), XRYF, XFYF}};
-  if (GrpPanel) Anchor.push_back({GrpPanel.get(), XFYF, XRYR});
 }
 
 void TProdaja::Wire() {
