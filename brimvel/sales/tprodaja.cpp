@@ -492,7 +492,7 @@ void TProdaja::PrnKuh() {
   const sqlgate::ResultRef rows = sqlgate::PGUSE(nullptr, q);
   if (rows && rows->exist()) {
     std::vector<KuhinjaRow> kitchen;
-    for (int r = 0; r < rows->rows(); ++r)
+    for (int r = 1; r <= rows->rows(); ++r)
       kitchen.push_back({didizev::Var2Char(rows->FieldGet("naziv", r)), Num(rows->FieldGet("kol", r))});
     Print(KuhinjaSlip(DokId, TimerNow(), kitchen));
   }

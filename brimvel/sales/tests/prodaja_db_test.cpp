@@ -52,15 +52,18 @@ class ProdajaTest : public sqlgate::testing::PgTest {
     const std::string year = std::to_string(didizev::Date::Today().Year());
     ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
     ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "public"));
+    ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "posl" + year));
     ASSERT_TRUE(PGEXEC(pg, "begin;"));
     ASSERT_TRUE(PGEXEC(pg,
-                       "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Q2','T22',20,'Ђ') "
+                       "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Q2','T22',20,'1') "
                        "on conflict (sifra) do nothing;"
                        "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena,status,tip) values "
                        "('T22A','922101','T22 Kafa','Kom','Q2',120,true,''),"
                        "('T22B','922102','T22 Ćevapi  sa   lukom','Por','Q2',450,true,'H'),"
                        "('T22C','922103','T22 Sok','Kom','Q2',150.50,true,''),"
-                       "('T22D','922104','T22 Sok od jabuke','Kom','Q2',160,true,'');"));
+                       "('T22D','922104','T22 Sok od jabuke','Kom','Q2',160,true,''),"
+                       "('T22E','922105','T22 Ajvar','Por','Q2',200,true,'H');"));
     screen = std::make_unique<TProdaja>();
     screen->Fp = &display;
     screen->InpParam.Set("Reon", 9922);
@@ -88,8 +91,8 @@ class ProdajaTest : public sqlgate::testing::PgTest {
 
   static Value PickRow(const sqlgate::TResult& hits, int row) {
     didizev::Array pairs;
-    for (int c = 0; c < hits.cols(); ++c)
-      pairs.push_back(Value::MakeArray({Value(hits.fname(c)), hits.FieldGet(c, row)}));
+    for (const std::string& name : hits.FieldNames())
+      pairs.push_back(Value::MakeArray({Value(name), hits.FieldGet(name, row + 1)}));
     return Value::MakeArray(std::move(pairs));
   }
 
@@ -237,16 +240,17 @@ TEST_F(ProdajaTest, StoringTheOrderWritesTheHeaderAndPrintsBothSlips) {
   Type("922102");
   screen->Ds->GoTo(2);
   screen->Storno();  // the order slip shows the gap in the line numbers
+  Type("922105");
   screen->SetIznos(D("999"));  // a drifted total is put right from the lines
   screen->Racun();
 
   EXPECT_EQ(didizev::Var2Char(PGGET(pg, "select objekat||vd||broj||' '||dokid||' '||magacin||' '||tip||' '||kasir||"
                                         "' '||reon||' '||sto||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt||' '||"
                                         "stt_fp from kasa_dok where kid='T22';")),
-            "922258000001 922258000001 003 S 0701 9922 4 1350.00 0.00 1350.00 false false");
-  EXPECT_EQ(screen->Iznos(), D("1350.00"));
+            "922258000001 922258000001 003 S 0701 9922 4 1550.00 0.00 1550.00 false false");
+  EXPECT_EQ(screen->Iznos(), D("1550.00"));
   EXPECT_EQ(screen->ModalResult(), gui::ModalValue(1L));
-  EXPECT_EQ(display.shown.back(), "922-258-000001|Iznos:     1,350.00");
+  EXPECT_EQ(display.shown.back(), "922-258-000001|Iznos:     1,550.00");
 
   ASSERT_EQ(slips.size(), 2u);
   const std::string dashes = "------------------------------\r\n";
@@ -255,7 +259,11 @@ TEST_F(ProdajaTest, StoringTheOrderWritesTheHeaderAndPrintsBothSlips) {
                                   "        922-258-000001        \r\n" +
                                   dashes))
       << kitchen;
-  EXPECT_TRUE(kitchen.ends_with(dashes + " 3.00 X T22 Ćevapi sa lukom   \r\n" + dashes)) << kitchen;
+  EXPECT_TRUE(kitchen.ends_with(dashes +
+                                " 1.00 X T22 Ajvar             \r\n"
+                                " 3.00 X T22 Ćevapi sa lukom   \r\n" +
+                                dashes))
+      << kitchen;
   const std::string& order = slips[1];
   EXPECT_TRUE(order.starts_with("      P O R U DZ B I N A      \r\n"
                                 "        922-258-000001        \r\n"
@@ -266,9 +274,11 @@ TEST_F(ProdajaTest, StoringTheOrderWritesTheHeaderAndPrintsBothSlips) {
                               " 1 T22 Ćevapi sa lukom        \r\n"
                               "    2.000x   450.00     900.00\r\n"
                               " 3 T22 Ćevapi sa lukom        \r\n"
-                              "    1.000x   450.00     450.00\r\n" +
+                              "    1.000x   450.00     450.00\r\n"
+                              " 4 T22 Ajvar                  \r\n"
+                              "    1.000x   200.00     200.00\r\n" +
                               dashes +
-                              "   IZNOS:             1,350.00\r\n"
+                              "   IZNOS:             1,550.00\r\n"
                               "\r\n"
                               "          H V A L A           \r\n"))
       << order;

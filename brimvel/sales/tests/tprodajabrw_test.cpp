@@ -33,6 +33,7 @@ class ProdajaBrwTest : public ::testing::Test {
   void SetUp() override {
     TestApp();
     form.Create();
+    form.Show();
     grid.ColorSchema = {5, gui::MakeRgbColour(200, 200, 200), gui::MakeRgbColour(220, 220, 220)};
   }
   gui::Dialog form{nullptr, nullptr, {0, 0}, {400, 300}};
@@ -43,7 +44,7 @@ TEST_F(ProdajaBrwTest, ColumnsComeFromTheDataSetWithoutRowIds) {
   grid.DataSet = Lines(1);
   grid.ColPictures = {Value("99.99"), Value(60)};
   const auto columns = grid.Columns();
-  EXPECT_EQ(grid.ColNames, (didizev::Names{"rb", "transakcija", "aktivan"}));
+  EXPECT_EQ(grid.ColNames, (didizev::Names{"RB", "transakcija", "aktivan"}));
   ASSERT_EQ(columns.size(), 3u);
   EXPECT_EQ(columns[0].heading, "Rb");
   EXPECT_EQ(columns[1].heading, "Transakcija");
