@@ -61,7 +61,6 @@ TReon::TReon(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
   Icon = 118;
   drawingArea()->Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(AnchorTable); };
 
-  Data = Value::MakeArray();
   MadeDriver made = MakeDriver(SysPos());
   Fp = std::move(made.driver);
   if (made.error) vistel::MYMSGBOX(nullptr, kErrorBox, made.error->description + "\r\n" + made.error->operation);

@@ -4,6 +4,7 @@
 // fiscal driver that records what it is sent.
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
 #include "didizev/date.h"
@@ -72,6 +73,7 @@ class HallDbTest : public sqlgate::testing::PgTest {
   void SetUp() override {
     TestApp();
     PgTest::SetUp();
+    appWindow = gui::SetAppWindow();
     ResetSysRecords();
     SysPos().Set("Kli_Sifra", "H20");
     SysPos().Set("Pos_Driver", "HallFake");
@@ -98,6 +100,7 @@ class HallDbTest : public sqlgate::testing::PgTest {
   }
   void TearDown() override {
     PGEXEC(pg, "rollback;");
+    gui::SetAppWindow(appWindow);  // the hall made itself the application window
     ResetSysRecords();
     PgTest::TearDown();
   }
@@ -115,6 +118,7 @@ class HallDbTest : public sqlgate::testing::PgTest {
     return s;
   }
 
+  gui::Window* appWindow = nullptr;
   Device device;
   ScopedDriverClass fake{"THallFake", [this] { return std::make_unique<TFpRecorder>(device); }};
   gui::ScriptedAnswerer answers;
@@ -242,6 +246,49 @@ TEST_F(HallDbTest, FreeTableIsChosenAndNothingChosenOpensNothing) {
   EXPECT_EQ(hall.InfIznos->CaptionText(), "      0.00");
 }
 
+// Leaves every order entry screen it finds shown modally, without an order.
+void LeaveScreenWhenModal(int* shown) {
+  QTimer::singleShot(5, [shown] {
+    auto* screen = dynamic_cast<TProdaja*>(gui::SetAppWindow());
+    if (screen && screen->IsModal()) {
+      ++*shown;
+      screen->SetModalResult(2L);
+    } else {
+      LeaveScreenWhenModal(shown);
+    }
+  });
+}
+
+TEST_F(HallDbTest, OrderEntryScreenIsMadeOnceAndLeavingItChangesNothing) {
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  const TProdajaTab& sala = *hall.aTab[0];
+  int shown = 0;
+
+  hall.StoSelect(sala.aTbl[0]->Record());
+  LeaveScreenWhenModal(&shown);
+  hall.Prodaja();
+  ASSERT_EQ(shown, 1);
+  const TProdaja* screen = hall.oProdaja.get();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->Fp, hall.Fp.get());
+  EXPECT_EQ(screen->CurrentSize(), gui::AppDesktop()->CurrentSize());
+  EXPECT_EQ(sala.aTbl[0]->Record()->status, "S");
+  EXPECT_EQ(sala.aTbl[0]->Record()->porudzbina, 0);
+  EXPECT_EQ(gui::SetAppWindow(), &hall);
+
+  // Another table: the same screen, given the new table.
+  hall.StoSelect(sala.aTbl[2]->Record());
+  LeaveScreenWhenModal(&shown);
+  hall.Prodaja();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(hall.oProdaja.get(), screen);
+  EXPECT_EQ(screen->InpParam.Get("Sto").Number(), didizev::Decimal(3));
+  EXPECT_EQ(screen->InpParam.Get("Naziv").Text(), "Sto 3");
+}
+
 // The main window with waiter logins answered from a list; every shown
 // hall is closed as soon as it runs modally.
 class ScriptedMain : public TMain {
@@ -283,7 +330,7 @@ TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
   EXPECT_THAT(hallCalls, ElementsAre("Init", "Create", "Open", "Poruka Prijava:|Ana  Lukić", "Poruka Odjava:|Ana  Lukić",
                                      "Poruka Prijava:|Ivan Perić", "Poruka Odjava:|Ivan Perić", "Poruka -|-", "Close",
                                      "Destroy"));
-  EXPECT_EQ(gui::SetAppWindow(), nullptr);
+  EXPECT_EQ(gui::SetAppWindow(), appWindow);
 }
 
 TEST_F(HallDbTest, SaleIsRefusedWhenTheDeviceCheckFails) {
