@@ -6,9 +6,12 @@
 #include "brimvel/hall/tmytable.h"
 #include "brimvel/shell/records.h"
 #include "platform/gui/colour.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/tests/qtapp.h"
+#include "vistel/painted/bitmap24.h"
 
+#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -199,6 +202,31 @@ TEST_F(OwnerButtonPaint, TouchButtonPicturePlace) {
   EXPECT_FALSE(b.ImageRect());
   // Without a picture nothing is drawn.
   EXPECT_THAT(Paint(b, {0, 1, 768}), ::testing::Not(::testing::Contains(::testing::HasSubstr("Picture"))));
+
+  // A picture of any size is stretched to ImageSize, after the frame.
+  b.ImageHAlign = 2;
+  b.ImageVAlign = 8;
+  b.SetImage(vistel::BmpFile(vistel::MakeDib(3, 2)));
+  EXPECT_EQ(b.Image->size(), vistel::MakeDib(3, 2).size());  // the file header is gone
+  const auto ops = Paint(b, {0, 1, 768});
+  ASSERT_GE(ops.size(), 2u);
+  EXPECT_EQ(ops[1], "Picture 3x2 {76,4,96,24}");
+}
+
+TEST_F(OwnerButtonPaint, ClickAndDoubleClickReachTheCreatorsActions) {
+  gui::Dialog dlg(nullptr, nullptr, {0, 0}, {200, 200});
+  ASSERT_TRUE(dlg.Create());
+  TMyTable t(dlg.drawingArea(), nullptr, {10, 10}, {100, 60});
+  t.Cargo = std::make_shared<TableRecord>();
+  ASSERT_TRUE(t.Create());
+  int clicks = 0, doubles = 0;
+  t.Activate = [&clicks](TOwnerButton&) { ++clicks; };
+  t.LbDblClickAction = [&doubles](TOwnerButton&) { ++doubles; };
+  QTest::mouseClick(t.Widget(), Qt::LeftButton);
+  QTest::mouseDClick(t.Widget(), Qt::LeftButton);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_GE(clicks, 1);
+  dlg.Destroy();
 }
 
 }  // namespace
