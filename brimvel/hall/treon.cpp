@@ -282,7 +282,11 @@ void TReon::OnFormLoad() {
   sqlgate::PGCLOSE(rows);
 
   for (auto& page : aTab) Anchor.push_back({page.get(), {"XF", "YF"}, {"XR", "YR"}});
-  for (auto& page : aTab) page->Create();
+  // Pages are made hidden; inside the hall they show whenever the hall does.
+  for (auto& page : aTab) {
+    page->Create();
+    page->Show();
+  }
   if (!aTab.empty()) TabSelect(aTab.front().get());
   if (Fp) Fp->Open();
 }

@@ -134,6 +134,7 @@ TEST_F(HallDbTest, OneZonePagePerZoneWithTheTablesAtTheirPlaces) {
   EXPECT_DOUBLE_EQ(hall.aTab[1]->PreOffset, 50);
   EXPECT_DOUBLE_EQ(hall.aTab[1]->PostOffset, 0);
   EXPECT_EQ(hall.aTab[0]->TabHeight, 28);
+  for (const auto& page : hall.aTab) EXPECT_FALSE(page->Widget()->isHidden());  // shown with the hall
 
   const TProdajaTab& sala = *hall.aTab[0];
   ASSERT_EQ(sala.aTbl.size(), 3u);
