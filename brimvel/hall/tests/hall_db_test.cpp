@@ -16,6 +16,7 @@
 #include "sqlgate/tests/pg_fixture.h"
 
 #include <QTimer>
+#include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,11 @@ TEST_F(HallDbTest, OneZonePagePerZoneWithTheTablesAtTheirPlaces) {
   EXPECT_DOUBLE_EQ(hall.aTab[1]->PostOffset, 0);
   EXPECT_EQ(hall.aTab[0]->TabHeight, 28);
   for (const auto& page : hall.aTab) EXPECT_FALSE(page->Widget()->isHidden());  // shown with the hall
+  // The first page lies in front; a click on the second page's tab reaches the second page.
+  const gui::Rect tab = hall.aTab[1]->TabRect();
+  const QPoint onTab = hall.aTab[1]->Widget()->mapTo(hall.drawingArea()->Widget(),
+                                                       QPoint(gui::Pixel((tab.x1 + tab.x2) / 2), 10));
+  EXPECT_EQ(hall.drawingArea()->Widget()->childAt(onTab), hall.aTab[1]->Widget());
 
   const TProdajaTab& sala = *hall.aTab[0];
   ASSERT_EQ(sala.aTbl.size(), 3u);
