@@ -106,7 +106,7 @@ TProdajaPan::TProdajaPan(gui::Window* parent, gui::Window* owner, std::optional<
     auto b = std::make_unique<PanButton>(strip, this, ButtonPos(row, column, top), kButtonSize,
                                          gui::PresParams{{gui::Pp::Font, Font}});
     b->SetTabStop(true);
-    b->Activate = [] {};
+    b->Activate = [](TOwnerButton&) {};
     return b;
   };
   for (int c = 1; c <= kColumns; ++c) hdr_[c - 1] = make(PanHdr.get(), 1, c, 4);
@@ -130,9 +130,9 @@ bool TProdajaPan::Create() {
 void TProdajaPan::OnFormLoad() {
   const didizev::AnchorCodes scaled{"XC", "YC"};
   didizev::GuiAnchorList anchors;
-  auto setUp = [&](PanButton& b, const Look& look, std::function<void()> click) {
+  auto setUp = [&](PanButton& b, const Look& look, std::function<void(PanButton&)> click) {
     b.Cargo = std::string();
-    b.Activate = std::move(click);
+    b.Activate = [click = std::move(click), &b](TOwnerButton&) { click(b); };
     b.SetPointerFocus(false);
     b.ClrOutLine = gui::MakeRgbColour(look.outline);
     b.ClrFillFrom = gui::MakeRgbColour(look.from);
@@ -149,23 +149,20 @@ void TProdajaPan::OnFormLoad() {
 
   anchors.push_back({PanHdr.get(), scaled, scaled});
   for (auto& b : hdr_) {
-    PanButton& btn = *b;
-    setUp(btn, kHdrLook, [this, &btn] {
+    setUp(*b, kHdrLook, [this](PanButton& btn) {
       if (const auto* g = std::any_cast<std::string>(&btn.Cargo); g && !g->empty()) HdrClick(btn, *g);
     });
   }
   anchors.push_back({PanGrp.get(), scaled, scaled});
   for (auto& b : grp_) {
-    PanButton& btn = *b;
-    setUp(btn, kGrpLook, [this, &btn] {
+    setUp(*b, kGrpLook, [this](PanButton& btn) {
       if (const auto* gk = std::any_cast<std::vector<std::string>>(&btn.Cargo); gk && gk->size() == 2)
         GrpClick(btn, (*gk)[0], (*gk)[1]);
     });
   }
   anchors.push_back({PanArt.get(), scaled, scaled});
   for (auto& b : art_) {
-    PanButton& btn = *b;
-    setUp(btn, kArtLook, [this, &btn] {
+    setUp(*b, kArtLook, [this](PanButton& btn) {
       if (const auto* code = std::any_cast<std::string>(&btn.Cargo); code && !code->empty()) ArtClick(btn, *code);
     });
   }

@@ -16,7 +16,7 @@
 // (r - 1) * 5 + c.
 #pragma once
 
-#include "brimvel/sales/panbutton.h"
+#include "brimvel/hall/tmybutton.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/static.h"
@@ -29,6 +29,9 @@
 #include <vector>
 
 namespace brimvel {
+
+// The touch button the panel shows its entries on.
+using PanButton = TMyButton;
 
 // One article place: the article's code (orgsifra, as read) and its name.
 struct PanArticle {

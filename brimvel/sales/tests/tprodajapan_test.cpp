@@ -11,6 +11,7 @@
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ TEST(ArticlePanelCodes, PositionIndexOfACode) {
   EXPECT_EQ(TProdajaPan::DerefArr(5, 5), 25);
 }
 
+void Touch(PanButton& b) { b.Activate(b); }
+
 std::string Cargo(const gui::Window& b) {
   const auto* text = std::any_cast<std::string>(&b.Cargo);
   return text ? *text : "<not text>";
@@ -48,8 +51,8 @@ std::vector<std::string> Shown(int rows, Button&& button) {
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= 5; ++c) {
       PanButton& b = button(r, c);
-      if (b.IsEnabled()) out.push_back(std::to_string(r) + std::to_string(c) + " " + b.Caption());
-      else if (!b.Caption().empty() || Cargo(b) != "") out.push_back("disabled but filled: " + b.Caption());
+      if (b.IsEnabled()) out.push_back(std::to_string(r) + std::to_string(c) + " " + b.Caption);
+      else if (!b.Caption.empty() || Cargo(b) != "") out.push_back("disabled but filled: " + b.Caption);
     }
   return out;
 }
@@ -138,8 +141,8 @@ TEST_F(ArticlePanelTest, ReadsTheDemoCatalogueAndIsNavigatedByTouch) {
   EXPECT_EQ(panel->Data[0].categories[5].name, "");
   EXPECT_EQ(panel->Data[0].categories[0].articles[5], (PanArticle{"000106", "Riblja čorba"}));
 
-  // A group: its categories.
-  panel->BtnHdr(1).Activate();
+  // A group, touched on the screen: its categories.
+  QTest::mouseClick(panel->BtnHdr(1).Widget(), Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(Categories(), (std::vector<std::string>{"11 Predjela", "12 Glavna jela", "13 Roštilj", "14 Salate",
                                                     "15 Deserti"}));
   EXPECT_EQ(CargoList(panel->BtnGrp(1, 3)), (std::vector<std::string>{"11", "13"}));
@@ -147,7 +150,7 @@ TEST_F(ArticlePanelTest, ReadsTheDemoCatalogueAndIsNavigatedByTouch) {
   EXPECT_EQ(panel->BtnHdr(2).CaptionColor, 1);
 
   // A category: its articles; its caption in colour 0.
-  panel->BtnGrp(1, 1).Activate();
+  Touch(panel->BtnGrp(1, 1));
   EXPECT_EQ(Articles(), (std::vector<std::string>{"11 Proja sa sirom", "12 Pršuta", "13 Kajmak", "14 Sremska kobasica",
                                                   "15 Pohovani kačkavalj", "21 Riblja čorba"}));
   EXPECT_EQ(Cargo(panel->BtnArt(2, 1)), "000106");
@@ -156,7 +159,7 @@ TEST_F(ArticlePanelTest, ReadsTheDemoCatalogueAndIsNavigatedByTouch) {
   EXPECT_EQ(panel->BtnHdr(1).CaptionColor, 7);
 
   // Another group empties the articles and takes the colours along.
-  panel->BtnHdr(2).Activate();
+  Touch(panel->BtnHdr(2));
   EXPECT_EQ(Categories(), (std::vector<std::string>{"11 Sokovi", "12 Voda"}));
   EXPECT_TRUE(Articles().empty());
   EXPECT_EQ(panel->BtnHdr(1).CaptionColor, 1);
@@ -167,14 +170,14 @@ TEST_F(ArticlePanelTest, ReadsTheDemoCatalogueAndIsNavigatedByTouch) {
 TEST_F(ArticlePanelTest, ATouchedArticleGoesToTheSearchFieldWithEnter) {
   LoadDemoCatalogue();
   CreatePanel();
-  panel->BtnHdr(4).Activate();
-  panel->BtnGrp(1, 1).Activate();
+  Touch(panel->BtnHdr(4));
+  Touch(panel->BtnGrp(1, 1));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "@000401"}, {" 2 ", "2@000401"}, {"3", "3@000401"}};
   for (const auto& [typed, entered] : cases) {
     search.SetData(typed);
     searchKeys.clear();
-    panel->BtnArt(1, 1).Activate();
+    Touch(panel->BtnArt(1, 1));
     EXPECT_EQ(search.GetData(), entered) << typed;
     gui::ProcessEvents();
     EXPECT_EQ(searchKeys, (std::vector<long>{gui::Key::Enter})) << typed;
@@ -195,10 +198,10 @@ TEST_F(ArticlePanelTest, RowsWithoutANameAnArticleOrAPlaceGiveNoButton) {
       "  ('A1', '0123', ' Čaj   od  nane', 'Kom', '1', 100, true, '');"));
   CreatePanel();
   EXPECT_EQ(Groups(), (std::vector<std::string>{"12 Pića hladna"}));
-  panel->BtnHdr(2).Activate();
+  Touch(panel->BtnHdr(2));
   EXPECT_EQ(Categories(), (std::vector<std::string>{"23 Kat 23"}));
   EXPECT_EQ(CargoList(panel->BtnGrp(2, 3)), (std::vector<std::string>{"12", "23"}));
-  panel->BtnGrp(2, 3).Activate();
+  Touch(panel->BtnGrp(2, 3));
   EXPECT_EQ(Articles(), (std::vector<std::string>{"31 Čaj od nane"}));
   EXPECT_EQ(Cargo(panel->BtnArt(3, 1)), "0123");
   EXPECT_TRUE(boxes.errors.empty());
@@ -211,6 +214,28 @@ TEST_F(ArticlePanelTest, AnEmptyCatalogueLeavesNothingToTouch) {
   EXPECT_FALSE(panel->BtnHdr(1).IsEnabled());
 }
 
+TEST_F(ArticlePanelTest, EachStripWearsItsOwnLook) {
+  CreatePanel();
+  struct Case {
+    const char* strip;
+    PanButton& button;
+    gui::Rgb outline;
+    int hAlign;
+  };
+  const std::vector<Case> cases = {{"header", panel->BtnHdr(5), {255, 0, 0}, 1},
+                                   {"categories", panel->BtnGrp(3, 5), {0, 0, 255}, 1},
+                                   {"articles", panel->BtnArt(5, 5), {0, 255, 0}, 16}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.button.ClrOutLine, gui::MakeRgbColour(c.outline)) << c.strip;
+    EXPECT_EQ(c.button.ClrFillTo, gui::MakeRgbColour(c.outline)) << c.strip;
+    EXPECT_EQ(c.button.ClrFillFrom, gui::MakeRgbColour(255, 255, 255)) << c.strip;
+    EXPECT_EQ(c.button.CaptionHAlign, c.hAlign) << c.strip;
+    EXPECT_EQ(c.button.CaptionColor, 1) << c.strip;
+    EXPECT_FALSE(c.button.PointerFocus()) << c.strip;
+    EXPECT_EQ(c.button.FontCompoundName(), "10.Ms Sans Serif Bold") << c.strip;
+  }
+}
+
 TEST_F(ArticlePanelTest, AHandedCatalogueIsShownWithoutReading) {
   LoadDemoCatalogue();
   MakePanel();
@@ -220,7 +245,7 @@ TEST_F(ArticlePanelTest, AHandedCatalogueIsShownWithoutReading) {
   panel->Data = data;
   CreatePanel();
   EXPECT_EQ(Groups(), (std::vector<std::string>{"13 Ručno"}));
-  panel->BtnHdr(3).Activate();
+  Touch(panel->BtnHdr(3));
   EXPECT_EQ(Categories(), (std::vector<std::string>{"11 Prva"}));
   EXPECT_EQ(panel->Data, data);
 }
