@@ -94,6 +94,9 @@ TProdaja::TProdaja(gui::Window* parent, gui::Window* owner, Point pos, Size size
   MinButton = false;
   MaxButton = false;
   TaskList = true;
+  Resizable = false;
+  Border = 0;
+  drawingArea()->SetSize(ClientSize());
   Icon = kIcoRacun;
   const Value ident = SysApp().Get("Ident");
   if (ident.IsArray() && ident.AsArray()->size() >= 3)

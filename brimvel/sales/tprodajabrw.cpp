@@ -42,37 +42,14 @@ long FontHeight(const std::string& compound) { return QFontMetrics(gui::ToQFont(
 
 }  // namespace
 
-// Passes the data set's change events on while the grid lives; the data set
-// holds it weakly.
-class TProdajaBrw::Listener : public didizev::DataSetListener {
- public:
-  explicit Listener(TProdajaBrw* grid) : grid_(grid) {}
-  void HandleEvent(long event, long code) override {
-    if (grid_) grid_->HandleEvent(event, code, {});
-  }
-  void Detach() { grid_ = nullptr; }
-
- private:
-  TProdajaBrw* grid_;
-};
-
 TProdajaBrw::TProdajaBrw(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                          bool /*visible: shown by OnLoad*/)
-    : Browse(parent, owner, pos, size, std::move(pp), false), listener_(std::make_shared<Listener>(this)) {
+    : Browse(parent, owner, pos, size, std::move(pp), false),
+      listener_(std::make_shared<vistel::DataSetForwarder>(this)) {
   HScroll = true;
   VScroll = true;
   SizeCols = false;
-  RowCount = [this] { return DataSet ? DataSet->RowCount() : 0L; };
-  CurrentRow = [this] { return DataSet ? DataSet->RecNo() - 1 : -1L; };
-  GoToRow = [this](long row) {
-    if (DataSet) DataSet->GoTo(row + 1);
-  };
-  GoTop = [this] {
-    if (DataSet) DataSet->GoTop();
-  };
-  GoBottom = [this] {
-    if (DataSet) DataSet->GoBottom();
-  };
+  vistel::BindNavigation(*this, &DataSet);
 }
 
 TProdajaBrw::~TProdajaBrw() { listener_->Detach(); }

@@ -17,6 +17,7 @@
 #include "didizev/dataset.h"
 #include "didizev/value.h"
 #include "vistel/grids/browse.h"
+#include "vistel/grids/dsbinding.h"
 
 namespace brimvel {
 
@@ -62,9 +63,8 @@ class TProdajaBrw : public vistel::Browse {
   void OnResized(gui::Size oldSize, gui::Size newSize) override;
 
  private:
-  class Listener;
   void OnDataSetEvent(long code);
-  std::shared_ptr<Listener> listener_;
+  std::shared_ptr<vistel::DataSetForwarder> listener_;
 };
 
 }  // namespace brimvel

@@ -13,10 +13,6 @@
 
 namespace gui {
 
-namespace {
-constexpr FrameStyle Style(bool titleBar) { return FrameStyle{titleBar, 4}; }
-}  // namespace
-
 bool IsSet(const ModalValue& v) {
   const long* n = std::get_if<long>(&v);
   return !n || *n != 0;
@@ -41,8 +37,8 @@ Dialog::~Dialog() {
   Window::Destroy();
 }
 
-Size Dialog::CalcClientSize(Size frame) const { return gui::ClientSize(frame, Style(TitleBar)); }
-Size Dialog::CalcFrameSize(Size client) const { return gui::FrameSize(client, Style(TitleBar)); }
+Size Dialog::CalcClientSize(Size frame) const { return gui::ClientSize(frame, FrameStyle{TitleBar, Border}); }
+Size Dialog::CalcFrameSize(Size client) const { return gui::FrameSize(client, FrameStyle{TitleBar, Border}); }
 Size Dialog::ClientSize() const { return CalcClientSize(size_); }
 QWidget* Dialog::ClientWidget() const { return area_->Widget(); }
 

@@ -56,6 +56,8 @@ class Dialog : public Window {
   bool TaskList = true;
   bool AlwaysOnTop = false;
   bool Resizable = true;
+  // The frame's width on each side, in pixels; 0 for a window without a frame.
+  int Border = 4;
   long Icon = 0;  // icon picture number; 0: none
   void Configure();
   void SetTitle(const std::string& title);

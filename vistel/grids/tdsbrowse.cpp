@@ -26,34 +26,10 @@ constexpr double kPopupHeight = 200;
 
 }  // namespace
 
-// Passes the data set's change events on while the grid lives; the data set
-// holds it weakly, so a grid that is gone is skipped.
-class TDsBrowse::Listener : public didizev::DataSetListener {
- public:
-  explicit Listener(TDsBrowse* grid) : grid_(grid) {}
-  void HandleEvent(long event, long code) override {
-    if (grid_) grid_->HandleEvent(event, code, {});
-  }
-  void Detach() { grid_ = nullptr; }
-
- private:
-  TDsBrowse* grid_;
-};
-
 TDsBrowse::TDsBrowse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                      bool /*visible: shown by AftCreate*/)
-    : Browse(parent, owner, pos, size, std::move(pp), false), listener_(std::make_shared<Listener>(this)) {
-  RowCount = [this] { return DataSet ? DataSet->RowCount() : 0L; };
-  CurrentRow = [this] { return DataSet ? DataSet->RecNo() - 1 : -1L; };
-  GoToRow = [this](long row) {
-    if (DataSet) DataSet->GoTo(row + 1);
-  };
-  GoTop = [this] {
-    if (DataSet) DataSet->GoTop();
-  };
-  GoBottom = [this] {
-    if (DataSet) DataSet->GoBottom();
-  };
+    : Browse(parent, owner, pos, size, std::move(pp), false), listener_(std::make_shared<DataSetForwarder>(this)) {
+  BindNavigation(*this, &DataSet);
   ItemRbDown = [this](gui::Point at) { MnuAkc.PopUp(this, at); };
   HeadingClicked = [this](int column, ClickKeys keys) { DoSort(column, keys); };
   StripActivated = [this](int column) { DoFilter(column); };

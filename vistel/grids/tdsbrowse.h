@@ -26,6 +26,7 @@
 #include "platform/gui/menu.h"
 #include "vistel/grids/browse.h"
 #include "vistel/grids/colourschema.h"
+#include "vistel/grids/dsbinding.h"
 #include "vistel/grids/focusframe.h"
 #include "vistel/grids/sortstate.h"
 
@@ -104,12 +105,11 @@ class TDsBrowse : public Browse {
   void OnResized(gui::Size oldSize, gui::Size newSize) override;
 
  private:
-  class Listener;
   void OnDataSetEvent(long code);
   long RowColour(long row) const;
   std::string StripHeading(int column) const;
 
-  std::shared_ptr<Listener> listener_;
+  std::shared_ptr<DataSetForwarder> listener_;
   FocusFrame frame_;
   std::optional<SortState> sort_;
   std::vector<std::string> stripHeadings_;

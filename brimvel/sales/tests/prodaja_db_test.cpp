@@ -4,8 +4,11 @@
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/sales/tprodajabrw.h"
+#include "brimvel/sales/tprodajapan.h"
+#include "vistel/dialogs/frames.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
+#include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/static.h"
@@ -303,6 +306,41 @@ TEST_F(ProdajaTest, LeavingIsOnlyForAnEmptyOrder) {
   EXPECT_EQ(PGGET(pg, "select count(*) from kasa_dok where kid='T22';").Number(), D("0"));
   screen->Kraj();
   EXPECT_EQ(screen->ModalResult(), gui::ModalValue(2L));
+}
+
+
+TEST_F(ProdajaTest, SizedToTheDesktopTheControlsFollowTheirAnchors) {
+  screen->SetPosAndSize({0, 0}, {1600, 1200});
+  const auto at = [](const gui::Window& w) {
+    return std::vector<double>{w.CurrentPos().x, w.CurrentPos().y, w.CurrentSize().width, w.CurrentSize().height};
+  };
+  EXPECT_EQ(at(*screen->GrpVreme), (std::vector<double>{16, 1136, 200, 48}));
+  EXPECT_EQ(at(*screen->GrpSto), (std::vector<double>{544, 1136, 200, 48}));
+  EXPECT_EQ(screen->IcoKeyBoard->CurrentPos().x, 1184);
+  EXPECT_EQ(screen->GrpSearch->CurrentPos().x, 1300);
+  EXPECT_EQ(at(*screen->Brw), (std::vector<double>{1300, 260, 288, 872}));
+  EXPECT_EQ(at(*screen->GrpPanel), (std::vector<double>{4, 260, 1292, 872}));
+  EXPECT_EQ(at(*screen->IcoRacun), (std::vector<double>{1304, 204, 48, 48}));
+}
+
+TEST_F(ProdajaTest, KeypadKeysGoToTheSearchField) {
+  screen->Show();
+  gui::SetAppFocus(screen->EdtSearch.get());
+  screen->EdtSearch->SetData("12");
+  screen->Send("C");
+  EXPECT_EQ(screen->EdtSearch->GetData(), "");
+  for (const char* key : {"2", "x", "+", "9", "2", "2", "1", "0", "1"}) screen->Send(key);
+  gui::ProcessEvents();
+  EXPECT_EQ(screen->EdtSearch->GetData(), "2*922101");
+  screen->Send("ENT");
+  gui::ProcessEvents();
+  EXPECT_EQ(StoredLines(), "T22A 2.000 120.00 240.00 true");
+  EXPECT_EQ(screen->EdtSearch->GetData(), "");
+
+  gui::SetAppFocus(screen->IcoRacun.get());  // not an edit field: keys do nothing
+  screen->Send("5");
+  gui::ProcessEvents();
+  EXPECT_EQ(screen->EdtSearch->GetData(), "");
 }
 
 }  // namespace

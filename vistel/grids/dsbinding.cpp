@@ -1,0 +1,19 @@
+#include "vistel/grids/dsbinding.h"
+
+namespace vistel {
+
+void BindNavigation(Browse& browse, const std::shared_ptr<didizev::DataSet>* dataSet) {
+  browse.RowCount = [dataSet] { return *dataSet ? (*dataSet)->RowCount() : 0L; };
+  browse.CurrentRow = [dataSet] { return *dataSet ? (*dataSet)->RecNo() - 1 : -1L; };
+  browse.GoToRow = [dataSet](long row) {
+    if (*dataSet) (*dataSet)->GoTo(row + 1);
+  };
+  browse.GoTop = [dataSet] {
+    if (*dataSet) (*dataSet)->GoTop();
+  };
+  browse.GoBottom = [dataSet] {
+    if (*dataSet) (*dataSet)->GoBottom();
+  };
+}
+
+}  // namespace vistel
