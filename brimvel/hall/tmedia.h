@@ -3,6 +3,8 @@
 // tests replace through PlayerMaker.
 #pragma once
 
+#include <QWidget>  // complete before the window layer's inline uses of it
+
 #include "platform/gui/static.h"
 
 #include <functional>
