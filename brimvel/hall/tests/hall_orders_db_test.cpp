@@ -35,7 +35,7 @@ class InstantClock : public didizev::Clock {
   void SleepFor(std::chrono::milliseconds) override {}
 };
 
-class HallDbTest : public sqlgate::testing::PgTest {
+class HallOrdersDbTest : public sqlgate::testing::PgTest {
  protected:
   void SetUp() override {
     PgTest::SetUp();
@@ -118,7 +118,7 @@ class HallDbTest : public sqlgate::testing::PgTest {
   InstantClock clock;
 };
 
-TEST_F(HallDbTest, FiscalPaymentOfAllOrdersClosesThemAndFreesTheTable) {
+TEST_F(HallOrdersDbTest, FiscalPaymentOfAllOrdersClosesThemAndFreesTheTable) {
   const std::string a = Order("000001", 2101, 1, {{"T21A", 2, 50}});
   const std::string b = Order("000002", 2101, 1, {{"T21B", 1, 250}});
   const std::string c = Order("000003", 2101, 1, {{"T21A", 1, 50}});
@@ -169,7 +169,7 @@ TEST_F(HallDbTest, FiscalPaymentOfAllOrdersClosesThemAndFreesTheTable) {
   EXPECT_EQ(PGGET(pg, "select count(*)::text from kasa_dok where kid='T21' and vd='255';"), Value("1"));
 }
 
-TEST_F(HallDbTest, MarkedOrdersPaidNonFiscalLeaveTheRestOpen) {
+TEST_F(HallOrdersDbTest, MarkedOrdersPaidNonFiscalLeaveTheRestOpen) {
   Order("000001", 2101, 1, {{"T21A", 1, 100}});
   const std::string b = Order("000002", 2101, 1, {{"T21A", 1, 0}});
   const std::string c = Order("000003", 2101, 1, {{"T21B", 1, 250}});
@@ -191,7 +191,7 @@ TEST_F(HallDbTest, MarkedOrdersPaidNonFiscalLeaveTheRestOpen) {
   EXPECT_EQ(left.total, D("100"));
 }
 
-TEST_F(HallDbTest, HouseAccountAndMealVoucherPostWithoutPayment) {
+TEST_F(HallOrdersDbTest, HouseAccountAndMealVoucherPostWithoutPayment) {
   const std::string a = Order("000001", 2101, 1, {{"T21A", 1, 300}});
   const std::string b = Order("000002", 2101, 1, {{"T21B", 1, 200}});
   const std::string k = StoreReceipt(AccountRequest(2101, 1, "21", {b}, D("200"), "L"));
@@ -217,7 +217,7 @@ class ScriptedDevice : public TFpTest {
   bool fails = false;
 };
 
-TEST_F(HallDbTest, DeviceFailureAndCorrectionReachTheStoredReceipt) {
+TEST_F(HallOrdersDbTest, DeviceFailureAndCorrectionReachTheStoredReceipt) {
   const didizev::TType pay = Payment("400", "400");
   ScriptedDevice device(clock);
   device.Create();
@@ -243,7 +243,7 @@ TEST_F(HallDbTest, DeviceFailureAndCorrectionReachTheStoredReceipt) {
   for (std::size_t n = shown; n < answers.boxes.size(); ++n) EXPECT_NE(answers.boxes[n].text, kNotIssuedText);
 }
 
-TEST_F(HallDbTest, DeleteRemovesOnlyAnOpenOrder) {
+TEST_F(HallOrdersDbTest, DeleteRemovesOnlyAnOpenOrder) {
   const std::string a = Order("000001", 2101, 1, {{"T21A", 1, 300}});
   const std::string b = Order("000002", 2101, 1, {{"T21B", 2, 75}});
 
@@ -268,7 +268,7 @@ TEST_F(HallDbTest, DeleteRemovesOnlyAnOpenOrder) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
-TEST_F(HallDbTest, MoveCarriesMarkedOpenOrdersToAnotherTable) {
+TEST_F(HallOrdersDbTest, MoveCarriesMarkedOpenOrdersToAnotherTable) {
   Order("000009", 2101, 3, {{"T21A", 1, 10}}, "22");  // another waiter's table
   Order("000008", 2101, 2, {{"T21A", 1, 20}});        // the waiter's own other table
   const std::string a = Order("000001", 2101, 1, {{"T21A", 1, 300}});
@@ -301,7 +301,7 @@ TEST_F(HallDbTest, MoveCarriesMarkedOpenOrdersToAnotherTable) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
-TEST_F(HallDbTest, TakeOverHandsOnlyTheOtherWaitersOpenOrdersAndTables) {
+TEST_F(HallOrdersDbTest, TakeOverHandsOnlyTheOtherWaitersOpenOrdersAndTables) {
   const std::string open = Order("000001", 2101, 2, {{"T21A", 1, 80}}, "22");
   const std::string paid = Order("000002", 2101, 2, {{"T21A", 1, 20}}, "22");
   ASSERT_FALSE(StoreReceipt(AccountRequest(2101, 2, "22", {paid}, D("20"), "K")).empty());
