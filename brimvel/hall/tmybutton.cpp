@@ -1,49 +1,12 @@
 #include "brimvel/hall/tmybutton.h"
 
 #include "brimvel/shell/records.h"
-#include "platform/gui/bitmap.h"
 #include "platform/gui/filedialog.h"
+#include "vistel/painted/bitmap24.h"
 
-#include <QByteArray>
+#include <QString>
 
 namespace brimvel {
-
-namespace {
-
-constexpr int kFileHeader = 14;  // the bitmap file header before the picture's own data
-
-std::uint32_t Le32(const std::string& b, size_t at) {
-  if (b.size() < at + 4) return 0;
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-// The picture data of a bitmap file (without its file header) made a whole
-// file again, so the image reader can decode it.
-QImage DecodeBitmapData(const std::string& dib) {
-  const std::uint32_t infoSize = Le32(dib, 0);
-  std::uint32_t colours = 0;
-  if (infoSize >= 40) {
-    const int bits = static_cast<unsigned char>(dib.size() > 14 ? dib[14] : 0);
-    colours = Le32(dib, 32);
-    if (colours == 0 && bits > 0 && bits <= 8) colours = 1u << bits;
-    if (Le32(dib, 16) == 3 && infoSize == 40) colours += 3;  // bit-field masks
-  }
-  const std::uint32_t offset = kFileHeader + infoSize + colours * 4;
-  const std::uint32_t total = kFileHeader + static_cast<std::uint32_t>(dib.size());
-  std::string file = "BM";
-  for (std::uint32_t v : {total, 0u, offset}) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
-  file += dib;
-  QImage image;
-  image.loadFromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())), "BMP");
-  return image;
-}
-
-}  // namespace
 
 TMyButton::TMyButton(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                      bool visible)
@@ -67,7 +30,8 @@ void TMyButton::SetColorFg(long colour) {
 }
 
 void TMyButton::SetImage(const std::string& bitmapFile) {
-  Image = bitmapFile.size() > kFileHeader ? bitmapFile.substr(kFileHeader) : std::string();
+  // The picture without its file header; other depths are kept as 24 bits.
+  Image = vistel::DibFromBmpFile(bitmapFile).value_or(std::string());
   ReDraw();
 }
 
@@ -84,10 +48,10 @@ void TMyButton::LoadImage(const std::string& fileName) {
     if (!chosen || chosen->empty()) return;
     path = *chosen;
   }
-  gui::Bitmap bmp;
-  if (!bmp.LoadFile(path)) return;
-  const QByteArray file = bmp.GetBuffer(gui::BitmapFormat::Bmp);
-  SetImage(std::string(file.constData(), static_cast<size_t>(file.size())));
+  const QImage picture(QString::fromStdString(path));
+  if (picture.isNull()) return;
+  Image = vistel::ImageToDib(picture);
+  ReDraw();
 }
 
 std::optional<gui::Rect> TMyButton::ImageRect() const {
@@ -130,7 +94,7 @@ void TMyButton::DrawFrame(gui::Painter& ps, int mode) {
 void TMyButton::DrawImage(gui::Painter& ps) {
   if (!Image) return;
   if (loaded_ != *Image || bmp_.isNull()) {
-    bmp_ = DecodeBitmapData(*Image);
+    bmp_ = vistel::DibToImage(*Image);
     loaded_ = *Image;
   }
   if (const auto target = ImageRect()) ps.Picture(bmp_, *target);

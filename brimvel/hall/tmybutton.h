@@ -21,7 +21,7 @@ class TMyButton : public TOwnerButton {
 
   long CaptionColor = 2;     // palette red
   long CaptionSelColor = 8;  // palette dark grey
-  // The picture's bytes (a bitmap file without its 14-byte header), or nothing.
+  // The picture: a bitmap file without its 14-byte header, or nothing.
   std::optional<std::string> Image;
   gui::Size ImageSize{20, 20};
   int ImageHAlign = 2;

@@ -61,7 +61,6 @@ TReon::TReon(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
   Icon = 118;
   drawingArea()->Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(AnchorTable); };
 
-  Data = Value::MakeArray();
   MadeDriver made = MakeDriver(SysPos());
   Fp = std::move(made.driver);
   if (made.error) vistel::MYMSGBOX(nullptr, kErrorBox, made.error->description + "\r\n" + made.error->operation);
@@ -283,7 +282,11 @@ void TReon::OnFormLoad() {
   sqlgate::PGCLOSE(rows);
 
   for (auto& page : aTab) Anchor.push_back({page.get(), {"XF", "YF"}, {"XR", "YR"}});
-  for (auto& page : aTab) page->Create();
+  // Pages are made hidden; inside the hall they show whenever the hall does.
+  for (auto& page : aTab) {
+    page->Create();
+    page->Show();
+  }
   if (!aTab.empty()) TabSelect(aTab.front().get());
   if (Fp) Fp->Open();
 }

@@ -19,6 +19,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/hall/tablerecord.h"
 #include "brimvel/hall/tprodajatab.h"
+#include "brimvel/sales/tprodajapan.h"
 #include "didizev/gui_placement.h"
 #include "didizev/tquery.h"
 #include "didizev/value.h"
@@ -67,7 +68,7 @@ class TReon : public gui::Dialog {
   // ---- members, in their order ----
   didizev::GuiAnchorList Anchor;
   didizev::GuiAnchorTable AnchorTable;  // what ANCHORING made of Anchor
-  didizev::Value Data;                  // article-panel data handed to a new order entry screen
+  PanData Data;                         // article-panel data handed to a new order entry screen
   // The order entry screen, made on the first opening and kept until Destroy
   // (the member the screen's opening method is named after).
   std::shared_ptr<TProdaja> oProdaja;

@@ -2,7 +2,11 @@
 // and its options.
 #include "brimvel/hall/treon.h"
 
+#include "brimvel/sales/tprodaja.h"
+#include "brimvel/sales/tprodajapan.h"
+#include "brimvel/shell/utilities.h"
 #include "platform/gui/app.h"
+#include "platform/gui/static.h"
 
 namespace brimvel {
 
@@ -22,9 +26,37 @@ void TReon::Prodaja() {
   gui::SetAppWindow(this);
 }
 
-// ORDER ENTRY SEAM: the order entry screen is not part of the program yet;
-// until it is, opening a table stores no order.
-long TReon::OpenOrderEntry(const TableRecord& /*table*/, didizev::Decimal& /*iznos*/) { return 0; }
+long TReon::OpenOrderEntry(const TableRecord& table, didizev::Decimal& iznos) {
+  // The screen is made once, on the first opening, and kept for the hall's life.
+  const bool first = !oProdaja;
+  if (first) {
+    oProdaja = std::make_shared<TProdaja>(gui::AppDesktop(), this);
+    oProdaja->GrpPanel->Data = Data;
+    oProdaja->Fp = Fp.get();
+  }
+  oProdaja->InpParam.Set("Reon", didizev::Value(didizev::Decimal(table.reon)));
+  oProdaja->InpParam.Set("Sto", didizev::Value(didizev::Decimal(table.sto)));
+  oProdaja->InpParam.Set("Naziv", didizev::Value(table.naziv));
+  oProdaja->InpParam.Set("Iznos", didizev::Value(table.iznos));
+  if (first) {
+    oProdaja->Create();
+    oProdaja->SetPosAndSize({0, 0}, gui::AppDesktop()->CurrentSize());
+  }
+  gui::SetAppWindow(oProdaja.get());
+
+  // The screen's clock, once a second while it is shown.
+  TProdaja* screen = oProdaja.get();
+  gui::Timer clock(100, [screen] {
+    TIMER([screen](const std::string& text) {
+      if (screen->InfDateTime) screen->InfDateTime->SetCaption(text);
+    });
+  });
+  clock.Start();
+  const long result = oProdaja->ShowModal();
+  if (result == 1) iznos = oProdaja->Iznos();
+  clock.Stop();
+  return result;
+}
 
 void TReon::Opcije() {
   if (const OptionsDialogFn& dialog = HallOptionsDialog()) dialog(this, Fp.get());

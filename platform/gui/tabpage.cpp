@@ -5,6 +5,7 @@
 #include "platform/gui/private/paintwidget.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 namespace gui {
@@ -22,6 +23,17 @@ void TabPage::AfterCreate() {
     if (minimized_ && at.x >= t.x1 && at.x <= t.x2 && at.y >= t.y1 && TabActivate) TabActivate();
     if (previous) previous(at);
   };
+  UpdateMask();
+}
+
+void TabPage::OnResized(Size, Size) { UpdateMask(); }
+
+void TabPage::UpdateMask() {
+  if (!Widget()) return;
+  const Rect t = TabRect();
+  QRegion region(QRect(Pixel(t.x1), 0, Pixel(t.x2 - t.x1), TabHeight));
+  region += QRect(0, TabHeight, Pixel(size_.width), std::max(0, Pixel(size_.height) - TabHeight));
+  Widget()->setMask(region);
 }
 
 Size TabPage::ClientSize() const { return {size_.width, std::max(0.0, size_.height - TabHeight)}; }

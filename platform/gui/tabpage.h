@@ -43,8 +43,13 @@ class TabPage : public Window {
  protected:
   QWidget* MakeWidget(QWidget* parentClient) override;
   void AfterCreate() override;
+  void OnResized(Size oldSize, Size newSize) override;
 
  private:
+  // The page takes the pointer only on its own tab and below the tab row, so
+  // a click on a sibling's tab reaches that sibling even when this page lies
+  // in front.
+  void UpdateMask();
   std::string caption_;
   bool minimized_ = false;
 };
