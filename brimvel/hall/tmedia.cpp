@@ -11,15 +11,18 @@
 namespace brimvel {
 namespace {
 
+// The Qt player is made on the first play: making it loads the platform's
+// media back end, which the hall should not need until music is asked for.
 class QtMediaPlayer : public MediaPlayer {
  public:
-  explicit QtMediaPlayer(QObject* owner) : player_(new QMediaPlayer(owner)) {
-    player_->setAudioOutput(new QAudioOutput(player_));
-  }
+  explicit QtMediaPlayer(QObject* owner) : owner_(owner) {}
   ~QtMediaPlayer() override { delete player_.data(); }
 
   void Play(const std::string& source) override {
-    if (!player_) return;
+    if (!player_) {
+      player_ = new QMediaPlayer(owner_);
+      player_->setAudioOutput(new QAudioOutput(player_));
+    }
     const QString text = QString::fromStdString(source);
     const bool web = text.startsWith("http://", Qt::CaseInsensitive) || text.startsWith("https://", Qt::CaseInsensitive);
     player_->setSource(web ? QUrl(text) : QUrl::fromLocalFile(text));
@@ -27,6 +30,7 @@ class QtMediaPlayer : public MediaPlayer {
   }
 
  private:
+  QPointer<QObject> owner_;
   QPointer<QMediaPlayer> player_;
 };
 
