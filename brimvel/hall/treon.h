@@ -76,6 +76,7 @@ class TReon : public gui::Dialog {
   DriverRef Fp;
   std::unique_ptr<gui::Menu> MnuAkc;  // "Lista": the play list
   std::unique_ptr<gui::Menu> MnuSme;  // "Smena": tables of other waiters to take over
+  std::unique_ptr<gui::Menu> MnuPor;  // target tables of a move, kept while it is shown
   std::vector<std::string> aPly;      // play-list addresses, in menu order
   std::vector<std::unique_ptr<TProdajaTab>> aTab;
   int nTab = 1;

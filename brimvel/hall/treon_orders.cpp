@@ -1,32 +1,183 @@
 // The hall's commands on a table's orders: payment and the fiscal receipt,
 // the final-bill slip, the house account and meal voucher, deleting an
 // order, moving orders and taking over tables, and the background-music play
-// list with its player.
+// list with its player. The work itself is done by the order components
+// (orderlist.h, hallreceipt.h, orderops.h, obracun.h, playlist.h, tmedia.h);
+// these methods only take the hall's state to them and show the result.
+#include "brimvel/fiscal/korektura.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/nfprint.h"
+#include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/hallsql.h"
+#include "brimvel/hall/obracun.h"
+#include "brimvel/hall/orderlist.h"
+#include "brimvel/hall/orderops.h"
+#include "brimvel/hall/playlist.h"
+#include "brimvel/hall/tmedia.h"
+#include "brimvel/hall/tmytable.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/shell/records.h"
+#include "didizev/decimal.h"
+#include "didizev/text.h"
+#include "platform/gui/app.h"
+#include "vistel/dialogs/msgbox.h"
 
 namespace brimvel {
+namespace {
 
-void TReon::Naplata() {}
+std::string UserCode() { return didizev::AllTrim(TextOf(SysUsr().Get("Sifra"))); }
+std::string ProgramFolder() { return TextOf(SysApp().Get("Path")); }
 
-void TReon::Fiskalni(const std::string& /*dokId*/, const didizev::Value& /*payData*/) {}
+// The chosen table when the payment, posting and delete commands may act on
+// it: the waiter's own table with open orders in the list.
+TableRef Workable(const TReon& hall) {
+  const TableRef table = hall.Chosen();
+  if (!table || !hall.DsPor || hall.DsPor->Empty() || table->status != Status::Own) return nullptr;
+  return table;
+}
 
-void TReon::Report(const std::string& /*dokId*/) {}
+// After the table's orders changed: the list read again, the table's button
+// brought up to date with what is left, and the table chosen again.
+void AfterChange(TReon& hall, const TableRef& table) {
+  const ListedOrders left = ReloadOrders(*hall.DsPor);
+  hall.StoProperty(table->reon, table->sto, left.count(), left.total, left.count() == 0 ? Status::Free : Status::Own,
+                   WaiterName());
+  hall.StoSelect(table);
+}
 
-void TReon::PorRk() {}
+}  // namespace
 
-void TReon::PorStorno() {}
+void TReon::Naplata() {
+  if (const TableRef table = Workable(*this)) {
+    const ListedOrders listed = PayableOrders(*DsPor);
+    const std::string amount = didizev::AllTrim(didizev::Transform(listed.total, "9,999,999.99")) + " Din";
+    if (Fp) Fp->Poruka("Naplata porudžbina:", amount);
+    TNaplata dlg(nullptr, this);
+    for (const char* name : {"Izn", "Got", "Upl"}) dlg.InpParam.Set(name, listed.total);
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac"}) dlg.InpParam.Set(name, didizev::Decimal());
+    dlg.Create();
+    if (RunNaplata(dlg) == 1) {
+      const std::string dokId =
+          StoreReceipt(PaymentRequest(table->reon, table->sto, UserCode(), listed.ids, dlg.OutParam, dlg.Fp));
+      if (!dokId.empty()) {
+        AfterChange(*this, table);
+        Report(dokId);
+        if (dlg.Fp) Fiskalni(dokId, dlg.OutParam.GetData());
+      }
+    } else if (Fp) {
+      Fp->Poruka("Prekid naplate:", amount);
+    }
+    dlg.Destroy();
+  }
+  gui::SetAppFocus(this);
+}
 
-void TReon::PorPrenesi(gui::Window* /*button*/) {}
+void TReon::Fiskalni(const std::string& dokId, const didizev::Value& payData) {
+  if (Fp) IssueFiscal(*Fp, this, dokId, payData);
+  if (nTab >= 1 && nTab <= static_cast<int>(aTab.size()) && aTab[nTab - 1]->oImg) aTab[nTab - 1]->oImg->InvalidateRect();
+}
 
-void TReon::PorNaSto(long /*reon*/, long /*sto*/, long /*count*/, const didizev::Decimal& /*amount*/,
-                     const std::string& /*moveList*/) {}
+void TReon::Report(const std::string& dokId) {
+  std::optional<Obracun> bill = ReadObracun(dokId);
+  if (!bill) return;
+  StampNow(*bill);
+  bill->konobar = WaiterName();
+  NFPRINT(this, ObracunText(*bill));
+}
 
-void TReon::SmePrenesi(gui::Window* /*label*/, gui::Point /*pos*/) {}
+void TReon::PorRk() {
+  const TableRef table = Workable(*this);
+  if (!table) return;
+  const ListedOrders listed = PayableOrders(*DsPor);
+  const int answer = vistel::MYMSGALERT(this, "Staviti na račun ?", {"Kuće", "T.Obroka"});
+  if (answer != 1 && answer != 2) return;
+  const std::string dokId = StoreReceipt(
+      AccountRequest(table->reon, table->sto, UserCode(), listed.ids, listed.total, answer == 1 ? "K" : "L"));
+  if (dokId.empty()) return;
+  AfterChange(*this, table);
+  Report(dokId);
+}
 
-void TReon::SmeIzvrsi(const SmenaEntry& /*entry*/) {}
+void TReon::PorStorno() {
+  const TableRef table = Workable(*this);
+  if (!table) return;
+  const std::string broj = TextOf(DsPor->Get(didizev::Value("broj")));
+  if (vistel::MYMSGALERT(this, "Obrisati porudžbinu " + broj + " ?", {"Ne", "Da"}) != 2) return;
+  // An order paid meanwhile is not deleted; the list is read again all the same.
+  if (DeleteOrder(didizev::AllTrim(TextOf(DsPor->Get(didizev::Value("dokid"))))) == StornoResult::Failed) return;
+  AfterChange(*this, table);
+}
 
-void TReon::PlayLista() {}
+void TReon::PorPrenesi(gui::Window* button) {
+  const TableRef table = Chosen();
+  if (!table || !DsPor || DsPor->Empty()) return;
+  const ListedOrders marked = MarkedOrders(*DsPor);
+  if (marked.ids.empty()) return;
+  const std::vector<MoveTarget> targets = MoveTargets(table->reon, table->sto, WaiterCode(UserCode()));
+  if (targets.empty()) return;
+  MnuPor = std::make_unique<gui::Menu>();
+  const std::string moveList = IdArray(marked.ids);
+  for (const MoveTarget& t : targets)
+    MnuPor->AddItem(t.caption, [this, t, marked, moveList] {
+      PorNaSto(t.reon, t.sto, marked.count(), marked.total, moveList);
+    });
+  MnuPor->PopUp(button, {0, 0});
+}
 
-void TReon::MakePlayer() {}
+void TReon::PorNaSto(long reon, long sto, long /*count*/, const didizev::Decimal& /*amount*/,
+                     const std::string& moveList) {
+  const TableRef old = Chosen();
+  if (!old) return;
+  // The buttons change by what the database really moved.
+  const std::optional<Moved> moved = MoveOrders(old->reon, old->sto, reon, sto, moveList, WaiterCode(UserCode()));
+  if (!moved) return;
+  if (const TMyTable* button = FindTable(old->reon, old->sto)) {
+    const TableRef t = button->Record();
+    const long left = t->porudzbina - moved->count;
+    StoProperty(t->reon, t->sto, left, t->iznos - moved->amount, left > 0 ? Status::Own : Status::Free, t->konobar);
+  }
+  if (const TMyTable* button = FindTable(reon, sto)) {
+    const TableRef t = button->Record();
+    const long now = t->porudzbina + moved->count;
+    StoProperty(reon, sto, now, t->iznos + moved->amount, now > 0 ? Status::Own : Status::Free, WaiterName());
+    StoSelect(t);
+  }
+}
+
+void TReon::SmePrenesi(gui::Window* label, gui::Point pos) {
+  MnuSme = std::make_unique<gui::Menu>("Smena");
+  Smena.clear();
+  for (const TakeOverOffer& o : TakeOverOffers(UserCode())) {
+    Smena.push_back({o.korSifra, o.korNaziv, o.reonSifra, o.reonNaziv});
+    const std::size_t n = Smena.size() - 1;
+    MnuSme->AddItem(o.caption, [this, n] {
+      if (n < Smena.size()) SmeIzvrsi(Smena[n]);
+    });
+  }
+  if (!Smena.empty()) MnuSme->PopUp(label, pos);
+}
+
+void TReon::SmeIzvrsi(const SmenaEntry& entry) {
+  if (vistel::MYMSGALERT(this, "Prenos zaduženja stolova ?", {"Ne", "Da"}) != 2) return;
+  if (TakeOver(entry.reonSifra, entry.korSifra, WaiterCode(UserCode()))) PanelRefresh();
+}
+
+void TReon::PlayLista() {
+  for (PlayEntry& e : LoadPlayList(ProgramFolder())) {
+    aPly.push_back(std::move(e.address));
+    const std::size_t n = aPly.size() - 1;
+    MnuAkc->AddItem(e.caption, [this, n] {
+      auto* media = dynamic_cast<TMedia*>(oMedia.get());
+      if (media == nullptr || n >= aPly.size()) return;
+      media->Play(aPly[n]);
+      media->SetPos({0, 0});
+      media->InvalidateRect();
+    });
+  }
+}
+
+void TReon::MakePlayer() {
+  oMedia = std::make_unique<TMedia>(oFrame.get(), gui::Point{0, 0}, gui::Size{212, 44}, ProgramFolder());
+}
 
 }  // namespace brimvel
