@@ -5,8 +5,6 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 
-#include <cctype>
-
 namespace brimvel {
 
 namespace {
@@ -47,20 +45,7 @@ std::unique_ptr<gui::Static> Caption(gui::Window* parent, gui::Point pos, gui::S
               gui::StaticOption::Right | gui::StaticOption::VCentre);
 }
 
-// A typed amount: "," is taken as the decimal point unless a point is there,
-// when it is a thousands separator.
-didizev::Decimal ReadAmount(std::string text) {
-  const bool point = text.find('.') != std::string::npos;
-  std::string clean;
-  for (char c : text) {
-    if (c == ',') {
-      if (!point) clean += '.';
-    } else {
-      clean += c;
-    }
-  }
-  return didizev::Val(clean).Round(2);
-}
+constexpr const char* kAmountPicture = "9,999,999.99";
 
 }  // namespace
 
@@ -81,23 +66,31 @@ TNaplata::TNaplata(gui::Window* parent, gui::Window* owner, gui::Point pos, gui:
   MakeRightColumn();
 }
 
-std::unique_ptr<gui::Sle> TNaplata::AmountField(gui::Window* parent, gui::Point pos, const char* tip,
-                                                didizev::Decimal& value) {
-  auto f = std::make_unique<gui::Sle>(parent, nullptr, pos, gui::Size{128, 24},
-                                      gui::PresParams{{Font, std::string(kBold16)},
-                                                      {Background, gui::Colour::EntryField}});
-  f->SetAlign(2);
+std::unique_ptr<vistel::TEditNumber> TNaplata::AmountField(gui::Window* parent, gui::Point pos, const char* tip,
+                                                           didizev::Decimal& value) {
+  auto f = std::make_unique<vistel::TEditNumber>(
+      parent, nullptr, pos, gui::Size{128, 24},
+      gui::PresParams{{Font, std::string(kBold16)}, {Background, gui::Colour::EntryField}});
+  f->SetPicture(kAmountPicture);
   f->SetTabStop(true);
   f->SetToolTipText(tip);
-  gui::Sle* field = f.get();
-  // With the focus the bare number, without it the formatted amount; leaving
-  // the field recomputes the recapitulation.
-  f->SetInputFocus = [field, &value] { field->SetData(value.Round(2).ToString()); };
-  f->KillInputFocus = [this, field, &value] {
-    value = ReadAmount(field->GetData());
-    field->SetData(NaplataModel::Shown(value));
-    Provera();
+  // Leaving the field recomputes the recapitulation and never keeps the focus.
+  f->Valid = [this, &value](const didizev::Decimal& typed, vistel::TEditNumber&) {
+    value = typed;
+    return Provera();
   };
+  f->KeyBoard = [this](long key) { KeyProcess(key); };
+  return f;
+}
+
+std::unique_ptr<vistel::TEditString> TNaplata::TextField(gui::Window* parent, gui::Point pos, int length,
+                                                         const char* tip) {
+  auto f = std::make_unique<vistel::TEditString>(
+      parent, nullptr, pos, gui::Size{96, 24},
+      gui::PresParams{{Font, std::string("8.MS Sans Serif")}, {Background, gui::Colour::EntryField}});
+  f->Length = length;
+  f->SetTabStop(true);
+  f->SetToolTipText(tip);
   f->KeyBoard = [this](long key) { KeyProcess(key); };
   return f;
 }
@@ -110,7 +103,7 @@ void TNaplata::MakeBasicGroup() {
   // Icon, caption and field of one payment kind; x and y of its icon.
   const auto payment = [&](double x, double y, long picture, const char* caption, const char* tip,
                            didizev::Decimal& value, std::unique_ptr<gui::Static>& ico,
-                           std::unique_ptr<gui::Static>& lbl, std::unique_ptr<gui::Sle>& edt) {
+                           std::unique_ptr<gui::Static>& lbl, std::unique_ptr<vistel::TEditNumber>& edt) {
     ico = IconAt(g, {x, y}, {48, 48}, picture);
     lbl = Caption(g, {x + 52, y + 28}, {128, 20}, caption);
     edt = AmountField(g, {x + 52, y}, tip, value);
@@ -129,11 +122,7 @@ void TNaplata::MakeTransferGroup() {
   Lbl2 = Heading(g, {2, 86}, "Plaćanje virmanom");
   IcoRac = IconAt(g, {4, 32}, {48, 48}, 132);
   LblRac = Caption(g, {56, 60}, {128, 20}, "Virman");
-  const gui::PresParams field{{Font, std::string("8.MS Sans Serif")}, {Background, gui::Colour::EntryField}};
-  EdtRac = std::make_unique<gui::Sle>(g, nullptr, gui::Point{56, 32}, gui::Size{96, 24}, field);
-  EdtRac->SetBufferLength(30);
-  EdtRac->SetTabStop(true);
-  EdtRac->SetToolTipText("Odabrati kupca");
+  EdtRac = TextField(g, {56, 32}, 30, "Odabrati kupca");
   EdtRac->KeyBoard = [this](long key) {
     if (key == gui::Key::Enter) Trazi();
     KeyProcess(key);
@@ -142,17 +131,8 @@ void TNaplata::MakeTransferGroup() {
   IcoTrazi->SetCaption(143L);
   IcoTrazi->Activate = [this](gui::Point, vistel::TIcon&) { Trazi(); };
   LblIse = Caption(g, {212, 60}, {80, 20}, "Isečak");
-  EdtIse = std::make_unique<gui::Sle>(g, nullptr, gui::Point{296, 56}, gui::Size{96, 24}, field);
-  EdtIse->SetBufferLength(6);
-  EdtIse->SetTabStop(true);
-  EdtIse->SetToolTipText("Naredni broj fiskalnog isečka");
-  EdtIse->KeyBoard = [this](long key) { KeyProcess(key); };
-  EdtIse->Changed = [this] {  // digits only
-    std::string digits;
-    for (char c : EdtIse->GetData())
-      if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-    if (digits != EdtIse->GetData()) EdtIse->SetData(digits);
-  };
+  EdtIse = TextField(g, {296, 56}, 6, "Naredni broj fiskalnog isečka");
+  EdtIse->Picture = "@N";
   LblPib = Text(g, {212, 28}, {180, 20}, "", {{Font, std::string(kBold8)}}, gui::StaticOption::VCentre);
   LblNaziv = Text(g, {4, 4}, {388, 20}, "", {{Font, std::string(kBold8)}}, gui::StaticOption::VCentre);
 }
@@ -184,7 +164,8 @@ void TNaplata::MakeRightColumn() {
   ChkVirman->SetPointerFocus(false);
   ChkVirman->SetTabStop(false);
   ChkVirman->Selected = [this](int) { Tip(); };
-  // The numeric keypad of the shell goes at {424, 136}, 180 x 180, and calls Send.
+  oKeyb = std::make_unique<TKeybNum>(area, nullptr, gui::Point{424, 136}, gui::Size{180, 180});
+  oKeyb->bSend = [this](gui::PushButton& key) { Send(TKeybNum::KeyText(key)); };
   Info = Text(area, {424, 4}, {180, 120}, "NAPLATA",
               {{Font, std::string("18.MS Sans Serif Bold")}, {Background, PaleGrey}},
               gui::StaticOption::Centre | gui::StaticOption::VCentre);
@@ -218,14 +199,12 @@ void TNaplata::MakeRightColumn() {
     }
     KeyProcess(key);
   };
-  for (gui::Static* ico : {IcoGot.get(), IcoCek.get(), IcoKre.get(), IcoOst.get(), IcoRac.get()}) {
-    gui::Sle* target = ico == IcoGot.get()   ? EdtGot.get()
-                       : ico == IcoCek.get() ? EdtCek.get()
-                       : ico == IcoKre.get() ? EdtKre.get()
-                       : ico == IcoOst.get() ? EdtOst.get()
-                                             : EdtRac.get();
-    ico->LbClick = [target](gui::Point) { gui::SetAppFocus(target); };
-  }
+  const std::pair<gui::Static*, gui::Window*> iconTargets[] = {{IcoGot.get(), EdtGot.get()},
+                                                               {IcoCek.get(), EdtCek.get()},
+                                                               {IcoKre.get(), EdtKre.get()},
+                                                               {IcoOst.get(), EdtOst.get()},
+                                                               {IcoRac.get(), EdtRac.get()}};
+  for (auto [ico, target] : iconTargets) ico->LbClick = [target](gui::Point) { gui::SetAppFocus(target); };
 }
 
 bool TNaplata::Create() {
@@ -236,7 +215,7 @@ bool TNaplata::Create() {
       Grp2.get(),   Lbl2.get(),   IcoRac.get(),   LblRac.get(), EdtRac.get(),   IcoTrazi.get(), LblIse.get(),
       EdtIse.get(), LblPib.get(), LblNaziv.get(), Grp3.get(),   Lbl3.get(),     LblIzn.get(), InfIzn.get(),
       LblUpl.get(), InfUpl.get(), LblPov.get(),   InfPov.get(), Line.get(),     Info.get(),   ChkVirman.get(),
-      BtnOk.get(),  BtnCancel.get()};
+      oKeyb.get(),  BtnOk.get(),  BtnCancel.get()};
   for (gui::Window* w : order) w->Create();
   OnFormLoad();
   return true;
@@ -250,9 +229,15 @@ void TNaplata::OnFormLoad() {
 }
 
 void TNaplata::ShowAmounts() {
-  const std::pair<gui::Sle*, const didizev::Decimal*> fields[] = {
+  const std::pair<vistel::TEditNumber*, const didizev::Decimal*> fields[] = {
       {EdtGot.get(), &model_.got}, {EdtCek.get(), &model_.cek}, {EdtKre.get(), &model_.kre}, {EdtOst.get(), &model_.ost}};
-  for (auto [field, value] : fields) field->SetData(NaplataModel::Shown(*value));
+  for (auto [field, value] : fields) field->SetData(*value);
+}
+
+void TNaplata::ReadAmounts() {
+  const std::pair<vistel::TEditNumber*, didizev::Decimal*> fields[] = {
+      {EdtGot.get(), &model_.got}, {EdtCek.get(), &model_.cek}, {EdtKre.get(), &model_.kre}, {EdtOst.get(), &model_.ost}};
+  for (auto [field, value] : fields) *value = field->GetData();
 }
 
 void TNaplata::ShowCustomer() {
@@ -277,9 +262,13 @@ void TNaplata::ShowRecap() {
 void TNaplata::Tip() {
   model_.Tip(ChkVirman->GetData() == 1);
   ShowAmounts();
-  for (gui::Sle* f : {EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()}) model_.virman ? f->Disable() : f->Enable();
+  for (gui::Sle* f : std::initializer_list<gui::Sle*>{EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
+    model_.virman ? f->Disable() : f->Enable();
   model_.virman ? EdtRac->Enable() : EdtRac->Disable();
-  gui::SetAppFocus(model_.virman ? EdtRac.get() : EdtGot.get());
+  if (model_.virman)
+    gui::SetAppFocus(EdtRac.get());
+  else
+    gui::SetAppFocus(EdtGot.get());
 }
 
 bool TNaplata::Provera() {
@@ -297,10 +286,7 @@ void TNaplata::Trazi() {
 
 void TNaplata::Kraj() {
   // Amounts as the fields hold them, also one still being typed in.
-  const std::pair<gui::Sle*, didizev::Decimal*> fields[] = {
-      {EdtGot.get(), &model_.got}, {EdtCek.get(), &model_.cek}, {EdtKre.get(), &model_.kre}, {EdtOst.get(), &model_.ost}};
-  if (!model_.virman)
-    for (auto [field, value] : fields) *value = ReadAmount(field->GetData());
+  if (!model_.virman) ReadAmounts();
   model_.rac = EdtRac->GetData();
   model_.ise = EdtIse->GetData();
   const KrajResult r = model_.Kraj(OutParam, this, Find);
@@ -345,13 +331,16 @@ void TNaplata::KeyProcess(long key) {
 
 void TNaplata::Send(const std::string& key) {
   gui::Window* focus = gui::SetAppFocus();
-  gui::Sle* field = nullptr;
-  for (gui::Sle* f : {EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get(), EdtRac.get(), EdtIse.get()})
-    if (f == focus) field = f;
+  vistel::TEditNumber* number = nullptr;
+  for (vistel::TEditNumber* f : {EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
+    if (f == focus) number = f;
+  vistel::TEditString* text = nullptr;
+  for (vistel::TEditString* f : {EdtRac.get(), EdtIse.get()})
+    if (f == focus) text = f;
+  gui::Sle* field = number ? static_cast<gui::Sle*>(number) : text;
   if (!field || key.empty() || key == "+" || key == "x") return;
   if (key == "C") {
-    const bool number = field != EdtRac.get() && field != EdtIse.get();
-    field->SetData(number ? "0" : "");
+    number ? number->SetData(didizev::Decimal()) : text->SetData("");
     gui::SetAppFocus(field);
   } else if (key == "ENT") {
     gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Enter, {}, field);

@@ -7,18 +7,21 @@
 // correction.
 //
 // The logic lives in NaplataModel; the window mirrors it. The numeric keypad
-// of the shell calls Send with the text of its key.
+// beside the fields calls Send with the text of its key; its keys never take
+// the focus, so a key lands in the field the cashier was in.
 #pragma once
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
 #include "brimvel/fiscal/naplata_model.h"
+#include "brimvel/shell/tkeybnum.h"
 #include "platform/gui/checkbox.h"
 #include "platform/gui/dialog.h"
-#include "platform/gui/edit.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
 #include "vistel/dialogs/frames.h"
+#include "vistel/fields/teditnumber.h"
+#include "vistel/fields/teditstring.h"
 
 #include <memory>
 
@@ -37,13 +40,14 @@ class TNaplata : public gui::Dialog {
   didizev::TType OutParam;
 
   std::unique_ptr<gui::Static> Grp1, Lbl1, IcoGot, LblGot, IcoCek, LblCek, IcoKre, LblKre, IcoOst, LblOst;
-  std::unique_ptr<gui::Sle> EdtGot, EdtCek, EdtKre, EdtOst;
+  std::unique_ptr<vistel::TEditNumber> EdtGot, EdtCek, EdtKre, EdtOst;
   std::unique_ptr<gui::Static> Grp2, Lbl2, IcoRac, LblRac, LblIse, LblPib, LblNaziv;
   std::unique_ptr<vistel::TIcon> IcoTrazi;
-  std::unique_ptr<gui::Sle> EdtRac, EdtIse;
+  std::unique_ptr<vistel::TEditString> EdtRac, EdtIse;
   std::unique_ptr<gui::Static> Grp3, Lbl3, LblIzn, InfIzn, LblUpl, InfUpl, LblPov, InfPov;
   std::unique_ptr<gui::Static> Line, Info;
   std::unique_ptr<gui::CheckBox> ChkVirman;
+  std::unique_ptr<TKeybNum> oKeyb;
   std::unique_ptr<gui::PushButton> BtnOk, BtnCancel;
 
   bool Create() override;
@@ -66,7 +70,10 @@ class TNaplata : public gui::Dialog {
   void MakeTransferGroup();
   void MakeRecapGroup();
   void MakeRightColumn();
-  std::unique_ptr<gui::Sle> AmountField(gui::Window* parent, gui::Point pos, const char* tip, didizev::Decimal& value);
+  std::unique_ptr<vistel::TEditNumber> AmountField(gui::Window* parent, gui::Point pos, const char* tip,
+                                                   didizev::Decimal& value);
+  std::unique_ptr<vistel::TEditString> TextField(gui::Window* parent, gui::Point pos, int length, const char* tip);
+  void ReadAmounts();
   void ShowAmounts();
   void ShowCustomer();
   void ShowRecap();

@@ -76,7 +76,12 @@ bool APPCONFIG() {
   if (rs && rs->rows() > 0) {
     const auto unset = [&rs](const char* col) { return rs->FieldValue(col) == "***"; };
     if (unset("kli_sifra") || unset("obj_sifra") || unset("pos_sifra")) {
-      ok = Settings() && Settings()();
+      if (Settings()) {
+        ok = Settings()();
+      } else {
+        // No settings dialog in this build: the program cannot be set up here.
+        vistel::MYMSGBOX(nullptr, 152, kSettingsNotMade);
+      }
     } else {
       SysPos().SetData(rs->GetData());
       ok = true;

@@ -13,9 +13,11 @@ namespace brimvel {
 
 // The settings dialog, opened while the outlet codes of the settings row read
 // "***"; gives true when the settings were saved completely (saving fills
-// SysPos). Until a settings dialog is plugged in, the hook refuses.
+// SysPos). While none is plugged in, those codes end the start-up with the
+// box kSettingsNotMade.
 using SettingsDialog = std::function<bool()>;
 SettingsDialog SetSettingsDialog(SettingsDialog dialog);
+inline constexpr const char* kSettingsNotMade = "Podešavanja kase nisu uneta.";
 
 // Runs the main window until it ends; gives its modal result.
 using MainDisplay = std::function<long()>;

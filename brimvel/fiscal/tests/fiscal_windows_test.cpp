@@ -3,6 +3,8 @@
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/shell/tkeybnum.h"
+#include "didizev/text.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
@@ -61,6 +63,20 @@ class NaplataWindowTest : public FiscalWindowTest {
     QTimer::singleShot(0, [during] { during(); });
     return dlg.ShowModal(dlg.EdtGot.get());
   }
+  // Touches keypad keys one after the other, each key's typing done before the next.
+  void Touch(const std::vector<std::string>& keys) {
+    for (const std::string& text : keys) {
+      gui::PushButton* key = nullptr;
+      for (gui::PushButton* b : dlg.oKeyb->Keys())
+        if (TKeybNum::KeyText(*b) == text) key = b;
+      ASSERT_NE(key, nullptr) << text;
+      gui::PostAppEvent(gui::Event::Activate, {}, {}, key);
+      gui::ProcessEvents();
+      gui::ProcessEvents();
+    }
+  }
+  // What a field shows (a right-aligned amount's leading blanks aside).
+  static std::string Shown(gui::Sle& field) { return didizev::AllTrim(field.gui::Sle::GetData()); }
   TNaplata dlg;
 };
 
@@ -68,8 +84,11 @@ TEST_F(NaplataWindowTest, OpensWithTheAmountDueInCash) {
   Open("1234.5");
   EXPECT_EQ(dlg.Title, "Naplata računa");
   EXPECT_EQ(dlg.CurrentSize(), (gui::Size{620, 420}));
-  EXPECT_EQ(dlg.EdtGot->GetData(), "1,234.50");
-  EXPECT_EQ(dlg.EdtCek->GetData(), "0.00");
+  EXPECT_EQ(Shown(*dlg.EdtGot), "1,234.50");
+  EXPECT_EQ(dlg.EdtGot->GetData(), D("1234.5"));
+  EXPECT_EQ(Shown(*dlg.EdtCek), "0.00");
+  EXPECT_EQ(dlg.oKeyb->CurrentPos(), (gui::Point{424, 136}));
+  EXPECT_EQ(dlg.oKeyb->CurrentSize(), (gui::Size{180, 180}));
   EXPECT_EQ(dlg.InfIzn->CaptionText(), "1,234.50");
   EXPECT_EQ(dlg.InfUpl->CaptionText(), "1,234.50");
   EXPECT_EQ(dlg.InfPov->CaptionText(), "0.00");
@@ -86,9 +105,9 @@ TEST_F(NaplataWindowTest, OpensWithTheAmountDueInCash) {
 TEST_F(NaplataWindowTest, LeavingTheCashFieldRecomputesAndEscCancels) {
   Open("1234.50");
   const auto result = Run([this] {
-    dlg.EdtGot->SetData("2000");
+    dlg.EdtGot->SetData(D("2000"));
     gui::SetAppFocus(dlg.EdtCek.get());  // validation of the cash field
-    EXPECT_EQ(dlg.EdtGot->GetData(), "2,000.00");
+    EXPECT_EQ(Shown(*dlg.EdtGot), "2,000.00");
     EXPECT_EQ(dlg.InfUpl->CaptionText(), "2,000.00");
     EXPECT_EQ(dlg.InfPov->CaptionText(), "765.50");
     EXPECT_EQ(dlg.InfPov->ColorBg(), gui::Colour::Cyan);
@@ -110,14 +129,14 @@ TEST_F(NaplataWindowTest, ModeSwitchAndTransfer) {
   dlg.Tip();
   EXPECT_FALSE(dlg.EdtGot->IsEnabled());
   EXPECT_TRUE(dlg.EdtRac->IsEnabled());
-  EXPECT_EQ(dlg.EdtGot->GetData(), "0.00");
+  EXPECT_EQ(Shown(*dlg.EdtGot), "0.00");
   dlg.Kraj();  // no customer typed
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Virmanski kupac nije zadat\r\nOdaberite kupca"}));
   EXPECT_EQ(dlg.LblPib->ColorBg(), gui::Colour::Pink);
 
   dlg.EdtRac->SetData("kup");
   dlg.Trazi();
-  EXPECT_EQ(dlg.EdtRac->GetData(), "0002");
+  EXPECT_EQ(Shown(*dlg.EdtRac), "0002");
   EXPECT_EQ(dlg.LblNaziv->CaptionText(), "Kupac, Glavna 1, Novi Sad");
   EXPECT_EQ(dlg.LblPib->ColorBg(), gui::Colour::Cyan);
   dlg.EdtIse->SetData("000123");
@@ -132,14 +151,46 @@ TEST_F(NaplataWindowTest, ModeSwitchAndTransfer) {
 TEST_F(NaplataWindowTest, KeypadClearsTheFocusedField) {
   Open("100");
   Run([this] {
-    dlg.Send("C");
-    EXPECT_EQ(dlg.EdtGot->GetData(), "0");
+    Touch({"C"});
+    EXPECT_EQ(gui::SetAppFocus(), dlg.EdtGot.get());
+    EXPECT_EQ(Shown(*dlg.EdtGot), "0.00");
+    EXPECT_TRUE(dlg.EdtGot->GetData().IsZero());
+    gui::SetAppFocus(dlg.EdtRac.get());  // disabled while transfer is off: the focus stays
+    gui::SetAppFocus(dlg.EdtIse.get());
+    Touch({"4", "C"});
+    EXPECT_EQ(Shown(*dlg.EdtIse), "");
     gui::SetAppFocus(dlg.BtnOk.get());
-    dlg.Send("7");  // a button has the focus: nothing
-    gui::ProcessEvents();
-    EXPECT_EQ(dlg.EdtGot->GetData(), "0.00");
+    Touch({"7", "C"});  // a button has the focus: nothing
+    EXPECT_EQ(Shown(*dlg.EdtGot), "0.00");
+    EXPECT_EQ(Shown(*dlg.EdtIse), "");
     dlg.SetModalResult(2L);
   });
+}
+
+// The keypad's keys never take the focus: what they type lands in the field
+// the cashier was in, and its Enter leaves the field like the keyboard's.
+TEST_F(NaplataWindowTest, KeypadTypesIntoTheFocusedField) {
+  Open("1234.50");
+  const auto result = Run([this] {
+    Touch({"2", "0", "0", "0"});  // the amount is selected on entry: typing replaces it
+    EXPECT_EQ(gui::SetAppFocus(), dlg.EdtGot.get());
+    EXPECT_EQ(Shown(*dlg.EdtGot), "2000");
+    Touch({"ENT"});
+    EXPECT_EQ(gui::SetAppFocus(), dlg.EdtCek.get());
+    EXPECT_EQ(Shown(*dlg.EdtGot), "2,000.00");
+    EXPECT_EQ(dlg.InfUpl->CaptionText(), "2,000.00");
+    EXPECT_EQ(dlg.InfPov->CaptionText(), "765.50");
+    EXPECT_EQ(dlg.InfPov->ColorBg(), gui::Colour::Cyan);
+
+    gui::SetAppFocus(dlg.EdtIse.get());
+    Touch({"0", "0", "1", ".", "2", "3", "x", "+"});  // digits only; "x" and "+" do nothing
+    EXPECT_EQ(Shown(*dlg.EdtIse), "00123");
+    dlg.KeyProcess(gui::Key::End);
+  });
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Got").Number(), D("2000"));
+  EXPECT_EQ(dlg.OutParam.Get("Pov").Number(), D("765.50"));
+  EXPECT_EQ(dlg.OutParam.Get("Isecak").Number(), D("123"));
 }
 
 }  // namespace
@@ -165,7 +216,7 @@ TEST_F(FiscalWindowTest, PaymentCorrectionAfterTheDeviceTotal) {
   EXPECT_FALSE(KOREKTURA(nullptr, pay, D("120"), "Korektura plaćanja", [&](TNaplata& dlg) {
     ++opened;
     EXPECT_EQ(dlg.Title, "Korektura plaćanja");
-    EXPECT_EQ(dlg.EdtGot->GetData(), "120.00");
+    EXPECT_EQ(dlg.EdtGot->GetData(), D("120"));
     EXPECT_EQ(dlg.InfUpl->CaptionText(), "100.00");
     return 2L;
   }));

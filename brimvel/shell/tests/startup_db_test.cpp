@@ -70,6 +70,19 @@ TEST_F(StartupDbTest, UnsetOutletCodeOpensTheSettingsDialog) {
   }
 }
 
+// Without a settings dialog the program cannot make the settings: the start-up
+// ends with a message, before the main window.
+TEST_F(StartupDbTest, UnsetOutletCodeWithoutASettingsDialogEndsWithAMessage) {
+  SetSettingsDialog(nullptr);
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='***', obj_sifra='O16', pos_sifra='P16';"));
+  EXPECT_FALSE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Podešavanja kase nisu uneta."});
+  EXPECT_EQ(answers.boxes.at(0).kind, gui::BoxKind::Error);
+  EXPECT_EQ(SysPos().Get("Kli_Sifra").Text(), "");
+}
+
 TEST_F(StartupDbTest, NoSettingsRowEndsWithAMessage) {
   ASSERT_TRUE(PGEXEC(pg, "begin;"));
   ASSERT_TRUE(PGEXEC(pg, "delete from root.postavka;"));
