@@ -112,6 +112,45 @@ begin
   return racun;
 end $$;
 
+-- The id of a till's next open order ("258"): the till code, "258" and the
+-- number after the highest stored header of that client and till, in six
+-- digits. The number is held by this session until porudzbina_pusti or the
+-- end of the session, so two workstations that share a till code never enter
+-- lines under the same id; a number left without a header (an empty order, a
+-- lost session) is given out again.
+create or replace function funkcije.porudzbina_broj(p_klijent text, p_objekat text) returns text
+language plpgsql as $$
+declare
+  n bigint;
+  id text;
+begin
+  select coalesce(max(broj::bigint), 0) + 1 into n
+    from kasa_dok
+   where kid = p_klijent and objekat = p_objekat and vd = '258' and broj ~ '^[0-9]{1,6}$';
+  loop
+    if n > 999999 then
+      raise exception 'Nema slobodnog broja porudžbine za kasu %', p_objekat;
+    end if;
+    id := p_objekat || '258' || lpad(n::text, 6, '0');
+    exit when pg_try_advisory_lock(258, hashtext(p_klijent || '|' || id));
+    n := n + 1;
+  end loop;
+  return id;
+end $$;
+
+-- Lets go of an order id porudzbina_broj gave this session; false when the
+-- session did not hold it.
+create or replace function funkcije.porudzbina_pusti(p_klijent text, p_dokid text) returns boolean
+language plpgsql as $$
+begin
+  if not exists (select 1 from pg_locks
+                  where locktype = 'advisory' and pid = pg_backend_pid() and classid = 258
+                    and objid = hashtext(p_klijent || '|' || p_dokid)::oid and objsubid = 2) then
+    return false;
+  end if;
+  return pg_advisory_unlock(258, hashtext(p_klijent || '|' || p_dokid));
+end $$;
+
 -- Synchronisation with the master database ---------------------------------
 
 -- Connection text to the master from the settings row; each value is quoted

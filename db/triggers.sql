@@ -64,7 +64,7 @@ begin
     update public.stolovi
        set porudzbina = porudzbina + 1,
            iznos = iznos + new.iznos,
-           konobar = case when konobar = '' then left(coalesce(new.kasir, ''), 2) else konobar end
+           konobar = case when konobar = '' then coalesce(new.kasir, '') else konobar end
      where reon = new.reon and sifra = new.sto;
   elsif new.vd = '255' then
     insert into public.replikacija (kid, dokid, sema, owner_stamp)

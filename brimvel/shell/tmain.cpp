@@ -1,10 +1,13 @@
 #include "brimvel/shell/tmain.h"
 
+#include "brimvel/fiscal/kasainit.h"
+#include "brimvel/hall/treon.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
+#include "vistel/dialogs/busybox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -152,7 +155,35 @@ void TMain::Admin() {
 }
 
 void TMain::Prodaja() {
-  if (LogIn("PRODAJA")) Command("PRODAJA");
+  if (!KASAINIT(this)) {
+    gui::SetAppFocus(this);
+    return;
+  }
+  vistel::TBusyBox busy(gui::AppDesktop(), this);
+  busy.Create();
+  busy.Show("Učitavanje postavki ...");
+  TReon hall(gui::AppDesktop(), this);
+  hall.Create();
+  gui::Window* previous = gui::SetAppWindow(&hall);
+  busy.Destroy();
+
+  while (LogIn("KONOBAR")) {
+    const std::string name = SysUsr().Get("Ime").Text() + " " + SysUsr().Get("Prezime").Text();
+    if (hall.Fp) hall.Fp->Poruka("Prijava:", name);
+    hall.LblKonobar->SetCaption(WaiterName());
+    hall.QryPor->Set("Konobar", SysUsr().Get("Sifra"));
+    hall.QryStv->Set("DokId", didizev::Value(""));
+    hall.PanelRefresh();
+    const gui::Size desk = gui::AppDesktop()->CurrentSize();
+    if (hall.CurrentSize() != desk) hall.SetPosAndSize({0, 0}, desk);
+    hall.ShowModal();
+    hall.Hide();
+    if (hall.Fp) hall.Fp->Poruka("Odjava:", name);
+  }
+  if (hall.Fp) hall.Fp->Poruka();
+  hall.Destroy();
+  gui::SetAppWindow(previous);
+  gui::SetAppFocus(this);
 }
 
 long MAINDISP() {

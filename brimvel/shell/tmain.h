@@ -38,16 +38,18 @@ class TMain : public gui::Dialog {
   bool Create() override;
   void OnFormLoad();
 
-  // The login of the given kind ("ADMIN" or the kind of the sale); true
-  // when a user logged in (SysUsr holds them).
-  bool LogIn(const std::string& tip);
+  // The login of the given kind ("ADMIN" or "KONOBAR"); true when a user
+  // logged in (SysUsr holds them).
+  virtual bool LogIn(const std::string& tip);
   void Admin();
+  // The sale: the device check, the hall built once, then one showing of
+  // the hall per waiter login, with greetings on the customer display.
   void Prodaja();
 
   // What the commands lead to once the subsystems behind them exist: called
   // with the options menu's command ("SINHRO", "OBRACUN", "IZVPRODAJE",
   // "IZVSTANJA", "DNEVNI", "PRESEK", "PERIODICNI", "LETNJE", "ZIMSKO",
-  // "UPDATE") and with "ADMIN" / "PRODAJA" after a successful login.
+  // "UPDATE") and with "ADMIN" after the administrator's login.
   std::function<void(const std::string& command)> Command = [](const std::string&) {};
 
   std::unique_ptr<vistel::TImageMenu> Opcije;

@@ -25,13 +25,13 @@ insert into stolovi (reon, sifra, naziv) values (9001, 1, 'T1'), (9001, 2, 'T2')
 insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, reon, sto, iznos, pl_ost)
 values ('9T2', '001', '258', '000001', 'S', '0123', 9001, 1, 100.50, 100.50);
 select results_eq($$select porudzbina, iznos, konobar from stolovi where reon = 9001 and sifra = 1$$,
-  $$values (1, 100.50::numeric(14,2), '01'::varchar)$$,
-  'an open order raises the counters and gives the free table the first two characters of the waiter');
+  $$values (1, 100.50::numeric(14,2), '0123'::varchar)$$,
+  'an open order raises the counters and gives the free table its whole waiter code');
 
 insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, reon, sto, iznos, pl_ost)
 values ('9T2', '001', '258', '000002', 'S', '02', 9001, 1, 20, 20);
 select results_eq($$select porudzbina, iznos, konobar from stolovi where reon = 9001 and sifra = 1$$,
-  $$values (2, 120.50::numeric(14,2), '01'::varchar)$$,
+  $$values (2, 120.50::numeric(14,2), '0123'::varchar)$$,
   'a taken table keeps its waiter');
 
 select results_eq($$select porudzbina, iznos, konobar from stolovi where reon = 9001 and sifra = 2$$,

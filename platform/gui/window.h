@@ -123,7 +123,7 @@ class Window {
 
   // ---- callbacks ----
   std::function<void(long key)> KeyBoard;
-  std::function<void(Point pos)> LbDown, LbUp, LbClick, RbDown, Motion;
+  std::function<void(Point pos)> LbDown, LbUp, LbClick, LbDblClick, RbDown, Motion;
   std::function<void(Point pos)> Enter;
   std::function<void()> Leave;
   std::function<void()> SetInputFocus, KillInputFocus;

@@ -83,6 +83,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
       if (alive && window_ && click && w->LbClick) w->LbClick(at);
       return false;
     }
+    case QEvent::MouseButtonDblClick: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton || !w->LbDblClick) return false;
+      w->LbDblClick(w->FromQtPoint(m->position().x(), m->position().y()));
+      return false;
+    }
     case QEvent::MouseMove: {
       auto* m = static_cast<QMouseEvent*>(e);
       const Point at = w->FromQtPoint(m->position().x(), m->position().y());

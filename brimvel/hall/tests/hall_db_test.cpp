@@ -1,0 +1,300 @@
+// The hall against the test cluster: zone pages and table buttons from
+// reoni and stolovi, table states after PanelRefresh, choosing a table and
+// marking its orders, and the main window's sale command with a fake
+// fiscal driver that records what it is sent.
+#include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/hall/treon.h"
+#include "brimvel/shell/records.h"
+#include "brimvel/shell/tmain.h"
+#include "didizev/date.h"
+#include "platform/gui/app.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/tests/pg_fixture.h"
+
+#include <QTimer>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+using sqlgate::PGEXEC;
+using ::testing::ElementsAre;
+
+// What the fake device is told and how it answers.
+struct Device {
+  bool opens = true;
+  std::vector<std::string> calls;
+};
+
+class TFpRecorder : public TFpDriver {
+ public:
+  explicit TFpRecorder(Device& d) : d_(d) {}
+  std::optional<RunError> Init(const Value&, const Value&, const Value&, const Value&, const Value&) override {
+    return Note("Init"), std::nullopt;
+  }
+  std::optional<RunError> Create() override { return Note("Create"), std::nullopt; }
+  void Destroy() override { Note("Destroy"); }
+  bool Open() override { return Note("Open"), lConnected = d_.opens; }
+  bool Close() override { return Note("Close"), !(lConnected = false); }
+  FpClock Vreme(const didizev::Date& date, const std::string& time) override { return {date, time}; }
+  bool Papir(int) override { return true; }
+  bool Poruka(const std::optional<std::string>& a, const std::optional<std::string>& b) override {
+    return Note("Poruka " + a.value_or("-") + "|" + b.value_or("-"));
+  }
+  bool Depozit(const didizev::Decimal&) override { return true; }
+  bool Izvestaj(gui::Window*, const std::string&, const didizev::Date&, const didizev::Date&) override { return true; }
+  bool Letnje() override { return true; }
+  bool Zimsko() override { return true; }
+  bool Fioka() override { return true; }
+  bool Status() override { return true; }
+  bool ArtikalTest() override { return true; }
+  void ArtikleCitaj(TFpArtikli*) override {}
+  bool ArtikleBrisi() override { return true; }
+  Value Racun(gui::Window*, const std::string&, didizev::TType& pay) override { return pay.GetData(); }
+  FpOpenReceipt RacunInfo() override { return {}; }
+  bool RacunPlati(const didizev::Decimal&) override { return true; }
+
+ private:
+  bool Note(const std::string& call) {
+    d_.calls.push_back(call);
+    return true;
+  }
+  Device& d_;
+};
+
+class HallDbTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    TestApp();
+    PgTest::SetUp();
+    ResetSysRecords();
+    SysPos().Set("Kli_Sifra", "H20");
+    SysPos().Set("Pos_Driver", "HallFake");
+    SysUsr().Set("Sifra", "0123");
+    SysUsr().Set("Ime", "Ana ");
+    SysUsr().Set("Prezime", " Lukić");
+    const std::string year = std::to_string(didizev::Date::Today().Year());
+    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
+    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_TRUE(PGEXEC(pg, "begin;"));
+    // Two zones, the second listed first; two users whose codes share their
+    // first two characters.
+    ASSERT_TRUE(PGEXEC(pg,
+                       "delete from stolovi; delete from reoni; delete from postavka_img;"
+                       "insert into reoni (sifra, naziv, slika) values (2, ' Bašta ', 0), (1, 'Sala', 0);"
+                       "insert into stolovi (reon, sifra, naziv, pozicija, velicina, konobar) values "
+                       "(1, 3, 'Sto 3', '{260,280}', '{100,70}', ''),"
+                       "(1, 1, ' Sto 1 ', '{20,280}', '{100,70}', ''),"
+                       "(1, 2, 'Sto 2', '{140,160}', '{90,60}', '0124'),"
+                       "(2, 1, 'Bašta 1', '{10,300}', '{80,60}', '');"
+                       "insert into korisnik (sifra, ime, prezime, username, jmbg, lkbr, uid, status) values "
+                       "('0123', 'Ana', 'Lukić', 'h20a', '', '', 920123, true),"
+                       "('0124', 'Ivan', 'Perić', 'h20b', '', '', 920124, true) on conflict do nothing;"));
+  }
+  void TearDown() override {
+    PGEXEC(pg, "rollback;");
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+
+  // An open order of the waiter at a table (the database raises the table's counters).
+  void Order(const std::string& broj, const std::string& kasir, int reon, int sto, const char* iznos) {
+    ASSERT_TRUE(PGEXEC(pg, "insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, reon, sto, iznos) values "
+                           "('H20', '001', '258', '" + broj + "', 'S', '" + kasir + "', " + std::to_string(reon) +
+                               ", " + std::to_string(sto) + ", " + iznos + ");"));
+  }
+
+  static std::vector<std::string> Statuses(const TProdajaTab& page) {
+    std::vector<std::string> s;
+    for (const auto& b : page.aTbl) s.push_back(b->Record()->status);
+    return s;
+  }
+
+  Device device;
+  ScopedDriverClass fake{"THallFake", [this] { return std::make_unique<TFpRecorder>(device); }};
+  gui::ScriptedAnswerer answers;
+};
+
+TEST_F(HallDbTest, OneZonePagePerZoneWithTheTablesAtTheirPlaces) {
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  ASSERT_EQ(hall.aTab.size(), 2u);
+  EXPECT_EQ(hall.aTab[0]->Caption(), "1 - Sala");
+  EXPECT_EQ(hall.aTab[1]->Caption(), "2 - Bašta");
+  EXPECT_EQ(hall.aTab[1]->Index, 2);
+  EXPECT_DOUBLE_EQ(hall.aTab[1]->PreOffset, 50);
+  EXPECT_DOUBLE_EQ(hall.aTab[1]->PostOffset, 0);
+  EXPECT_EQ(hall.aTab[0]->TabHeight, 28);
+
+  const TProdajaTab& sala = *hall.aTab[0];
+  ASSERT_EQ(sala.aTbl.size(), 3u);
+  std::vector<std::string> captions;
+  for (const auto& b : sala.aTbl) captions.push_back(b->Caption);
+  EXPECT_THAT(captions, ElementsAre("Sto 1", "Sto 2", "Sto 3"));  // in table-code order, trimmed
+  EXPECT_EQ(sala.aTbl[1]->CurrentPos(), (gui::Point{140, 160}));
+  EXPECT_EQ(sala.aTbl[1]->CurrentSize(), (gui::Size{90, 60}));
+  EXPECT_EQ(sala.aTbl[1]->Parent(), sala.oImg.get());
+  EXPECT_EQ(sala.oImg->CurrentSize(), (gui::Size{512, 384}));
+  // Before the first refresh no state is known, whatever konobar holds.
+  EXPECT_THAT(Statuses(sala), ElementsAre("N", "N", "N"));
+  EXPECT_EQ(sala.aTbl[1]->Record()->konobar, "");
+
+  // The device is made, created and opened once, and closed with the hall.
+  hall.Destroy();
+  EXPECT_THAT(device.calls, ElementsAre("Init", "Create", "Open", "Close", "Destroy"));
+}
+
+TEST_F(HallDbTest, PanelRefreshColoursFreeOwnAndOtherWaitersTables) {
+  Order("000001", "0123", 1, 3, "350.00");
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  ASSERT_TRUE(PGEXEC(pg, "delete from stolovi where reon = 2;"));  // a table without its row
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+
+  const TProdajaTab& sala = *hall.aTab[0];
+  // Sto 2 is held by 0124: another waiter, though the codes begin alike.
+  EXPECT_THAT(Statuses(sala), ElementsAre("S", "Z", "A"));
+  EXPECT_EQ(sala.aTbl[0]->ColorSchema[2], gui::MakeRgbColour(0, 255, 0));
+  EXPECT_EQ(sala.aTbl[1]->ColorSchema[2], gui::MakeRgbColour(255, 0, 0));
+  EXPECT_EQ(sala.aTbl[2]->ColorSchema[2], gui::MakeRgbColour(255, 255, 0));
+  const TableRecord own = *sala.aTbl[2]->Record();
+  EXPECT_EQ(own.porudzbina, 1);
+  EXPECT_EQ(own.iznos, *didizev::Decimal::Parse("350.00"));
+  EXPECT_EQ(own.konobar, "Ana Lukić");
+  EXPECT_EQ(sala.aTbl[1]->Record()->konobar, "Ivan Perić");
+
+  const TableRecord gone = *hall.aTab[1]->aTbl[0]->Record();
+  EXPECT_EQ(gone.status, "N");
+  EXPECT_EQ(hall.aTab[1]->aTbl[0]->ColorSchema[2], gui::MakeRgbColour(0, 0, 0));
+
+  // Nothing is chosen after a refresh.
+  EXPECT_FALSE(hall.Chosen());
+  EXPECT_EQ(hall.InfSto->CaptionText(), "");
+  EXPECT_EQ(hall.InfSto->ColorBg(), gui::Colour::PaleGrey);
+  EXPECT_TRUE(hall.DsPor->Empty());
+}
+
+TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
+  Order("000001", "0123", 1, 3, "100.00");
+  Order("000002", "0123", 1, 3, "200.00");
+  Order("000003", "0123", 1, 3, "300.00");
+  Order("000004", "0124", 1, 2, "50.00");
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  const TProdajaTab& sala = *hall.aTab[0];
+
+  // Another waiter's table is shown but not chosen.
+  hall.StoSelect(sala.aTbl[1]->Record());
+  EXPECT_FALSE(hall.Chosen());
+  EXPECT_EQ(hall.InfSto->CaptionText(), "Sto 2");
+  EXPECT_EQ(hall.InfSto->ColorBg(), gui::MakeRgbColour(255, 0, 0));
+  EXPECT_TRUE(hall.DsPor->Empty());
+
+  // The own table is chosen: the box holds the button's own record.
+  hall.StoSelect(sala.aTbl[2]->Record());
+  ASSERT_EQ(hall.Chosen(), sala.aTbl[2]->Record());
+  EXPECT_EQ(hall.InfReon->CaptionText(), "1");
+  EXPECT_EQ(hall.InfIznos->CaptionText(), "    600.00");
+  ASSERT_EQ(hall.DsPor->RowCount(), 3);
+  EXPECT_EQ(hall.DsPor->Get(Value("broj")).Text(), "000003");  // newest first
+  EXPECT_EQ(hall.QryStv->Get("DokId").Text(), "001258000003");
+
+  // Key 9 with marks true, false, false and the cursor on the second row.
+  hall.PorKey(gui::Key::Space);
+  hall.DsPor->GoTo(2);
+  hall.PorKey(9);
+  EXPECT_EQ(hall.DsPor->RecNo(), 2);
+  std::vector<bool> marks;
+  for (long r = 1; r <= 3; ++r) marks.push_back(hall.DsPor->CellAt(r, 1).Logical());
+  EXPECT_THAT(marks, ElementsAre(false, true, true));
+  hall.PorKey(1);
+  EXPECT_EQ(hall.DsPor->RecNo(), 2);
+  hall.PorKey(4);
+  marks.clear();
+  for (long r = 1; r <= 3; ++r) marks.push_back(hall.DsPor->CellAt(r, 1).Logical());
+  EXPECT_THAT(marks, ElementsAre(false, false, false));
+
+  // A stored order of 250.00 on the chosen table: one more order, the new
+  // amount, seen through the chosen-table box as well.
+  hall.StoProperty(1, 3, 4, *didizev::Decimal::Parse("850.00"), "A", "Ana Lukić");
+  EXPECT_EQ(hall.Chosen()->porudzbina, 4);
+  EXPECT_EQ(hall.Chosen()->iznos, *didizev::Decimal::Parse("850.00"));
+  hall.StoProperty(9, 9, 1, didizev::Decimal(0), "A", "x");  // no such table: nothing happens
+}
+
+TEST_F(HallDbTest, FreeTableIsChosenAndNothingChosenOpensNothing) {
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  hall.Prodaja();  // no table chosen: nothing happens, nothing is shown
+  EXPECT_TRUE(answers.boxes.empty());
+  hall.StoSelect(hall.aTab[0]->aTbl[0]->Record());
+  EXPECT_EQ(hall.Chosen(), hall.aTab[0]->aTbl[0]->Record());
+  EXPECT_EQ(hall.InfIznos->CaptionText(), "      0.00");
+}
+
+// The main window with waiter logins answered from a list; every shown
+// hall is closed as soon as it runs modally.
+class ScriptedMain : public TMain {
+ public:
+  std::deque<std::string> waiters;  // user codes; an empty list cancels the login
+  int logins = 0;
+  bool LogIn(const std::string& tip) override {
+    ++logins;
+    lastTip = tip;
+    if (waiters.empty()) return false;
+    const std::string code = waiters.front();
+    waiters.pop_front();
+    SysUsr().Set("Sifra", code);
+    SysUsr().Set("Ime", code == "0123" ? "Ana " : "Ivan");
+    SysUsr().Set("Prezime", code == "0123" ? "Lukić" : "Perić");
+    CloseWhenModal();
+    return true;
+  }
+  static void CloseWhenModal() {
+    QTimer::singleShot(5, [] {
+      auto* hall = dynamic_cast<TReon*>(gui::SetAppWindow());
+      if (hall && hall->IsModal()) {
+        hall->HandleEvent(gui::Event::Close, {}, {});
+      } else {
+        CloseWhenModal();
+      }
+    });
+  }
+  std::string lastTip;
+};
+
+TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
+  ScriptedMain main;
+  main.waiters = {"0123", "0124"};
+  main.Prodaja();
+  EXPECT_EQ(main.lastTip, "KONOBAR");
+  EXPECT_EQ(main.logins, 3);
+  std::vector<std::string> hallCalls(device.calls.begin() + 5, device.calls.end());  // after the device check
+  EXPECT_THAT(hallCalls, ElementsAre("Init", "Create", "Open", "Poruka Prijava:|Ana  Lukić", "Poruka Odjava:|Ana  Lukić",
+                                     "Poruka Prijava:|Ivan Perić", "Poruka Odjava:|Ivan Perić", "Poruka -|-", "Close",
+                                     "Destroy"));
+  EXPECT_EQ(gui::SetAppWindow(), nullptr);
+}
+
+TEST_F(HallDbTest, SaleIsRefusedWhenTheDeviceCheckFails) {
+  device.opens = false;
+  ScriptedMain main;
+  main.waiters = {"0123"};
+  main.Prodaja();
+  EXPECT_EQ(main.logins, 0);
+  EXPECT_THAT(device.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("Poruka"))));
+  EXPECT_FALSE(answers.boxes.empty());
+}
+
+}  // namespace
+}  // namespace brimvel

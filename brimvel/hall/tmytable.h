@@ -1,0 +1,45 @@
+// The table button: one restaurant table on a zone page. It shows the
+// table's name, the waiter who holds it, the open orders and the open amount,
+// in the colours of the table's state. Its Cargo holds the table record
+// (a TableRef) before it is created.
+#pragma once
+
+#include "brimvel/hall/ownerbutton.h"
+#include "brimvel/hall/tablerecord.h"
+
+#include <array>
+
+namespace brimvel {
+
+class TMyTable : public TOwnerButton {
+ public:
+  TMyTable(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp = {},
+           bool visible = true);
+  std::string ClassName() const override { return "TMyTable"; }
+
+  // Outline, gradient start, fill (and gradient end), text, text while
+  // pressed: a private copy of SysApp's ClrTblZeleni.
+  std::array<long, 5> ColorSchema{};
+
+  // The record in Cargo (null when Cargo holds none).
+  TableRef Record() const;
+
+  void SetColorBg(long colour);
+  void SetColorFg(long colour);
+
+ protected:
+  CaptionRules Rules() const override;
+  bool BuildsLinesOnPaint() const override { return true; }
+  void DrawFrame(gui::Painter& ps, int mode) override;
+  void DrawCaption(gui::Painter& ps, long colour) override;
+  long TextColour() const override { return ColorSchema[3]; }
+  long PressedTextColour() const override { return ColorSchema[4]; }
+};
+
+// The texts of the record lines: the waiter (only for status "A" or "Z"),
+// the open orders as "999" and the amount as "9,999,999.99".
+std::string TableWaiterText(const TableRecord& t);
+std::string TableCountText(const TableRecord& t);
+std::string TableAmountText(const TableRecord& t);
+
+}  // namespace brimvel

@@ -1,0 +1,309 @@
+// The order entry screen against the test cluster: numbering, line entry
+// (every line stored at once, the total kept), voids, storing the order with
+// its slips, and leaving.
+#include "brimvel/fiscal/fptest.h"
+#include "brimvel/sales/tprodaja.h"
+#include "brimvel/sales/tprodajabrw.h"
+#include "brimvel/shell/records.h"
+#include "didizev/date.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/static.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/tests/pg_fixture.h"
+#include "sqlgate/tpgtable.h"
+#include "sqlgate/tresult.h"
+
+#include <gtest/gtest.h>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+using sqlgate::PGEXEC;
+using sqlgate::PGGET;
+
+didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
+
+// The customer display as a list of line pairs.
+class Display : public TFpTest {
+ public:
+  bool Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) override {
+    shown.push_back(line1.value_or("") + "|" + line2.value_or(""));
+    return true;
+  }
+  std::vector<std::string> shown;
+};
+
+class ProdajaTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    PgTest::SetUp();
+    TestApp();
+    ResetSysRecords();
+    SysPos().Set("Kli_Sifra", "T22");
+    SysPos().Set("Pos_Sifra", "922");
+    SysPos().Set("Obj_Sifra", "003");
+    SysPos().Set("Master_Search", false);
+    SysPos().Set("Nfp_Driver", "NfNoPrinter");
+    SysUsr().Set("Sifra", "0701");
+    SysUsr().Set("Ime", " Petar ");
+    SysUsr().Set("Prezime", "Petrović");
+    const std::string year = std::to_string(didizev::Date::Today().Year());
+    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
+    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "public"));
+    ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "posl" + year));
+    ASSERT_TRUE(PGEXEC(pg, "begin;"));
+    ASSERT_TRUE(PGEXEC(pg,
+                       "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Q2','T22',20,'1') "
+                       "on conflict (sifra) do nothing;"
+                       "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena,status,tip) values "
+                       "('T22A','922101','T22 Kafa','Kom','Q2',120,true,''),"
+                       "('T22B','922102','T22 Ćevapi  sa   lukom','Por','Q2',450,true,'H'),"
+                       "('T22C','922103','T22 Sok','Kom','Q2',150.50,true,''),"
+                       "('T22D','922104','T22 Sok od jabuke','Kom','Q2',160,true,''),"
+                       "('T22E','922105','T22 Ajvar','Por','Q2',200,true,'H');"));
+    screen = std::make_unique<TProdaja>();
+    screen->Fp = &display;
+    screen->InpParam.Set("Reon", 9922);
+    screen->InpParam.Set("Sto", 4);
+    screen->InpParam.Set("Naziv", "Sto 4");
+    screen->InpParam.Set("Iznos", D("1250.5"));
+    screen->Alarm = [this] { ++alarms; };
+    screen->Pick = [this](const sqlgate::ResultRef& hits) {
+      picked = hits->rows();
+      auto chosen = std::make_shared<didizev::TType>();
+      if (pickRow >= 0) chosen->SetData(PickRow(*hits, pickRow));
+      chosen->Set("Ok", pickRow >= 0);
+      return chosen;
+    };
+    screen->Print = [this](const std::string& slip) { slips.push_back(slip); };
+    ASSERT_TRUE(screen->Create());
+    screen->NovaPorudzbina();
+  }
+  void TearDown() override {
+    screen.reset();
+    PGEXEC(pg, "rollback;");
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+
+  static Value PickRow(const sqlgate::TResult& hits, int row) {
+    didizev::Array pairs;
+    for (const std::string& name : hits.FieldNames())
+      pairs.push_back(Value::MakeArray({Value(name), hits.FieldGet(name, row + 1)}));
+    return Value::MakeArray(std::move(pairs));
+  }
+
+  void Type(const std::string& text) {
+    screen->EdtSearch->SetData(text);
+    screen->PretragaKeyClick(13);
+  }
+  // The order's lines in the database: "article kol cena iznos" by line number.
+  std::string StoredLines() {
+    return didizev::Var2Char(PGGET(pg, "select coalesce(string_agg(sifra||' '||kol||' '||cena||' '||iznos||' '||stt_rob,"
+                                       " ', ' order by dokstav),'') from kasa_stav where kid='T22' and dokid='" +
+                                           screen->DokId + "';"));
+  }
+  didizev::Decimal StoredSum() {
+    return PGGET(pg, "select coalesce(sum(iznos),0) from kasa_stav where kid='T22' and dokid='" + screen->DokId +
+                         "';")
+        .Number();
+  }
+
+  Display display;
+  std::unique_ptr<TProdaja> screen;
+  gui::ScriptedAnswerer asked;
+  std::vector<std::string> slips;
+  int alarms = 0;
+  long picked = 0;
+  int pickRow = 0;
+};
+
+TEST_F(ProdajaTest, AShowingStartsTheTillsNextOrderAndGreetsOnTheDisplay) {
+  EXPECT_EQ(screen->DokId, "922258000001");
+  EXPECT_EQ(screen->InfKasir->CaptionText(), "Petar Petrović");
+  EXPECT_EQ(screen->InfReon->CaptionText(), "9922");
+  EXPECT_EQ(screen->InfSto->CaptionText(), "Sto 4 / 1,250.50");
+  EXPECT_EQ(display.shown.back(), "Petar Petrović|922-258-000001");
+
+  // Stored headers move the number on; lines left without a header show up
+  // again under the same number and count in the total.
+  ASSERT_TRUE(PGEXEC(pg,
+                     "insert into kasa_dok (kid,objekat,vd,broj,iznos) values ('T22','922','258','001233',10),"
+                     "('T22','922','255','005000',10),('T22','923','258','007000',10);"
+                     "insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) values "
+                     "('T22','922258001234','T22A',2,120,240);"));
+  screen->NovaPorudzbina();
+  EXPECT_EQ(screen->DokId, "922258001234");
+  EXPECT_EQ(screen->Ds->RowCount(), 1);
+  EXPECT_EQ(screen->Iznos(), D("240.00"));
+  EXPECT_EQ(screen->InfIznos->CaptionText(), "      240.00");
+}
+
+TEST_F(ProdajaTest, EveryLineIsStoredAtOnceAndTheTotalFollowsIt) {
+  Type("3*922101");
+  EXPECT_EQ(StoredLines(), "T22A 3.000 120.00 360.00 true");
+  EXPECT_EQ(screen->Iznos(), D("360.00"));
+  EXPECT_EQ(display.shown.back(), "T22 Kafa|3 X 120.00");
+  EXPECT_EQ(screen->EdtSearch->GetData(), "");
+
+  Type("0,333*922103");  // 0.333 x 150.50 = 50.1165
+  EXPECT_EQ(StoredLines(), "T22A 3.000 120.00 360.00 true, T22C 0.333 150.50 50.12 true");
+  EXPECT_EQ(screen->Iznos(), D("410.12"));
+
+  screen->IncrPlus();  // on the line just entered
+  EXPECT_EQ(StoredLines(), "T22A 3.000 120.00 360.00 true, T22C 1.333 150.50 200.62 true");
+  EXPECT_EQ(screen->Iznos(), StoredSum());
+  EXPECT_EQ(display.shown.back(), "T22 Sok|1.333 X 150.50");
+
+  screen->IncrMinus();
+  EXPECT_EQ(StoredLines(), "T22A 3.000 120.00 360.00 true, T22C 0.333 150.50 50.12 true");
+  const size_t shown = display.shown.size();
+  screen->IncrMinus();  // a quantity of 1 or less is never decreased
+  EXPECT_EQ(StoredLines(), "T22A 3.000 120.00 360.00 true, T22C 0.333 150.50 50.12 true");
+  EXPECT_EQ(display.shown.size(), shown);
+
+  screen->Ds->GoTop();
+  screen->Storno();
+  EXPECT_EQ(StoredLines(), "T22C 0.333 150.50 50.12 true");
+  EXPECT_EQ(screen->Iznos(), D("50.12"));
+  EXPECT_EQ(display.shown.back(), "T22 Kafa|-3.000 X 120.00");
+
+  screen->Storno();
+  EXPECT_EQ(StoredLines(), "");
+  EXPECT_EQ(screen->Iznos(), D("0"));
+  EXPECT_EQ(screen->InfIznos->CaptionText(), "        0.00");
+}
+
+TEST_F(ProdajaTest, SearchesThatStoreNothing) {
+  Type("   ");
+  Type("0*922101");
+  Type("-2*922101");
+  EXPECT_EQ(StoredLines(), "");
+  ASSERT_EQ(asked.boxes.size(), 2u);
+  EXPECT_EQ(asked.boxes[0].text, "Količina mora biti veća od nule.");
+
+  Type("999999");
+  EXPECT_EQ(alarms, 1);
+
+  pickRow = -1;  // the pick list left without a choice
+  Type("t22 sok%");
+  EXPECT_EQ(picked, 2);
+  EXPECT_EQ(StoredLines(), "");
+  EXPECT_EQ(screen->EdtSearch->GetData(), "");
+  EXPECT_TRUE(screen->EdtSearch->IsEnabled());
+
+  pickRow = 1;
+  Type("2*t22 sok%");
+  EXPECT_EQ(StoredLines(), "T22D 2.000 160.00 320.00 true");
+}
+
+TEST_F(ProdajaTest, VoidingTheWholeOrderAsksFirst) {
+  Type("922101");
+  Type("922103");
+  asked.answers = {1};  // "Ne"
+  screen->StornoSve();
+  EXPECT_EQ(asked.boxes.back().text, "Poništiti račun ?");
+  EXPECT_EQ(asked.boxes.back().buttons, (std::vector<std::string>{"Ne", "Da"}));
+  EXPECT_EQ(screen->Ds->RowCount(), 2);
+
+  asked.answers = {2};
+  screen->StornoSve();
+  EXPECT_EQ(StoredLines(), "");
+  EXPECT_TRUE(screen->Ds->Empty());
+  EXPECT_EQ(screen->Iznos(), D("0"));
+  EXPECT_EQ(display.shown.back(), "Storno|Racuna");
+}
+
+TEST_F(ProdajaTest, AVoidTheDatabaseRefusesLeavesLineAndTotal) {
+  Type("922101");
+  Type("922103");
+  ASSERT_TRUE(PGEXEC(pg,
+                     "savepoint nevaljan;"
+                     "create function pg_temp.odbij() returns trigger language plpgsql as "
+                     "$$begin raise exception 'zabranjeno'; end$$;"
+                     "create trigger odbij before delete on kasa_stav for each row execute function pg_temp.odbij();"));
+  const size_t shown = display.shown.size();
+  screen->Storno();
+  EXPECT_EQ(screen->Ds->RowCount(), 2);
+  EXPECT_EQ(screen->Iznos(), D("270.50"));
+  EXPECT_EQ(display.shown.size(), shown);
+  EXPECT_EQ(boxes.errors.size(), 1u);
+  PGEXEC(pg, "rollback to savepoint nevaljan;");
+}
+
+TEST_F(ProdajaTest, StoringTheOrderWritesTheHeaderAndPrintsBothSlips) {
+  Type("2*922102");
+  Type("922101");
+  Type("922102");
+  screen->Ds->GoTo(2);
+  screen->Storno();  // the order slip shows the gap in the line numbers
+  Type("922105");
+  screen->SetIznos(D("999"));  // a drifted total is put right from the lines
+  screen->Racun();
+
+  EXPECT_EQ(didizev::Var2Char(PGGET(pg, "select objekat||vd||broj||' '||dokid||' '||magacin||' '||tip||' '||kasir||"
+                                        "' '||reon||' '||sto||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt||' '||"
+                                        "stt_fp from kasa_dok where kid='T22';")),
+            "922258000001 922258000001 003 S 0701 9922 4 1550.00 0.00 1550.00 false false");
+  EXPECT_EQ(screen->Iznos(), D("1550.00"));
+  EXPECT_EQ(screen->ModalResult(), gui::ModalValue(1L));
+  EXPECT_EQ(display.shown.back(), "922-258-000001|Iznos:     1,550.00");
+
+  ASSERT_EQ(slips.size(), 2u);
+  const std::string dashes = "------------------------------\r\n";
+  const std::string& kitchen = slips[0];
+  EXPECT_TRUE(kitchen.starts_with("    SPECIFIKACIJA KUHINJE     \r\n"
+                                  "        922-258-000001        \r\n" +
+                                  dashes))
+      << kitchen;
+  EXPECT_TRUE(kitchen.ends_with(dashes +
+                                " 1.00 X T22 Ajvar             \r\n"
+                                " 3.00 X T22 Ćevapi sa lukom   \r\n" +
+                                dashes))
+      << kitchen;
+  const std::string& order = slips[1];
+  EXPECT_TRUE(order.starts_with("      P O R U DZ B I N A      \r\n"
+                                "        922-258-000001        \r\n"
+                                "        Petar Petrović        \r\n" +
+                                dashes))
+      << order;
+  EXPECT_TRUE(order.ends_with(dashes +
+                              " 1 T22 Ćevapi sa lukom        \r\n"
+                              "    2.000x   450.00     900.00\r\n"
+                              " 3 T22 Ćevapi sa lukom        \r\n"
+                              "    1.000x   450.00     450.00\r\n"
+                              " 4 T22 Ajvar                  \r\n"
+                              "    1.000x   200.00     200.00\r\n" +
+                              dashes +
+                              "   IZNOS:             1,550.00\r\n"
+                              "\r\n"
+                              "          H V A L A           \r\n"))
+      << order;
+}
+
+TEST_F(ProdajaTest, AnOrderWithoutKitchenArticlesPrintsOnlyTheOrderSlip) {
+  Type("922101");
+  screen->Racun();
+  ASSERT_EQ(slips.size(), 1u);
+  EXPECT_EQ(slips[0].substr(0, 32), "      P O R U DZ B I N A      \r\n");
+}
+
+TEST_F(ProdajaTest, LeavingIsOnlyForAnEmptyOrder) {
+  Type("922101");
+  screen->Kraj();
+  EXPECT_EQ(screen->ModalResult(), gui::ModalValue(0L));
+  ASSERT_EQ(asked.boxes.size(), 1u);
+  EXPECT_EQ(asked.boxes[0].text, "Započet račun.\r\nIzlaz iz prodaje nije moguć.");
+
+  screen->Storno();
+  screen->Racun();  // nothing is stored without lines
+  EXPECT_EQ(PGGET(pg, "select count(*) from kasa_dok where kid='T22';").Number(), D("0"));
+  screen->Kraj();
+  EXPECT_EQ(screen->ModalResult(), gui::ModalValue(2L));
+}
+
+}  // namespace
+}  // namespace brimvel

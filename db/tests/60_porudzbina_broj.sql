@@ -1,0 +1,45 @@
+-- Numbering of open orders: the next number after the stored headers of one
+-- client and till, held per session so that two workstations with the same
+-- till code never share an order id.
+begin;
+select plan(10);
+insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
+do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
+
+select is(porudzbina_broj('9N1', '001'), '001258000001', 'a till without headers starts at 1');
+select ok(porudzbina_pusti('9N1', '001258000001'), 'the held number is let go');
+select ok(not porudzbina_pusti('9N1', '001258000001'), 'a number not held is not let go twice');
+
+insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos, pl_ost) values
+  ('9N1', '001', '258', '001233', '003', 'S', '01', 1, 1, 10, 10),
+  ('9N1', '001', '255', '005000', '003', 'S', '01', 1, 1, 10, 10),
+  ('9N1', '002', '258', '007000', '003', 'S', '01', 1, 1, 10, 10),
+  ('9N2', '001', '258', '009000', '003', 'S', '01', 1, 1, 10, 10);
+insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9N1', '001258001234', '000001', 1, 10, 10);
+
+select is(porudzbina_broj('9N1', '001'), '001258001234',
+          'other kinds, tills and clients do not count, nor lines without a header');
+
+-- A second workstation with the same till code, through its own session.
+create temporary table veza as
+  select 'host=' || funkcije.veza_vrednost(split_part(current_setting('unix_socket_directories'), ',', 1))
+         || ' port=' || current_setting('port') || ' dbname=' || current_database() as tekst;
+select dblink_connect('druga', (select tekst from veza));
+select dblink_exec('druga', 'set search_path to public, root, funkcije, posl_obrazac');
+
+-- (The other session sees no header of this test's transaction: client 9N3 has none.)
+select is(porudzbina_broj('9N3', '001'), '001258000001', 'this workstation takes the first number');
+select is((select b from dblink('druga', $$select porudzbina_broj('9N3', '001')$$) as t(b text)),
+          '001258000002', 'while one workstation holds a number the other gets the next one');
+select ok(porudzbina_pusti('9N3', '001258000001'), 'the first workstation lets its number go');
+select is((select b from dblink('druga', $$select porudzbina_broj('9N3', '001')$$) as t(b text)),
+          '001258000001', 'a number let go without a header is given out again');
+select dblink_disconnect('druga');
+select ok(porudzbina_pusti('9N1', '001258001234'), 'the number of the stored run is let go');
+
+update kasa_dok set broj = '999999' where kid = '9N1' and objekat = '001' and broj = '001233';
+select throws_ok($$select porudzbina_broj('9N1', '001')$$, 'P0001',
+                 'Nema slobodnog broja porudžbine za kasu 001', 'numbers above 999999 are refused');
+
+select * from finish();
+rollback;
