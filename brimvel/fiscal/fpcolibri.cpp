@@ -146,7 +146,7 @@ didizev::Value TFpColibri::Racun(gui::Window* oParent, const std::string& cDokId
   hooks.deviceStep = [this, &cDokId, &oPay](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     const PcNow now = PcClockNow();
     for (std::size_t n = 1; n <= lines.size(); ++n) step.bar.SetData(static_cast<long>(n));
-    Send(LastFive(cDokId) + ".bon",
+    step.issued = Send(LastFive(cDokId) + ".bon",
          didizev::WIDETOANSI(didizev::UTF8TOWIDE(ColibriReceipt(cDokId, now.date, now.time, lines, oPay))));
   };
   return RunReceipt(oParent, cDokId, oPay, hooks);

@@ -439,7 +439,7 @@ didizev::Value TFpComTrade::Racun(gui::Window* oParent, const std::string& cDokI
   hooks.keepsFocus = true;
   hooks.distinctNumbering = true;
   hooks.deviceStep = [this, &oPay](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-    SendReceipt(lines, oPay, &step.bar);
+    step.issued = SendReceipt(lines, oPay, &step.bar);
   };
   return RunReceipt(oParent, cDokId, oPay, hooks);
 }

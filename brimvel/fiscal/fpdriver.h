@@ -100,7 +100,8 @@ class TFpDriver {
   virtual bool ArtikleBrisi() = 0;
   // Issues the fiscal receipt of sales document cDokId paid as oPay says;
   // oParent owns the progress and correction windows. Returns the payment
-  // record's data ({name, value} pairs).
+  // record's data ({name, value} pairs) with the driver's corrections, or nil
+  // when the device did not issue the receipt.
   virtual didizev::Value Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) = 0;
   virtual FpOpenReceipt RacunInfo() = 0;
   // Pays the open receipt with the amount and closes it.

@@ -153,7 +153,7 @@ Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType&
 
   prodaja->Destroy();
   if (hooks.keepsFocus && focused != nullptr) gui::SetAppFocus(focused);
-  return oPay.GetData();
+  return step.issued ? oPay.GetData() : Value();
 }
 
 }  // namespace brimvel

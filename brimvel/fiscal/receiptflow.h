@@ -49,6 +49,7 @@ struct ReceiptLine {
 struct ReceiptStep {
   vistel::TProgBar& bar;             // PBarProd, limits set to the line count
   std::function<void()> closeWindow;  // closes the progress window early (idempotent)
+  bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
 struct ReceiptHooks {
@@ -67,7 +68,9 @@ struct ReceiptHooks {
 };
 
 // Racun's frame for sales document dokId of the company SysPos:Kli_Sifra.
-// Returns the payment record's data ({name, value} pairs), unchanged.
+// Returns the payment record's data ({name, value} pairs) as the device step
+// left it, or nil when the step reported that the device did not issue the
+// receipt.
 didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay,
                           const ReceiptHooks& hooks);
 

@@ -1,8 +1,9 @@
 // A sale end to end through the XML-exchange driver: the receipt frame against
 // the test cluster, the request files read by a fake service program that
-// answers every command with success.
+// answers every command with success (or one of them with an error).
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/shell/records.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 
@@ -34,10 +35,11 @@ class AgreeingService : public didizev::Clock {
     if (!fs::exists(folder / "MainIn.Dat")) return;
     commands.push_back(Load(folder / "MainIn.Dat"));
     fs::remove(folder / "MainIn.Dat");
-    std::ofstream(folder / "MainOut.Dat", std::ios::binary) << "0";
+    std::ofstream(folder / "MainOut.Dat", std::ios::binary) << (commands.back() == refused ? "1" : "0");
   }
   fs::path folder;
   std::vector<std::string> commands;
+  std::string refused;  // a command answered with an error
 };
 
 class ComTradeSaleTest : public sqlgate::testing::PgTest {
@@ -76,12 +78,22 @@ class ComTradeSaleTest : public sqlgate::testing::PgTest {
 TEST_F(ComTradeSaleTest, ASaleIsIssuedThroughTheExchangeFolder) {
   didizev::TType pay;
   pay.Set("Got", didizev::Value(240));
-  fp.Racun(nullptr, "S1", pay);
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
   EXPECT_EQ(service.commands, (std::vector<std::string>{"1", "8", "2"}));
   const std::string articles = Load(root / "FisCtt" / "Artikli.Xml");
   EXPECT_NE(articles.find("Des=\"T19 Caj                     \" Price=\"120.00\""), std::string::npos) << articles;
   EXPECT_NE(Load(root / "FisCtt" / "ArtRacun.Xml").find("\t<Plu kol=\"2\">"), std::string::npos);
   EXPECT_NE(Load(root / "FisCtt" / "Placanja.Xml").find("\t<Vrsta kol=\"240\">1</Vrsta>"), std::string::npos);
+}
+
+TEST_F(ComTradeSaleTest, AReceiptTheRegisterRefusesIsReportedAsNotIssued) {
+  gui::ScriptedAnswerer answers;
+  service.refused = "2";
+  didizev::TType pay;
+  pay.Set("Got", didizev::Value(240));
+  EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
+  ASSERT_FALSE(answers.boxes.empty());
+  EXPECT_EQ(answers.boxes.back().text, "Neuspelo izdavanje racuna.");
 }
 
 }  // namespace

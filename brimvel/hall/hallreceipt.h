@@ -1,0 +1,63 @@
+// The receipts the hall makes from a table's open orders: the receipt
+// statement through the database function porudzbina (a payment, a posting to
+// the house account "K" or to a meal voucher "L"), and the fiscal receipt of
+// a payment made as fiscal.
+#pragma once
+
+#include "brimvel/fiscal/fpdriver.h"
+#include "didizev/decimal.h"
+#include "didizev/tquery.h"
+#include "didizev/ttype.h"
+#include "didizev/value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+// Everything the receipt statement carries besides the firm and the till
+// (SysPos:Kli_Sifra and Pos_Sifra).
+struct ReceiptRequest {
+  long reon = 0;
+  long sto = 0;
+  std::string konobar;  // the waiter's user code
+  std::string tip;      // "S", "V", "K" or "L"
+  std::string partner;  // the customer of a transfer, else ""
+  didizev::Decimal isecak, got, cek, kre, ost;
+  std::vector<std::string> ids;  // the orders to close
+  bool fp = false;               // paid as fiscal
+};
+
+// A payment confirmed in the payment dialog: its record (OutParam) and mode;
+// voucher and transfer go together as "other".
+ReceiptRequest PaymentRequest(long reon, long sto, const std::string& konobar, const std::vector<std::string>& ids,
+                              const didizev::TType& outParam, bool fiscal);
+
+// A posting without payment: "K" house account or "L" meal voucher, the
+// whole amount as "other".
+ReceiptRequest AccountRequest(long reon, long sto, const std::string& konobar, const std::vector<std::string>& ids,
+                              const didizev::Decimal& total, const std::string& tip);
+
+// The statement "select porudzbina(...) as dokid;" with its values.
+std::shared_ptr<didizev::TQuery> ReceiptStatement(const ReceiptRequest& r);
+
+// Runs the statement; the new receipt's id, or "" when the database refused
+// it (and has shown why). Orders already closed are refused, so the same
+// orders are never paid twice.
+std::string StoreReceipt(const ReceiptRequest& r);
+
+// The fiscal receipt of stored receipt `dokId` through the hall's driver,
+// which gets its own copy of the payment data ({name, value} pairs). When the
+// driver corrected the payment, the receipt keeps the corrected amounts. When
+// the device did not issue the receipt, the receipt is marked as not fiscal
+// and the user is told. True when the device issued it.
+bool IssueFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const didizev::Value& payData);
+
+inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.";
+
+}  // namespace brimvel

@@ -1,0 +1,36 @@
+// The orders a hall command takes from the open-order list of the chosen
+// table (the data set with the columns sel, dokid and iznos), and what the
+// list holds after a change.
+#pragma once
+
+#include "didizev/dataset.h"
+#include "didizev/decimal.h"
+
+#include <string>
+#include <vector>
+
+namespace brimvel {
+
+struct ListedOrders {
+  std::vector<std::string> ids;  // order ids in the list's order
+  didizev::Decimal total;        // sum of their amounts
+  long count() const { return static_cast<long>(ids.size()); }
+};
+
+// The marked orders. The list's current row is the same afterwards.
+ListedOrders MarkedOrders(didizev::DataSet& ds);
+
+// The orders a payment or a posting takes: the marked ones, or every order of
+// the list when none is marked. The current row is the same afterwards.
+ListedOrders PayableOrders(didizev::DataSet& ds);
+
+// An id list as the text of an array literal, {"a","b"}: every id in double
+// quotes, with a double quote or backslash inside escaped, so that no id can
+// change the array.
+std::string IdArray(const std::vector<std::string>& ids);
+
+// Reads the list again and goes to its first row; what is left (marks are
+// lost by the reload).
+ListedOrders ReloadOrders(didizev::DataSet& ds);
+
+}  // namespace brimvel

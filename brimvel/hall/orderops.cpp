@@ -1,0 +1,136 @@
+#include "brimvel/hall/orderops.h"
+
+#include "brimvel/hall/hallsql.h"
+#include "brimvel/shell/records.h"
+#include "didizev/decimal.h"
+#include "didizev/text.h"
+#include "didizev/texthelpers.h"
+#include "sqlgate/statements.h"
+
+namespace brimvel {
+namespace {
+
+using didizev::AllTrim;
+using didizev::Decimal;
+
+long Whole(const didizev::Value& v) { return static_cast<long>(v.Number().ToInt64()); }
+
+}  // namespace
+
+StornoResult DeleteOrder(const std::string& dokId) {
+  // The counters fall by the order as it is stored, only when it was deleted.
+  auto q = HallQuery({
+      "with d as (delete from kasa_dok",
+      "where kid=$KLIJENT and dokid=$DOKID and vd='258' and stt=false",
+      "returning dokid, reon, sto, iznos),",
+      "l as (delete from kasa_stav where kid=$KLIJENT and dokid in (select dokid from d)),",
+      "t as (update stolovi s set porudzbina=s.porudzbina-1, iznos=s.iznos-d.iznos, "
+      "konobar=case when (s.porudzbina-1)<=0 then '' else s.konobar end",
+      "from d where s.reon=d.reon and s.sifra=d.sto returning 1)",
+      "select count(*) as n from d;",
+  });
+  q->Set("DokId", dokId);
+  long deleted = -1;
+  if (!EachRow(q, [&deleted](const sqlgate::TResult& r, int n) { deleted = Whole(r.FieldGet("n", n)); }))
+    return StornoResult::Failed;
+  return deleted > 0 ? StornoResult::Deleted : StornoResult::NotOpen;
+}
+
+std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& konobar) {
+  auto q = HallQuery({"select reon, sifra, naziv, iznos",
+                      "from stolovi",
+                      "where (reon<>$REON or (reon=$REON and sifra<>$STO)) and (konobar='' or konobar=$KONOBAR)",
+                      "order by reon desc, sifra desc;"});
+  q->Set("Reon", reon);
+  q->Set("Sto", sto);
+  q->Set("Konobar", konobar);
+  std::vector<MoveTarget> targets;
+  EachRow(q, [&targets](const sqlgate::TResult& r, int n) {
+    const didizev::Value zone = r.FieldGet("reon", n);
+    targets.push_back({Whole(zone), Whole(r.FieldGet("sifra", n)),
+                       "Reon " + didizev::NTRIM(zone.Number()) + " Sto " + AllTrim(TextOf(r.FieldGet("naziv", n))) +
+                           " Iznos " + didizev::NTRIM(r.FieldGet("iznos", n).Number())});
+  });
+  return targets;
+}
+
+std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
+                                const std::string& konobar) {
+  if (oldReon == newReon && oldSto == newSto) return Moved{};
+  // The list travels as one quoted value cast to an array; the counters move
+  // by what was really moved.
+  auto q = HallQuery({
+      "with m as (update kasa_dok set reon=$NEWREON, sto=$NEWSTO",
+      "where kid=$KLIJENT and vd='258' and stt=false and reon=$OLDREON and sto=$OLDSTO "
+      "and dokid=any($LISTA::varchar[])",
+      "returning iznos),",
+      "c as (select count(*)::integer as n, coalesce(sum(iznos),0) as iznos from m),",
+      "o as (update stolovi s set porudzbina=s.porudzbina-c.n, iznos=s.iznos-c.iznos, "
+      "konobar=case when (s.porudzbina-c.n)<=0 then '' else s.konobar end",
+      "from c where c.n>0 and s.reon=$OLDREON and s.sifra=$OLDSTO returning 1),",
+      "t as (update stolovi s set porudzbina=s.porudzbina+c.n, iznos=s.iznos+c.iznos, "
+      "konobar=case when s.konobar='' then $KONOBAR else s.konobar end",
+      "from c where c.n>0 and s.reon=$NEWREON and s.sifra=$NEWSTO returning 1)",
+      "select n, iznos from c;",
+  });
+  q->Set("NewReon", newReon);
+  q->Set("NewSto", newSto);
+  q->Set("OldReon", oldReon);
+  q->Set("OldSto", oldSto);
+  q->Set("Lista", moveList);
+  q->Set("Konobar", konobar);
+  Moved moved;
+  if (!EachRow(q, [&moved](const sqlgate::TResult& r, int n) {
+        moved = {Whole(r.FieldGet("n", n)), r.FieldGet("iznos", n).Number()};
+      }))
+    return std::nullopt;
+  return moved;
+}
+
+std::vector<TakeOverOffer> TakeOverOffers(const std::string& userCode) {
+  auto q = HallQuery({
+      "select k.sifra::bpchar as kor_sifra, (k.ime||' '||k.prezime)::bpchar as kor_naziv, r.sifra as reon_sifra, "
+      "r.naziv::bpchar as reon_naziv, s.iznos",
+      "from (select konobar, reon, sum(iznos) as iznos",
+      "from stolovi",
+      "where konobar<>'' and konobar<>$SIFRA",
+      "group by konobar, reon) s",
+      "left outer join korisnik k on k.sifra=s.konobar",
+      "left outer join reoni    r on r.sifra=s.reon",
+      "order by k.sifra, r.sifra;",
+  });
+  q->Set("Sifra", AllTrim(userCode));
+  std::vector<TakeOverOffer> offers;
+  EachRow(q, [&offers](const sqlgate::TResult& r, int n) {
+    TakeOverOffer o;
+    o.korSifra = AllTrim(TextOf(r.FieldGet("kor_sifra", n)));
+    if (o.korSifra.empty()) return;  // a waiter code of no user
+    o.korNaziv = AllTrim(TextOf(r.FieldGet("kor_naziv", n)));
+    o.reonSifra = Whole(r.FieldGet("reon_sifra", n));
+    o.reonNaziv = AllTrim(TextOf(r.FieldGet("reon_naziv", n)));
+    o.iznos = r.FieldGet("iznos", n).Number();
+    o.caption = didizev::PadR(o.korNaziv + " (" + o.reonNaziv + ")", 50) + " " +
+                didizev::Transform(o.iznos, "999,999,999.99");
+    offers.push_back(std::move(o));
+  });
+  return offers;
+}
+
+bool TakeOver(long reon, const std::string& oldCode, const std::string& newCode) {
+  const std::string from = AllTrim(oldCode);
+  const std::string to = AllTrim(newCode);
+  if (from.empty() || to.empty() || from == to) return false;
+  auto q = HallQuery({"update kasa_dok set kasir=$NEW",
+                      "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and stt=false;",
+                      "",
+                      "update stolovi set konobar=$NEW",
+                      "where reon=$REON and konobar=$OLD;"});
+  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
+  q->Set("Vd", "258");
+  q->Set("Reon", reon);
+  q->Set("Old", from);
+  q->Set("New", to);
+  return sqlgate::PGEXEC(nullptr, q);
+}
+
+}  // namespace brimvel

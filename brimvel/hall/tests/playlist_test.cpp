@@ -1,0 +1,127 @@
+// The background-music play list: its text, the addresses the player may be
+// given, and the file in the program folder.
+#include "brimvel/hall/playlist.h"
+
+#include "brimvel/hall/tmedia.h"
+
+#include "didizev/files.h"
+#include "platform/gui/tests/qtapp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace brimvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::pair<std::string, std::string>> Pairs(const std::vector<PlayEntry>& entries) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : entries) out.emplace_back(e.caption, e.address);
+  return out;
+}
+
+TEST(PlayListEntries, SkipsFirstLineAndLinesThatAreNotOnePair) {
+  using P = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* text;
+    P entries;
+  } cases[] = {
+      // Blanks around "=": the caption trimmed, the address as written.
+      {"[PLAYLIST]\r\n Radio = http://radio.example/a\r\nno pair\r\na=b=c\r\n=http://x.example/\r\n",
+       P{{"Radio", " http://radio.example/a"}, {"", "http://x.example/"}}},
+      // The marker in any letter case and on any line; the first line is
+      // skipped whatever it holds, so an entry there is lost.
+      {"Jazz=http://j.example/\n[playlist]\nRock=Muzika\\rock.mp3\n[OTHER]\nPop=pop.mp3",
+       P{{"Rock", "Muzika\\rock.mp3"}, {"Pop", "pop.mp3"}}},
+      // TABs removed, lone CR ends a line.
+      {"[PlayList]\rA\t=\thttp://a.example/\r", P{{"A", "http://a.example/"}}},
+      {"Radio=http://radio.example/\nJazz=http://j.example/", P{}},  // no marker
+      {"", P{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pairs(PlayListEntries(c.text)), c.entries) << c.text;
+}
+
+class PlayListFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("hall-playlist-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Moduli");
+    fs::create_directories(folder / "Muzika");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path folder;
+};
+
+TEST_F(PlayListFolder, OnlyWebAddressesAndFilesInsideTheProgramFolderPlay) {
+  const std::string root = folder.string();
+  const struct {
+    std::string address;
+    bool playable;
+  } cases[] = {
+      {"http://radio.example/stream", true},
+      {" HTTPS://radio.example/a.mp3", true},
+      {"Muzika\\pesma.mp3", true},
+      {"Muzika/../Muzika/pesma.mp3", true},
+      {root + "/Muzika/pesma.mp3", true},
+      {"../izvan.mp3", false},
+      {"Muzika/../../izvan.mp3", false},
+      {"/etc/passwd", false},
+      {"file:///etc/passwd", false},
+      {"smb://server/share/a.mp3", false},
+      {"", false},
+      {" ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlayableAddress(c.address, root), c.playable) << c.address;
+}
+
+TEST_F(PlayListFolder, LoadsTheFileInCodePage1250AndDropsRefusedEntries) {
+  EXPECT_TRUE(LoadPlayList(folder.string()).empty());  // no file
+  // "Večernja" in code page 1250: č is 0xE8.
+  ASSERT_TRUE(didizev::FILESAVE((folder / "Moduli" / "PlayList.ini").string(),
+                                "[PLAYLIST]\r\nVe\xE8" "ernja=Muzika\\vece.mp3\r\nLozinke=/etc/passwd\r\n"
+                                "Radio=http://radio.example/\r\n"));
+  EXPECT_EQ(Pairs(LoadPlayList(folder.string())),
+            (std::vector<std::pair<std::string, std::string>>{{"Večernja", "Muzika\\vece.mp3"},
+                                                              {"Radio", "http://radio.example/"}}));
+}
+
+// A player that writes down what it is given.
+class RecordingPlayer : public MediaPlayer {
+ public:
+  explicit RecordingPlayer(std::vector<std::string>& played) : played_(played) {}
+  void Play(const std::string& source) override { played_.push_back(source); }
+
+ private:
+  std::vector<std::string>& played_;
+};
+
+TEST_F(PlayListFolder, TheStripPlaysOnlyAddressesThePlayListAccepts) {
+  TestApp();
+  std::vector<std::string> played;
+  const MediaPlayerMaker real = PlayerMaker();
+  PlayerMaker() = [&played](QObject*) { return std::make_unique<RecordingPlayer>(played); };
+  {
+    TMedia strip(nullptr, {0, 0}, {212, 44}, folder.string());
+    ASSERT_TRUE(strip.Create());
+    strip.Play(" http://radio.example/a");
+    strip.Play("../izvan.mp3");
+    strip.Play("Muzika\\vece.mp3");
+    strip.Destroy();
+  }
+  PlayerMaker() = real;
+  EXPECT_EQ(played, (std::vector<std::string>{
+                        "http://radio.example/a", fs::weakly_canonical(folder / "Muzika" / "vece.mp3").string()}));
+
+  // Without a player the strip reports it and plays nothing.
+  PlayerMaker() = nullptr;
+  TMedia none(nullptr, {0, 0}, {212, 44}, folder.string());
+  EXPECT_FALSE(none.Create());
+  none.Play("http://radio.example/a");
+  none.Destroy();
+  PlayerMaker() = real;
+}
+
+}  // namespace
+}  // namespace brimvel
