@@ -21,14 +21,19 @@ class PanTouchButton : public gui::PushButton {
   using gui::PushButton::PushButton;
   std::string ClassName() const override { return "PanTouchButton"; }
 
-  gui::Rgb ClrOutLine{0, 60, 116};
-  gui::Rgb ClrFillFrom{255, 255, 255};
-  gui::Rgb ClrFillTo{255, 255, 255};
+  long ClrOutLine = gui::MakeRgbColour(0, 60, 116);
+  long ClrFillFrom = gui::MakeRgbColour(255, 255, 255);
+  long ClrFillTo = gui::MakeRgbColour(255, 255, 255);
   long CaptionColor = gui::Colour::Red;
   int CaptionHAlign = 1;
   int OffSet = 1;
   int Dir = 1;
 
+  bool Create() override {
+    if (!gui::PushButton::Create()) return false;
+    gui::Window::SetColorFg(CaptionColor);
+    return true;
+  }
   // Stores the caption colour and shows it.
   void SetColorFg(long colour) {
     CaptionColor = colour;

@@ -54,10 +54,19 @@ class TProdajaStop : public gui::Dialog {
   bool Create() override;
   // Shift+F10 ends the alarm; every other key goes on as usual.
   bool HandleKey(long key) override;
+  // Shows the window modally and flashes the icon with a beep once a
+  // second until Shift+F10 or a click ends it.
+  void Run();
 
   // The warning icon (shown only while it flashes), "Nevalidan artikal" and
   // "Shift + F10 za nastavak".
   std::unique_ptr<gui::Static> Static1, Static2, Static3;
+
+ protected:
+  void CloseRequested() override;
+
+ private:
+  void Flash();
 };
 
 // Blocks parent (the order entry screen) until the operator dismisses the
