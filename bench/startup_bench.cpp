@@ -1,7 +1,7 @@
 // Start-up to the login window: from the program's first steps (records,
 // connection, settings, main window) until a touch of "Prodaja" has brought
 // the login up, as a waiter starting a shift sees it.
-#include "bench/bench_support.h"
+#include "brimvel/tests/show_watcher.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
@@ -22,15 +22,15 @@ void StartUpToLogin(benchmark::State& state) {
   const sqlgate::ConnParams params = brimvel::ProgramConnParams(brimvel::ConnConfigPath());
   for (auto _ : state) {
     Clock::time_point shown{};
-    bench::ShowWatcher onMain("TMain", [](gui::Window&) {
-      bench::Later([] {
+    brimvel::test::ShowWatcher onMain("TMain", [](gui::Window&) {
+      brimvel::test::Later([] {
         if (brimvel::TMain* w = brimvel::MainWindow()) gui::PostAppEvent(gui::Event::Activate, {}, {}, w->BtnProd.get());
       });
     });
-    bench::ShowWatcher onLogin("TLogIn", [&shown](gui::Window& login) {
+    brimvel::test::ShowWatcher onLogin("TLogIn", [&shown](gui::Window& login) {
       shown = Clock::now();
       auto* dlg = static_cast<brimvel::TLogIn*>(&login);
-      bench::Later([dlg] {
+      brimvel::test::Later([dlg] {
         dlg->SetModalResult(2L);  // cancelled: back to the main window, which ends
         if (brimvel::TMain* w = brimvel::MainWindow()) w->SetModalResult(2L);
       });
