@@ -227,16 +227,16 @@ class SaleRoad : public ::testing::Test {
     return out;
   }
 
-  static didizev::TType Cash(const char* izn, const char* got) {
+  static didizev::TType Cash(const didizev::Decimal& izn, const didizev::Decimal& got) {
     didizev::TType pay;
-    pay.Set("Izn", D(izn));
-    pay.Set("Got", D(got));
+    pay.Set("Izn", izn);
+    pay.Set("Got", got);
     pay.Set("Cek", D("0"));
     pay.Set("Kre", D("0"));
     pay.Set("Ost", D("0"));
     pay.Set("Rac", D("0"));
-    pay.Set("Upl", D(got));
-    pay.Set("Pov", D(got) - D(izn));
+    pay.Set("Upl", got);
+    pay.Set("Pov", got - izn);
     pay.Set("Tip", "S");
     pay.Set("Partner", "");
     pay.Set("Isecak", D("0"));
@@ -271,7 +271,7 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
     });
     const std::vector<std::string> ids = OpenOrders(3);
     ASSERT_EQ(ids.size(), 1u);
-    const didizev::TType pay = Cash("1830", "2000");
+    const didizev::TType pay = Cash(D("1830"), D("2000"));
     receipt = StoreReceipt(PaymentRequest(1, 3, "01", ids, pay, true));
     ASSERT_FALSE(receipt.empty());
     EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
@@ -332,6 +332,58 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
   EXPECT_EQ(display[display.size() - 2], "Odjava:|Marko Petrović");
   EXPECT_EQ(display.back(), "-|-");
 }
+
+// The other ways a table's orders are settled.
+struct Settlement {
+  const char* name;
+  int orders;           // orders stored on the table before it is settled
+  const char* kind;     // "fiscal", "nonfiscal" or "house"
+  const char* receipt;  // vd tip iznos pl_got pl_ost stt_fp
+  const char* mirror;   // fp_artikli afterwards
+};
+
+class SaleRoadSettles : public SaleRoad, public ::testing::WithParamInterface<Settlement> {};
+
+TEST_P(SaleRoadSettles, OrdersBecomeOneReceiptAndTheTableIsFree) {
+  const Settlement& v = GetParam();
+  std::string receipt;
+  Walk([&](TReon& hall) {
+    for (int n = 0; n < v.orders; ++n) {
+      ASSERT_EQ(Order(hall, 5, [](TProdaja& s) { Type(s, "000401"); }), 1);  // one Espreso
+    }
+    const std::vector<std::string> ids = OpenOrders(5);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(v.orders));
+    const didizev::Decimal total = D("180") * didizev::Decimal(v.orders);
+    const std::string kind = v.kind;
+    if (kind == "house") {
+      receipt = StoreReceipt(AccountRequest(1, 5, "01", ids, total, "K"));
+    } else {
+      const didizev::TType pay = Cash(total, D("1000"));
+      receipt = StoreReceipt(PaymentRequest(1, 5, "01", ids, pay, kind == "fiscal"));
+      if (kind == "fiscal") {
+        EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
+      }
+    }
+    ASSERT_FALSE(receipt.empty());
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(Text("select vd||' '||tip||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt_fp from kasa_dok where dokid='" +
+                 receipt + "';"),
+            v.receipt);
+  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"),
+            std::to_string(v.orders));
+  EXPECT_EQ(Text("select count(*) from kasa_stav where dokid='" + receipt + "';"), std::to_string(v.orders));
+  EXPECT_EQ(Text("select porudzbina||' '||iznos||' ['||konobar||']' from stolovi where reon=1 and sifra=5;"),
+            "0 0.00 []");
+  EXPECT_EQ(Text("select coalesce(string_agg(naziv||' '||cena, ', '), '') from fp_artikli;"), v.mirror);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaleRoadSettles,
+    ::testing::Values(Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 f", ""},
+                      Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 f", ""},
+                      Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 t", "Espreso 180.00"}),
+    [](const ::testing::TestParamInfo<Settlement>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brimvel
