@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -22,7 +23,9 @@ void StartUpToLogin(benchmark::State& state) {
   const sqlgate::ConnParams params = brimvel::ProgramConnParams(brimvel::ConnConfigPath());
   for (auto _ : state) {
     Clock::time_point shown{};
-    brimvel::test::ShowWatcher onMain("TMain", [](gui::Window&) {
+    bool touched = false;  // the main window shows again when the login closes
+    brimvel::test::ShowWatcher onMain("TMain", [&touched](gui::Window&) {
+      if (std::exchange(touched, true)) return;
       brimvel::test::Later([] {
         if (brimvel::TMain* w = brimvel::MainWindow()) gui::PostAppEvent(gui::Event::Activate, {}, {}, w->BtnProd.get());
       });

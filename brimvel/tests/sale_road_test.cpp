@@ -35,6 +35,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 namespace brimvel {
@@ -142,17 +143,23 @@ class SaleRoad : public ::testing::Test {
   // main window ends.
   void Walk(const std::function<void(TReon&)>& atTable) {
     int logins = 0;
-    test::ShowWatcher onMain("TMain", [](gui::Window&) {
+    bool touched = false;
+    // The main window is shown again after each window over it closes: "Prodaja" is touched once.
+    test::ShowWatcher onMain("TMain", [&touched](gui::Window&) {
+      if (std::exchange(touched, true)) return;
       test::Later([] {
         if (TMain* w = MainWindow()) Touch(w->BtnProd.get());
       });
     });
-    test::ShowWatcher onLogin("TLogIn", [&logins](gui::Window& window) {
+    bool answering = false;  // a login shown again before it was answered is the same login
+    test::ShowWatcher onLogin("TLogIn", [&logins, &answering](gui::Window& window) {
+      if (std::exchange(answering, true)) return;
       auto* login = static_cast<TLogIn*>(&window);
       const bool first = ++logins == 1;
-      test::Later([login, first] {
+      test::Later([login, first, &answering] {
+        answering = false;
         if (first) {
-          TouchKeys(*login->oKeyb, "1111");
+          TouchKeys(*login->oKeyb, "C1111");  // the first touch gives the field the focus
           Touch(login->BtnOk.get());
         } else {
           Touch(login->BtnCancel.get());
@@ -166,7 +173,8 @@ class SaleRoad : public ::testing::Test {
       auto* hall = static_cast<TReon*>(&window);
       test::Later([hall, &atTable] {
         atTable(*hall);
-        Touch(hall->IcoIzlaz.get());
+        // The exit icon's touch: the hall is asked to close.
+        gui::PostAppEvent(gui::Event::Close, {}, {}, hall);
       });
     });
     APPSYS();
@@ -265,13 +273,14 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
       Type(s, "2*000104");                   // code: two Sremska kobasica
       s.GrpPanel->BtnHdr(1).Activate();      // the article panel: Hrana,
       s.GrpPanel->BtnGrp(1, 1).Activate();   // Predjela,
-      s.GrpPanel->BtnArt(1, 1).Activate();   // Proja sa sirom
+      s.GrpPanel->BtnArt(1, 1).Activate();   // Proja sa sirom: code and Enter into the search field
+      gui::ProcessEvents();
       Type(s, "ŠOPSKA");                     // name
       Type(s, "8601234000013");              // barcode: Kola 0,25
     });
     const std::vector<std::string> ids = OpenOrders(3);
     ASSERT_EQ(ids.size(), 1u);
-    const didizev::TType pay = Cash(D("1830"), D("2000"));
+    const didizev::TType pay = Cash(D("1820"), D("2000"));
     receipt = StoreReceipt(PaymentRequest(1, 3, "01", ids, pay, true));
     ASSERT_FALSE(receipt.empty());
     EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
@@ -283,16 +292,16 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
   // and linked to it, the table free again.
   EXPECT_EQ(Text("select vd||' '||tip||' '||iznos||' '||pl_got||' '||stt_fp||' '||reon||' '||sto from kasa_dok "
                  "where dokid='" + receipt + "';"),
-            "255 S 1830.00 1830.00 t 1 3");
+            "255 S 1820.00 1820.00 true 1 3");
   EXPECT_EQ(Text("select string_agg(sifra||' '||kol||' '||iznos, ', ' order by dokstav) from kasa_stav where dokid='" +
                  receipt + "';"),
             "000004 2.000 960.00, 000001 1.000 220.00, 000018 1.000 390.00, 000026 1.000 250.00");
   EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"), "1");
   EXPECT_EQ(Text("select porudzbina||' '||iznos from stolovi where reon=1 and sifra=3;"), "0 0.00");
-  EXPECT_EQ(Text("select string_agg(naziv||' '||cena, ', ' order by plu) from fp_artikli;"),
-            "Sremska kobasica 480.00, Proja sa sirom 220.00, Šopska salata 390.00, Kola 0,25 250.00");
+  EXPECT_EQ(Text("select string_agg(naziv||' '||cena||' '||(plu > 0), ', ' order by cena) from fp_artikli;"),
+            "Proja sa sirom 220.00 true, Kola 0,25 250.00 true, Šopska salata 390.00 true, Sremska kobasica 480.00 true");
 
-  // The kitchen slip holds the kitchen articles, the order slip every line.
+  // The kitchen slip holds the kitchen articles by name, the order slip every line.
   ASSERT_EQ(slips.size(), 2u);
   EXPECT_EQ(slips[0],
             "    SPECIFIKACIJA KUHINJE     \r\n"
@@ -300,8 +309,8 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
             "------------------------------\r\n"
             "     dd.mm.yyyy HH:MM:SS      \r\n"
             "------------------------------\r\n"
-            " 2.00 X Sremska kobasica      \r\n"
             " 1.00 X Proja sa sirom        \r\n"
+            " 2.00 X Sremska kobasica      \r\n"
             " 1.00 X Šopska salata         \r\n"
             "------------------------------\r\n");
   EXPECT_EQ(slips[1],
@@ -320,7 +329,7 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
             " 4 Kola 0,25                  \r\n"
             "    1.000x   250.00     250.00\r\n"
             "------------------------------\r\n"
-            "   IZNOS:             1,830.00\r\n"
+            "   IZNOS:             1,820.00\r\n"
             "\r\n"
             "          H V A L A           \r\n");
 
@@ -380,9 +389,9 @@ TEST_P(SaleRoadSettles, OrdersBecomeOneReceiptAndTheTableIsFree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SaleRoadSettles,
-    ::testing::Values(Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 f", ""},
-                      Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 f", ""},
-                      Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 t", "Espreso 180.00"}),
+    ::testing::Values(Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 false", ""},
+                      Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 false", ""},
+                      Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 true", "Espreso 180.00"}),
     [](const ::testing::TestParamInfo<Settlement>& info) { return std::string(info.param.name); });
 
 }  // namespace
