@@ -40,7 +40,11 @@ endfunction()
 # pos_tests(<name> LINK lib...): one GoogleTest program from every .cpp file in
 # a "tests" folder below the current folder, registered with CTest test by test.
 # Tests find the checkout through POS_SOURCE_DIR (fixtures, db/ files).
+# A build without tests (-DBUILD_TESTING=OFF, the build of scripts/run) makes none.
 function(pos_tests name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(srcs)

@@ -174,8 +174,8 @@ bool LpRawJob(const std::string& printer, const std::string& bytes) {
   return lp.waitForFinished(30000) && lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0;
 }
 
-const std::map<std::string, SlipFunction>& Functions() {
-  static const std::map<std::string, SlipFunction> table = {
+std::map<std::string, SlipFunction>& Functions() {
+  static std::map<std::string, SlipFunction> table = {
       {"NFTEST", NfTest},
       {"NFEPSON", EitherPort(NfEpsonText)},
       {"NFTMU200", EitherPort(NfTmu200Text)},
@@ -209,6 +209,20 @@ std::string NfPartnerText(std::string_view slip) { return kCrLf + std::string(sl
 const SlipFunction* FindSlipFunction(std::string_view name) {
   auto it = Functions().find(didizev::Upper(name));
   return it == Functions().end() ? nullptr : &it->second;
+}
+
+ScopedSlipFunction::ScopedSlipFunction(std::string_view name, SlipFunction function) : key_(didizev::Upper(name)) {
+  auto it = Functions().find(key_);
+  if (it != Functions().end()) previous_ = std::move(it->second);
+  Functions()[key_] = std::move(function);
+}
+
+ScopedSlipFunction::~ScopedSlipFunction() {
+  if (previous_) {
+    Functions()[key_] = std::move(*previous_);
+  } else {
+    Functions().erase(key_);
+  }
 }
 
 void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& settings) {

@@ -46,6 +46,20 @@ using SlipFunction = std::function<std::optional<std::string>(gui::Window* paren
 // NFPARTNER), found in any letter case; nothing for another name.
 const SlipFunction* FindSlipFunction(std::string_view name);
 
+// Adds an output function under a name for as long as it lives (tests capture
+// the slips with one); a function of that name is put back afterwards.
+class ScopedSlipFunction {
+ public:
+  ScopedSlipFunction(std::string_view name, SlipFunction function);
+  ~ScopedSlipFunction();
+  ScopedSlipFunction(const ScopedSlipFunction&) = delete;
+  ScopedSlipFunction& operator=(const ScopedSlipFunction&) = delete;
+
+ private:
+  std::string key_;
+  std::optional<SlipFunction> previous_;
+};
+
 // Prints the slip on the printer the settings name. A slip that could not be
 // printed, and a printer name that is not known, are shown to the user.
 void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& settings);

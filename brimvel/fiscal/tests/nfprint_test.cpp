@@ -182,4 +182,27 @@ TEST(SlipOutput, PartnerPrinterFoundByTrimmedUpperCaseName) {
   brimvel::Outlets() = saved;
 }
 
+TEST(SlipOutput, AddedFunctionReceivesTheSlipUntilItGoes) {
+  std::vector<std::string> slips;
+  gui::ScriptedAnswerer boxes;
+  {
+    brimvel::ScopedSlipFunction capture("NfCapture", [&](gui::Window*, const std::string& slip, const std::string& kind,
+                                                          long port, long) -> std::optional<std::string> {
+      slips.push_back(kind + std::to_string(port) + ":" + slip);
+      return std::nullopt;
+    });
+    NFPRINT(nullptr, kSlip, SlipSettings{" nfcapture ", " lpt ", 3, 9600});
+  }
+  NFPRINT(nullptr, kSlip, SlipSettings{"NFCAPTURE", "LPT", 3, 9600});
+  EXPECT_EQ(slips, std::vector<std::string>{"LPT3:" + kSlip});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Nepoznat nefiskalni štampač: NFCAPTURE");
+  {
+    // A known printer's function comes back once the stand-in goes.
+    brimvel::ScopedSlipFunction standIn("NFEPSON", nullptr);
+  }
+  ASSERT_NE(brimvel::FindSlipFunction("nfepson"), nullptr);
+  EXPECT_TRUE(static_cast<bool>(*brimvel::FindSlipFunction("nfepson")));
+}
+
 }  // namespace

@@ -1,0 +1,398 @@
+// One whole sale in the demo restaurant, walked as a waiter walks it: the
+// program's own start-up and main window, "Prodaja", the device check, the
+// hall, the login on the keypad, a table, the order entry screen with a line
+// by code, by the article panel, by name and by barcode, the order stored with
+// its kitchen and order slips, and the payment in cash with change.
+//
+// Runs offscreen against a database of its own, made fresh from db/ with the
+// demo data, so no other test's rows are in the way. The slips are caught by
+// an output function added for the test; the customer display is a simulated
+// device that writes down what it is sent.
+#include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/nfprint.h"
+#include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/treon.h"
+#include "brimvel/sales/tprodaja.h"
+#include "brimvel/sales/tprodajapan.h"
+#include "brimvel/shell/appsys.h"
+#include "brimvel/shell/records.h"
+#include "brimvel/shell/startup.h"
+#include "brimvel/shell/tkeybnum.h"
+#include "brimvel/shell/tlogin.h"
+#include "brimvel/shell/tmain.h"
+#include "brimvel/tests/show_watcher.h"
+#include "didizev/date.h"
+#include "platform/gui/app.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tests/pg_fixture.h"
+#include "sqlgate/tresult.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <utility>
+#include <unistd.h>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+using sqlgate::PGGET;
+
+didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
+
+// The simulated device, writing down the customer display.
+class TFpRoad : public TFpTest {
+ public:
+  bool Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) override {
+    Display().push_back(line1.value_or("-") + "|" + line2.value_or("-"));
+    return TFpTest::Poruka(line1, line2);
+  }
+  static std::vector<std::string>& Display() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
+
+// The till database of this test: made from db/ with the demo restaurant,
+// dropped at the end.
+class RoadDatabase {
+ public:
+  RoadDatabase() : name_("kasa_road_" + std::to_string(getpid())) {}
+  ~RoadDatabase() {
+    if (made_) Admin("drop database if exists " + name_ + ";");
+  }
+  bool Make() {
+    if (!Admin("create database " + name_ + " encoding 'WIN1250' lc_collate 'C' lc_ctype 'C' template template0;"))
+      return false;
+    made_ = true;
+    auto pg = sqlgate::TPostGre::New();
+    if (!pg->connect(Params())) return false;
+    const std::string db = std::string(std::getenv("POS_SOURCE_DIR")) + "/db/";
+    std::ifstream list(db + "kasa.load");
+    std::vector<std::string> files;
+    for (std::string f; std::getline(list, f);)
+      if (!f.empty() && f[0] != '#') files.push_back(f);
+    files.push_back("demo.sql");
+    for (const std::string& f : files) {
+      std::ifstream in(db + f);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!pg->exec(text.str())) return false;
+    }
+    return true;
+  }
+  sqlgate::ConnParams Params() const {
+    sqlgate::ConnParams p = sqlgate::builtInConnParams();
+    for (auto& [key, value] : p)
+      if (key == "dbname") value = name_;
+    return p;
+  }
+
+ private:
+  bool Admin(const std::string& sql) {
+    auto pg = sqlgate::TPostGre::New();
+    sqlgate::ConnParams p = sqlgate::builtInConnParams();
+    for (auto& [key, value] : p)
+      if (key == "dbname") value = "postgres";
+    return pg->connect(p) && pg->exec(sql);
+  }
+  std::string name_;
+  bool made_ = false;
+};
+
+// A slip with its date and time line made fixed.
+std::string Undated(const std::string& slip) {
+  static const std::regex when(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)");
+  return std::regex_replace(slip, when, "dd.mm.yyyy HH:MM:SS");
+}
+
+void Touch(gui::Window* button) {
+  gui::PostAppEvent(gui::Event::Activate, {}, {}, button);
+  gui::ProcessEvents();
+  gui::ProcessEvents();
+}
+
+void TouchKeys(TKeybNum& keypad, const std::string& keys) {
+  for (char c : keys) {
+    for (gui::PushButton* b : keypad.Keys())
+      if (TKeybNum::KeyText(*b) == std::string(1, c)) Touch(b);
+  }
+}
+
+class SaleRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    ResetSysRecords();
+    TFpRoad::Display().clear();
+    ASSERT_TRUE(database.Make());
+  }
+  void TearDown() override {
+    APPEXIT();
+    ResetSysRecords();
+  }
+
+  // The program from its first step to its end, with `atTable` run in the
+  // hall after the waiter logged in; the second login is cancelled and the
+  // main window ends.
+  void Walk(const std::function<void(TReon&)>& atTable) {
+    int logins = 0;
+    bool touched = false;
+    // The main window is shown again after each window over it closes: "Prodaja" is touched once.
+    test::ShowWatcher onMain("TMain", [&touched](gui::Window&) {
+      if (std::exchange(touched, true)) return;
+      test::Later([] {
+        if (TMain* w = MainWindow()) Touch(w->BtnProd.get());
+      });
+    });
+    bool answering = false;  // a login shown again before it was answered is the same login
+    test::ShowWatcher onLogin("TLogIn", [&logins, &answering](gui::Window& window) {
+      if (std::exchange(answering, true)) return;
+      auto* login = static_cast<TLogIn*>(&window);
+      const bool first = ++logins == 1;
+      test::Later([login, first, &answering] {
+        answering = false;
+        if (first) {
+          TouchKeys(*login->oKeyb, "C1111");  // the first touch gives the field the focus
+          Touch(login->BtnOk.get());
+        } else {
+          Touch(login->BtnCancel.get());
+          test::Later([] {
+            if (TMain* w = MainWindow()) w->SetModalResult(2L);
+          });
+        }
+      });
+    });
+    test::ShowWatcher onHall("TReon", [&atTable](gui::Window& window) {
+      auto* hall = static_cast<TReon*>(&window);
+      test::Later([hall, &atTable] {
+        atTable(*hall);
+        // The exit icon's touch: the hall is asked to close.
+        gui::PostAppEvent(gui::Event::Close, {}, {}, hall);
+      });
+    });
+    APPSYS();
+    DBESYS();
+    ran = MAIN("", database.Params(), [] {
+      SysPos().Set("Pos_Driver", "FpRoad");
+      SysPos().Set("Nfp_Driver", "NfRoad");
+      return MAINDISP();
+    });
+  }
+
+  // An order at table `sto` of the hall, entered on the order entry screen
+  // made as the hall makes it; `lines` runs while the screen is shown.
+  long Order(TReon& hall, long sto, const std::function<void(TProdaja&)>& lines) {
+    hall.StoSelect(hall.FindTable(1, sto)->Record());
+    TProdaja screen(gui::AppDesktop(), &hall);
+    screen.Fp = hall.Fp.get();
+    screen.InpParam.Set("Reon", 1);
+    screen.InpParam.Set("Sto", sto);
+    screen.InpParam.Set("Naziv", hall.Chosen()->naziv);
+    screen.InpParam.Set("Iznos", hall.Chosen()->iznos);
+    // A name with several hits takes the first one (the pick list's Ok).
+    screen.Pick = [](const sqlgate::ResultRef& hits) {
+      auto chosen = std::make_shared<didizev::TType>();
+      didizev::Array pairs;
+      for (const std::string& name : hits->FieldNames())
+        pairs.push_back(Value::MakeArray({Value(name), hits->FieldGet(name, 1)}));
+      chosen->SetData(Value::MakeArray(std::move(pairs)));
+      chosen->Set("Ok", true);
+      return chosen;
+    };
+    test::ShowWatcher onScreen("TProdaja", [&lines](gui::Window& window) {
+      auto* s = static_cast<TProdaja*>(&window);
+      test::Later([s, &lines] {
+        lines(*s);
+        s->Racun();
+      });
+    });
+    if (!screen.Create()) return 0;
+    const long stored = screen.ShowModal();
+    screen.Destroy();
+    return stored;
+  }
+
+  static void Type(TProdaja& s, const std::string& text) {
+    s.EdtSearch->SetData(text);
+    s.PretragaKeyClick(13);
+  }
+
+  // The open orders of table `sto` of zone 1.
+  static std::vector<std::string> OpenOrders(long sto) {
+    const std::string ids = PGGET(nullptr, "select string_agg(dokid, ',' order by dokid) from kasa_dok where vd='258' "
+                                           "and reon=1 and sto=" + std::to_string(sto) + " and not stt;")
+                                .Text();
+    std::vector<std::string> out;
+    std::stringstream in(ids);
+    for (std::string id; std::getline(in, id, ',');) out.push_back(id);
+    return out;
+  }
+
+  static didizev::TType Cash(const didizev::Decimal& izn, const didizev::Decimal& got) {
+    didizev::TType pay;
+    pay.Set("Izn", izn);
+    pay.Set("Got", got);
+    pay.Set("Cek", D("0"));
+    pay.Set("Kre", D("0"));
+    pay.Set("Ost", D("0"));
+    pay.Set("Rac", D("0"));
+    pay.Set("Upl", got);
+    pay.Set("Pov", got - izn);
+    pay.Set("Tip", "S");
+    pay.Set("Partner", "");
+    pay.Set("Isecak", D("0"));
+    return pay;
+  }
+
+  static std::string Text(const std::string& sql) { return didizev::Var2Char(PGGET(nullptr, sql)); }
+
+  RoadDatabase database;
+  ScopedDriverClass driver{"TFpRoad", [] { return std::make_unique<TFpRoad>(); }};
+  std::vector<std::string> slips;
+  ScopedSlipFunction printer{"NfRoad", [this](gui::Window*, const std::string& slip, const std::string&, long,
+                                              long) -> std::optional<std::string> {
+                               slips.push_back(Undated(slip));
+                               return std::nullopt;
+                             }};
+  gui::ScriptedAnswerer boxes;
+  bool ran = false;
+};
+
+TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
+  long stored = 0;
+  std::string receipt;
+  Walk([&](TReon& hall) {
+    stored = Order(hall, 3, [](TProdaja& s) {
+      Type(s, "2*000104");                   // code: two Sremska kobasica
+      s.GrpPanel->BtnHdr(1).Activate();      // the article panel: Hrana,
+      s.GrpPanel->BtnGrp(1, 1).Activate();   // Predjela,
+      s.GrpPanel->BtnArt(1, 1).Activate();   // Proja sa sirom: code and Enter into the search field
+      gui::ProcessEvents();
+      Type(s, "ŠOPSKA");                     // name
+      Type(s, "8601234000013");              // barcode: Kola 0,25
+    });
+    const std::vector<std::string> ids = OpenOrders(3);
+    ASSERT_EQ(ids.size(), 1u);
+    const didizev::TType pay = Cash(D("1820"), D("2000"));
+    receipt = StoreReceipt(PaymentRequest(1, 3, "01", ids, pay, true));
+    ASSERT_FALSE(receipt.empty());
+    EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(stored, 1);
+
+  // The receipt, its lines in the order they were entered, the order closed
+  // and linked to it, the table free again.
+  EXPECT_EQ(Text("select vd||' '||tip||' '||iznos||' '||pl_got||' '||stt_fp||' '||reon||' '||sto from kasa_dok "
+                 "where dokid='" + receipt + "';"),
+            "255 S 1820.00 1820.00 true 1 3");
+  EXPECT_EQ(Text("select string_agg(sifra||' '||kol||' '||iznos, ', ' order by dokstav) from kasa_stav where dokid='" +
+                 receipt + "';"),
+            "000004 2.000 960.00, 000001 1.000 220.00, 000018 1.000 390.00, 000026 1.000 250.00");
+  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"), "1");
+  EXPECT_EQ(Text("select porudzbina||' '||iznos from stolovi where reon=1 and sifra=3;"), "0 0.00");
+  EXPECT_EQ(Text("select string_agg(naziv||' '||cena||' '||(plu > 0), ', ' order by cena) from fp_artikli;"),
+            "Proja sa sirom 220.00 true, Kola 0,25 250.00 true, Šopska salata 390.00 true, Sremska kobasica 480.00 true");
+
+  // The kitchen slip holds the kitchen articles by name, the order slip every line.
+  ASSERT_EQ(slips.size(), 2u);
+  EXPECT_EQ(slips[0],
+            "    SPECIFIKACIJA KUHINJE     \r\n"
+            "        001-258-000001        \r\n"
+            "------------------------------\r\n"
+            "     dd.mm.yyyy HH:MM:SS      \r\n"
+            "------------------------------\r\n"
+            " 1.00 X Proja sa sirom        \r\n"
+            " 2.00 X Sremska kobasica      \r\n"
+            " 1.00 X Šopska salata         \r\n"
+            "------------------------------\r\n");
+  EXPECT_EQ(slips[1],
+            "      P O R U DZ B I N A      \r\n"
+            "        001-258-000001        \r\n"
+            "        Marko Petrović        \r\n"
+            "------------------------------\r\n"
+            "     dd.mm.yyyy HH:MM:SS      \r\n"
+            "------------------------------\r\n"
+            " 1 Sremska kobasica           \r\n"
+            "    2.000x   480.00     960.00\r\n"
+            " 2 Proja sa sirom             \r\n"
+            "    1.000x   220.00     220.00\r\n"
+            " 3 Šopska salata              \r\n"
+            "    1.000x   390.00     390.00\r\n"
+            " 4 Kola 0,25                  \r\n"
+            "    1.000x   250.00     250.00\r\n"
+            "------------------------------\r\n"
+            "   IZNOS:             1,820.00\r\n"
+            "\r\n"
+            "          H V A L A           \r\n");
+
+  // The customer display: the login greeting first, the logout last, the
+  // display cleared when the hall closed.
+  const std::vector<std::string>& display = TFpRoad::Display();
+  ASSERT_GE(display.size(), 3u);
+  EXPECT_EQ(display.front(), "Prijava:|Marko Petrović");
+  EXPECT_EQ(display[display.size() - 2], "Odjava:|Marko Petrović");
+  EXPECT_EQ(display.back(), "-|-");
+}
+
+// The other ways a table's orders are settled.
+struct Settlement {
+  const char* name;
+  int orders;           // orders stored on the table before it is settled
+  const char* kind;     // "fiscal", "nonfiscal" or "house"
+  const char* receipt;  // vd tip iznos pl_got pl_ost stt_fp
+  const char* mirror;   // fp_artikli afterwards
+};
+
+class SaleRoadSettles : public SaleRoad, public ::testing::WithParamInterface<Settlement> {};
+
+TEST_P(SaleRoadSettles, OrdersBecomeOneReceiptAndTheTableIsFree) {
+  const Settlement& v = GetParam();
+  std::string receipt;
+  Walk([&](TReon& hall) {
+    for (int n = 0; n < v.orders; ++n) {
+      ASSERT_EQ(Order(hall, 5, [](TProdaja& s) { Type(s, "000401"); }), 1);  // one Espreso
+    }
+    const std::vector<std::string> ids = OpenOrders(5);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(v.orders));
+    const didizev::Decimal total = D("180") * didizev::Decimal(v.orders);
+    const std::string kind = v.kind;
+    if (kind == "house") {
+      receipt = StoreReceipt(AccountRequest(1, 5, "01", ids, total, "K"));
+    } else {
+      const didizev::TType pay = Cash(total, D("1000"));
+      receipt = StoreReceipt(PaymentRequest(1, 5, "01", ids, pay, kind == "fiscal"));
+      if (kind == "fiscal") {
+        EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
+      }
+    }
+    ASSERT_FALSE(receipt.empty());
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(Text("select vd||' '||tip||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt_fp from kasa_dok where dokid='" +
+                 receipt + "';"),
+            v.receipt);
+  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"),
+            std::to_string(v.orders));
+  EXPECT_EQ(Text("select count(*) from kasa_stav where dokid='" + receipt + "';"), std::to_string(v.orders));
+  EXPECT_EQ(Text("select porudzbina||' '||iznos||' ['||konobar||']' from stolovi where reon=1 and sifra=5;"),
+            "0 0.00 []");
+  EXPECT_EQ(Text("select coalesce(string_agg(naziv||' '||cena, ', '), '') from fp_artikli;"), v.mirror);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaleRoadSettles,
+    ::testing::Values(Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 false", ""},
+                      Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 false", ""},
+                      Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 true", "Espreso 180.00"}),
+    [](const ::testing::TestParamInfo<Settlement>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace brimvel
