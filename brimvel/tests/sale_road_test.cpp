@@ -118,6 +118,9 @@ void Touch(gui::Window* button) {
   gui::ProcessEvents();
 }
 
+// A touch button of the article panel acts on its own activation.
+void Touch(TMyButton& button) { button.Activate(button); }
+
 void TouchKeys(TKeybNum& keypad, const std::string& keys) {
   for (char c : keys) {
     for (gui::PushButton* b : keypad.Keys())
@@ -271,9 +274,9 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
   Walk([&](TReon& hall) {
     stored = Order(hall, 3, [](TProdaja& s) {
       Type(s, "2*000104");                   // code: two Sremska kobasica
-      s.GrpPanel->BtnHdr(1).Activate();      // the article panel: Hrana,
-      s.GrpPanel->BtnGrp(1, 1).Activate();   // Predjela,
-      s.GrpPanel->BtnArt(1, 1).Activate();   // Proja sa sirom: code and Enter into the search field
+      Touch(s.GrpPanel->BtnHdr(1));          // the article panel: Hrana,
+      Touch(s.GrpPanel->BtnGrp(1, 1));       // Predjela,
+      Touch(s.GrpPanel->BtnArt(1, 1));       // Proja sa sirom: code and Enter into the search field
       gui::ProcessEvents();
       Type(s, "ŠOPSKA");                     // name
       Type(s, "8601234000013");              // barcode: Kola 0,25
