@@ -1,7 +1,7 @@
 #include "brimvel/hall/tmybutton.h"
 
 #include "brimvel/shell/records.h"
-#include "platform/gui/filedialog.h"
+#include "vistel/painted/image.h"
 #include "vistel/painted/bitmap24.h"
 
 #include <QString>
@@ -36,18 +36,8 @@ void TMyButton::SetImage(const std::string& bitmapFile) {
 }
 
 void TMyButton::LoadImage(const std::string& fileName) {
-  std::string path = fileName;
-  if (path.empty()) {
-    gui::FileDialog dlg;
-    dlg.Title = "Ucitaj sliku";
-    dlg.FileFilters = {{"BMP - Bitmap image", "*.bmp"},
-                       {"JPG - Joined Photographic Experts Group", "*.jpg"},
-                       {"GIF - Graphics Interchange Format", "*.gif"},
-                       {"PNG - Portable Network Graphics", "*.png"}};
-    const auto chosen = dlg.Open(this);
-    if (!chosen || chosen->empty()) return;
-    path = *chosen;
-  }
+  const std::string path = vistel::PictureFile(fileName, this);
+  if (path.empty()) return;
   const QImage picture(QString::fromStdString(path));
   if (picture.isNull()) return;
   Image = vistel::ImageToDib(picture);

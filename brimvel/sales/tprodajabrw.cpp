@@ -155,29 +155,7 @@ void TProdajaBrw::HandleEvent(long event, const gui::EventParam& mp1, const gui:
   if (const long* code = std::get_if<long>(&mp1)) OnDataSetEvent(*code);
 }
 
-void TProdajaBrw::OnDataSetEvent(long code) {
-  switch (code) {
-    case didizev::kChangeAppend:
-      Navigate(vistel::kNavigateBottom);
-      break;
-    case didizev::kChangeUpdate:
-    case didizev::kChangeRefreshCurrent:
-      RefreshCurrent();
-      break;
-    case didizev::kChangeDelete:
-      if (DataSet && DataSet->RowCount() == DataSet->RecNo())
-        Navigate(vistel::kNavigateBottom);
-      else
-        RefreshAll();
-      break;
-    case didizev::kChangeZap:
-    case didizev::kChangeRefresh:
-      RefreshAll();
-      break;
-    default:
-      break;
-  }
-}
+void TProdajaBrw::OnDataSetEvent(long code) { vistel::FollowChange(*this, DataSet.get(), code); }
 
 void TProdajaBrw::Destroy() {
   Browse::Destroy();

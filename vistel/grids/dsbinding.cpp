@@ -16,4 +16,28 @@ void BindNavigation(Browse& browse, const std::shared_ptr<didizev::DataSet>* dat
   };
 }
 
+void FollowChange(Browse& browse, const didizev::DataSet* dataSet, long code) {
+  switch (code) {
+    case didizev::kChangeAppend:
+      browse.Navigate(kNavigateBottom);
+      break;
+    case didizev::kChangeUpdate:
+    case didizev::kChangeRefreshCurrent:
+      browse.RefreshCurrent();
+      break;
+    case didizev::kChangeDelete:
+      if (dataSet && dataSet->RowCount() == dataSet->RecNo())
+        browse.Navigate(kNavigateBottom);
+      else
+        browse.RefreshAll();
+      break;
+    case didizev::kChangeZap:
+    case didizev::kChangeRefresh:
+      browse.RefreshAll();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace vistel

@@ -15,6 +15,11 @@ namespace vistel {
 // 1 in the data set); a null data set has no rows.
 void BindNavigation(Browse& browse, const std::shared_ptr<didizev::DataSet>* dataSet);
 
+// Brings the browse up to date after the data set's change `code`: an append
+// goes to the new last row, an update repaints the current row, a delete of
+// the last row goes to the new bottom, anything else redraws every row.
+void FollowChange(Browse& browse, const didizev::DataSet* dataSet, long code);
+
 // Hands kDataSetEvent and the change code to the window's HandleEvent. The
 // data set holds it weakly; the window detaches it when it goes.
 class DataSetForwarder : public didizev::DataSetListener {

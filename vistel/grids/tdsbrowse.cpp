@@ -223,29 +223,7 @@ void TDsBrowse::HandleEvent(long event, const gui::EventParam& mp1, const gui::E
   Browse::HandleEvent(event, mp1, mp2);
 }
 
-void TDsBrowse::OnDataSetEvent(long code) {
-  switch (code) {
-    case didizev::kChangeAppend:
-      Navigate(kNavigateBottom);
-      break;
-    case didizev::kChangeUpdate:
-    case didizev::kChangeRefreshCurrent:
-      RefreshCurrent();
-      break;
-    case didizev::kChangeDelete:
-      if (DataSet && DataSet->RowCount() == DataSet->RecNo())
-        Navigate(kNavigateBottom);
-      else
-        RefreshAll();
-      break;
-    case didizev::kChangeZap:
-    case didizev::kChangeRefresh:
-      RefreshAll();
-      break;
-    default:
-      break;
-  }
-}
+void TDsBrowse::OnDataSetEvent(long code) { FollowChange(*this, DataSet.get(), code); }
 
 void TDsBrowse::OnResized(gui::Size, gui::Size) { RefreshAll(); }
 

@@ -63,17 +63,19 @@ void TImage::Store(Dib dib) {
   Redraw();
 }
 
+std::string PictureFile(const std::string& file, gui::Window* owner) {
+  if (!file.empty()) return file;
+  gui::FileDialog dlg;
+  dlg.Title = "Ucitaj sliku";
+  dlg.FileFilters = {{"BMP - Bitmap image", "*.bmp"},
+                     {"JPG - Joined Photographic Experts Group", "*.jpg"},
+                     {"GIF - Graphics Interchange Format", "*.gif"},
+                     {"PNG - Portable Network Graphics", "*.png"}};
+  return dlg.Open(owner).value_or(std::string());
+}
+
 bool TImage::Load(const std::string& file) {
-  std::string name = file;
-  if (name.empty()) {
-    gui::FileDialog dlg;
-    dlg.Title = "Ucitaj sliku";
-    dlg.FileFilters = {{"BMP - Bitmap image", "*.bmp"},
-                       {"JPG - Joined Photographic Experts Group", "*.jpg"},
-                       {"GIF - Graphics Interchange Format", "*.gif"},
-                       {"PNG - Portable Network Graphics", "*.png"}};
-    name = dlg.Open(this).value_or(std::string());
-  }
+  const std::string name = PictureFile(file, this);
   if (name.empty()) return false;
 
   QImage picture(QString::fromStdString(name));

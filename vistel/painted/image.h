@@ -31,6 +31,10 @@ struct PictureFit {
 // Nothing for a picture without pixels.
 std::optional<PictureFit> FitPicture(int picWidth, int picHeight, int boxWidth, int boxHeight);
 
+// The file a picture is loaded from: `file` when given, otherwise the one the
+// user picks in the "Ucitaj sliku" dialog over `owner` (empty when cancelled).
+std::string PictureFile(const std::string& file, gui::Window* owner);
+
 class TImage : public gui::Static {
  public:
   TImage(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size,
