@@ -34,6 +34,7 @@ class TNaplata : public gui::Dialog {
   // parent null: the desktop; position {472, 376}, size {620, 420}, hidden.
   explicit TNaplata(gui::Window* parent = nullptr, gui::Window* owner = nullptr, gui::Point pos = {472, 376},
                     gui::Size size = {620, 420}, gui::PresParams pp = {}, bool visible = false);
+  std::string ClassName() const override { return "TNaplata"; }
 
   bool& Fp = model_.fp;
   didizev::TType InpParam;

@@ -114,11 +114,15 @@ void TLogIn::Send(const std::string& key) {
   } else if (key == "ENT") {
     if (gui::Window* focus = gui::SetAppFocus()) gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Enter, {}, focus);
   } else if (key == "+" || key == "x" || key.empty()) {
-    // no meaning in a password
-  } else {
+    // no meaning in a password (nor has "." in a digits-only field)
+  } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
     if (gui::SetAppFocus() != EdtPass.get()) gui::SetAppFocus(EdtPass.get());
-    gui::PostAppEvent(gui::Event::Keyboard, static_cast<long>(static_cast<unsigned char>(key[0])), {},
-                      EdtPass.get());
+    // The digit is added to the field's value, not sent as a key event: the
+    // field's focus-in can come after the dialog is already on screen (when
+    // the window system activates it) and selects what the field holds, so
+    // the next key typed would replace the digits touched before it.
+    const std::string typed = didizev::AllTrim(EdtPass->GetData());
+    if (static_cast<int>(typed.size()) < EdtPass->Length) EdtPass->SetData(typed + key);
   }
 }
 

@@ -9,8 +9,9 @@
 // an output function added for the test; the customer display is a simulated
 // device that writes down what it is sent.
 #include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/nfprint.h"
-#include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/tmytable.h"
 #include "brimvel/hall/treon.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/sales/tprodajapan.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -43,8 +45,6 @@ namespace {
 
 using didizev::Value;
 using sqlgate::PGGET;
-
-didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
 
 // The simulated device, writing down the customer display.
 class TFpRoad : public TFpTest {
@@ -106,10 +106,11 @@ class RoadDatabase {
   bool made_ = false;
 };
 
-// A slip with its date and time line made fixed.
+// A slip with its date and times made fixed.
 std::string Undated(const std::string& slip) {
   static const std::regex when(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)");
-  return std::regex_replace(slip, when, "dd.mm.yyyy HH:MM:SS");
+  static const std::regex time(R"(\d\d:\d\d:\d\d)");
+  return std::regex_replace(std::regex_replace(slip, when, "dd.mm.yyyy HH:MM:SS"), time, "HH:MM:SS");
 }
 
 void Touch(gui::Window* button) {
@@ -118,8 +119,12 @@ void Touch(gui::Window* button) {
   gui::ProcessEvents();
 }
 
-// A touch button of the article panel acts on its own activation.
-void Touch(TMyButton& button) { button.Activate(button); }
+// A left click on a window that acts on it: the hall's icons and tables.
+void Click(gui::Window* window) {
+  gui::PostAppEvent(gui::Event::LbClick, gui::Point{0, 0}, std::monostate{}, window);
+  gui::ProcessEvents();
+  gui::ProcessEvents();
+}
 
 void TouchKeys(TKeybNum& keypad, const std::string& keys) {
   for (char c : keys) {
@@ -162,7 +167,7 @@ class SaleRoad : public ::testing::Test {
       test::Later([login, first, &answering] {
         answering = false;
         if (first) {
-          TouchKeys(*login->oKeyb, "C1111");  // the first touch gives the field the focus
+          TouchKeys(*login->oKeyb, "1111");
           Touch(login->BtnOk.get());
         } else {
           Touch(login->BtnCancel.get());
@@ -189,37 +194,62 @@ class SaleRoad : public ::testing::Test {
     });
   }
 
-  // An order at table `sto` of the hall, entered on the order entry screen
-  // made as the hall makes it; `lines` runs while the screen is shown.
-  long Order(TReon& hall, long sto, const std::function<void(TProdaja&)>& lines) {
-    hall.StoSelect(hall.FindTable(1, sto)->Record());
-    TProdaja screen(gui::AppDesktop(), &hall);
-    screen.Fp = hall.Fp.get();
-    screen.InpParam.Set("Reon", 1);
-    screen.InpParam.Set("Sto", sto);
-    screen.InpParam.Set("Naziv", hall.Chosen()->naziv);
-    screen.InpParam.Set("Iznos", hall.Chosen()->iznos);
-    // A name with several hits takes the first one (the pick list's Ok).
-    screen.Pick = [](const sqlgate::ResultRef& hits) {
-      auto chosen = std::make_shared<didizev::TType>();
-      didizev::Array pairs;
-      for (const std::string& name : hits->FieldNames())
-        pairs.push_back(Value::MakeArray({Value(name), hits->FieldGet(name, 1)}));
-      chosen->SetData(Value::MakeArray(std::move(pairs)));
-      chosen->Set("Ok", true);
-      return chosen;
-    };
-    test::ShowWatcher onScreen("TProdaja", [&lines](gui::Window& window) {
+  // How the order entry screen is opened on a table.
+  enum class Opening { NewOrderIcon, DoubleClick };
+
+  // An order at table `sto` of the hall: the table touched, the order entry
+  // screen opened from the hall, `lines` entered while it is shown and the
+  // order stored with "Račun". False when the screen never came up.
+  static bool Order(TReon& hall, long sto, Opening how, const std::function<void(TProdaja&)>& lines) {
+    TMyTable* table = hall.FindTable(1, sto);
+    if (table == nullptr) return false;
+    bool shown = false;
+    test::ShowWatcher onScreen("TProdaja", [&lines, &shown](gui::Window& window) {
       auto* s = static_cast<TProdaja*>(&window);
-      test::Later([s, &lines] {
+      s->Pick = FirstHit;
+      test::Later([s, &lines, &shown] {
+        shown = true;
         lines(*s);
         s->Racun();
       });
     });
-    if (!screen.Create()) return 0;
-    const long stored = screen.ShowModal();
-    screen.Destroy();
-    return stored;
+    Click(table);
+    if (how == Opening::NewOrderIcon) {
+      Click(hall.BtnAdd.get());
+    } else {
+      table->LbDblClick({0, 0});
+      gui::ProcessEvents();
+      gui::ProcessEvents();
+    }
+    return shown;
+  }
+
+  // A name with several hits takes the first one (the pick list's Ok).
+  static std::shared_ptr<didizev::TType> FirstHit(const sqlgate::ResultRef& hits) {
+    auto chosen = std::make_shared<didizev::TType>();
+    didizev::Array pairs;
+    for (const std::string& name : hits->FieldNames())
+      pairs.push_back(Value::MakeArray({Value(name), hits->FieldGet(name, 1)}));
+    chosen->SetData(Value::MakeArray(std::move(pairs)));
+    chosen->Set("Ok", true);
+    return chosen;
+  }
+
+  // The hall's payment icon on the chosen table, `answer` given in the
+  // payment dialog while it is shown. False when the dialog never came up.
+  static bool Pay(TReon& hall, const std::function<void(TNaplata&)>& answer) {
+    bool shown = false;
+    test::ShowWatcher onDialog("TNaplata", [&answer, &shown](gui::Window& window) {
+      auto* dlg = static_cast<TNaplata*>(&window);
+      test::Later([dlg, &answer, &shown] {
+        shown = true;
+        answer(*dlg);
+        // A payment the dialog refused would keep it open: given up, so the test fails instead of waiting.
+        if (dlg->ModalResult() == gui::ModalValue(0L)) dlg->SetModalResult(2L);
+      });
+    });
+    Click(hall.BtnPay.get());
+    return shown;
   }
 
   static void Type(TProdaja& s, const std::string& text) {
@@ -238,22 +268,6 @@ class SaleRoad : public ::testing::Test {
     return out;
   }
 
-  static didizev::TType Cash(const didizev::Decimal& izn, const didizev::Decimal& got) {
-    didizev::TType pay;
-    pay.Set("Izn", izn);
-    pay.Set("Got", got);
-    pay.Set("Cek", D("0"));
-    pay.Set("Kre", D("0"));
-    pay.Set("Ost", D("0"));
-    pay.Set("Rac", D("0"));
-    pay.Set("Upl", got);
-    pay.Set("Pov", got - izn);
-    pay.Set("Tip", "S");
-    pay.Set("Partner", "");
-    pay.Set("Isecak", D("0"));
-    return pay;
-  }
-
   static std::string Text(const std::string& sql) { return didizev::Var2Char(PGGET(nullptr, sql)); }
 
   RoadDatabase database;
@@ -269,27 +283,33 @@ class SaleRoad : public ::testing::Test {
 };
 
 TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
-  long stored = 0;
-  std::string receipt;
+  bool entered = false, paid = false;
+  long ordersShown = -1, ordersAfter = -1;
   Walk([&](TReon& hall) {
-    stored = Order(hall, 3, [](TProdaja& s) {
+    entered = Order(hall, 3, Opening::NewOrderIcon, [](TProdaja& s) {
       Type(s, "2*000104");                   // code: two Sremska kobasica
-      Touch(s.GrpPanel->BtnHdr(1));          // the article panel: Hrana,
-      Touch(s.GrpPanel->BtnGrp(1, 1));       // Predjela,
-      Touch(s.GrpPanel->BtnArt(1, 1));       // Proja sa sirom: code and Enter into the search field
-      gui::ProcessEvents();
+      Click(&s.GrpPanel->BtnHdr(1));     // the article panel: Hrana,
+      Click(&s.GrpPanel->BtnGrp(1, 1));  // Predjela,
+      Click(&s.GrpPanel->BtnArt(1, 1));  // Proja sa sirom: code and Enter into the search field
       Type(s, "ŠOPSKA");                     // name
       Type(s, "8601234000013");              // barcode: Kola 0,25
     });
-    const std::vector<std::string> ids = OpenOrders(3);
-    ASSERT_EQ(ids.size(), 1u);
-    const didizev::TType pay = Cash(D("1820"), D("2000"));
-    receipt = StoreReceipt(PaymentRequest(1, 3, "01", ids, pay, true));
-    ASSERT_FALSE(receipt.empty());
-    EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
+    ordersShown = hall.FindTable(1, 3)->Record()->porudzbina;
+    // 2000 in cash on the keypad for 1820: 180 back.
+    paid = Pay(hall, [](TNaplata& dlg) {
+      dlg.EdtGot->SetData(*didizev::Decimal::Parse("2000"));
+      Touch(dlg.BtnOk.get());
+    });
+    ordersAfter = hall.FindTable(1, 3)->Record()->porudzbina;
   });
   ASSERT_TRUE(ran);
-  EXPECT_EQ(stored, 1);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(ordersShown, 1);  // the hall's table counts the stored order
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(ordersAfter, 0);
+  ASSERT_EQ(Text("select count(*) from kasa_dok where vd='255';"), "1");
+  const std::string receipt = Text("select dokid from kasa_dok where vd='255';");
 
   // The receipt, its lines in the order they were entered, the order closed
   // and linked to it, the table free again.
@@ -305,7 +325,7 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
             "Proja sa sirom 220.00 true, Kola 0,25 250.00 true, Šopska salata 390.00 true, Sremska kobasica 480.00 true");
 
   // The kitchen slip holds the kitchen articles by name, the order slip every line.
-  ASSERT_EQ(slips.size(), 2u);
+  ASSERT_EQ(slips.size(), 3u);
   EXPECT_EQ(slips[0],
             "    SPECIFIKACIJA KUHINJE     \r\n"
             "        001-258-000001        \r\n"
@@ -335,66 +355,107 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
             "   IZNOS:             1,820.00\r\n"
             "\r\n"
             "          H V A L A           \r\n");
+  // The final bill, printed by the payment before the fiscal receipt.
+  EXPECT_EQ(slips[2],
+            "KONACNI OBRACUN 001-255-000001\r\n"
+            "------------------------------\r\n"
+            "  000001 HH:MM:SS   1,820.00\r\n"
+            "------------------------------\r\n"
+            "     dd.mm.yyyy HH:MM:SS      \r\n"
+            "------------------------------\r\n"
+            " 1 Sremska kobasica\r\n"
+            "    2.000x   480.00=    960.00\r\n"
+            " 2 Proja sa sirom\r\n"
+            "    1.000x   220.00=    220.00\r\n"
+            " 3 Šopska salata\r\n"
+            "    1.000x   390.00=    390.00\r\n"
+            " 4 Kola 0,25\r\n"
+            "    1.000x   250.00=    250.00\r\n"
+            "------------------------------\r\n"
+            "   SVEGA:             1,820.00\r\n"
+            "\r\n"
+            "        Marko Petrović        \r\n"
+            "\r\n"
+            "  DOBILI STE KONACNI OBRACUN  \r\n"
+            "   Sacekajte fiskalni racun   \r\n");
 
   // The customer display: the login greeting first, the logout last, the
   // display cleared when the hall closed.
   const std::vector<std::string>& display = TFpRoad::Display();
-  ASSERT_GE(display.size(), 3u);
+  ASSERT_GE(display.size(), 4u);
   EXPECT_EQ(display.front(), "Prijava:|Marko Petrović");
+  EXPECT_EQ(display[display.size() - 3], "Naplata porudžbina:|1,820.00 Din");
   EXPECT_EQ(display[display.size() - 2], "Odjava:|Marko Petrović");
   EXPECT_EQ(display.back(), "-|-");
 }
 
-// The other ways a table's orders are settled.
+// The other ways a table's orders are settled, and a payment given up.
 struct Settlement {
   const char* name;
   int orders;           // orders stored on the table before it is settled
-  const char* kind;     // "fiscal", "nonfiscal" or "house"
-  const char* receipt;  // vd tip iznos pl_got pl_ost stt_fp
+  const char* kind;     // "fiscal", "nonfiscal", "house" or "cancelled"
+  const char* receipt;  // vd tip iznos pl_got pl_ost stt_fp; empty: no receipt
+  const char* table;    // the table's row afterwards: porudzbina iznos [konobar]
   const char* mirror;   // fp_artikli afterwards
 };
 
 class SaleRoadSettles : public SaleRoad, public ::testing::WithParamInterface<Settlement> {};
 
-TEST_P(SaleRoadSettles, OrdersBecomeOneReceiptAndTheTableIsFree) {
+TEST_P(SaleRoadSettles, OrdersOfATableSettledFromTheHall) {
   const Settlement& v = GetParam();
-  std::string receipt;
+  const std::string kind = v.kind;
+  int entered = 0;
+  bool dialogShown = false;
+  long ordersAfter = -1;
   Walk([&](TReon& hall) {
-    for (int n = 0; n < v.orders; ++n) {
-      ASSERT_EQ(Order(hall, 5, [](TProdaja& s) { Type(s, "000401"); }), 1);  // one Espreso
-    }
-    const std::vector<std::string> ids = OpenOrders(5);
-    ASSERT_EQ(ids.size(), static_cast<std::size_t>(v.orders));
-    const didizev::Decimal total = D("180") * didizev::Decimal(v.orders);
-    const std::string kind = v.kind;
+    for (int n = 0; n < v.orders; ++n)
+      entered += Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
     if (kind == "house") {
-      receipt = StoreReceipt(AccountRequest(1, 5, "01", ids, total, "K"));
+      boxes.answers = {1};  // "Kuće"
+      Touch(hall.BtnRk.get());
     } else {
-      const didizev::TType pay = Cash(total, D("1000"));
-      receipt = StoreReceipt(PaymentRequest(1, 5, "01", ids, pay, kind == "fiscal"));
-      if (kind == "fiscal") {
-        EXPECT_TRUE(IssueFiscal(*hall.Fp, &hall, receipt, pay.GetData()));
-      }
+      dialogShown = Pay(hall, [&kind](TNaplata& dlg) {
+        if (kind == "cancelled") {
+          Touch(dlg.BtnCancel.get());
+          return;
+        }
+        if (kind == "nonfiscal") Click(dlg.Info.get());  // the dialog's heading switches to a non-fiscal receipt
+        Touch(dlg.BtnOk.get());
+      });
     }
-    ASSERT_FALSE(receipt.empty());
+    ordersAfter = hall.FindTable(1, 5)->Record()->porudzbina;
   });
   ASSERT_TRUE(ran);
-  EXPECT_EQ(Text("select vd||' '||tip||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt_fp from kasa_dok where dokid='" +
-                 receipt + "';"),
+  EXPECT_EQ(entered, v.orders);
+  EXPECT_EQ(dialogShown, kind != "house");
+  const std::string receipt = Text("select coalesce(max(dokid), '') from kasa_dok where vd='255';");
+  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='255';"), std::string(*v.receipt ? "1" : "0"));
+  EXPECT_EQ(Text("select coalesce(max(vd||' '||tip||' '||iznos||' '||pl_got||' '||pl_ost||' '||stt_fp), '') "
+                 "from kasa_dok where vd='255';"),
             v.receipt);
-  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"),
-            std::to_string(v.orders));
-  EXPECT_EQ(Text("select count(*) from kasa_stav where dokid='" + receipt + "';"), std::to_string(v.orders));
-  EXPECT_EQ(Text("select porudzbina||' '||iznos||' ['||konobar||']' from stolovi where reon=1 and sifra=5;"),
-            "0 0.00 []");
+  const std::size_t open = *v.receipt ? 0 : v.orders;
+  EXPECT_EQ(OpenOrders(5).size(), open);
+  EXPECT_EQ(ordersAfter, static_cast<long>(open));
+  if (*v.receipt) {
+    EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"),
+              std::to_string(v.orders));
+    EXPECT_EQ(Text("select count(*) from kasa_stav where dokid='" + receipt + "';"), std::to_string(v.orders));
+  }
+  EXPECT_EQ(Text("select porudzbina||' '||iznos||' ['||konobar||']' from stolovi where reon=1 and sifra=5;"), v.table);
   EXPECT_EQ(Text("select coalesce(string_agg(naziv||' '||cena, ', '), '') from fp_artikli;"), v.mirror);
+  if (kind == "cancelled") {
+    const std::vector<std::string>& display = TFpRoad::Display();
+    EXPECT_NE(std::find(display.begin(), display.end(), "Prekid naplate:|180.00 Din"), display.end());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SaleRoadSettles,
-    ::testing::Values(Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 false", ""},
-                      Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 false", ""},
-                      Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 true", "Espreso 180.00"}),
+    ::testing::Values(
+        Settlement{"NonFiscal", 1, "nonfiscal", "255 S 180.00 180.00 0.00 false", "0 0.00 []", ""},
+        Settlement{"HouseAccount", 1, "house", "255 K 180.00 0.00 180.00 false", "0 0.00 []", ""},
+        Settlement{"TwoOrdersTogether", 2, "fiscal", "255 S 360.00 360.00 0.00 true", "0 0.00 []", "Espreso 180.00"},
+        Settlement{"PaymentCancelled", 1, "cancelled", "", "1 180.00 [01]", ""}),
     [](const ::testing::TestParamInfo<Settlement>& info) { return std::string(info.param.name); });
 
 }  // namespace

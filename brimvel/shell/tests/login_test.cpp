@@ -118,6 +118,24 @@ TEST_F(LoginTest, WaiterLogsInThroughTheKeypadAfterARefusal) {
   EXPECT_EQ(SysUsr().Get("ime").Text(), "Test");
 }
 
+// The field's focus-in may come only after the first touches (when the window
+// system activates the dialog); it selects the field's text, and no digit
+// touched before it may be lost.
+TEST_F(LoginTest, DigitsTouchedBeforeTheFieldsFocusInAreKept) {
+  std::string typed;
+  const auto result = Run([&] {
+    TouchDigits("46");
+    dlg.EdtPass->FocusIn();
+    TouchDigits("1616");
+    typed = didizev::AllTrim(dlg.EdtPass->GetData());
+    Touch({"ENT"});
+    Press(dlg.BtnOk.get());
+  });
+  EXPECT_EQ(typed, "461616");
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(SysUsr().Get("sifra").Text(), "T16");
+}
+
 TEST_F(LoginTest, InactiveUserAndEmptyPasswordAreRefused) {
   const auto result = Run([&] {
     TouchDigits("471717");
