@@ -342,6 +342,9 @@ void TNaplata::Send(const std::string& key) {
   if (key == "C") {
     number ? number->SetData(didizev::Decimal()) : text->SetData("");
     gui::SetAppFocus(field);
+    // The zero stays marked, so the next digit replaces it instead of
+    // following "0.00".
+    if (number) number->SetMarked(1, number->BufferLength() + 1);
   } else if (key == "ENT") {
     gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Enter, {}, field);
   } else {

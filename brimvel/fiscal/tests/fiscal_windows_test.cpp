@@ -155,6 +155,9 @@ TEST_F(NaplataWindowTest, KeypadClearsTheFocusedField) {
     EXPECT_EQ(gui::SetAppFocus(), dlg.EdtGot.get());
     EXPECT_EQ(Shown(*dlg.EdtGot), "0.00");
     EXPECT_TRUE(dlg.EdtGot->GetData().IsZero());
+    Touch({"2", "5"});  // digits after "C" replace the zero
+    EXPECT_EQ(Shown(*dlg.EdtGot), "25");
+    Touch({"C"});
     gui::SetAppFocus(dlg.EdtRac.get());  // disabled while transfer is off: the focus stays
     gui::SetAppFocus(dlg.EdtIse.get());
     Touch({"4", "C"});
