@@ -3,6 +3,8 @@
 // PGDATABASE) and recorders for what the layer shows to the user.
 #pragma once
 
+#include "didizev/date.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +55,14 @@ class PgTest : public ::testing::Test {
     oPg = pg;
   }
   void TearDown() override { oPg = nullptr; }
+
+  // The documents of the current year as start-up opens them: the year's row
+  // (which makes its schema once) and the search path through that schema.
+  void UseThisYear() {
+    const std::string year = std::to_string(didizev::Date::Today().Year());
+    ASSERT_TRUE(pg->exec("insert into root.godina values ('" + year + "') on conflict do nothing;"));
+    ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" + year + ";"));
+  }
 
   ConnRef pg;
   BoxRecorder boxes;

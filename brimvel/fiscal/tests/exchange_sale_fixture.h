@@ -32,9 +32,7 @@ class ExchangeSaleTest : public sqlgate::testing::PgTest {
     fs::remove_all(root);
     fs::create_directories(root);
     SysApp().Set("Path", root.string());
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin;"));
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_xact_lock(1919); delete from fp_artikli;"));
     // Tax group Y9 is the device's group 2.

@@ -18,9 +18,7 @@ class FiscalDbTest : public sqlgate::testing::PgTest {
   void SetUp() override {
     PgTest::SetUp();
     ResetSysRecords();
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
   }
   void TearDown() override {
     ResetSysRecords();

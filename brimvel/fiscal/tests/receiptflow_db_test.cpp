@@ -27,9 +27,7 @@ class ReceiptFlowTest : public sqlgate::testing::PgTest {
     TestApp();
     ResetSysRecords();
     SysPos().Set("Kli_Sifra", "T18");
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(PGEXEC(pg, "begin;"));
     ASSERT_TRUE(PGEXEC(pg,
                        "delete from fp_artikli;"

@@ -81,9 +81,7 @@ class HallDbTest : public sqlgate::testing::PgTest {
     SysUsr().Set("Sifra", "0123");
     SysUsr().Set("Ime", "Ana ");
     SysUsr().Set("Prezime", " Lukić");
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(PGEXEC(pg, "begin;"));
     // Two zones, the second listed first; two users whose codes share their
     // first two characters.

@@ -44,9 +44,7 @@ class HallOrdersDbTest : public sqlgate::testing::PgTest {
     SysPos().Set("Kli_Sifra", "T21");
     SysPos().Set("Pos_Sifra", "021");
     SysUsr().Set("Sifra", "21");
-    const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(PGEXEC(pg, "begin;"));
     ASSERT_TRUE(PGEXEC(pg,
                        "insert into reoni (sifra,naziv) values (2101,'Sala'),(2102,'Terasa');"

@@ -53,8 +53,7 @@ class ProdajaTest : public sqlgate::testing::PgTest {
     SysUsr().Set("Ime", " Petar ");
     SysUsr().Set("Prezime", "Petrović");
     const std::string year = std::to_string(didizev::Date::Today().Year());
-    ASSERT_TRUE(PGEXEC(pg, "insert into root.godina values ('" + year + "') on conflict do nothing;"));
-    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije, posl" + year + ";"));
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "public"));
     ASSERT_TRUE(sqlgate::PGSCHEMAADD(pg, "posl" + year));
     ASSERT_TRUE(PGEXEC(pg, "begin;"));
