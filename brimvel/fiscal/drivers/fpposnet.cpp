@@ -222,17 +222,15 @@ std::string TFpPosNet::Capture(bool report) {
       return *frame;
     }
     const auto waited = clock_.Now() - start;
-    if (report ? waited >= kReportWait : false) {
+    // A report prints for long and is not asked about, but is not waited
+    // for without end either.
+    const bool giveUp = report ? waited >= kReportWait
+                               : waited >= kAskAfter && ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1;
+    if (giveUp) {
       nError = 31;
       return buffer;
     }
-    if (!report && waited >= kAskAfter) {
-      if (ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1) {
-        nError = 31;
-        return buffer;
-      }
-      start = clock_.Now();
-    }
+    if (!report && waited >= kAskAfter) start = clock_.Now();
   }
 }
 

@@ -18,36 +18,12 @@ using Kind = PosNetResult::Kind;
 constexpr int kPort = 7;
 constexpr const char* kQuestion = "Uradjaj se nije odazvao zadnjih 30 sekundi !;Sacekati jos 30 sekundi ?";
 
-// Every reading of the clock moves it on by `step`, so waits of minutes pass
-// in a few reads of the port.
-class SteppingClock : public didizev::Clock {
- public:
-  TimePoint Now() override { return now_ += step; }
-  void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
-  std::chrono::seconds step{0};
-
- private:
-  TimePoint now_{};
-};
-
 // A frame's command code and fields, as the printer reads them.
 struct Sent {
   std::string code;
   std::vector<std::string> fields;
 };
-Sent Parse(const std::string& frame) {
-  Sent s{frame.substr(2, 2), {}};
-  std::string cur;
-  for (char c : frame.substr(4, frame.size() - 8)) {
-    if (c == '\n' || c == '\t' || c == 0x1F) {
-      s.fields.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  return s;
-}
+Sent Parse(const std::string& frame) { return {frame.substr(2, 2), PosNetFrameFields(frame)}; }
 
 class PosNetDriverTest : public FiscalTest {
  protected:
@@ -142,7 +118,11 @@ TEST_F(PosNetDriverTest, PortErrorsAreShownAndLeaveTheStateAsItWas) {
 }
 
 TEST_F(PosNetDriverTest, ClockStatusAndSummerTime) {
+  std::vector<std::string> lamps;
+  fp.SetTx = [&](bool on) { lamps.push_back(on ? "tx" : "-tx"); };
+  fp.SetRx = [&](bool on) { lamps.push_back(on ? "rx" : "-rx"); };
   const FpClock c = fp.Vreme(didizev::Date::FromYmd(2001, 1, 1).value(), "01:02:03");
+  EXPECT_EQ(lamps, (std::vector<std::string>{"tx", "-tx", "rx", "-rx"}));
   EXPECT_EQ(c.date, didizev::Date::FromYmd(2024, 3, 5).value());
   EXPECT_EQ(c.time, "14:07:00");
   EXPECT_EQ(dev.State()->frames.at(0), "\x1B\x50\x24\x63\x42\x38\x1B\x5C");

@@ -12,6 +12,7 @@
 // so the driver's frames are checked against an independent reading.
 #pragma once
 
+#include "didizev/clock.h"
 #include "platform/serial/testing/fakedevice.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvel::testing {
@@ -62,6 +64,38 @@ inline std::string PosNetTestFrame(const std::string& body) {
   return "\x1BP" + body + hex + "\x1B\\";
 }
 
+// Every reading of the clock moves it on by `step`, so waits of minutes pass
+// in a few reads of the port.
+class SteppingClock : public didizev::Clock {
+ public:
+  TimePoint Now() override { return now_ += step; }
+  void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
+  std::chrono::seconds step{0};
+
+ private:
+  TimePoint now_{};
+};
+
+// The fields of a frame's body, each ended by LF, TAB or US.
+inline std::vector<std::string> PosNetTestFields(std::string_view body) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : body) {
+    if (c == '\n' || c == '\t' || c == 0x1F) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
+
+// The fields of a whole request frame (after its code, before its checksum).
+inline std::vector<std::string> PosNetFrameFields(const std::string& frame) {
+  return PosNetTestFields(std::string_view(frame).substr(4, frame.size() - 8));
+}
+
 class PosNetDevice {
  public:
   PosNetDevice() : state_(std::make_shared<Shared>()) { fake.SetModel(Model(state_)); }
@@ -81,20 +115,6 @@ class PosNetDevice {
     std::mutex lock;
     PosNetDeviceState s;
   };
-
-  static std::vector<std::string> Fields(const std::string& body) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : body) {
-      if (c == '\n' || c == '\t' || c == 0x1F) {
-        out.push_back(cur);
-        cur.clear();
-      } else {
-        cur += c;
-      }
-    }
-    return out;
-  }
 
   static std::string Ack(const std::string& code) { return "#Z" + code + "\n0\x1F"; }
 
@@ -188,7 +208,7 @@ class PosNetDevice {
       s.codes.push_back(code);
       if (PosNetTestFrame(body) != frame) return {frame.size(), {Chunk{PosNetTestFrame("#Z" + code + "\n2\x1F")}}};
       if (s.silent.count(code)) return {frame.size(), {}};
-      std::string reply = PosNetTestFrame(Answer(s, code, Fields(body.substr(2))));
+      std::string reply = PosNetTestFrame(Answer(s, code, PosNetTestFields(body.substr(2))));
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
       if (!s.xoffInReplies || reply.size() < 6) return {frame.size(), {Chunk{reply}}};
       // The printer holds the line in the middle of its reply.
