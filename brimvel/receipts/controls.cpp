@@ -7,6 +7,16 @@ namespace brimvel {
 
 using didizev::Value;
 
+void ReceiptFrame(gui::Dialog& dialog, const std::string& title) {
+  dialog.Title = title;
+  dialog.TaskList = true;
+  dialog.SysMenu = true;
+  dialog.TitleBar = true;
+  dialog.MinButton = false;
+  dialog.MaxButton = false;
+  dialog.Resizable = false;
+}
+
 std::unique_ptr<gui::Static> ReceiptLabel(gui::Window* parent, gui::Point pos, gui::Size size,
                                           const std::string& caption, const std::string& font, int options,
                                           gui::PresParams more) {
@@ -45,14 +55,20 @@ std::shared_ptr<didizev::TQuery> CompanyQuery(const std::string& text) {
   return q;
 }
 
-QueryGrid MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size,
-                        const std::shared_ptr<didizev::TQuery>& query) {
-  QueryGrid g;
-  g.ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
-  g.grid = std::make_unique<vistel::TDsBrowse>(parent, nullptr, pos, size);
-  g.grid->DataSet = g.ds;
-  g.grid->SetTabStop(true);
-  return g;
+void MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size, const std::shared_ptr<didizev::TQuery>& query,
+                   const GridLook& look, std::shared_ptr<sqlgate::TPgTable>& ds,
+                   std::unique_ptr<vistel::TDsBrowse>& grid) {
+  ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
+  grid = std::make_unique<vistel::TDsBrowse>(parent, nullptr, pos, size);
+  grid->DataSet = ds;
+  grid->ColorSchema = look.schema;
+  grid->FntSize = look.fntSize;
+  grid->ColNames = look.colNames;
+  grid->ColPictures = look.colPictures;
+  grid->Footter = look.footer;
+  grid->HScroll = look.hScroll;
+  grid->SizeCols = look.sizeCols;
+  grid->SetTabStop(true);
 }
 
 void ReloadGrid(sqlgate::TPgTable& ds, vistel::TDsBrowse& grid) {

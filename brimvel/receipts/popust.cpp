@@ -28,24 +28,17 @@ constexpr long kWarningBox = 151;
 TPopust::TPopust(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                  bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
-  Title = "Popust na račun";
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
+  ReceiptFrame(*this, "Popust na račun");
 
   Qry = CompanyQuery(kPopustLines);
   Qry->Set("DokId", Value(DokId));
-  QueryGrid lines = MakeQueryGrid(drawingArea(), {4, 88}, {708, 292}, Qry);
-  Ds = std::move(lines.ds);
-  Brw = std::move(lines.grid);
-  Brw->ColorSchema = "RED";
-  Brw->FntSize = 10;
-  Brw->ColNames = {"rbroj", "sifra", "naziv", "kol", "cena", "popprc", "popcena"};
-  Brw->ColPictures = {Value("99999"), Value(Decimal(6)), Value(Decimal(30)), Value("999,999.999"),
-                      Value("999,999.99"), Value("99.9999"), Value("999,999.99")};
+  MakeQueryGrid(drawingArea(), {4, 88}, {708, 292}, Qry,
+                {.schema = "RED",
+                 .fntSize = 10,
+                 .colNames = {"rbroj", "sifra", "naziv", "kol", "cena", "popprc", "popcena"},
+                 .colPictures = {Value("99999"), Value(Decimal(6)), Value(Decimal(30)), Value("999,999.999"),
+                                 Value("999,999.99"), Value("99.9999"), Value("999,999.99")}},
+                Ds, Brw);
   MakeEntry();
   MakeTotals();
 }

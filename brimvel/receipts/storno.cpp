@@ -42,13 +42,7 @@ std::unique_ptr<gui::Static> Explanation(gui::Window* parent, gui::Point pos, gu
 TStorno::TStorno(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                  bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
-  Title = "Storno dokumenta";
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
+  ReceiptFrame(*this, "Storno dokumenta");
   drawingArea()->KeyBoard = [this](long key) {
     if (key == gui::Key::Esc) SetModalResult(2L);
   };
@@ -87,31 +81,29 @@ void TStorno::MakeGrids() {
   QryDok->Set("Kasir", Value(UserCode()));
   QryDok->Set("StampOd", Value(StampText(today, kDayStart)));
   QryDok->Set("StampDo", Value(StampText(today, kDayEnd)));
-  QueryGrid dok = MakeQueryGrid(area, {4, 188}, {788, 220}, QryDok);
-  DsDok = std::move(dok.ds);
-  BrwDok = std::move(dok.grid);
-  BrwDok->ColorSchema = "RED";
-  BrwDok->FntSize = 11;
-  BrwDok->Footter = false;
-  BrwDok->HScroll = false;
-  BrwDok->SizeCols = false;
   const Value amount("999,999.99");
-  BrwDok->ColNames = {"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost"};
-  BrwDok->ColPictures = {Value(Decimal(1)), Value(Decimal(6)), Value(Decimal(19)), amount, amount, amount, amount,
-                         amount};
+  MakeQueryGrid(area, {4, 188}, {788, 220}, QryDok,
+                {.schema = "RED",
+                 .fntSize = 11,
+                 .colNames = {"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost"},
+                 .colPictures = {Value(Decimal(1)), Value(Decimal(6)), Value(Decimal(19)), amount, amount, amount,
+                                 amount, amount},
+                 .footer = false,
+                 .hScroll = false,
+                 .sizeCols = false},
+                DsDok, BrwDok);
   BrwDok->ItemMarked = [this] { Detalji(); };
 
   QryStv = CompanyQuery(kStornoStv);
   QryStv->Set("DokId", Value(""));
-  QueryGrid stv = MakeQueryGrid(area, {4, 4}, {544, 180}, QryStv);
-  DsStv = std::move(stv.ds);
-  BrwStv = std::move(stv.grid);
-  BrwStv->ColorSchema = "BLUE";
-  BrwStv->FntSize = 8;
-  BrwStv->HScroll = false;
-  BrwStv->SizeCols = false;
-  BrwStv->ColNames = {"rbroj", "sifra", "naziv", "kol", "cena", "iznos"};
-  BrwStv->ColPictures = {Value("999"), Value(Decimal(6)), Value(Decimal(30)), Value("999.999"), amount, amount};
+  MakeQueryGrid(area, {4, 4}, {544, 180}, QryStv,
+                {.schema = "BLUE",
+                 .colNames = {"rbroj", "sifra", "naziv", "kol", "cena", "iznos"},
+                 .colPictures = {Value("999"), Value(Decimal(6)), Value(Decimal(30)), Value("999.999"), amount,
+                                 amount},
+                 .hScroll = false,
+                 .sizeCols = false},
+                DsStv, BrwStv);
 }
 
 void TStorno::MakeOptions() {

@@ -22,13 +22,7 @@ constexpr long kErrorBox = 152;
 TVirmanski::TVirmanski(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                        bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos, size, WithDialogFont(std::move(pp)), visible) {
-  Title = "Odabir kupca";
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
+  ReceiptFrame(*this, "Odabir kupca");
   gui::Window* area = drawingArea();
 
   EdtTrazi = std::make_unique<vistel::TEditString>(area, nullptr, gui::Point{8, 176}, gui::Size{164, 20});
@@ -46,14 +40,13 @@ TVirmanski::TVirmanski(gui::Window* parent, gui::Window* owner, gui::Point pos, 
   Qry->Query = kVirmanskiTrazi;
   Qry->Set("Sifra", Value("*"));
   Qry->Set("Naziv", Value("*"));
-  QueryGrid partners = MakeQueryGrid(area, {8, 40}, {376, 132}, Qry);
-  Ds = std::move(partners.ds);
-  Brw = std::move(partners.grid);
-  Brw->ColNames = {"sifra", "pib", "naziv", "vlasnik", "adresa", "mesto"};
-  Brw->ColPictures = {Value(Decimal(5)), Value(Decimal(13)), Value(Decimal(100)),
-                      Value(Decimal(30)), Value(Decimal(40)), Value(Decimal(40))};
-  Brw->ColorSchema = "GRAY";
-  Brw->FntSize = 10;
+  MakeQueryGrid(area, {8, 40}, {376, 132}, Qry,
+                {.schema = "GRAY",
+                 .fntSize = 10,
+                 .colNames = {"sifra", "pib", "naziv", "vlasnik", "adresa", "mesto"},
+                 .colPictures = {Value(Decimal(5)), Value(Decimal(13)), Value(Decimal(100)), Value(Decimal(30)),
+                                 Value(Decimal(40)), Value(Decimal(40))}},
+                Ds, Brw);
 
   LblIsecak = ReceiptLabel(area, {8, 8}, {80, 20}, "Fiskalni isečak", "8.Arial",
                            gui::StaticOption::Right | gui::StaticOption::VCentre);

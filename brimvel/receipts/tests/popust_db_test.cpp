@@ -169,7 +169,7 @@ TEST_F(PopustTest, RunsOffscreenAndClosingKeepsTheDiscount) {
   Line(dok, "R29A", "3", "99.99");
   Line(dok, "R29B", "2", "50.00");
   Open(dok);
-  const gui::ModalValue result = Run(*dlg, [this] {
+  const gui::ModalValue result = RunModal(*dlg, [this] {
     MoveTo(dlg->Brw->View(), 1);
     gui::SetAppFocus(dlg->EdtPop.get());
     dlg->EdtPop->SetData(Value(D("25")));

@@ -9,6 +9,8 @@
 #include "didizev/decimal.h"
 #include "didizev/text.h"
 #include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
@@ -73,7 +75,7 @@ class ReceiptsDbTest : public sqlgate::testing::PgTest {
 
   // Runs a dialog modally; `during` acts once it runs.
   template <class Dialog>
-  gui::ModalValue Run(Dialog& dlg, std::function<void()> during) {
+  gui::ModalValue RunModal(Dialog& dlg, std::function<void()> during) {
     QTimer::singleShot(0, [during] { during(); });
     return dlg.ShowModal();
   }

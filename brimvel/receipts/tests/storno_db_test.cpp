@@ -190,7 +190,7 @@ TEST_F(StornoTest, RunsOffscreenToAChoice) {
   Line("929255000001", "R29B", "3", "50");
   Line("929255000002", "R29A", "1", "300");
   Open();
-  const gui::ModalValue result = Run(*dlg, [this] {
+  const gui::ModalValue result = RunModal(*dlg, [this] {
     gui::PostAppEvent(gui::Event::LbClick, gui::Point{4, 4}, {}, dlg->IcoSearch.get());
     gui::ProcessEvents();
     MoveTo(dlg->BrwDok->View(), 1);
@@ -215,12 +215,12 @@ TEST_F(StornoTest, EscOrOdustaniLeavesNoChoice) {
   Doc("929", "255", "000001", "S", "0291", Today("08:00:00"));
   Line("929255000001", "R29B", "3", "50");
   Open();
-  EXPECT_EQ(Run(*dlg, [this] { gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Esc, {}, dlg->drawingArea()); }),
+  EXPECT_EQ(RunModal(*dlg, [this] { gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Esc, {}, dlg->drawingArea()); }),
             gui::ModalValue(2L));
   EXPECT_TRUE(dlg->OutParam.GetData().AsArray()->empty());
   EXPECT_FALSE(dlg->Choice());
 
-  EXPECT_EQ(Run(*dlg, [this] { Press(dlg->BtnCancel.get()); }), gui::ModalValue(2L));
+  EXPECT_EQ(RunModal(*dlg, [this] { Press(dlg->BtnCancel.get()); }), gui::ModalValue(2L));
   EXPECT_FALSE(dlg->Choice());
 }
 

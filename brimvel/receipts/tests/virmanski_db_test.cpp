@@ -122,7 +122,7 @@ TEST_F(VirmanskiTest, ConfirmationNeedsACustomerAndTheReceiptNumber) {
 // partner, type the receipt number, clear the print option, "Odaberi".
 TEST_F(VirmanskiTest, RunsOffscreenToAChoiceOrIsLeft) {
   Open("V");
-  const gui::ModalValue result = Run(*dlg, [this] {
+  const gui::ModalValue result = RunModal(*dlg, [this] {
     gui::SetAppFocus(dlg->EdtTrazi.get());
     Type(dlg->EdtTrazi.get(), "929123\r");
     EXPECT_EQ(Listed().size(), 4u);
@@ -138,7 +138,7 @@ TEST_F(VirmanskiTest, RunsOffscreenToAChoiceOrIsLeft) {
   EXPECT_EQ(dlg->OutParam.Get("Stampa"), Value(false));
 
   Open("V");
-  EXPECT_EQ(Run(*dlg, [this] { Press(dlg->BtnCancel.get()); }), gui::ModalValue(2L));
+  EXPECT_EQ(RunModal(*dlg, [this] { Press(dlg->BtnCancel.get()); }), gui::ModalValue(2L));
   EXPECT_TRUE(dlg->OutParam.GetData().AsArray()->empty());
 }
 
