@@ -47,6 +47,14 @@ class SinhroTest : public test::SettingsDialogTest {
     cleanup.insert(cleanup.begin(), undo);
     ASSERT_TRUE(master->exec(sql, false)) << master->errorMessage();
   }
+  // Firm "Firma <firm>" with till "12" of outlet "Objekat <firm>".
+  void FirmWithOutlet(const std::string& firm, const std::string& outlet) {
+    OnMaster("insert into klijenti (sifra, naziv) values ('" + firm + "', 'Firma " + firm + "');",
+             "delete from klijenti where sifra='" + firm + "';");
+    OnMaster("insert into magacini (klijent, sifra, naziv, pripada) values ('" + firm + "', '12', '', '" + outlet +
+                 "'), ('" + firm + "', '" + outlet + "', 'Objekat " + firm + "', '');",
+             "delete from magacini where klijent='" + firm + "';");
+  }
   // The dialog aimed at the master database of the test cluster.
   TPostavka& Aimed(const std::string& firm, const std::string& till, const char* version, const char* cp = "ANSI") {
     TPostavka& d = Open();
@@ -213,10 +221,7 @@ TEST_F(SinhroTest, FailuresChangeNothing) {
 // The password reaches the server as a value of its own: blanks and quotes
 // in it do not spoil the connection.
 TEST_F(SinhroTest, PasswordWithBlanksAndQuotesIsOneValue) {
-  OnMaster("insert into klijenti (sifra, naziv) values ('740', 'Firma 740');", "delete from klijenti where sifra='740';");
-  OnMaster("insert into magacini (klijent, sifra, naziv, pripada) values ('740', '12', '', '07'), "
-           "('740', '07', 'Objekat 740', '');",
-           "delete from magacini where klijent='740';");
+  FirmWithOutlet("740", "07");
   TPostavka& d = Aimed("740", "12", "2.000");
   d.EdtMbPass->SetData("a b' c=\\");
   d.Sinhro();
@@ -225,10 +230,7 @@ TEST_F(SinhroTest, PasswordWithBlanksAndQuotesIsOneValue) {
 }
 
 TEST_F(SinhroTest, FailedLocalUpdateSaysSoAndKeepsTheFields) {
-  OnMaster("insert into klijenti (sifra, naziv) values ('741', 'Firma 741');", "delete from klijenti where sifra='741';");
-  OnMaster("insert into magacini (klijent, sifra, naziv, pripada) values ('741', '12', '', '08'), "
-           "('741', '08', 'Objekat 741', '');",
-           "delete from magacini where klijent='741';");
+  FirmWithOutlet("741", "08");
   ASSERT_TRUE(PGEXEC(pg, "alter table root.postavka add constraint probni_prenos check (kli_naziv <> 'Firma 741');"));
   TPostavka& d = Aimed("741", "12", "2.000");
   d.EdtFrmNaziv->SetData("Ostaje");

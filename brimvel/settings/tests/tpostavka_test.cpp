@@ -6,6 +6,8 @@
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "didizev/text.h"
 
+#include <QLineEdit>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +68,8 @@ TEST_F(PostavkaTest, LoadsTheDemoSettings) {
   EXPECT_EQ(d.LstNfType->GetData(), Value("LPT"));
   EXPECT_EQ(d.LstNfSpeed->GetData(), Value(9600));
   EXPECT_EQ(d.EdtNfPort->GetData(), 1);
+  // The master's password is masked, never shown.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(d.EdtMbPass->Widget())->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(d.Ok);
   EXPECT_TRUE(boxes.errors.empty());
 }
