@@ -11,10 +11,11 @@
 
 namespace brimvel {
 
-// The settings dialog, opened while the outlet codes of the settings row read
-// "***"; gives true when the settings were saved completely (saving fills
-// SysPos). While none is plugged in, those codes end the start-up with the
-// box kSettingsNotMade.
+// The settings dialog, opened while a code of the settings row is unset
+// (CodeUnset: "***" or blank); gives true when the settings were saved
+// completely (saving fills SysPos). The program's own is the dialog
+// TPostavka; with none plugged in, those codes end the start-up with the box
+// kSettingsNotMade.
 using SettingsDialog = std::function<bool()>;
 SettingsDialog SetSettingsDialog(SettingsDialog dialog);
 inline constexpr const char* kSettingsNotMade = "Podešavanja kase nisu uneta.";
