@@ -51,6 +51,7 @@ void RunMainCommand(TMain& window, const std::string& command) {
       // The administrator's way to the settings until the administration
       // menu stands between them.
       {"ADMIN", [](TMain& w) { RunPostavka(&w); }},
+      {"UPDATE", [](TMain& w) { UpdateCommand(w); }},
   };
   const auto found = commands.find(command);
   if (found != commands.end()) found->second(window);
@@ -88,9 +89,6 @@ TMain::TMain(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
   MaxButton = false;
   Resizable = false;
   Icon = 110;
-  Command = [this](const std::string& command) {
-    if (command == "UPDATE") UpdateCommand(*this);
-  };
   gui::Window* area = drawingArea();
 
   Opcije = std::make_unique<vistel::TImageMenu>(gui::AppDesktop());
