@@ -57,7 +57,7 @@ TEST_F(HcpTest, TakesItsDefaultsOnlyForMissingSettings) {
   EXPECT_EQ(d.Port(), 4000);
 
   didizev::TType settings;
-  settings.Set("Pos_Driver", "HcpBest");
+  settings.Set("Pos_Driver", " FpHcpBest ");
   const MadeDriver made = MakeDriver(settings);
   ASSERT_TRUE(made.driver);
   EXPECT_NE(dynamic_cast<TFpHcpBest*>(made.driver.get()), nullptr);
@@ -122,7 +122,9 @@ TEST_F(HcpTest, ShowsEveryFailedExchangeWithItsThreeNumbers) {
     EXPECT_EQ(boxes.boxes[0].text, c.box) << c.name;
     EXPECT_EQ(boxes.boxes[0].title, "Greska") << c.name;
     EXPECT_FALSE(fp.lConnected) << c.name;
-    if (!c.script.empty()) EXPECT_EQ(Requests().size(), 1u) << c.name;
+    if (!c.script.empty()) {
+      EXPECT_EQ(Requests().size(), 1u) << c.name;
+    }
   }
   // A service error keeps the reply; a socket failure leaves none.
   Serve({net::testing::Reply(ServiceError(18))});
