@@ -25,6 +25,10 @@ constexpr const char* kNoReceiptStateText = "Informacija o stanju racuna nije do
 
 bool Positive(const Decimal& n) { return n > Decimal(); }
 
+// A device article number; none (a NULL reads as 0) is written empty, so the
+// service refuses the line instead of selling an article 0.
+std::string PluText(const Value& plu) { return Positive(plu.Number()) ? FieldText(plu) : std::string(); }
+
 }  // namespace
 
 std::optional<RunError> TFpHcpBest::Init(const Value&, const Value& cIp, const Value& nPort, const Value&,
@@ -275,7 +279,7 @@ void TFpHcpBest::SendReceipt(gui::Window* oParent, const std::vector<ReceiptLine
   std::vector<std::string> data;
   for (const ReceiptLine& line : lines) {
     step.bar.SetData(static_cast<double>(data.size() + 1));
-    data.push_back(DataElement({{"BCR", FieldText(line.plu)},
+    data.push_back(DataElement({{"BCR", PluText(line.plu)},
                                 {"PRC", hcp::FixedField(line.mirrorCena, 2)},
                                 {"AMN", hcp::FixedField(line.kol, 3)}}));
   }
