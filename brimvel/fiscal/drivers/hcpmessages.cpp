@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 
+#include "brimvel/fiscal/exchange.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "platform/net/tcp.h"
@@ -41,24 +42,9 @@ void ForEachTag(std::string_view reply, std::string_view tag, PerElement&& each)
 
 }  // namespace
 
-std::string EscapeAttribute(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string DataElement(const Attributes& attributes) {
   std::string line = "<DATA";
-  for (const auto& [name, value] : attributes) line += " " + name + "='" + EscapeAttribute(didizev::AllTrim(value)) + "'";
+  for (const auto& [name, value] : attributes) line += " " + name + "='" + XmlEscaped(didizev::AllTrim(value)) + "'";
   return line + "/>";
 }
 

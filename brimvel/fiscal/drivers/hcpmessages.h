@@ -39,8 +39,6 @@ inline constexpr const char* kDeclaration = "<?xml version='1.0' encoding='UTF-8
 // ---- requests ----
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-// The value escaped for a single-quoted attribute.
-std::string EscapeAttribute(std::string_view value);
 // "<DATA NAME='value' .../>", the attributes in the order given.
 std::string DataElement(const Attributes& attributes);
 // The request with root element `root` around the DATA lines.
