@@ -3,6 +3,7 @@
 #include "brimvel/shell/appinit.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
@@ -132,6 +133,7 @@ long ExitCode() { return Exit(); }
 
 void APPEXIT() {
   if (oPg && oPg->Connected()) oPg->disconnect();
+  InstallUpdateAtExit(ExitCode());
 }
 
 }  // namespace brimvel

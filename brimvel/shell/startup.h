@@ -41,8 +41,8 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
 // The exit code: the main window's last modal result (0 before it ran).
 long ExitCode();
 
-// APPEXIT: disconnects oPg. The update script is started once the update
-// library provides one.
+// APPEXIT: disconnects oPg; after an installed update (the main window ended
+// with -1) runs the update's install script.
 void APPEXIT();
 
 }  // namespace brimvel

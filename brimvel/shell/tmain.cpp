@@ -4,6 +4,7 @@
 #include "brimvel/hall/treon.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
+#include "brimvel/shell/updatecmd.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
@@ -73,6 +74,9 @@ TMain::TMain(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
   MaxButton = false;
   Resizable = false;
   Icon = 110;
+  Command = [this](const std::string& command) {
+    if (command == "UPDATE") UpdateCommand(*this);
+  };
   gui::Window* area = drawingArea();
 
   Opcije = std::make_unique<vistel::TImageMenu>(gui::AppDesktop());
