@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
@@ -20,6 +21,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
+      {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
       {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };
   return table;
