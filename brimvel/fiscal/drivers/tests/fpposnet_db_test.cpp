@@ -44,7 +44,7 @@ class PosNetSaleTest : public ExchangeSaleTest {
   std::vector<std::string> Codes() { return dev.State()->codes; }
 
   PosNetDevice dev;
-  SteppingClock clock;
+  PosNetTestClock clock;
   TFpPosNet fp{clock};
 };
 

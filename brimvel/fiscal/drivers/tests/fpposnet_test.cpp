@@ -53,7 +53,7 @@ class PosNetDriverTest : public FiscalTest {
   }
 
   PosNetDevice dev;
-  SteppingClock clock;
+  PosNetTestClock clock;
   TFpPosNet fp{clock};
 };
 

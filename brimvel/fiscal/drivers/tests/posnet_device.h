@@ -66,7 +66,7 @@ inline std::string PosNetTestFrame(const std::string& body) {
 
 // Every reading of the clock moves it on by `step`, so waits of minutes pass
 // in a few reads of the port.
-class SteppingClock : public didizev::Clock {
+class PosNetTestClock : public didizev::Clock {
  public:
   TimePoint Now() override { return now_ += step; }
   void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
