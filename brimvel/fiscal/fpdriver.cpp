@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 
 #include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
@@ -21,6 +22,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
       {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
+      {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };
   return table;
 }
