@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/shell/records.h"
+#include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
 #include "sqlgate/statements.h"
@@ -9,6 +10,7 @@
 #include "vistel/dialogs/progbar.h"
 
 #include <initializer_list>
+#include <set>
 #include <memory>
 
 namespace brimvel {
@@ -90,17 +92,27 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
                                    : "update fp_artikli set plu=$PLU, cena=$CENA where oid=$ROW;";
   auto rows = sqlgate::PGUSE(
       nullptr, MirrorQuery(dokId, hooks.distinctNumbering ? kDistinctColumns : kAllColumns, "where f.plu is null;"));
+  std::set<std::string> programmed;  // rows the device took in this run, by oid
   WalkRows(rows, pluBar, [&](int n) {
+    const Value oid = rows->Get("oid", n);
+    if (hooks.programArticle && programmed.count(didizev::Var2Char(oid)) > 0) return;
     // No PLU yet reads as 0.
     const didizev::Decimal next =
         sqlgate::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Number() + 1;
-    UpdateRow(numbered, next, rows->Get("ncena", n), rows->Get("oid", n));
+    if (hooks.programArticle) {
+      const MirrorArticle article{next, rows->Get("naziv", n), rows->Get("jm", n), rows->Get("tarifa", n),
+                                  rows->Get("ncena", n)};
+      if (!hooks.programArticle(article)) return;
+      programmed.insert(didizev::Var2Char(oid));
+    }
+    UpdateRow(numbered, next, rows->Get("ncena", n), oid);
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
   });
 
   // Rows whose price differs from the line's take the line's price.
   rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns, "where f.plu is not null and f.cena<>s.cena;"));
   WalkRows(rows, priceBar, [&](int n) {
+    if (hooks.repriceArticle && !hooks.repriceArticle(rows->Get("plu", n), rows->Get("ncena", n))) return;
     UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),
               rows->Get("oid", n));
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
@@ -126,6 +138,10 @@ std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrg
   }
   sqlgate::PGCLOSE(rows);
   return lines;
+}
+
+std::string ReceiptCashier() {
+  return didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
 }
 
 Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay, const ReceiptHooks& hooks) {

@@ -52,6 +52,16 @@ struct ReceiptStep {
   bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
+// A mirror row offered to a device that holds its own articles: the PLU it is
+// to get, its name, unit, device tax group and the line's price.
+struct MirrorArticle {
+  didizev::Value plu;
+  didizev::Value naziv;
+  didizev::Value jm;
+  didizev::Value tarifa;
+  didizev::Value cena;
+};
+
 struct ReceiptHooks {
   // The window with the input focus is remembered, the progress window gets
   // the focus, and the remembered window gets it back at the end.
@@ -63,6 +73,13 @@ struct ReceiptHooks {
   bool withOrgSifra = false;
   // Runs after each numbered row and each row whose price was carried.
   std::function<void()> afterMirrorRow;
+  // A device that holds its own articles programs each row before it is
+  // numbered, and takes each new price before the row carries it; the mirror
+  // changes only where it returns true (a refused row keeps no PLU, and the
+  // next row is offered the same number). With these set, a row is
+  // programmed once per receipt even when its article stands at two prices.
+  std::function<bool(const MirrorArticle&)> programArticle;
+  std::function<bool(const didizev::Value& plu, const didizev::Value& cena)> repriceArticle;
   // The device step: hand the receipt and the payment to the device.
   std::function<void(const std::vector<ReceiptLine>& lines, ReceiptStep& step)> deviceStep;
 };
@@ -79,5 +96,9 @@ didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didize
 void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar,
                 vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
+
+// The cashier as a receipt names them: SysUsr's first and last name, each
+// trimmed, joined by one blank.
+std::string ReceiptCashier();
 
 }  // namespace brimvel
