@@ -61,12 +61,11 @@ void TenLineReceiptAt9600Baud(benchmark::State& state) {
   Fp600Device device;
   for (long plu = 1; plu <= 3; ++plu) device.plu[plu] = {192, 12000 + plu * 100, "Artikal"};
   std::size_t wireBytes = 0;
-  serial::testing::FakeDevice fake(SlowLine(device, wireBytes));
-  fake.UsePort(kPort);
+  serial::testing::FakeDevice fake;
   Receipt fp;
-  fp.Init({}, {}, kPort, 9600, {});
-  fp.Create();
-  if (!fp.Open()) {
+  const bool started = brimvel::testing::StartOnFake(fp, fake, device, kPort);
+  fake.SetModel(SlowLine(device, wireBytes));
+  if (!started) {
     state.SkipWithError("the fake device did not open");
     return;
   }

@@ -207,23 +207,22 @@ bool TFp600::PluDelAll() {
 
 // ---- receipt ----
 
+bool TFp600::WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
+                       const std::string& notice) {
+  for (;;) {
+    const auto holds = condition();
+    if (!holds) return false;
+    if (!*holds) return true;
+    if (!WaitOrLeave(oParent, notice)) return false;
+  }
+}
+
 bool TFp600::TrsHdr(gui::Window* oParent) {
-  for (;;) {
-    const auto off = ProvDisplej();
-    if (!off) return false;
-    if (!*off) break;
-    if (!WaitOrLeave(oParent, std::string("Displej nije povezan !") + kCrLf + kCrLf +
-                                  "Povezite displej kako bi prodaja bila moguca !"))
-      return false;
-  }
-  for (;;) {
-    const auto out = ProvPapir();
-    if (!out) return false;
-    if (!*out) break;
-    if (!WaitOrLeave(oParent, std::string("Nema papira !") + kCrLf + kCrLf +
-                                  "Zamenite papir kako bi prodaja bila moguca !"))
-      return false;
-  }
+  if (!WaitWhile(oParent, [this] { return ProvDisplej(); },
+                 std::string("Displej nije povezan !") + kCrLf + kCrLf + "Povezite displej kako bi prodaja bila moguca !") ||
+      !WaitWhile(oParent, [this] { return ProvPapir(); },
+                 std::string("Nema papira !") + kCrLf + kCrLf + "Zamenite papir kako bi prodaja bila moguca !"))
+    return false;
   OpnDrw();
   return !Lost() && Message("48", OperatorData());
 }

@@ -25,6 +25,8 @@
 #include "didizev/decimal.h"
 #include "didizev/ttype.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,9 @@ class TFp600 : public TFpFramed {
   std::optional<FpArticle> PluGet(const didizev::Decimal& plu);
 
   // ---- receipt ----
+  // Waits (with the cashier's leave) until the device's display is connected
+  // and its paper in; false when the cashier gave up or the status could not
+  // be read.
   bool TrsHdr(gui::Window* oParent);
   bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
@@ -135,6 +140,10 @@ class TFp600 : public TFpFramed {
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);
+  // Shows the notice while the condition holds; true once it no longer does,
+  // false when the cashier leaves or the condition cannot be told.
+  bool WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
+                 const std::string& notice);
   // A receipt left open on the device is closed first, when the cashier agrees.
   bool CloseLeftReceipt(gui::Window* oParent);
   // The amount due corrected into oPay; false when the correction was left.

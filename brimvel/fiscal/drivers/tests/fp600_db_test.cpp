@@ -43,12 +43,7 @@ class Fp600SaleTest : public ExchangeSaleTest {
     Line(2, "T1FA", "-1", "120");
     Line(3, "T1FB", "1", "95");
     device.plu[11] = {196, 9000, "T19 Sok" + std::string(23, ' ')};
-    ASSERT_TRUE(fake.Ok());
-    fake.UsePort(kPort);
-    fake.SetModel(device.AsModel());
-    ASSERT_FALSE(fp.Init({}, {}, kPort, 19200, false));
-    ASSERT_FALSE(fp.Create());
-    ASSERT_TRUE(fp.Open());
+    ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
     fp.RunCorrection = [this](TNaplata& dlg) {
       ++corrections;
       if (!confirmCorrection) return 2L;
@@ -86,13 +81,7 @@ class Fp600SaleTest : public ExchangeSaleTest {
     for (const auto& b : answers.boxes) t.push_back(b.text);
     return t;
   }
-  // The commands of one kind the device received.
-  std::vector<std::string> Sent(const std::string& cmd) const {
-    std::vector<std::string> out;
-    for (const auto& l : device.log)
-      if (l.rfind(cmd + ":", 0) == 0) out.push_back(l.substr(cmd.size() + 1));
-    return out;
-  }
+  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
 
   Fp600Device device;
   FakeDevice fake;
@@ -219,9 +208,6 @@ class Fp600ReportTest : public sqlgate::testing::PgTest {
     SysPos().Set("Obj_Sifra", "005");
     SysPos().Set("Master_Persist", false);
     SysUsr().Set("Sifra", "000000");
-    ASSERT_TRUE(fake.Ok());
-    fake.UsePort(kPort);
-    fake.SetModel(device.AsModel());
   }
   void TearDown() override {
     Clean();
@@ -232,17 +218,8 @@ class Fp600ReportTest : public sqlgate::testing::PgTest {
   void Clean() {
     sqlgate::PGEXEC(pg, "delete from kasa_report where kid='T1R'; delete from kasa_dok where kid='T1R';");
   }
-  void Start(TFp600& fp) {
-    ASSERT_FALSE(fp.Init({}, {}, kPort, 19200, false));
-    ASSERT_FALSE(fp.Create());
-    ASSERT_TRUE(fp.Open());
-  }
-  std::vector<std::string> Sent(const std::string& cmd) const {
-    std::vector<std::string> out;
-    for (const auto& l : device.log)
-      if (l.rfind(cmd + ":", 0) == 0) out.push_back(l.substr(cmd.size() + 1));
-    return out;
-  }
+  bool Start(TFp600& fp) { return StartOnFake(fp, fake, device, kPort); }
+  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
   Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
   gui::ScriptedAnswerer answers;
@@ -253,7 +230,7 @@ class Fp600ReportTest : public sqlgate::testing::PgTest {
 
 TEST_F(Fp600ReportTest, DailyAndCrossSectionReports) {
   TFp600 fp(clock);
-  ASSERT_NO_FATAL_FAILURE(Start(fp));
+  ASSERT_TRUE(Start(fp));
   device.cash = 95000;
   device.card = 7500;
   device.dayTotal = 102500;
@@ -276,7 +253,7 @@ TEST_F(Fp600ReportTest, DailyAndCrossSectionReports) {
 
 TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
   TGpGaleb350 galeb(clock);
-  ASSERT_NO_FATAL_FAILURE(Start(galeb));
+  ASSERT_TRUE(Start(galeb));
   device.galeb350 = true;
   device.cash = 100;
   device.card = 300;

@@ -5,6 +5,7 @@
 // request (intercept) or for good (lost).
 #pragma once
 
+#include "brimvel/fiscal/drivers/framedriver.h"
 #include "brimvel/fiscal/drivers/tests/framed_fake.h"
 #include "didizev/decimal.h"
 #include "didizev/numconv.h"
@@ -53,6 +54,14 @@ class Fp600Device {
 
   serial::testing::Model AsModel() {
     return Answering([this](const Request& r) { return Answer(r); });
+  }
+
+  // The commands of one kind received, their data in order.
+  std::vector<std::string> Sent(const std::string& cmd) const {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+      if (l.rfind(cmd + ":", 0) == 0) out.push_back(l.substr(cmd.size() + 1));
+    return out;
   }
 
   std::string Status(int errByte = -1, int errBit = 0) const {
@@ -207,5 +216,14 @@ class Fp600Device {
 
   std::map<long, Article>::iterator listed_ = plu.end();
 };
+
+// The fake answers through the model on COM `port`, and the driver is made,
+// created and opened on it; false when a step failed.
+inline bool StartOnFake(TFpFramed& fp, serial::testing::FakeDevice& fake, Fp600Device& device, int port) {
+  if (!fake.Ok()) return false;
+  fake.UsePort(port);
+  fake.SetModel(device.AsModel());
+  return !fp.Init({}, {}, port, 19200, false) && !fp.Create() && fp.Open();
+}
 
 }  // namespace brimvel::testing

@@ -37,12 +37,7 @@ class Fp600Test : public FiscalTest {
  protected:
   void SetUp() override {
     FiscalTest::SetUp();
-    ASSERT_TRUE(fake.Ok());
-    fake.UsePort(kPort);
-    fake.SetModel(device.AsModel());
-    ASSERT_FALSE(fp.Init({}, {}, kPort, 19200, false));
-    ASSERT_FALSE(fp.Create());
-    ASSERT_TRUE(fp.Open());
+    ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
   }
   void TearDown() override {
     fp.Close();
