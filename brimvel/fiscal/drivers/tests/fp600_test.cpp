@@ -3,7 +3,9 @@
 // makes of the device's answers.
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,24 @@ TEST_F(Fp600Test, ArticlesProgrammedReadAndDeleted) {
   EXPECT_EQ(fp.ArtikalBrisi(3, "Ljubljana"), std::optional<bool>(false));
   Sent();
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Fp600Test, ArticlesReadIntoTheDialog) {
+  TestApp();
+  device.plu[1] = {196, 12050, "Caj" + std::string(27, ' ')};
+  device.plu[7] = {'Z', 9950, Bytes({138, 243, 225, 154, 224, 237, 224})};
+  TFpArtikli dlg;
+  dlg.Create();
+  fp.ArtikleCitaj(&dlg);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"107:I", "107:F", "107:N", "107:N"}));
+  ASSERT_EQ(dlg.Hs->RowCount(), 2);
+  dlg.Hs->GoTop();
+  dlg.Hs->Skip(1);
+  EXPECT_EQ(dlg.Hs->Get("sifra").Number(), D("7"));
+  EXPECT_EQ(dlg.Hs->Get("naziv").Text(), "LJubljana" + std::string(21, ' '));  // read in Latin
+  EXPECT_EQ(dlg.Hs->Get("tarifa").Number(), D("-1"));
+  EXPECT_EQ(dlg.Hs->Get("cena").Number(), D("99.50"));
+  dlg.Destroy();
 }
 
 TEST_F(Fp600Test, ReportsAndDeviceTexts) {
