@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 
 #include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
@@ -24,6 +25,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TGpGaleb"), [] { return DriverRef(std::make_unique<TGpGaleb>()); }},
       {Key("TGpGaleb550"), [] { return DriverRef(std::make_unique<TGpGaleb550>()); }},
       {Key("TGpGaleb350"), [] { return DriverRef(std::make_unique<TGpGaleb350>()); }},
+      {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
   };
   return table;
 }

@@ -52,14 +52,15 @@ struct ReceiptStep {
   bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
-// A mirror row offered to a device that holds its own articles: the PLU it is
-// to get, its name, unit, device tax group and the line's price.
-struct MirrorArticle {
+// A mirror row offered to a device that keeps its own article memory: the
+// article as the mirror holds it, the PLU it is to take (numbering) or has
+// (price carrying), and the line's price.
+struct MirrorRow {
   didizev::Value plu;
   didizev::Value naziv;
-  didizev::Value jm;
   didizev::Value tarifa;
-  didizev::Value cena;
+  didizev::Value jm;
+  didizev::Value ncena;
 };
 
 struct ReceiptHooks {
@@ -71,15 +72,17 @@ struct ReceiptHooks {
   bool distinctNumbering = false;
   // The lines carry the article's shown code (artikli.orgsifra).
   bool withOrgSifra = false;
+  // Numbered rows are marked with stt (as distinctNumbering does).
+  bool marksNumbered = false;
+  // The device takes a new article under its new PLU (numbering) or a new
+  // price (price carrying) before the mirror records it; a refusal leaves
+  // the row as it was, to be offered again by the next receipt. A row the
+  // device took is not offered twice in one receipt, though the document
+  // may list its article on several lines.
+  std::function<bool(const MirrorRow& row)> programArticle;
+  std::function<bool(const MirrorRow& row)> programPrice;
   // Runs after each numbered row and each row whose price was carried.
   std::function<void()> afterMirrorRow;
-  // A device that holds its own articles programs each row before it is
-  // numbered, and takes each new price before the row carries it; the mirror
-  // changes only where it returns true (a refused row keeps no PLU, and the
-  // next row is offered the same number). With these set, a row is
-  // programmed once per receipt even when its article stands at two prices.
-  std::function<bool(const MirrorArticle&)> programArticle;
-  std::function<bool(const didizev::Value& plu, const didizev::Value& cena)> repriceArticle;
   // The device step: hand the receipt and the payment to the device.
   std::function<void(const std::vector<ReceiptLine>& lines, ReceiptStep& step)> deviceStep;
 };

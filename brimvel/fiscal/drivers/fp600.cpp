@@ -302,12 +302,10 @@ Value TFp600::Racun(gui::Window* oParent, const std::string& cDokId, TType& oPay
   hooks.keepsFocus = true;
   hooks.distinctNumbering = true;
   // Once the device is gone nothing more is sent to it.
-  hooks.programArticle = [this](const MirrorArticle& a) {
-    return !Lost() && PluAdd(a.plu.Number(), a.naziv.Text(), a.jm.Text(), a.tarifa, a.cena.Number());
+  hooks.programArticle = [this](const MirrorRow& a) {
+    return !Lost() && PluAdd(a.plu.Number(), a.naziv.Text(), a.jm.Text(), a.tarifa, a.ncena.Number());
   };
-  hooks.repriceArticle = [this](const Value& plu, const Value& cena) {
-    return !Lost() && PluPrc(plu.Number(), cena.Number());
-  };
+  hooks.programPrice = [this](const MirrorRow& a) { return !Lost() && PluPrc(a.plu.Number(), a.ncena.Number()); };
   hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     step.issued = IssueReceipt(oParent, cDokId, lines, step, oPay);
   };
