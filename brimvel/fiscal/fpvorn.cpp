@@ -35,10 +35,6 @@ bool StatusDone(const std::vector<std::string>& fields) { return fields.size() >
 
 std::string LastSix(const std::string& id) { return id.size() > 6 ? id.substr(id.size() - 6) : id; }
 
-std::string Cashier() {
-  return didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
-}
-
 }  // namespace
 
 std::string VornRequestNumber(long hundredths) {
@@ -262,7 +258,7 @@ didizev::Value TFpVorn::Racun(gui::Window* oParent, const std::string& cDokId, d
   hooks.withOrgSifra = true;
   hooks.deviceStep = [this, oParent, &cDokId, &oPay](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     for (std::size_t n = 1; n <= lines.size(); ++n) step.bar.SetData(static_cast<double>(n));
-    const std::string text = VornReceiptText(Cashier(), cDokId, lines, oPay);
+    const std::string text = VornReceiptText(ReceiptCashier(), cDokId, lines, oPay);
     step.closeWindow();
     SendReceipt(oParent, cDokId, text);
   };
