@@ -14,6 +14,9 @@ namespace {
 constexpr int kFirstPicture = 120;  // PNG pictures 120..129
 constexpr gui::Rect kPictureRect{12, 34, 82, 104};
 
+// The box that shows; the GUI thread's work steps turn its ball.
+TBusyBox* showing = nullptr;
+
 gui::Window* DefaultParent() {
   gui::Window* app = gui::SetAppWindow();
   return app && app->Parent() ? app->Parent() : gui::AppDesktop();
@@ -65,14 +68,16 @@ void TBusyBox::Show(std::optional<std::string> text) {
   gui::Dialog::Show();
   gui::SetAppFocus(this);
   Busy = true;
+  showing = this;
   animation_.Start(Now());
   timer_->Start();
-  Pump();
+  Repaint();
 }
 
 void TBusyBox::Hide() {
   if (!Busy) return;
   Busy = false;
+  if (showing == this) showing = nullptr;
   timer_->Stop();
   animation_.Stop();
   if (Owner() && !OwnerIsParent()) Owner()->Enable();
@@ -90,10 +95,16 @@ void TBusyBox::Tick() {
 }
 
 void TBusyBox::Pump() {
-  if (!Busy) return;
-  animation_.Advance(Now());
-  // Painted right away: the GUI thread may not reach its event loop soon.
+  if (Busy && animation_.Advance(Now())) Repaint();
+}
+
+// Painted right away: the GUI thread may not reach its event loop soon.
+void TBusyBox::Repaint() {
   if (QWidget* w = drawingArea()->Widget()) w->repaint();
+}
+
+void BusyStep() {
+  if (showing != nullptr) showing->Pump();
 }
 
 void TBusyBox::PaintFrame(gui::Painter& painter) {
