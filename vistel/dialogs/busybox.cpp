@@ -5,7 +5,9 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/painter.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace vistel {
 
@@ -71,6 +73,7 @@ void TBusyBox::Show(std::optional<std::string> text) {
   showing = this;
   animation_.Start(Now());
   timer_->Start();
+  Reach();
   Repaint();
 }
 
@@ -95,7 +98,19 @@ void TBusyBox::Tick() {
 }
 
 void TBusyBox::Pump() {
-  if (Busy && animation_.Advance(Now())) Repaint();
+  if (!Busy) return;
+  const bool due = animation_.Advance(Now());
+  Reach();
+  if (due) Repaint();
+}
+
+// A window is drawn only once the window system has put it on the screen,
+// which it says in an event: until then the events are let through, but not
+// the user's input.
+void TBusyBox::Reach() {
+  const QWidget* w = Widget();
+  const QWindow* window = w ? w->windowHandle() : nullptr;
+  if (window && !window->isExposed()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Painted right away: the GUI thread may not reach its event loop soon.

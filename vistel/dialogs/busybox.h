@@ -65,6 +65,7 @@ class TBusyBox : public gui::Dialog {
   Now_ Now = DefaultNow ? DefaultNow : Now_([] { return BusyAnimation::Clock::now(); });
 
  private:
+  void Reach();
   void Repaint();
   void PaintFrame(gui::Painter& painter);
   void Tick();

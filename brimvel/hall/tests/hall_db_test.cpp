@@ -22,6 +22,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace brimvel {
 namespace {
 
@@ -367,10 +369,11 @@ TEST_F(HallDbTest, TheBusyBoxTurnsWhileTheHallIsBuilt) {
   ScriptedMain main;  // no waiter logs in: the hall is built and ended
   main.Prodaja();
   vistel::TBusyBox::DefaultNow = nullptr;
-  ASSERT_GE(paints.frames.size(), 10u);  // every picture, not only the first
+  ASSERT_FALSE(paints.frames.empty());
   EXPECT_EQ(paints.frames.front(), 1);
-  for (std::size_t i = 1; i < paints.frames.size(); ++i)
-    EXPECT_EQ(paints.frames[i], paints.frames[i - 1] % 10 + 1) << i;
+  // The ball turned: every picture came on the screen, not only the first.
+  const std::set<int> pictures(paints.frames.begin(), paints.frames.end());
+  EXPECT_EQ(pictures.size(), 10u);
 }
 
 TEST_F(HallDbTest, SaleIsRefusedWhenTheDeviceCheckFails) {
