@@ -8,7 +8,9 @@
 // animation's clock decides which picture is due, a timer on the GUI thread
 // paints it whenever the event loop runs, and long work keeps the ball
 // turning by calling BusyStep() between its steps: the box that shows paints
-// the picture due, without the work knowing of it.
+// the picture due, without the work knowing of it. Until the window system
+// has put the box on the screen, those steps also let the window system's
+// events through (never the user's input), or nothing of it could be drawn.
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
