@@ -1,6 +1,6 @@
 -- Payment: porudzbina turns chosen open orders of a table into one receipt.
 begin;
-select plan(19);
+select plan(22);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -83,6 +83,15 @@ select throws_ok(
 select throws_ok(
   $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{}', true)$$,
   'P0001', 'Nije izabrana nijedna porudžbina.', 'an empty list is refused');
+select throws_ok(
+  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 20, 0, 19.99, 0, '{"001258000003"}', true)$$,
+  'P0001', 'Uplata 39.99 je manja od iznosa računa 50.00.', 'payments short of the amount are refused');
+select throws_ok(
+  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 0, 0, 0, 0, '{"001258000003"}', true)$$,
+  'P0001', 'Uplata 0.00 je manja od iznosa računa 50.00.', 'a receipt without any payment is refused');
+select throws_ok(
+  $$select porudzbina('9T4', '001', 9101, 1, null, 'S', '', 0, 50, 0, 0, 0, '{"001258000003"}', true)$$,
+  'P0001', 'Račun nema konobara.', 'a receipt without a waiter is refused');
 select results_eq(
   $$select (select count(*) from kasa_dok where kid = '9T4'), (select count(*) from kasa_stav where kid = '9T4'),
            (select count(*) from kasa_dok where kid = '9T4' and stt),
