@@ -31,8 +31,9 @@ void TOPGTRA(std::string& sql, const std::vector<std::string>& fragments);
 
 // The SQL literal of a value: NULL for nil and the empty date, quoted text
 // with quotes doubled (not trimmed), plain numbers, quoted 'yyyy-mm-dd',
-// true/false, array[...] of the elements' literals, escaped binary data
-// between quotes; "" for any other kind.
+// true/false, array[...] of the elements' literals (NULL for an array met
+// again inside itself), escaped binary data between quotes; "" for any other
+// kind.
 std::string PGDATA(const didizev::Value& value);
 
 // Binary data as a value that reaches SQL as a quoted, escaped literal (a
