@@ -2,7 +2,9 @@
 // database layer, SQL literals, binary data and hexadecimal text.
 //
 // Substitution is one left-to-right pass: text put in for a placeholder is
-// never scanned again, so a value holding "Var2" stays a value.
+// never scanned again, so a value holding "Var2" stays a value. Text put in
+// right after a "-" that starts with "-" gets a blank before it, so the two
+// never make the comment marker ("100-Var1" with -5 gives "100- -5").
 #pragma once
 
 #include <string>

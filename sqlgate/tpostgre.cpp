@@ -82,7 +82,6 @@ bool TPostGre::Busy() { return !lPgReady.load(); }
 
 // ---------------------------------------------------------------- connecting
 
-// Keeps `conn` when the library reports it ready, else releases it.
 // A session works only with the settings every literal relies on.
 bool TPostGre::sessionSettingsHeld(::pg_conn* conn) const {
   return pqText(lib_->PQparameterStatus(conn, "standard_conforming_strings")) == "on" &&

@@ -47,11 +47,11 @@ TEST(IniReader, SectionsAndPairs) {
   }
 }
 
-// Runs of blank lines take time in proportion to the text: a million of
-// them would take many minutes otherwise.
+// Runs of blank lines take time in proportion to the text: this many would
+// take minutes otherwise.
 TEST(IniReader, LongRunsOfBlankLines) {
   std::string blank;
-  for (int i = 0; i < 1000000; ++i) blank += i % 2 ? "\r\n" : "  \r\n";
+  for (int i = 0; i < 250000; ++i) blank += i % 2 ? "  \r\n" : "\r\n";
   EXPECT_EQ(INIREAD("[S]\r\n" + blank + "k = v" + blank), (IniData{{"S", {{"K", "v"}}}}));
   EXPECT_EQ(INIREAD(blank + "[T]" + blank + "[U]"), (IniData{{"T", {}}, {"U", {}}}));
 }

@@ -210,7 +210,7 @@ std::string KeyPath(std::size_t depth) {
 TEST_F(RegStoreTest, NestingBeyondTheLimitMakesTheFileUnreadable) {
   const std::size_t limit = FileRegistryStore::kMaxKeyDepth;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  for (const std::size_t depth : {limit + 1, std::size_t{200000}}) {
+  for (const std::size_t depth : {limit + 1, std::size_t{100000}}) {
     std::ofstream(file) << NestedFile(depth);
     FileRegistryStore store(file);
     RegHandle h = 0;

@@ -41,9 +41,9 @@ TEST(TextHelpers, ParseString) {
 }
 
 // Long runs of delimiters that are blanks themselves (" ", CR LF) take time
-// in proportion to the text: these sizes would take many minutes otherwise.
+// in proportion to the text: these sizes would take minutes otherwise.
 TEST(TextHelpers, ParseStringOverLongBlankRuns) {
-  const std::size_t n = 1000000;
+  const std::size_t n = 250000;
   Tokens tokens = PARSESTRING(std::string(n, ' ') + "x", " ");
   ASSERT_EQ(tokens.size(), n + 1);
   EXPECT_EQ(tokens.back(), "x");

@@ -221,7 +221,7 @@ TEST(TPostGreSession, SpeaksUtf8WithoutPgClientEncoding) {
     EXPECT_EQ(PGGET(pg, "show client_encoding;"), didizev::Value("UTF8"));
     // "Šljiva" as the server holds it (code page 1250) and as the program types it.
     EXPECT_EQ(PGGET(pg, "select convert_from('\\x8a6c6a697661'::bytea, 'WIN1250');"), didizev::Value("Šljiva"));
-    EXPECT_EQ(PGGET(pg, "select length('Šljiva');").Number(), 6);
+    EXPECT_EQ(PGGET(pg, "select length('Šljiva')::text;"), didizev::Value("6"));
   }
 }
 
@@ -240,12 +240,12 @@ TEST(TPostGreSession, AHostileValueStaysALiteralWhenTheRoleTurnsStandardStringsO
     EXPECT_EQ(PGGET(pg, "show standard_conforming_strings;"), didizev::Value("on"));
 
     const std::string hostile = "x\\' or true --";
-    const std::string rows = "select count(*) from generate_series(1, 491) g where 'y' = ";
+    const std::string rows = "select count(*)::text from generate_series(1, 491) g where 'y' = ";
     didizev::TQuery q;
     q.Query = rows + "$V;";
     q.Set("V", hostile);
-    EXPECT_EQ(PGGET(pg, q.Result()).Number(), 0) << q.Result();
-    EXPECT_EQ(PGGET(pg, rows + PGDATA(didizev::Value(hostile)) + ";").Number(), 0);
+    EXPECT_EQ(PGGET(pg, q.Result()), didizev::Value("0")) << q.Result();
+    EXPECT_EQ(PGGET(pg, rows + PGDATA(didizev::Value(hostile)) + ";"), didizev::Value("0"));
     EXPECT_EQ(PGGET(pg, "select " + PGDATA(didizev::Value(hostile)) + "::text;"), didizev::Value(hostile));
   }
   EXPECT_TRUE(PGEXEC(admin, "drop role " + role + ";"));

@@ -49,7 +49,7 @@ TEST(Placeholders, VarBecomesAnSqlLiteral) {
       {"<DATA PLU=Var1 DESC=Var2/>", {12, "Sok"}, "<DATA PLU=12 DESC='Sok'/>"},
       // A negative number after "-" never forms the comment "--".
       {"select 100-Var1 where Var2=7;", {-5, 7}, "select 100- -5 where 7=7;"},
-      {"a=-Var1,Var1", {Decimal::FromUnits(-25, 1)}, "a= -2.5,-2.5"},
+      {"a=-Var1,Var1", {Decimal::FromUnits(-25, 1)}, "a=- -2.5,-2.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
