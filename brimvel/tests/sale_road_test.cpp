@@ -457,6 +457,8 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
 
   auto pg = sqlgate::TPostGre::New();
   ASSERT_TRUE(pg->connect(database.Params()));
+  ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" +
+                       std::to_string(didizev::Date::Today().Year()) + ";"));
   const bool typed = Await(pg, "select count(*) from kasa_stav;", "1");
   int status = 0;
   const bool running = waitpid(first, &status, WNOHANG) == 0;
@@ -464,7 +466,8 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
   waitpid(first, &status, 0);
   ASSERT_TRUE(typed && running) << "the first run never entered its line";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  EXPECT_EQ(TextOn(pg, "select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"), "001258000001 000104 2.000");
+  EXPECT_EQ(TextOn(pg, "select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"),
+            "001258000001 000004 2.000");  // two Sremska kobasica
   EXPECT_EQ(TextOn(pg, "select count(*) from kasa_dok;"), "0");
   // The killed program's session is gone once the server has seen its end.
   ASSERT_TRUE(Await(pg, "select count(*) from pg_stat_activity where datname=current_database() and "
@@ -479,7 +482,8 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
   ASSERT_TRUE(ran);
   EXPECT_TRUE(entered);
   EXPECT_EQ(Text("select string_agg(dokid||' '||sto||' '||iznos, ', ') from kasa_dok;"), "001258000001 5 180.00");
-  EXPECT_EQ(Text("select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"), "001258000001 000401 1.000");
+  EXPECT_EQ(Text("select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"),
+            "001258000001 000051 1.000");  // the Espreso alone
   EXPECT_EQ(Text("select string_agg(sifra||': '||porudzbina||' '||iznos, ', ' order by sifra) from stolovi "
                  "where reon=1 and sifra in (3,5);"),
             "3: 0 0.00, 5: 1 180.00");
