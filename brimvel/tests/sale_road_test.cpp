@@ -21,6 +21,7 @@
 #include "brimvel/shell/tkeybnum.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
+#include "brimvel/tests/fresh_database.h"
 #include "brimvel/tests/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
@@ -67,56 +68,6 @@ class TFpRoad : public TFpTest {
 // Names the database of a run started by another test.
 constexpr const char* kRoadDb = "POS_ROAD_DB";
 
-// The till database of this test: made from db/ with the demo restaurant,
-// dropped at the end.
-class RoadDatabase {
- public:
-  RoadDatabase() : name_("kasa_road_" + std::to_string(getpid())) {}
-  // Another process's database, used as it is and left to its maker.
-  explicit RoadDatabase(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-  ~RoadDatabase() {
-    if (made_) Admin("drop database if exists " + name_ + ";");
-  }
-  bool Make() {
-    if (!Admin("create database " + name_ + " encoding 'WIN1250' lc_collate 'C' lc_ctype 'C' template template0;"))
-      return false;
-    made_ = true;
-    auto pg = sqlgate::TPostGre::New();
-    if (!pg->connect(Params())) return false;
-    const std::string db = std::string(std::getenv("POS_SOURCE_DIR")) + "/db/";
-    std::ifstream list(db + "kasa.load");
-    std::vector<std::string> files;
-    for (std::string f; std::getline(list, f);)
-      if (!f.empty() && f[0] != '#') files.push_back(f);
-    files.push_back("demo.sql");
-    for (const std::string& f : files) {
-      std::ifstream in(db + f);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!pg->exec(text.str())) return false;
-    }
-    return true;
-  }
-  sqlgate::ConnParams Params() const {
-    sqlgate::ConnParams p = sqlgate::builtInConnParams();
-    for (auto& [key, value] : p)
-      if (key == "dbname") value = name_;
-    return p;
-  }
-
- private:
-  bool Admin(const std::string& sql) {
-    auto pg = sqlgate::TPostGre::New();
-    sqlgate::ConnParams p = sqlgate::builtInConnParams();
-    for (auto& [key, value] : p)
-      if (key == "dbname") value = "postgres";
-    return pg->connect(p) && pg->exec(sql);
-  }
-  std::string name_;
-  bool made_ = false;
-};
-
 // A slip with its date and times made fixed.
 std::string Undated(const std::string& slip) {
   static const std::regex when(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)");
@@ -152,7 +103,7 @@ class SaleRoad : public ::testing::Test {
     TFpRoad::Display().clear();
     // A run started by another test to be ended mid-order uses that test's database.
     if (const char* given = std::getenv(kRoadDb)) {
-      database = RoadDatabase(given);
+      database.Use(given);
     } else {
       ASSERT_TRUE(database.Make());
     }
@@ -289,7 +240,8 @@ class SaleRoad : public ::testing::Test {
     return didizev::Var2Char(PGGET(pg, sql));
   }
 
-  RoadDatabase database;
+  // The till database of this test, with the demo restaurant.
+  test::FreshDatabase database{"kasa_road", true};
   ScopedDriverClass driver{"TFpRoad", [] { return std::make_unique<TFpRoad>(); }};
   std::vector<std::string> slips;
   ScopedSlipFunction printer{"NfRoad", [this](gui::Window*, const std::string& slip, const std::string&, long,
