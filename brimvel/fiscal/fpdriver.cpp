@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
@@ -26,6 +27,8 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TGpGaleb"), [] { return DriverRef(std::make_unique<TGpGaleb>()); }},
       {Key("TGpGaleb550"), [] { return DriverRef(std::make_unique<TGpGaleb550>()); }},
       {Key("TGpGaleb350"), [] { return DriverRef(std::make_unique<TGpGaleb350>()); }},
+      {Key("TFpGaleb"), [] { return DriverRef(std::make_unique<TFpGaleb>()); }},
+      {Key("TFpGalebPlus"), [] { return DriverRef(std::make_unique<TFpGalebPlus>()); }},
       {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
       {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };

@@ -65,7 +65,10 @@ std::string ReportDate(const didizev::Date& d) {
 TFp600::TFp600(didizev::Clock& clock) : TFp600(clock, DailyLayout{}, kKeptPlu) {}
 
 TFp600::TFp600(didizev::Clock& clock, DailyLayout layout, long testPlu)
-    : TFpFramed(FramedModel{}, clock), layout_(layout), testPlu_(testPlu) {}
+    : TFp600(clock, FramedModel{}, layout, testPlu) {}
+
+TFp600::TFp600(didizev::Clock& clock, FramedModel model, DailyLayout layout, long testPlu)
+    : TFpFramed(std::move(model), clock), layout_(layout), testPlu_(testPlu) {}
 
 TGpGaleb::TGpGaleb(didizev::Clock& clock) : TFp600(clock, DailyLayout{5, 1, 2, 3, true}, kKeptPlu) {}
 
@@ -248,7 +251,7 @@ Decimal TFp600::TrsSub() {
 bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   const std::pair<char, Decimal> payments[] = {{'D', card}, {'C', cheque}, {'P', cash}};
   for (const auto& [letter, amount] : payments)
-    if (!amount.IsZero() && !Message("53", PaymentData(letter, amount))) return false;
+    if (!amount.IsZero() && !Message("53", PaymentText(letter, amount))) return false;
   return Message("56");
 }
 

@@ -35,6 +35,10 @@ namespace brimvel {
 struct ReceiptLine;
 struct ReceiptStep;
 
+// The data of "53": the letter, "-" for a negative amount, the absolute
+// amount with two decimals.
+std::string PaymentData(char letter, const didizev::Decimal& amount);
+
 // Where a model's daily report finds its numbers.
 struct DailyLayout {
   std::size_t paymentFields = 5;  // numbers in the reply to "110"
@@ -87,6 +91,8 @@ class TFp600 : public TFpFramed {
 
  protected:
   TFp600(didizev::Clock& clock, DailyLayout layout, long testPlu);
+  // A model with an exchange of its own (time limit, resends, status rows).
+  TFp600(didizev::Clock& clock, FramedModel model, DailyLayout layout, long testPlu);
 
   // ---- display, header, drawer, clock and paper ----
   FpClock GetClk();
@@ -116,13 +122,17 @@ class TFp600 : public TFpFramed {
   // and its paper in; false when the cashier gave up or the status could not
   // be read.
   bool TrsHdr(gui::Window* oParent);
-  bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
+  virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
+  // The data of one payment ("53").
+  virtual std::string PaymentText(char letter, const didizev::Decimal& amount) const {
+    return PaymentData(letter, amount);
+  }
 
   // ---- reports ----
-  bool InterSec();
+  virtual bool InterSec();
   bool DayRep();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 
@@ -178,9 +188,6 @@ class TGpGaleb350 : public TGpGaleb {
 // The data of "52": "S", "-" for a negative quantity, the PLU, and unless the
 // quantity is exactly 1, "*" and the absolute quantity with three decimals.
 std::string SaleLineData(const didizev::Decimal& plu, const didizev::Decimal& kol);
-// The data of "53": the letter, "-" for a negative amount, the absolute
-// amount with two decimals.
-std::string PaymentData(char letter, const didizev::Decimal& amount);
 // A date as "79" takes it: DDMMYY (six blanks for the empty date).
 std::string ReportDate(const didizev::Date& d);
 

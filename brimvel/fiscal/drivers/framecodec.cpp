@@ -82,6 +82,16 @@ const std::vector<StatusRow>& Fp600StatusRows() {
   return rows;
 }
 
+const std::vector<StatusRow>& GalebStatusRows() {
+  static const std::vector<StatusRow> rows = [] {
+    std::vector<StatusRow> r = Fp600StatusRows();
+    const auto ram = std::find_if(r.begin(), r.end(), [](const StatusRow& row) { return row.sub == 24; });
+    r.insert(ram + 1, StatusRow{1, 5, true, 25});
+    return r;
+  }();
+  return rows;
+}
+
 bool StatusBit(std::string_view status, int byte, int bit) {
   const auto b = At(status, byte);
   return b && bit >= 0 && bit < 8 && ((Byte(*b) >> bit) & 1U) != 0;
@@ -136,6 +146,28 @@ const std::vector<CodeText>& Fp600SubTexts() {
       {63, "Stampac nije u fiskalnom modu"},
       {64, "Stampac nema zadate poreske stope"},
       {65, "Serijski broj i broj fiskalne memorije nisu programirani"},
+  };
+  return texts;
+}
+
+const std::vector<CodeText>& GalebErrorTexts() {
+  static const std::vector<CodeText> texts = {
+      {11, "COM port je već otvoren"},
+      {12, "COM port se ne može otvoriti"},
+      {13, "COM port se ne može inicirati"},
+      {21, "COM port nije otvoren"},
+      {22, "COM port se ne može zatvoriti"},
+      {31, "Veza sa Vašim fiskalnim uređajem je u prekidu !\r\n\r\n"
+           "Proverite sledeće:\r\n"
+           "1. Da li je fiskalni printer uključen u struju\r\n"
+           "2. Ako koristite USB adapter, da li je adekvatno povezan\r\n"
+           "3. Da li su kablovi za povezivanje ispravno povezani\r\n"
+           "4. Ako koristite GPS terminal, proverite da li je uključen u struju"},
+      {32, "Poslata poruka ka Fiskalnom Printeru nije ispravna"},
+      {41, "Čeksum primljene poruke nije ispravan"},
+      {42, "Poruka je oštećena"},
+      {43, "Poruka oštećena, Čeksum nije ispravan"},
+      {51, "Fiskalni printer:"},
   };
   return texts;
 }

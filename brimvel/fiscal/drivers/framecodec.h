@@ -94,6 +94,10 @@ struct StatusRow {
 // The FP600's rows, in the order they are tested.
 const std::vector<StatusRow>& Fp600StatusRows();
 
+// The Galeb's rows: the FP600's, with the printer cover (byte 1, bit 5, 25)
+// after the RAM change.
+const std::vector<StatusRow>& GalebStatusRows();
+
 // Bit `bit` of status byte `byte`; a byte the status does not hold is 0.
 bool StatusBit(std::string_view status, int byte, int bit);
 // The sub-code of the first row that reports; 0 when none does.
@@ -110,6 +114,9 @@ struct CodeText {
 // sub-codes.
 const std::vector<CodeText>& Fp600ErrorTexts();
 const std::vector<CodeText>& Fp600SubTexts();
+// The Galeb's messages of nError, with Serbian letters and, for a silent
+// device, the list of things to check.
+const std::vector<CodeText>& GalebErrorTexts();
 // The table's text of a code; "" when it has none.
 std::string TextOf(const std::vector<CodeText>& table, int code);
 

@@ -2,95 +2,14 @@
 // stateful device model and the test cluster: what the device receives, what
 // the user sees and what the database holds, also when the device fails.
 #include "brimvel/fiscal/drivers/fp600.h"
-#include "brimvel/fiscal/drivers/tests/fp600_device.h"
-#include "brimvel/fiscal/naplata.h"
-#include "brimvel/fiscal/tests/exchange_sale_fixture.h"
-#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
 #include "brimvel/hall/hallreceipt.h"
-#include "sqlgate/statements.h"
-#include "sqlgate/tests/pg_fixture.h"
 
 namespace brimvel::testing {
 namespace {
 
-using namespace std::chrono_literals;
-using didizev::TType;
-using didizev::Value;
-using serial::testing::FakeDevice;
-using serial::testing::Reply;
-
-constexpr int kPort = 11;
-const std::string kDokId = "0F6255000123";
-
-class Fp600SaleTest : public ExchangeSaleTest {
- protected:
-  void SetUp() override {
-    ExchangeSaleTest::SetUp();
-    SysPos().Set("Kli_Sifra", "T1F");
-    SysPos().Set("Pos_Sifra", "0F6");
-    SysPos().Set("Obj_Sifra", "005");
-    SysPos().Set("Master_Persist", false);
-    SysUsr().Set("Sifra", "000000");
-    SysUsr().Set("Ime", " Ana ");
-    SysUsr().Set("Prezime", "Perić ");
-    // "T19 Sok" is programmed as PLU 11 at an old price; "T19 Čaj" is new.
-    Given("insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values "
-          "('T1FA','000401','T19 Čaj','Y9','KOM',120),('T1FB','000402','T19 Sok','Y9','KOM',95);"
-          "insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) values ('T19 Sok','T1FB','KOM','2',11,90,true);"
-          "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,stt_fp) values "
-          "('T1F','0F6','255','000123','S','000000',275,true);");
-    Line(1, "T1FA", "2.5", "120");
-    Line(2, "T1FA", "-1", "120");
-    Line(3, "T1FB", "1", "95");
-    device.plu[11] = {196, 9000, "T19 Sok" + std::string(23, ' ')};
-    ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
-    fp.RunCorrection = [this](TNaplata& dlg) {
-      ++corrections;
-      if (!confirmCorrection) return 2L;
-      dlg.OutParam.SetData(dlg.InpParam.GetData());
-      dlg.OutParam.Set(payKind, dlg.InpParam.Get("Izn"));
-      return 1L;
-    };
-  }
-  void TearDown() override {
-    fp.Close();
-    ExchangeSaleTest::TearDown();
-  }
-  void Line(int n, const char* sifra, const char* kol, const char* cena) {
-    Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values ('T1F','" + kDokId + "'," +
-          std::to_string(n) + ",'" + sifra + "'," + kol + "," + cena + ");");
-  }
-  static Value Payment(const char* got) {
-    TType pay;
-    pay.Set("Izn", D("275"));
-    pay.Set("Got", D(got));
-    pay.Set("Cek", D("0"));
-    pay.Set("Kre", D("0"));
-    pay.Set("Ost", D("0"));
-    pay.Set("Rac", D("0"));
-    return pay.GetData();
-  }
-  Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
-  std::string Mirror() {
-    return Get("select string_agg(naziv||'/'||coalesce(plu::text,'-')||'/'||coalesce(cena::text,'-'),',' order by "
-               "naziv) from fp_artikli;")
-        .Text();
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> t;
-    for (const auto& b : answers.boxes) t.push_back(b.text);
-    return t;
-  }
-  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
-
-  Fp600Device device;
-  FakeDevice fake;
-  JumpClock clock;
-  TFp600 fp{clock};
-  int corrections = 0;
-  const char* payKind = "Got";  // what the corrected payment pays with
-  bool confirmCorrection = true;
-};
+using Fp600SaleTest = FramedSaleTest<TFp600>;
+using Fp600ReportTest = FramedReportTest;
 
 TEST_F(Fp600SaleTest, AWholeReceipt) {
   TType pay;
@@ -192,42 +111,6 @@ TEST_F(Fp600SaleTest, DeletingAllArticlesFollowsTheDevice) {
   EXPECT_EQ(device.plu.size(), 1u);  // the test article stays
 }
 
-// ---- reports: DBIZVESTAJ writes in transactions of its own, so these run
-// outside one, on till T1R's rows, one process at a time ----
-
-class Fp600ReportTest : public sqlgate::testing::PgTest {
- protected:
-  void SetUp() override {
-    PgTest::SetUp();
-    ResetSysRecords();
-    ASSERT_NO_FATAL_FAILURE(UseThisYear());
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(606060);"));
-    Clean();
-    SysPos().Set("Kli_Sifra", "T1R");
-    SysPos().Set("Pos_Sifra", "0R6");
-    SysPos().Set("Obj_Sifra", "005");
-    SysPos().Set("Master_Persist", false);
-    SysUsr().Set("Sifra", "000000");
-  }
-  void TearDown() override {
-    Clean();
-    sqlgate::PGEXEC(pg, "select pg_advisory_unlock(606060);");
-    ResetSysRecords();
-    PgTest::TearDown();
-  }
-  void Clean() {
-    sqlgate::PGEXEC(pg, "delete from kasa_report where kid='T1R'; delete from kasa_dok where kid='T1R';");
-  }
-  bool Start(TFp600& fp) { return StartOnFake(fp, fake, device, kPort); }
-  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
-  Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
-
-  gui::ScriptedAnswerer answers;
-  Fp600Device device;
-  FakeDevice fake;
-  JumpClock clock;
-};
-
 TEST_F(Fp600ReportTest, DailyAndCrossSectionReports) {
   TFp600 fp(clock);
   ASSERT_TRUE(Start(fp));
@@ -267,17 +150,10 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
 
 // ---- the fault table: what the user sees and what the database holds ----
 
-struct Fault {
-  const char* name;
-  std::function<void(Fp600Device&)> arrange;
-  bool issued;
-  std::vector<std::string> texts;
-};
-
 TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string notIssued = kNotIssuedText;
   const std::string silent = "(31) Uredjaj se ne odaziva";
-  const Fault faults[] = {
+  const std::vector<Fault> faults = {
       {"nak on a line",
        [](Fp600Device& d) {
          d.intercept = [](const Request& r) -> std::optional<Reply> {
@@ -314,36 +190,7 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
        },
        false, {silent, notIssued}},
   };
-  for (const Fault& f : faults) {
-    SCOPED_TRACE(f.name);
-    answers.boxes.clear();
-    device = Fp600Device{};
-    device.plu[11] = {196, 9500, "T19 Sok"};
-    device.plu[12] = {196, 12000, "T19 Caj"};
-    Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) "
-          "select 'T19 Čaj','T1FA','KOM','2',12,120,true where not exists (select 1 from fp_artikli where plu=12);"
-          "update kasa_dok set stt_fp=true where kid='T1F';");
-    f.arrange(device);
-    clock.SetStep(30s);
-    EXPECT_EQ(IssueFiscal(fp, nullptr, kDokId, Payment("300")), f.issued);
-    EXPECT_EQ(Texts(), f.texts);
-    EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(f.issued));
-    EXPECT_EQ(device.receipts, f.issued ? 1 : 0);
-    if (f.issued) continue;
-
-    // The next sale first offers to close the receipt the failure left open.
-    device.intercept = nullptr;
-    device.lost = false;
-    device.paperOut = false;
-    device.paperAfterLines = 0;
-    answers.boxes.clear();
-    answers.answers = {2};  // "Da"
-    clock.SetStep(0s);
-    EXPECT_TRUE(IssueFiscal(fp, nullptr, kDokId, Payment("300")));
-    EXPECT_EQ(device.receipts, 2);  // the left one paid in cash, then the new one
-    ASSERT_FALSE(answers.boxes.empty());
-    EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
-  }
+  CheckFaults(faults);
 }
 
 TEST_F(Fp600SaleTest, PaperWaitAndCorrectionCanBeLeft) {

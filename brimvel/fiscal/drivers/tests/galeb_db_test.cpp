@@ -1,0 +1,104 @@
+// Sales and the daily report through the Galeb driver against the stateful
+// device model and the test cluster: what the device receives, what the user
+// sees and what the database holds, also when the device fails.
+#include "brimvel/fiscal/drivers/galeb.h"
+#include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
+
+namespace brimvel::testing {
+namespace {
+
+using GalebSaleTest = FramedSaleTest<TFpGaleb>;
+using GalebReportTest = FramedReportTest;
+
+TEST_F(GalebSaleTest, AWholeReceipt) {
+  Line(4, "T1FB", "12.5", "95");
+  TType pay;
+  pay.SetData(Payment("1500"));
+  const Value back = fp.Racun(nullptr, kDokId, pay);
+  ASSERT_FALSE(back.IsNil());
+  EXPECT_EQ(Sent("52"), (std::vector<std::string>{"S12*2.500", "S-12", "S11", "S11*12", "S11*0.500"}));
+  EXPECT_EQ(Sent("53"), std::vector<std::string>{"P+1500.00"});
+  EXPECT_EQ(Sent("56").size(), 1u);
+  EXPECT_EQ(device.receipts, 1);
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(device.dayTotal, 27500 + 118750);
+  EXPECT_EQ(Mirror(), "T19 Sok/11/95.00,T19 Čaj/12/120.00");
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(true));
+}
+
+TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
+  const std::string notIssued = kNotIssuedText;
+  const std::string silent =
+      "(31) Veza sa Vašim fiskalnim uređajem je u prekidu !\r\n\r\nProverite sledeće:\r\n"
+      "1. Da li je fiskalni printer uključen u struju\r\n"
+      "2. Ako koristite USB adapter, da li je adekvatno povezan\r\n"
+      "3. Da li su kablovi za povezivanje ispravno povezani\r\n"
+      "4. Ako koristite GPS terminal, proverite da li je uključen u struju";
+  const std::vector<std::string> silentEveryAttempt(TFpGaleb::kSilentResends + 1, silent);
+  auto withNotIssued = [&](std::vector<std::string> texts) {
+    texts.push_back(notIssued);
+    return texts;
+  };
+  const std::vector<Fault> faults = {
+      {"nak on a line",
+       [](Fp600Device& d) {
+         d.intercept = [](const Request& r) -> std::optional<Reply> {
+           if (r.data == "S11") return Reply{{Bytes({0x15})}};
+           return std::nullopt;
+         };
+       },
+       true, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna"}},
+      {"checksum error on the payment",
+       [](Fp600Device& d) {
+         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
+           if (r.cmd != 53 || !first) return std::nullopt;
+           first = false;
+           std::string f = ReplyFrame(r.seq, r.cmd, "P");
+           f[f.size() - 2] = static_cast<char>(f[f.size() - 2] ^ 1);
+           return Reply{{f}};
+         };
+       },
+       true, {"(41) Čeksum primljene poruke nije ispravan"}},
+      {"garbage for the payment",
+       [](Fp600Device& d) {
+         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
+           if (r.cmd != 53 || !first) return std::nullopt;
+           first = false;
+           return Reply{{"garbage\x03"}};
+         };
+       },
+       true, {"(43) Poruka oštećena, Čeksum nije ispravan"}},
+      {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
+       {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
+      {"device lost after the first line",
+       [](Fp600Device& d) {
+         d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+           if (r.cmd == 52 && r.data != "S12*2.500") d.lost = true;
+           return d.lost ? std::optional<Reply>(Reply{}) : std::nullopt;
+         };
+       },
+       false, withNotIssued(silentEveryAttempt)},
+  };
+  CheckFaults(faults);
+}
+
+TEST_F(GalebReportTest, DailyReportReadsCashCardAndCheque) {
+  TFpGaleb galeb(clock);
+  ASSERT_TRUE(Start(galeb));
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd == 110) return Reply{{ReplyFrame(r.seq, r.cmd, "10000,2000,3000,4000,0")}};
+    return std::nullopt;
+  };
+  device.dayTotal = 17000;
+  EXPECT_TRUE(galeb.Izvestaj(nullptr, "P"));
+  EXPECT_TRUE(galeb.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Sent("69"), (std::vector<std::string>{"2N", "0A"}));
+  EXPECT_EQ(Sent("64").size(), 1u);
+  EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report where kid='T1R';"),
+            Value("42/170.00/100.00/30.00/40.00"));
+  galeb.Close();
+}
+
+}  // namespace
+}  // namespace brimvel::testing
