@@ -80,9 +80,9 @@ class Builder {
       const TextItem& item = band.items[i];
       where_ = where + ".items[" + std::to_string(i) + "]";
       PlacedText p{t_.marginLeft + item.x, y_ + item.y, item.width, item.height, {}, &item};
-      for (const Piece& piece : item.pieces) {
-        if (const auto* s = std::get_if<std::string>(&piece)) p.text += *s;
-        else p.text += Evaluate(std::get<Expr>(piece));
+      for (const Segment& segment : item.segments) {
+        if (const auto* s = std::get_if<std::string>(&segment)) p.text += *s;
+        else p.text += Evaluate(std::get<Expr>(segment));
       }
       pages_.back().texts.push_back(std::move(p));
     }

@@ -9,9 +9,7 @@
 namespace report {
 namespace {
 
-constexpr int kDpi = 600;
-
-double Px(double mm) { return mm * kDpi / 25.4; }
+constexpr int kPdfDpi = 600;
 
 int AlignFlags(TextItem::Align a) {
   switch (a) {
@@ -22,7 +20,8 @@ int AlignFlags(TextItem::Align a) {
   return Qt::AlignLeft;
 }
 
-void DrawPage(QPainter& painter, const Page& page) {
+void DrawPage(QPainter& painter, const Page& page, int dpi) {
+  auto Px = [dpi](double mm) { return mm * dpi / 25.4; };
   for (const PlacedText& p : page.texts) {
     QFont font(QString::fromStdString(p.item->fontFamily));
     font.setPointSizeF(p.item->fontSize);  // points at the writer's resolution
@@ -36,22 +35,29 @@ void DrawPage(QPainter& painter, const Page& page) {
 
 }  // namespace
 
+std::string PaintPages(const Template& t, const Layout& layout, QPagedPaintDevice& device) {
+  if (!layout.error.empty()) return layout.error;
+  device.setPageSize(QPageSize(QSizeF(t.pageWidth, t.pageHeight), QPageSize::Millimeter));
+  device.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter;
+  if (!painter.begin(&device)) return "cannot start drawing the report";
+  const int dpi = device.logicalDpiY();
+  for (std::size_t i = 0; i < layout.pages.size(); ++i) {
+    if (i > 0) device.newPage();
+    DrawPage(painter, layout.pages[i], dpi);
+  }
+  painter.end();
+  return {};
+}
+
 std::string WritePdf(const Template& t, const Layout& layout, const std::string& path) {
   if (!layout.error.empty()) return layout.error;
   QSaveFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly)) return "cannot write " + path + ": " + file.errorString().toStdString();
   {
     QPdfWriter writer(&file);
-    writer.setResolution(kDpi);
-    writer.setPageSize(QPageSize(QSizeF(t.pageWidth, t.pageHeight), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&writer)) return "cannot start drawing into " + path;
-    for (std::size_t i = 0; i < layout.pages.size(); ++i) {
-      if (i > 0) writer.newPage();
-      DrawPage(painter, layout.pages[i]);
-    }
-    painter.end();
+    writer.setResolution(kPdfDpi);
+    if (std::string error = PaintPages(t, layout, writer); !error.empty()) return error + " into " + path;
   }
   if (!file.commit()) return "cannot write " + path + ": " + file.errorString().toStdString();
   return {};

@@ -109,8 +109,8 @@ Expr ParseExpr(std::string_view body, const std::string& where) {
   return e;
 }
 
-std::vector<Piece> ParsePieces(const std::string& text, const std::string& where) {
-  std::vector<Piece> pieces;
+std::vector<Segment> ParseSegments(const std::string& text, const std::string& where) {
+  std::vector<Segment> segments;
   std::string literal;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '{') {
@@ -124,13 +124,13 @@ std::vector<Piece> ParsePieces(const std::string& text, const std::string& where
     }
     auto close = text.find('}', i);
     if (close == std::string::npos) Fail(where, "\"{\" at character " + std::to_string(i + 1) + " has no \"}\"");
-    if (!literal.empty()) pieces.emplace_back(std::move(literal));
+    if (!literal.empty()) segments.emplace_back(std::move(literal));
     literal.clear();
-    pieces.emplace_back(ParseExpr(std::string_view(text).substr(i + 1, close - i - 1), where));
+    segments.emplace_back(ParseExpr(std::string_view(text).substr(i + 1, close - i - 1), where));
     i = close;
   }
-  if (!literal.empty()) pieces.emplace_back(std::move(literal));
-  return pieces;
+  if (!literal.empty()) segments.emplace_back(std::move(literal));
+  return segments;
 }
 
 TextItem ParseItem(const json& j, const std::string& where) {
@@ -141,7 +141,7 @@ TextItem ParseItem(const json& j, const std::string& where) {
   item.y = Number(j, "y", where, 0, true);
   item.width = Number(j, "width", where, 0, true);
   item.height = Number(j, "height", where, 0, true);
-  item.pieces = ParsePieces(Text(j, "text", where, "", true), where + ".text");
+  item.segments = ParseSegments(Text(j, "text", where, "", true), where + ".text");
   std::string align = Text(j, "align", where, "left");
   if (align == "left") item.align = TextItem::Align::Left;
   else if (align == "center") item.align = TextItem::Align::Center;

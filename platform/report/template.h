@@ -27,11 +27,11 @@ struct Expr {
 };
 
 // An item's text cut into literal runs and references, in order.
-using Piece = std::variant<std::string, Expr>;
+using Segment = std::variant<std::string, Expr>;
 
 struct TextItem {
   double x = 0, y = 0, width = 0, height = 0;  // millimetres inside the band
-  std::vector<Piece> pieces;
+  std::vector<Segment> segments;
   enum class Align { Left, Center, Right } align = Align::Left;
   std::string fontFamily = "DejaVu Sans";
   double fontSize = 10;  // points

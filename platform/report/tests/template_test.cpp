@@ -24,16 +24,16 @@ TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
   const TextItem& item = t.detail->items[1];
   EXPECT_EQ(item.align, TextItem::Align::Right);
   EXPECT_TRUE(item.bold);
-  ASSERT_EQ(item.pieces.size(), 8u);
-  EXPECT_EQ(std::get<std::string>(item.pieces[0]), "Ukupno {x}: ");
-  const Expr& sum = std::get<Expr>(item.pieces[1]);
+  ASSERT_EQ(item.segments.size(), 8u);
+  EXPECT_EQ(std::get<std::string>(item.segments[0]), "Ukupno {x}: ");
+  const Expr& sum = std::get<Expr>(item.segments[1]);
   EXPECT_EQ(sum.kind, Expr::Kind::Sum);
   EXPECT_EQ(sum.name, "iznos");
   EXPECT_EQ(sum.picture, "999,999.99");
-  EXPECT_EQ(std::get<Expr>(item.pieces[3]).kind, Expr::Kind::Count);
-  EXPECT_EQ(std::get<Expr>(item.pieces[5]).kind, Expr::Kind::Param);
-  EXPECT_EQ(std::get<Expr>(item.pieces[5]).name, "DOKID");
-  EXPECT_EQ(std::get<Expr>(item.pieces[7]).kind, Expr::Kind::Page);
+  EXPECT_EQ(std::get<Expr>(item.segments[3]).kind, Expr::Kind::Count);
+  EXPECT_EQ(std::get<Expr>(item.segments[5]).kind, Expr::Kind::Param);
+  EXPECT_EQ(std::get<Expr>(item.segments[5]).name, "DOKID");
+  EXPECT_EQ(std::get<Expr>(item.segments[7]).kind, Expr::Kind::Page);
 }
 
 // Each bad template names where it went wrong.
