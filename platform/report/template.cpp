@@ -158,9 +158,10 @@ TextItem ParseItem(const json& j, const std::string& where) {
   return item;
 }
 
-Band ParseBand(const json& j, const std::string& where) {
+Band ParseBand(const json& j, const std::string& where, bool detail) {
   if (!j.is_object()) Fail(where, "an object is expected");
-  RejectUnknown(j, where, {"height", "items", "dataset"});
+  if (detail) RejectUnknown(j, where, {"height", "items", "dataset"});
+  else RejectUnknown(j, where, {"height", "items"});
   Band band;
   band.height = Number(j, "height", where, 0, true);
   if (j.contains("items")) {
@@ -208,7 +209,7 @@ void ParseBands(const json& root, Template& t) {
   RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "detail", "summary"});
   auto band = [&](const char* key) -> std::optional<Band> {
     if (!bands.contains(key)) return std::nullopt;
-    return ParseBand(bands.at(key), std::string("bands.") + key);
+    return ParseBand(bands.at(key), std::string("bands.") + key, std::string_view(key) == "detail");
   };
   t.pageHeader = band("pageHeader");
   t.pageFooter = band("pageFooter");

@@ -53,6 +53,7 @@ TEST(ReportTemplate, BadTemplatesSayWhere) {
       {R"({"page": {}})", "bands: missing"},
       {R"({"bands": {"detail": {"height": 5}}})", "bands.detail.dataset: missing"},
       {R"({"bands": {"detail": {"dataset": "x", "height": 5}}})", "bands.detail.dataset: no dataset \"x\""},
+      {R"({"bands": {"summary": {"height": 5, "dataset": "s"}}})", "bands.summary.dataset: unknown member"},
       {R"({"bands": {"summary": {"height": 400}}})", "bands.summary.height: the band does not fit on a page"},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1}]}}})", "bands.detail.items[0].height: missing"},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "a {b"}]}}})",
