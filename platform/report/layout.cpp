@@ -1,0 +1,191 @@
+#include "layout.h"
+
+#include "didizev/decimal.h"
+
+namespace report {
+
+std::optional<DatasetRows> RunDatasets(const Template& t, const Params& params, DataSource& source,
+                                       std::string& error) {
+  DatasetRows data;
+  for (const auto& [name, sql] : t.datasets) {
+    BoundSql bound = BindNamed(sql, params);
+    if (!bound.error.empty()) {
+      error = "datasets." + name + ".sql: " + bound.error;
+      return std::nullopt;
+    }
+    std::string why;
+    auto rows = source.Query(bound.sql, bound.values, why);
+    if (!rows) {
+      error = "datasets." + name + ": the query failed: " + why;
+      return std::nullopt;
+    }
+    data[name] = std::move(*rows);
+  }
+  return data;
+}
+
+namespace {
+
+struct LayoutError {
+  std::string text;
+};
+
+class Builder {
+ public:
+  Builder(const Template& t, const DatasetRows& data, const Params& params)
+      : t_(t), data_(data), params_(params), detail_(t.detail ? &data.at(t.detailDataset) : nullptr) {}
+
+  std::vector<Page> Run() {
+    top_ = t_.marginTop;
+    footerTop_ = t_.pageHeight - t_.marginBottom - (t_.pageFooter ? t_.pageFooter->height : 0);
+    StartPage();
+    std::size_t count = detail_ ? detail_->rows.size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      row_ = static_cast<int>(i);
+      if (y_ + t_.detail->height > footerTop_ + 1e-9) {
+        EndPage();
+        StartPage();
+      }
+      printed_ = i + 1;
+      Place(*t_.detail, "bands.detail");
+    }
+    if (t_.summary) {
+      if (y_ + t_.summary->height > footerTop_ + 1e-9) {
+        EndPage();
+        StartPage();
+      }
+      Place(*t_.summary, "bands.summary");
+    }
+    EndPage();
+    return std::move(pages_);
+  }
+
+ private:
+  void StartPage() {
+    pages_.emplace_back();
+    y_ = top_;
+    // row_ is already the line about to be printed (or the last one, before
+    // a summary that moved to a page of its own).
+    if (t_.pageHeader) Place(*t_.pageHeader, "bands.pageHeader");
+  }
+
+  void EndPage() {
+    if (!t_.pageFooter) return;
+    y_ = footerTop_;
+    Place(*t_.pageFooter, "bands.pageFooter");
+  }
+
+  void Place(const Band& band, const std::string& where) {
+    for (std::size_t i = 0; i < band.items.size(); ++i) {
+      const TextItem& item = band.items[i];
+      where_ = where + ".items[" + std::to_string(i) + "]";
+      PlacedText p{t_.marginLeft + item.x, y_ + item.y, item.width, item.height, {}, &item};
+      for (const Segment& segment : item.segments) {
+        if (const auto* s = std::get_if<std::string>(&segment)) p.text += *s;
+        else p.text += Evaluate(std::get<Expr>(segment));
+      }
+      pages_.back().texts.push_back(std::move(p));
+    }
+    y_ += band.height;
+  }
+
+  [[noreturn]] void Fail(const std::string& what) const { throw LayoutError{where_ + ": " + what}; }
+
+  // A number picture's template holds only "9", "#", "," and "."; any other
+  // picture formats the value as text, so "20240517" with "@R XXXX-XX-XX"
+  // stays a date.
+  static bool NumberPicture(std::string_view picture) {
+    if (!picture.empty() && picture[0] == '@') {
+      auto blank = picture.find(' ');
+      picture = blank == std::string_view::npos ? std::string_view() : picture.substr(blank + 1);
+    }
+    return !picture.empty() && picture.find_first_not_of("9#,.") == std::string_view::npos;
+  }
+
+  static std::string Format(const Cell& value, const std::string& picture) {
+    if (!value) return {};
+    if (picture.empty()) return *value;
+    if (NumberPicture(picture))
+      if (auto n = didizev::Decimal::Parse(*value)) return didizev::Transform(*n, picture);
+    return didizev::Transform(*value, picture);
+  }
+
+  // The cell a field names, in the rules of the header comment.
+  Cell Field(const std::string& name) const {
+    auto dot = name.find('.');
+    const Rows* rows = detail_;
+    std::string column = name;
+    int row = row_ < 0 ? 0 : row_;
+    if (dot != std::string::npos) {
+      auto it = data_.find(name.substr(0, dot));
+      if (it == data_.end()) Fail("no dataset \"" + name.substr(0, dot) + "\"");
+      column = name.substr(dot + 1);
+      if (&it->second != detail_) row = 0;
+      rows = &it->second;
+    }
+    if (!rows) Fail("\"" + name + "\": the template has no detail dataset");
+    int c = rows->Column(column);
+    if (c < 0) Fail("no field \"" + column + "\" in the dataset");
+    if (static_cast<std::size_t>(row) >= rows->rows.size()) return std::nullopt;  // no rows: empty
+    return rows->rows[row][c];
+  }
+
+  std::string Evaluate(const Expr& e) const {
+    switch (e.kind) {
+      case Expr::Kind::Page:
+        return Format(std::to_string(pages_.size()), e.picture);
+      case Expr::Kind::Count:
+        return Format(std::to_string(printed_), e.picture);
+      case Expr::Kind::Param: {
+        const Cell* value = nullptr;
+        for (const auto& [k, v] : params_)
+          if (k == e.name) value = &v;
+        if (!value) Fail("parameter :" + e.name + " has no value");
+        return Format(*value, e.picture);
+      }
+      case Expr::Kind::Sum:
+        return Format(Sum(e.name).ToString(), e.picture);
+      case Expr::Kind::Field:
+        return Format(Field(e.name), e.picture);
+    }
+    return {};
+  }
+
+  didizev::Decimal Sum(const std::string& name) const {
+    if (!detail_) Fail("sum(" + name + "): the template has no detail dataset");
+    int c = detail_->Column(name);
+    if (c < 0) Fail("no field \"" + name + "\" in the dataset");
+    didizev::Decimal total;
+    for (std::size_t i = 0; i < printed_; ++i) {
+      const Cell& cell = detail_->rows[i][c];
+      if (!cell) continue;  // NULL adds nothing, as in SQL
+      auto n = didizev::Decimal::Parse(*cell);
+      if (!n) Fail("sum(" + name + "): \"" + *cell + "\" is not a number");
+      total += *n;
+    }
+    return total;
+  }
+
+  const Template& t_;
+  const DatasetRows& data_;
+  const Params& params_;
+  const Rows* detail_;
+  std::vector<Page> pages_;
+  double top_ = 0, footerTop_ = 0, y_ = 0;
+  int row_ = -1;            // current detail row
+  std::size_t printed_ = 0; // detail rows placed so far
+  std::string where_;
+};
+
+}  // namespace
+
+Layout LayOut(const Template& t, const DatasetRows& data, const Params& params) {
+  if (t.detail && !data.count(t.detailDataset)) return {{}, "bands.detail.dataset: no rows for \"" + t.detailDataset + "\""};
+  try {
+    return {Builder(t, data, params).Run(), {}};
+  } catch (const LayoutError& e) {
+    return {{}, e.text};
+  }
+}
+
+}  // namespace report

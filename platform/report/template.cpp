@@ -1,0 +1,259 @@
+#include "template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace report {
+namespace {
+
+using nlohmann::json;
+
+// Raised inside the parser only; ParseTemplate turns it into its error text.
+struct TemplateError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw TemplateError(where + ": " + what); }
+
+std::string LineColumn(std::string_view text, std::size_t byte) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // count characters, not UTF-8 continuation bytes
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void RejectUnknown(const json& obj, const std::string& where, std::initializer_list<const char*> known) {
+  for (const auto& [key, value] : obj.items()) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) Fail(where + "." + key, "unknown member");
+  }
+}
+
+const json& Object(const json& parent, const char* key, const std::string& where) {
+  if (!parent.contains(key)) Fail(where + "." + key, "missing");
+  const json& v = parent.at(key);
+  if (!v.is_object()) Fail(where + "." + key, "an object is expected");
+  return v;
+}
+
+double Number(const json& obj, const char* key, const std::string& where, double fallback, bool required = false) {
+  if (!obj.contains(key)) {
+    if (required) Fail(where + "." + key, "missing");
+    return fallback;
+  }
+  const json& v = obj.at(key);
+  if (!v.is_number() || v.get<double>() < 0) Fail(where + "." + key, "a number not below 0 is expected");
+  return v.get<double>();
+}
+
+std::string Text(const json& obj, const char* key, const std::string& where, std::string fallback, bool required = false) {
+  if (!obj.contains(key)) {
+    if (required) Fail(where + "." + key, "missing");
+    return fallback;
+  }
+  const json& v = obj.at(key);
+  if (!v.is_string()) Fail(where + "." + key, "a text is expected");
+  return v.get<std::string>();
+}
+
+bool IsIdent(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// A field is "name", or "dataset.name" for a column of another dataset.
+bool IsName(std::string_view s) {
+  auto dot = s.find('.');
+  return dot == std::string_view::npos ? IsIdent(s) : IsIdent(s.substr(0, dot)) && IsIdent(s.substr(dot + 1));
+}
+
+// "name", ":PARAM", "sum(name)", "count()", "page", each optionally "|picture".
+Expr ParseExpr(std::string_view body, const std::string& where) {
+  Expr e;
+  if (auto bar = body.find('|'); bar != std::string_view::npos) {
+    e.picture = std::string(body.substr(bar + 1));
+    body = body.substr(0, bar);
+  }
+  auto call = [&](std::string_view fn) -> std::optional<std::string_view> {
+    if (body.size() > fn.size() + 1 && body.substr(0, fn.size()) == fn && body[fn.size()] == '(' && body.back() == ')')
+      return body.substr(fn.size() + 1, body.size() - fn.size() - 2);
+    return std::nullopt;
+  };
+  if (body == "page") {
+    e.kind = Expr::Kind::Page;
+  } else if (body == "count()") {
+    e.kind = Expr::Kind::Count;
+  } else if (auto arg = call("sum")) {
+    e.kind = Expr::Kind::Sum;
+    e.name = std::string(*arg);
+  } else if (!body.empty() && body[0] == ':') {
+    e.kind = Expr::Kind::Param;
+    e.name = std::string(body.substr(1));
+    if (!IsIdent(e.name)) Fail(where, "\"{" + std::string(body) + "}\" is not a parameter name");
+  } else {
+    e.name = std::string(body);
+  }
+  if (e.kind != Expr::Kind::Page && e.kind != Expr::Kind::Count && !IsName(e.name))
+    Fail(where, "\"{" + std::string(body) + "}\" is not a field, :PARAMETER, sum(field), count() or page");
+  return e;
+}
+
+std::vector<Segment> ParseSegments(const std::string& text, const std::string& where) {
+  std::vector<Segment> segments;
+  std::string literal;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+      literal += '{';  // "{{" writes a brace
+      ++i;
+      continue;
+    }
+    if (text[i] != '{') {
+      literal += text[i];
+      continue;
+    }
+    auto close = text.find('}', i);
+    if (close == std::string::npos) Fail(where, "\"{\" at character " + std::to_string(i + 1) + " has no \"}\"");
+    if (!literal.empty()) segments.emplace_back(std::move(literal));
+    literal.clear();
+    segments.emplace_back(ParseExpr(std::string_view(text).substr(i + 1, close - i - 1), where));
+    i = close;
+  }
+  if (!literal.empty()) segments.emplace_back(std::move(literal));
+  return segments;
+}
+
+TextItem ParseItem(const json& j, const std::string& where) {
+  if (!j.is_object()) Fail(where, "an object is expected");
+  RejectUnknown(j, where, {"x", "y", "width", "height", "text", "align", "font"});
+  TextItem item;
+  item.x = Number(j, "x", where, 0, true);
+  item.y = Number(j, "y", where, 0, true);
+  item.width = Number(j, "width", where, 0, true);
+  item.height = Number(j, "height", where, 0, true);
+  item.segments = ParseSegments(Text(j, "text", where, "", true), where + ".text");
+  std::string align = Text(j, "align", where, "left");
+  if (align == "left") item.align = TextItem::Align::Left;
+  else if (align == "center") item.align = TextItem::Align::Center;
+  else if (align == "right") item.align = TextItem::Align::Right;
+  else Fail(where + ".align", "\"left\", \"center\" or \"right\" is expected");
+  if (j.contains("font")) {
+    const json& f = Object(j, "font", where);
+    RejectUnknown(f, where + ".font", {"family", "size", "bold"});
+    item.fontFamily = Text(f, "family", where + ".font", item.fontFamily);
+    item.fontSize = Number(f, "size", where + ".font", item.fontSize);
+    if (f.contains("bold") && !f.at("bold").is_boolean()) Fail(where + ".font.bold", "true or false is expected");
+    item.bold = f.value("bold", false);
+  }
+  return item;
+}
+
+Band ParseBand(const json& j, const std::string& where, bool detail) {
+  if (!j.is_object()) Fail(where, "an object is expected");
+  if (detail) RejectUnknown(j, where, {"height", "items", "dataset"});
+  else RejectUnknown(j, where, {"height", "items"});
+  Band band;
+  band.height = Number(j, "height", where, 0, true);
+  if (j.contains("items")) {
+    const json& items = j.at("items");
+    if (!items.is_array()) Fail(where + ".items", "an array is expected");
+    for (std::size_t i = 0; i < items.size(); ++i)
+      band.items.push_back(ParseItem(items[i], where + ".items[" + std::to_string(i) + "]"));
+  }
+  return band;
+}
+
+void ParsePage(const json& root, Template& t) {
+  if (!root.contains("page")) return;
+  const json& page = Object(root, "page", "");
+  const std::string where = "page";
+  RejectUnknown(page, where, {"width", "height", "margins"});
+  t.pageWidth = Number(page, "width", where, t.pageWidth);
+  t.pageHeight = Number(page, "height", where, t.pageHeight);
+  if (page.contains("margins")) {
+    const json& m = Object(page, "margins", where);
+    RejectUnknown(m, where + ".margins", {"left", "top", "right", "bottom"});
+    t.marginLeft = Number(m, "left", where + ".margins", t.marginLeft);
+    t.marginTop = Number(m, "top", where + ".margins", t.marginTop);
+    t.marginRight = Number(m, "right", where + ".margins", t.marginRight);
+    t.marginBottom = Number(m, "bottom", where + ".margins", t.marginBottom);
+  }
+  if (t.marginLeft + t.marginRight >= t.pageWidth || t.marginTop + t.marginBottom >= t.pageHeight)
+    Fail(where + ".margins", "the margins leave no room on the page");
+}
+
+void ParseDatasets(const json& root, Template& t) {
+  if (!root.contains("datasets")) return;
+  const json& sets = Object(root, "datasets", "");
+  for (const auto& [name, value] : sets.items()) {
+    const std::string where = "datasets." + name;
+    if (!IsIdent(name)) Fail(where, "a dataset name is letters, digits and \"_\"");
+    if (!value.is_object()) Fail(where, "an object is expected");
+    RejectUnknown(value, where, {"sql"});
+    t.datasets[name] = Text(value, "sql", where, "", true);
+  }
+}
+
+void ParseBands(const json& root, Template& t) {
+  const json& bands = Object(root, "bands", "");
+  RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "detail", "summary"});
+  auto band = [&](const char* key) -> std::optional<Band> {
+    if (!bands.contains(key)) return std::nullopt;
+    return ParseBand(bands.at(key), std::string("bands.") + key, std::string_view(key) == "detail");
+  };
+  t.pageHeader = band("pageHeader");
+  t.pageFooter = band("pageFooter");
+  t.detail = band("detail");
+  t.summary = band("summary");
+  if (t.detail) {
+    t.detailDataset = Text(bands.at("detail"), "dataset", "bands.detail", "", true);
+    if (!t.datasets.count(t.detailDataset)) Fail("bands.detail.dataset", "no dataset \"" + t.detailDataset + "\"");
+    if (t.detail->height <= 0) Fail("bands.detail.height", "a detail band needs a height above 0");
+  }
+  // Every band after the header must fit on a page of its own, or the
+  // layout could never place it.
+  double frame = (t.pageHeader ? t.pageHeader->height : 0) + (t.pageFooter ? t.pageFooter->height : 0);
+  double room = t.pageHeight - t.marginTop - t.marginBottom - frame;
+  if (t.detail && t.detail->height > room) Fail("bands.detail.height", "the band does not fit on a page");
+  if (t.summary && t.summary->height > room) Fail("bands.summary.height", "the band does not fit on a page");
+}
+
+}  // namespace
+
+ParseResult ParseTemplate(std::string_view text) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    return {std::nullopt, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what};
+  }
+  try {
+    if (!root.is_object()) Fail("template", "an object is expected");
+    RejectUnknown(root, "template", {"page", "datasets", "bands"});
+    Template t;
+    ParsePage(root, t);
+    ParseDatasets(root, t);
+    ParseBands(root, t);
+    return {std::move(t), {}};
+  } catch (const TemplateError& e) {
+    std::string what = e.what();
+    if (what.rfind(".", 0) == 0) what.erase(0, 1);  // members of the root carry no leading dot
+    return {std::nullopt, what};
+  } catch (const json::exception& e) {
+    return {std::nullopt, std::string("template: ") + e.what()};
+  }
+}
+
+}  // namespace report

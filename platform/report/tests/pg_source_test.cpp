@@ -1,0 +1,36 @@
+#include "platform/report/pg_source.h"
+
+#include "sqlgate/tests/pg_fixture.h"
+
+namespace report {
+namespace {
+
+using PgSourceTest = sqlgate::testing::PgTest;
+
+// Awkward values reach the server as bound parameters and come back unchanged.
+TEST_F(PgSourceTest, BoundValuesRoundTrip) {
+  PgSource source(pg);
+  BoundSql bound = BindNamed("select :A::text as a, :B::text as b, :A || '|' as c",
+                             {{"A", "O'Brien \\ \"; drop table x; --\nčćžšđ ČĆŽŠĐ"}, {"B", std::nullopt}});
+  ASSERT_EQ(bound.error, "");
+  std::string error;
+  auto rows = source.Query(bound.sql, bound.values, error);
+  ASSERT_TRUE(rows) << error;
+  EXPECT_EQ(rows->columns, (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_EQ(rows->rows.size(), 1u);
+  EXPECT_EQ(rows->rows[0][0], bound.values[0]);
+  EXPECT_EQ(rows->rows[0][1], std::nullopt);
+  EXPECT_EQ(rows->rows[0][2], *bound.values[0] + "|");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST_F(PgSourceTest, FailingQueryGivesTheServersMessage) {
+  PgSource source(pg);
+  std::string error;
+  EXPECT_FALSE(source.Query("select * from nema_tabele", {}, error));
+  EXPECT_NE(error.find("nema_tabele"), std::string::npos) << error;
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+}  // namespace
+}  // namespace report
