@@ -2,6 +2,7 @@
 
 #include "brimvel/admin/fpkomande.h"
 #include "brimvel/admin/tblagajna.h"
+#include "brimvel/admin/tracuni.h"
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
@@ -150,7 +151,7 @@ void TAdmin::FpArtikli() {
 
 void TAdmin::FpIzvrsi(const std::string& kind) { FpKomanda(this, kind, true); }
 
-void TAdmin::Racuni() { NotAvailable(*this); }
+void TAdmin::Racuni() { RunRacuni(this); }
 void TAdmin::Blagajna() { RunBlagajna(this); }
 
 void RunAdmin(gui::Window* owner) {

@@ -58,7 +58,7 @@ std::shared_ptr<didizev::TQuery> CompanyQuery(const std::string& text) {
 void MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size, const std::shared_ptr<didizev::TQuery>& query,
                    const GridLook& look, std::shared_ptr<sqlgate::TPgTable>& ds,
                    std::unique_ptr<vistel::TDsBrowse>& grid) {
-  ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
+  if (!ds) ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
   grid = std::make_unique<vistel::TDsBrowse>(parent, nullptr, pos, size);
   grid->DataSet = ds;
   grid->ColorSchema = look.schema;

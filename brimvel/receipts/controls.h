@@ -52,7 +52,8 @@ struct GridLook {
 };
 
 // A grid in the tab order over a read-only data set of `query` on the
-// process-wide connection; the grid creates (loads) the data set with itself.
+// process-wide connection (one the caller made over `query` when ds is set);
+// the grid creates (loads) the data set with itself.
 void MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size, const std::shared_ptr<didizev::TQuery>& query,
                    const GridLook& look, std::shared_ptr<sqlgate::TPgTable>& ds,
                    std::unique_ptr<vistel::TDsBrowse>& grid);
