@@ -24,14 +24,6 @@ constexpr const char* kDayEnd = "23:59:59";
 const gui::PresParams kCheckLook{{gui::Pp::Font, std::string("8.Ms Sans Serif Bold")},
                                  {gui::Pp::Background, gui::Colour::PaleGrey}};
 
-std::unique_ptr<vistel::TDatePicker> Picker(gui::Window* parent, gui::Point pos, const char* type) {
-  auto p = std::make_unique<vistel::TDatePicker>(parent, nullptr, pos, gui::Size{80, 20},
-                                                 gui::PresParams{{gui::Pp::Font, std::string("8.Ms Sans Serif")}});
-  p->Type = type;
-  p->SetTabStop(true);
-  return p;
-}
-
 }  // namespace
 
 TJournal::TJournal(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -60,10 +52,10 @@ void TJournal::MakeFilters(const JournalLayout& at, const char* mojiCaption, std
   LstKasiri->Set("Query", Value(kStornoKasiri));
   ChkDanasnji = ReceiptCheck(area, {at.danasnji, at.bottom}, at.danasnjiSize, "Samo današnji dan", kCheckLook);
   ChkDanasnji->Selected = [this](int state) { SamoDanasnji(state == 1); };
-  EdtDatumOd = Picker(area, {at.od, at.top}, "date");
-  EdtVremeOd = Picker(area, {at.od, at.bottom}, "time");
-  EdtDatumDo = Picker(area, {at.doo, at.top}, "date");
-  EdtVremeDo = Picker(area, {at.doo, at.bottom}, "time");
+  EdtDatumOd = ReceiptPicker(area, {at.od, at.top}, "date");
+  EdtVremeOd = ReceiptPicker(area, {at.od, at.bottom}, "time");
+  EdtDatumDo = ReceiptPicker(area, {at.doo, at.top}, "date");
+  EdtVremeDo = ReceiptPicker(area, {at.doo, at.bottom}, "time");
   ChkFp = ReceiptCheck(area, {at.fp, at.bottom}, {56, 44}, "Promet",
                        {{gui::Pp::Font, std::string("8.MS Sans Serif Bold")}});
   ChkFp->ThreeState = true;

@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
+#include "brimvel/receipts/controls.h"
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
@@ -71,13 +72,7 @@ TAdmin::TAdmin(gui::Window* parent, gui::Window* owner, std::optional<gui::Point
                     return pp;
                   }(),
                   visible) {
-  Title = "Administracija";
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
+  ReceiptFrame(*this, "Administracija");
   Lst = std::make_unique<gui::ListBox>(
       drawingArea(), nullptr, gui::Point{4, 4}, gui::Size{226, 360},
       gui::PresParams{{Background, gui::Colour::EntryField}, {Font, std::string("10.MS Sans Serif Bold")}});

@@ -13,6 +13,7 @@
 #include "platform/gui/static.h"
 #include "sqlgate/tpgtable.h"
 #include "vistel/grids/tdsbrowse.h"
+#include "vistel/pickers/tdatepicker.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ std::unique_ptr<gui::Static> ReceiptLabel(gui::Window* parent, gui::Point pos, g
 // A ticked check box in the tab order.
 std::unique_ptr<gui::CheckBox> ReceiptCheck(gui::Window* parent, gui::Point pos, gui::Size size,
                                             const std::string& caption, gui::PresParams pp);
+
+// A date ("date") or time ("time") picker, 80 x 20, in the tab order.
+std::unique_ptr<vistel::TDatePicker> ReceiptPicker(gui::Window* parent, gui::Point pos, const char* type);
 
 // A push button in the system button colours, in the tab order.
 std::unique_ptr<gui::PushButton> ReceiptButton(gui::Window* parent, gui::Point pos, gui::Size size,
