@@ -37,6 +37,14 @@ std::unique_ptr<gui::CheckBox> ReceiptCheck(gui::Window* parent, gui::Point pos,
   return c;
 }
 
+std::unique_ptr<vistel::TDatePicker> ReceiptPicker(gui::Window* parent, gui::Point pos, const char* type) {
+  auto p = std::make_unique<vistel::TDatePicker>(parent, nullptr, pos, gui::Size{80, 20},
+                                                 gui::PresParams{{gui::Pp::Font, std::string("8.Ms Sans Serif")}});
+  p->Type = type;
+  p->SetTabStop(true);
+  return p;
+}
+
 std::unique_ptr<gui::PushButton> ReceiptButton(gui::Window* parent, gui::Point pos, gui::Size size,
                                                const std::string& caption, const std::string& font) {
   auto b = std::make_unique<gui::PushButton>(parent, nullptr, pos, size,
@@ -58,7 +66,7 @@ std::shared_ptr<didizev::TQuery> CompanyQuery(const std::string& text) {
 void MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size, const std::shared_ptr<didizev::TQuery>& query,
                    const GridLook& look, std::shared_ptr<sqlgate::TPgTable>& ds,
                    std::unique_ptr<vistel::TDsBrowse>& grid) {
-  ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
+  if (!ds) ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(query));
   grid = std::make_unique<vistel::TDsBrowse>(parent, nullptr, pos, size);
   grid->DataSet = ds;
   grid->ColorSchema = look.schema;

@@ -13,6 +13,7 @@
 #include "platform/gui/static.h"
 #include "sqlgate/tpgtable.h"
 #include "vistel/grids/tdsbrowse.h"
+#include "vistel/pickers/tdatepicker.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ std::unique_ptr<gui::Static> ReceiptLabel(gui::Window* parent, gui::Point pos, g
 // A ticked check box in the tab order.
 std::unique_ptr<gui::CheckBox> ReceiptCheck(gui::Window* parent, gui::Point pos, gui::Size size,
                                             const std::string& caption, gui::PresParams pp);
+
+// A date ("date") or time ("time") picker, 80 x 20, in the tab order.
+std::unique_ptr<vistel::TDatePicker> ReceiptPicker(gui::Window* parent, gui::Point pos, const char* type);
 
 // A push button in the system button colours, in the tab order.
 std::unique_ptr<gui::PushButton> ReceiptButton(gui::Window* parent, gui::Point pos, gui::Size size,
@@ -52,7 +56,8 @@ struct GridLook {
 };
 
 // A grid in the tab order over a read-only data set of `query` on the
-// process-wide connection; the grid creates (loads) the data set with itself.
+// process-wide connection (one the caller made over `query` when ds is set);
+// the grid creates (loads) the data set with itself.
 void MakeQueryGrid(gui::Window* parent, gui::Point pos, gui::Size size, const std::shared_ptr<didizev::TQuery>& query,
                    const GridLook& look, std::shared_ptr<sqlgate::TPgTable>& ds,
                    std::unique_ptr<vistel::TDsBrowse>& grid);

@@ -23,14 +23,6 @@ constexpr const char* kDayEnd = "23:59:59";
 
 const gui::PresParams kCheckLook{{gui::Pp::Font, std::string(kBold8)}, {gui::Pp::Background, gui::Colour::PaleGrey}};
 
-std::unique_ptr<vistel::TDatePicker> Picker(gui::Window* parent, gui::Point pos, const char* type) {
-  auto p = std::make_unique<vistel::TDatePicker>(parent, nullptr, pos, gui::Size{80, 20},
-                                                 gui::PresParams{{gui::Pp::Font, std::string("8.Ms Sans Serif")}});
-  p->Type = type;
-  p->SetTabStop(true);
-  return p;
-}
-
 // The explanation under an option: red, broken into lines.
 std::unique_ptr<gui::Static> Explanation(gui::Window* parent, gui::Point pos, gui::Size size, const char* text) {
   return ReceiptLabel(parent, pos, size, text, kPlain8, gui::StaticOption::WordBreak,
@@ -64,10 +56,10 @@ void TStorno::MakeFilters() {
   LstKasiri->Set("Query", kStornoKasiri);
   ChkDanasnji = ReceiptCheck(area, {388, 416}, {160, 44}, "Samo današnji dan", kCheckLook);
   ChkDanasnji->Selected = [this](int state) { SamoDanasnji(state == 1); };
-  EdtDatumOd = Picker(area, {556, 440}, "date");
-  EdtVremeOd = Picker(area, {556, 416}, "time");
-  EdtDatumDo = Picker(area, {640, 440}, "date");
-  EdtVremeDo = Picker(area, {640, 416}, "time");
+  EdtDatumOd = ReceiptPicker(area, {556, 440}, "date");
+  EdtVremeOd = ReceiptPicker(area, {556, 416}, "time");
+  EdtDatumDo = ReceiptPicker(area, {640, 440}, "date");
+  EdtVremeDo = ReceiptPicker(area, {640, 416}, "time");
   IcoSearch = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{740, 420}, gui::Size{32, 32});
   IcoSearch->SetCaption(143L);
   IcoSearch->Activate = [this](gui::Point, vistel::TIcon&) { Search(); };

@@ -1,5 +1,8 @@
 #include "brimvel/shell/tmain.h"
 
+#include "brimvel/admin/fpkomande.h"
+#include "brimvel/admin/izvestaji.h"
+#include "brimvel/admin/tadmin.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/hall/treon.h"
 #include "brimvel/settings/tpostavka.h"
@@ -48,9 +51,14 @@ TMain* MainWindow() { return MainWindowRef(); }
 
 void RunMainCommand(TMain& window, const std::string& command) {
   static const std::map<std::string, std::function<void(TMain&)>> commands = {
-      // The administrator's way to the settings until the administration
-      // menu stands between them.
-      {"ADMIN", [](TMain& w) { RunPostavka(&w); }},
+      {"ADMIN", [](TMain& w) { RunAdmin(&w); }},
+      {"IZVPRODAJE", [](TMain& w) { IzvProdaje(&w); }},
+      {"IZVSTANJA", [](TMain& w) { IzvStanja(&w); }},
+      {"DNEVNI", [](TMain& w) { FpOperacije(&w, "DNEVNI"); }},
+      {"PRESEK", [](TMain& w) { FpOperacije(&w, "PRESEK"); }},
+      {"PERIODICNI", [](TMain& w) { FpOperacije(&w, "PERIODICNI"); }},
+      {"LETNJE", [](TMain& w) { FpOperacije(&w, "LETNJE"); }},
+      {"ZIMSKO", [](TMain& w) { FpOperacije(&w, "ZIMSKO"); }},
       {"UPDATE", [](TMain& w) { UpdateCommand(w); }},
   };
   const auto found = commands.find(command);

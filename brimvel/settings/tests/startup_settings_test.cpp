@@ -1,6 +1,7 @@
 // The settings dialog where the program opens it: at start-up while a code of
 // the settings row is unset (on a fresh database of the test's own, through
 // the program's own start-up), and from the main window's command.
+#include "brimvel/admin/tadmin.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/shell/startup.h"
 #include "brimvel/shell/tmain.h"
@@ -62,7 +63,8 @@ TEST(StartupSettings, FreshDatabaseOpensTheSettingsDialog) {
 
 class MainWindowSettings : public test::SettingsDialogTest {};
 
-// The administrator's command of the main window opens the settings.
+// The administrator's command of the main window opens the administration
+// menu, whose row "10" opens the settings.
 TEST_F(MainWindowSettings, AdministratorCommandOpensTheSettings) {
   ASSERT_TRUE(sqlgate::PGEXEC(pg, "update postavka set kli_sifra='001', obj_sifra='002', pos_sifra='003';"));
   TMain w;
@@ -74,9 +76,15 @@ TEST_F(MainWindowSettings, AdministratorCommandOpensTheSettings) {
     EXPECT_EQ(d->EdtPosKli->GetData(), "001");
     test::Later([d] { gui::PostAppEvent(gui::Event::Close, {}, {}, d); });
   });
+  test::ShowWatcher onMenu("TAdmin", [](gui::Window& window) {
+    auto* menu = static_cast<TAdmin*>(&window);
+    test::Later([menu] {
+      menu->Lst->SetData(2);
+      menu->Odaberi();
+      menu->SetModalResult(2L);
+    });
+  });
   w.Command("ADMIN");
-  EXPECT_EQ(opened, 1);
-  w.Command("PRESEK");  // a command whose subsystem is not there yet does nothing
   EXPECT_EQ(opened, 1);
   w.Destroy();
 }

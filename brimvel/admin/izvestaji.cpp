@@ -1,0 +1,92 @@
+#include "brimvel/admin/izvestaji.h"
+
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/shell/connconfig.h"
+#include "brimvel/shell/records.h"
+#include "didizev/date.h"
+#include "didizev/gui_placement.h"
+#include "didizev/text.h"
+#include "didizev/tquery.h"
+#include "sqlgate/catalogue.h"
+#include "sqlgate/statements.h"
+#include "vistel/pickers/tdlgedt.h"
+
+namespace brimvel {
+
+namespace {
+
+using didizev::AllTrim;
+using didizev::Value;
+
+std::string Setting(const char* name) { return AllTrim(SysPos().Get(name).Text()); }
+
+// The outlet list: the own outlet, then the master's warehouses of it; a
+// master that cannot be reached is said and the own outlet stays alone.
+didizev::Array Objekti(gui::Window* main) {
+  const auto own = OwnOutlet(SysPos().Get("Obj_Sifra").Text(), SysPos().Get("Obj_Naziv").Text());
+  didizev::Array list{Value::MakeArray({Value(own.first), Value(own.second)})};
+  if (!SysPos().Get("Master_Present").Logical()) return list;
+  auto qry = didizev::TQuery::New();
+  qry->Query = kMagaciniQuery;
+  qry->Set("Klijent", SysPos().Get("Kli_Sifra"));
+  qry->Set("Objekat", SysPos().Get("Obj_Sifra"));
+  const sqlgate::ConnRef master = sqlgate::TPostGre::New();
+  if (!master->connect(MasterConnParams(Setting("Master_Host"), 5432, Setting("Master_Db"), Setting("Master_User"),
+                                        Setting("Master_Pass")))) {
+    MYMSGBOX(main, kBoxError, "Server nije dostupan.\r\nProverite internet konekciju !");
+    return list;
+  }
+  sqlgate::PGTYPES(master);
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(master, qry);
+  for (int row = 1; rs && row <= rs->rows(); ++row)
+    list.push_back(Value::MakeArray({rs->FieldGet("naziv", row), rs->FieldGet("sifra", row)}));
+  sqlgate::PGCLOSE(rs);
+  master->disconnect();
+  return list;
+}
+
+}  // namespace
+
+const char* const kMagaciniQuery =
+    "select sifra||' '||naziv as naziv, sifra\r\n"
+    "from magacini\r\n"
+    "where klijent=$KLIJENT and vrsta='1' and pripada=$OBJEKAT\r\n"
+    "order by sifra;\r\n";
+
+std::pair<std::string, std::string> OwnOutlet(const std::string& sifra, const std::string& naziv) {
+  return {didizev::PadR(sifra + " " + naziv, 25), sifra};
+}
+
+std::string MasterReportConnection(const std::string& host, const std::string& db, const std::string& user,
+                                   const std::string& pass) {
+  return "Server=" + host + ";port=5432;Database=" + db + ";Uid=" + user + ";Pwd=" + pass;
+}
+
+void IzvProdaje(gui::Window* main) {
+  vistel::TDlgEdt form(nullptr, main);
+  form.Title = "Prodaja na dan";
+  form.AddCtrl("Datum", Value(didizev::Date::Today()), {}, std::string("Datum"));
+  form.Create();
+  didizev::CENTERTOPARENT(form);
+  if (form.ShowModal(1)) VIEWREPORT("PRODAJA", "P", {{"DATUM", form.Result->Get("Datum")}});
+  form.Destroy();
+}
+
+void IzvStanja(gui::Window* main) {
+  const didizev::Array objekti = Objekti(main);
+  vistel::TDlgEdt form(nullptr, main);
+  form.Title = "Stanje na dan";
+  form.AddCtrl("Objekat", objekti.front().AsArray()->at(1), Value::MakeArray(objekti), std::string("Objekat"));
+  form.AddCtrl("Datum", Value(didizev::Date::Today()), {}, std::string("Datum"));
+  form.Create();
+  didizev::CENTERTOPARENT(form);
+  if (form.ShowModal(1)) {
+    VIEWREPORT("PRODAJA", "S", {{"OBJEKAT", form.Result->Get("Objekat")}, {"DATUM", form.Result->Get("Datum")}},
+               MasterReportConnection(Setting("Master_Host"), Setting("Master_Db"), Setting("Master_User"),
+                                      Setting("Master_Pass")));
+  }
+  form.Destroy();
+}
+
+}  // namespace brimvel

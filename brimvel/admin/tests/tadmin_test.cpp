@@ -1,0 +1,203 @@
+// The administration menu and the device commands, run offscreen against a
+// recording driver; the main window's commands reach the same code.
+#include "brimvel/admin/fpkomande.h"
+#include "brimvel/admin/izvestaji.h"
+#include "brimvel/admin/tadmin.h"
+#include "brimvel/admin/tests/admin_test_support.h"
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/shell/tmain.h"
+#include "didizev/date.h"
+#include "vistel/pickers/tdlgedt.h"
+
+namespace brimvel::admintest {
+namespace {
+
+using test::Later;
+using test::ShowWatcher;
+
+const std::vector<std::string> kDeviceRun = {"Init", "Create", "Open", "Vreme", "RacunInfo", "Close", "Destroy",
+                                             "Init", "Create", "Open"};
+
+std::vector<std::string> CommandRun(std::vector<std::string> middle) {
+  std::vector<std::string> calls = kDeviceRun;
+  calls.insert(calls.end(), middle.begin(), middle.end());
+  calls.insert(calls.end(), {"Close", "Destroy"});
+  return calls;
+}
+
+TEST_F(AdminTest, MenuListsItsRowsByTheMasterSettingAndRowZeroDoesNothing) {
+  for (const bool master : {false, true}) {
+    SCOPED_TRACE(master);
+    SysPos().Set("Master_Present", master);
+    TAdmin menu;
+    ASSERT_TRUE(menu.Create());
+    EXPECT_EQ(menu.Title, "Administracija");
+    ASSERT_EQ(menu.Lst->ItemCount(), master ? 15 : 14);
+    EXPECT_EQ(menu.Lst->GetItem(1), "00 Admin.Lozinka");
+    EXPECT_EQ(menu.Lst->GetItem(3), "12 Baza podataka");
+    EXPECT_EQ(menu.Lst->GetItem(4), master ? "20 Sinhronizacija" : "30 FP Artikli");
+    EXPECT_EQ(menu.Lst->GetItem(menu.Lst->ItemCount()), "70 Update");
+    // Nothing selected, then row "00": nothing happens, the list stays.
+    menu.Odaberi();
+    menu.Lst->SetData(1);
+    menu.Odaberi();
+    SysPos().Set("Master_Present", !master);
+    EXPECT_EQ(menu.Lst->ItemCount(), master ? 15 : 14);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(log.calls.empty());
+    menu.Destroy();
+  }
+}
+
+TEST_F(AdminTest, KeyboardRoomRaisesALowDialogOnly) {
+  EXPECT_EQ(KeyboardRoom({100, 200}, 40, 250), (gui::Point{100, 290}));
+  EXPECT_EQ(KeyboardRoom({100, 290}, 40, 250), (gui::Point{100, 290}));
+  EXPECT_EQ(KeyboardRoom({7, 400}, 40, 250), (gui::Point{7, 400}));
+}
+
+TEST_F(AdminTest, DeviceCommandsAskThenCallTheDeviceAndAlwaysCloseTheirDriver) {
+  struct Case {
+    const char* row;  // the menu row's code
+    int answer;
+    bool clockChanges;
+    std::vector<std::string> middle;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"40", 2, true, {"Izvestaj P"}, {"Uraditi presek stanja ?"}},
+      {"40", 1, true, {}, {"Uraditi presek stanja ?"}},
+      {"41", 2, true, {"Izvestaj D"}, {"Uraditi dnevni izveštaj ?"}},
+      {"43", 0, true, {}, {"Uraditi izveštaj artikala ?"}},
+      {"43", 2, true, {"Izvestaj A"}, {"Uraditi izveštaj artikala ?"}},
+      {"50", 2, true, {"Letnje"}, {"Postaviti FP na letnje vreme (+1 h) ?", "Letnje vreme uspešno postavljeno."}},
+      {"50", 2, false, {"Letnje"}, {"Postaviti FP na letnje vreme (+1 h) ?", "Neuspešno prebacivanje na letnje vreme."}},
+      {"51", 2, true, {"Zimsko"}, {"Postaviti FP na zimsko vreme (-1 h) ?", "Zimsko vreme uspešno postavljeno."}},
+      {"51", 2, false, {"Zimsko"}, {"Postaviti FP na zimsko vreme (-1 h) ?", "Neuspešno prebacivanje na zimsko vreme."}},
+  };
+  TAdmin menu;
+  ASSERT_TRUE(menu.Create());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.answer) + " " + std::to_string(c.clockChanges));
+    log = {};
+    log.clockChanges = c.clockChanges;
+    boxes.boxes.clear();
+    boxes.answers = {c.answer};
+    for (int i = 1; i <= menu.Lst->ItemCount(); ++i)
+      if (menu.Lst->GetItem(i).starts_with(c.row)) menu.Lst->SetData(i);
+    menu.Odaberi();
+    EXPECT_EQ(log.calls, CommandRun(c.middle));
+    EXPECT_EQ(Texts(), c.texts);
+    for (gui::Window* parent : log.reportParents) EXPECT_EQ(parent, &menu);
+  }
+  menu.Destroy();
+}
+
+TEST_F(AdminTest, ADeviceThatCannotBeMadeIsToldInWordsAndNothingIsAsked) {
+  SysPos().Set("Pos_Driver", "Nepostojeci");
+  FpKomanda(nullptr, "P", true);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].kind, gui::BoxKind::Error);
+  EXPECT_NE(boxes.boxes[0].text.find("Nepoznat fiskalni drajver"), std::string::npos);
+  EXPECT_TRUE(log.calls.empty());
+}
+
+// The periodic report's form, confirmed unchanged, asks for today's report;
+// from the menu the form owns the driver's messages, from the main window
+// the main window does. A cancelled form asks the device nothing.
+TEST_F(AdminTest, PeriodicReportTakesTheDatesOfItsForm) {
+  const std::string today = didizev::DToS(didizev::Date::Today());
+  bool confirm = true;
+  gui::Window* form = nullptr;
+  ShowWatcher watcher("TDlgEdt", [&](gui::Window& w) {
+    auto& dlg = static_cast<vistel::TDlgEdt&>(w);
+    EXPECT_EQ(dlg.Title, "Periodični izveštaj");
+    form = &dlg;
+    Later([&dlg, confirm] { confirm ? dlg.BtnOk->Activate() : dlg.BtnOdustani->Activate(); });
+  });
+  TMain main;
+  ASSERT_TRUE(main.Create());
+  FpKomanda(&main, "R", true);
+  EXPECT_EQ(log.calls, CommandRun({"Izvestaj R " + today + " " + today}));
+  ASSERT_EQ(log.reportParents.size(), 1u);
+  EXPECT_EQ(log.reportParents[0], form);
+
+  log = {};
+  RunMainCommand(main, "PERIODICNI");
+  ASSERT_EQ(log.reportParents.size(), 1u);
+  EXPECT_EQ(log.reportParents[0], &main);
+
+  log = {};
+  confirm = false;
+  FpOperacije(&main, "PERIODICNI");
+  EXPECT_EQ(log.calls, CommandRun({}));
+  EXPECT_TRUE(boxes.boxes.empty());
+  main.Destroy();
+}
+
+TEST_F(AdminTest, MainWindowCommandsReachTheirCode) {
+  TMain main;
+  ASSERT_TRUE(main.Create());
+  const struct {
+    const char* command;
+    const char* middle;
+  } device[] = {{"DNEVNI", "Izvestaj D"}, {"PRESEK", "Izvestaj P"}, {"LETNJE", "Letnje"}, {"ZIMSKO", "Zimsko"}};
+  for (const auto& c : device) {
+    SCOPED_TRACE(c.command);
+    log = {};
+    boxes.answers = {2, 0};
+    RunMainCommand(main, c.command);
+    EXPECT_EQ(log.calls, CommandRun({c.middle}));
+  }
+
+  // The sales report: its date form, then the report runner.
+  RecordingReportRunner reports;
+  ShowWatcher watcher("TDlgEdt", [](gui::Window& w) {
+    auto& dlg = static_cast<vistel::TDlgEdt&>(w);
+    Later([&dlg] { dlg.BtnOk->Activate(); });
+  });
+  RunMainCommand(main, "IZVPRODAJE");
+  ASSERT_EQ(reports.calls.size(), 1u);
+  EXPECT_EQ(reports.calls[0].code, "PRODAJA");
+  EXPECT_EQ(reports.calls[0].kind, "P");
+  ASSERT_EQ(reports.calls[0].params.size(), 1u);
+  EXPECT_EQ(reports.calls[0].params[0].first, "DATUM");
+  EXPECT_EQ(reports.calls[0].params[0].second.AsDate(), didizev::Date::Today());
+
+  // The stock report without a master: the own outlet only, over the master.
+  SysPos().Set("Obj_Sifra", "01");
+  SysPos().Set("Obj_Naziv", "Centar");
+  SysPos().Set("Master_Host", " mh ");
+  SysPos().Set("Master_Db", "mdb");
+  SysPos().Set("Master_User", "mu");
+  SysPos().Set("Master_Pass", "mp");
+  RunMainCommand(main, "IZVSTANJA");
+  ASSERT_EQ(reports.calls.size(), 2u);
+  EXPECT_EQ(reports.calls[1].kind, "S");
+  EXPECT_EQ(reports.calls[1].params[0].second.Text(), "01");
+  EXPECT_EQ(reports.calls[1].connection, "Server=mh;port=5432;Database=mdb;Uid=mu;Pwd=mp");
+  main.Destroy();
+}
+
+TEST_F(AdminTest, AdminEntryOpensTheMenu) {
+  int shown = 0;
+  ShowWatcher watcher("TAdmin", [&shown](gui::Window& w) {
+    auto& menu = static_cast<TAdmin&>(w);
+    ++shown;
+    EXPECT_EQ(menu.Lst->ItemCount(), 14);
+    Later([&menu] { menu.SetModalResult(2L); });
+  });
+  TMain main;
+  ASSERT_TRUE(main.Create());
+  RunMainCommand(main, "ADMIN");
+  EXPECT_EQ(shown, 1);
+  main.Destroy();
+}
+
+TEST(AdminLogic, OwnOutletIsCutOrPaddedToTwentyFiveCharacters) {
+  EXPECT_EQ(OwnOutlet("01", "Centar").first, "01 Centar                ");
+  EXPECT_EQ(OwnOutlet("01", "Restoran na obali Dunava kod mosta").first, "01 Restoran na obali Duna");
+  EXPECT_EQ(OwnOutlet("01", "x").second, "01");
+}
+
+}  // namespace
+}  // namespace brimvel::admintest

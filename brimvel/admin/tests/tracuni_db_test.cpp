@@ -1,0 +1,198 @@
+// The receipt review over the database: the default list, the type filter,
+// the marks, and the reprint and recapitulation handed to a recording report
+// runner, with the buyer details dialog answered on screen (offscreen).
+#include "brimvel/admin/tgotovinski.h"
+#include "brimvel/admin/tracuni.h"
+#include "brimvel/admin/tests/journals_db_fixture.h"
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/tests/show_watcher.h"
+
+#include <QTableView>
+
+namespace brimvel::testing {
+namespace {
+
+using didizev::Value;
+
+class RacuniTest : public JournalsDbTest {
+ protected:
+  void SetUp() override {
+    JournalsDbTest::SetUp();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into partneri (sifra, pib, naziv, vlasnik, adresa, mesto, mb) values "
+                                    "('R29P1', '929123', 'R29 ALFA D''OO', 'Pera', 'Ulica 1', 'Novi Sad', '77'),"
+                                    "('R29P2', '929456', 'R29 Beta', 'Mika', 'Ulica 2', 'Beograd', '78') "
+                                    "on conflict do nothing;"));
+    // The demo catalogue lacks the types of these tests.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into tipovi (sifra, naziv) values ('N', 'Nalog'), ('P', 'Profaktura') "
+                                    "on conflict do nothing;"));
+  }
+  void TearDown() override {
+    if (dlg) dlg->Destroy();
+    dlg.reset();
+    JournalsDbTest::TearDown();
+  }
+  void Open() {
+    dlg = std::make_unique<TRacuni>();
+    ASSERT_TRUE(dlg->Create());
+  }
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> broj;
+    const QTableView* v = dlg->BrwDok->View();
+    for (int r = 0; r < v->model()->rowCount(); ++r) broj.push_back(Cell(v, r, 2));
+    return broj;
+  }
+  std::string Marks() {
+    std::string m;
+    const long row = dlg->DsDok->RecNo();
+    for (dlg->DsDok->GoTop(); !dlg->DsDok->Eof(); dlg->DsDok->Skip())
+      m += dlg->DsDok->Get(Value("stt")).Logical() ? "x" : ".";
+    dlg->DsDok->GoTo(row);
+    return m;
+  }
+  void AllTypes() {
+    dlg->LstTip->SetData(Value("*"), false);
+    dlg->Search();
+  }
+  std::unique_ptr<TRacuni> dlg;
+  RecordingReportRunner reports;
+};
+
+TEST_F(RacuniTest, OpensOnTodaysFiscalReceiptsOfTypeSOfTheUserNewestFirst) {
+  const std::string first = Doc("000001", "S", "0291", Today("08:00:00"));
+  const std::string second = Doc("000002", "S", "0291", Today("09:00:00"), true, "40, 10, 10, 10, 10");
+  Doc("000003", "V", "0291", Today("09:30:00"));
+  Doc("000004", "S", "0291", Today("10:00:00"), false);
+  Doc("000005", "S", "02915", Today("10:00:00"));
+  Line(second, "R29A", "2", "20");
+  Open();
+  EXPECT_EQ(dlg->Title, "Pregled računa");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"000002", "000001"}));
+  EXPECT_EQ(didizev::AllTrim(dlg->BrwDok->FooterText(6)), "140.00");
+  EXPECT_EQ(didizev::AllTrim(dlg->BrwDok->FooterText(8)), "10.00");
+  EXPECT_EQ(dlg->DsStv->RowCount(), 1);
+  EXPECT_EQ(didizev::AllTrim(dlg->BrwStv->FooterText(6)), "40.00");
+  EXPECT_FALSE(dlg->ChkTip->IsEnabled());
+
+  AllTypes();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"000003", "000002", "000001"}));
+  dlg->Key(gui::Key::Alt('S'));
+  EXPECT_EQ(dlg->Title, "(S) Pregled računa");
+  EXPECT_EQ(Listed().size(), 4u);
+}
+
+TEST_F(RacuniTest, MarksFollowTheKeysKeepTheCursorAndTheMarkedTypePReprintsThem) {
+  const std::string a = Doc("000001", "P", "0291", Today("08:00:00"));
+  const std::string b = Doc("000002", "S", "0291", Today("09:00:00"));
+  const std::string c = Doc("000003", "P", "0291", Today("10:00:00"));
+  Open();
+  AllTypes();
+  dlg->DsDok->GoTo(2);
+  dlg->KeyBrw(gui::Key::Space);
+  EXPECT_EQ(Marks(), ".x.");
+  dlg->KeyBrw(gui::Key::Tab);
+  EXPECT_EQ(Marks(), "x.x");
+  dlg->KeyBrw(1);  // Ctrl+A
+  EXPECT_EQ(Marks(), "xxx");
+  dlg->KeyBrw(4);  // Ctrl+D
+  EXPECT_EQ(Marks(), "...");
+  EXPECT_EQ(dlg->DsDok->RecNo(), 2);
+
+  // The current receipt is "S" (b); on the first, a "P" (c): no marks prints
+  // it alone, marks print the marked ones in list order, whatever their type.
+  dlg->DsDok->GoTo(1);
+  dlg->Print();
+  dlg->DsDok->GoTo(3);
+  dlg->KeyBrw(gui::Key::Space);
+  dlg->DsDok->GoTo(2);
+  dlg->KeyBrw(gui::Key::Space);
+  dlg->DsDok->GoTo(1);
+  dlg->Print();
+  dlg->Rekap();
+  ASSERT_EQ(reports.calls.size(), 3u);
+  EXPECT_EQ(reports.calls[0].kind, "P");
+  EXPECT_EQ(reports.calls[0].params[0].second.Text(), "'" + c + "'");
+  EXPECT_EQ(reports.calls[1].params[0].second.Text(), "'" + b + "','" + a + "'");
+  EXPECT_EQ(reports.calls[2].code, "PAZAR");
+  EXPECT_EQ(reports.calls[2].kind, "1");
+  EXPECT_EQ(reports.calls[2].params[0].second.Text(), "'" + c + "','" + b + "','" + a + "'");
+  EXPECT_EQ(reports.calls[2].params[1].second.Text().substr(10), " 00:00:00");
+  EXPECT_EQ(reports.calls[2].params[2].second.Text().substr(10), " 23:59:59");
+  EXPECT_EQ(Marks(), ".xx");
+  EXPECT_EQ(dlg->DsDok->RecNo(), 1);
+
+  // A refresh clears the marks.
+  dlg->Search();
+  EXPECT_EQ(Marks(), "...");
+}
+
+TEST_F(RacuniTest, ReprintByTypeWithTheBuyerDialogForCashReceipts) {
+  const std::string s = Doc("000001", "S", "0291", Today("08:00:00"));
+  const std::string v = Doc("000002", "N", "0291", Today("09:00:00"), true, "50, 0, 0, 0, 50");
+  const std::string k = Doc("000003", "K", "0291", Today("10:00:00"));
+  Open();
+  AllTypes();
+  bool confirm = true;
+  int shown = 0;
+  test::ShowWatcher watcher("TGotovinski", [&](gui::Window& w) {
+    auto& buyer = static_cast<TGotovinski&>(w);
+    ++shown;
+    EXPECT_EQ(buyer.EdtTrazi->Widget()->isEnabled(), true);
+    EXPECT_FALSE(buyer.EdtPib->Widget()->isEnabled());
+    test::Later([&buyer, confirm] {
+      if (!confirm) return buyer.BtnCancel->Activate();
+      buyer.EdtTrazi->SetData("  alfa ");
+      buyer.Trazi();
+      ASSERT_EQ(buyer.Ds->RowCount(), 1);
+      buyer.Detalji();
+      buyer.EdtIsecak->SetData("123");
+      buyer.BtnPrint->Activate();
+    });
+  });
+  for (const auto& [row, id] : {std::pair{1, k}, {2, v}, {3, s}}) {
+    dlg->DsDok->GoTo(row);
+    dlg->Print();
+  }
+  confirm = false;
+  dlg->Print();
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(reports.calls.size(), 3u);
+  EXPECT_EQ(reports.calls[0].kind, "K");
+  EXPECT_EQ(reports.calls[0].params[0].second.Text(), k);
+  EXPECT_EQ(reports.calls[1].kind, "V");
+  EXPECT_EQ(reports.calls[1].params[0].second.Text(), v);
+  EXPECT_EQ(reports.calls[2].kind, "S");
+  std::vector<std::string> params;
+  for (const auto& [name, value] : reports.calls[2].params) params.push_back(name + "=" + value.Text());
+  EXPECT_EQ(params, (std::vector<std::string>{"DOKID=" + s, "PIB=929123", "NAZIV=R29 ALFA D'OO", "VLASNIK=Pera",
+                                              "ADRESA=Ulica 1", "MESTO=Novi Sad", "ISECAK=123"}));
+}
+
+TEST_F(RacuniTest, BuyerSearchByTaxNumberAndApostropheAndEntryMode) {
+  TGotovinski buyer;
+  ASSERT_TRUE(buyer.Create());
+  EXPECT_EQ(buyer.Ds->RowCount(), 0);
+  buyer.EdtTrazi->SetData("929456");
+  buyer.Trazi();
+  ASSERT_EQ(buyer.Ds->RowCount(), 1);
+  EXPECT_EQ(buyer.Ds->Get(Value("naziv")).Text(), "R29 Beta");
+  buyer.EdtTrazi->SetData("d'oo");
+  buyer.Trazi();
+  EXPECT_EQ(buyer.Ds->RowCount(), 1);
+  buyer.EdtTrazi->SetData("   ");
+  buyer.Trazi();  // an empty text keeps the list
+  EXPECT_EQ(buyer.Ds->RowCount(), 1);
+  buyer.Detalji();
+  buyer.SetTrazi(false);
+  EXPECT_TRUE(buyer.EdtPib->Widget()->isEnabled());
+  EXPECT_FALSE(buyer.EdtTrazi->Widget()->isEnabled());
+  EXPECT_EQ(buyer.EdtNaziv->GetData(), "R29 ALFA D'OO");
+  buyer.EdtNaziv->SetData("Drugi");
+  buyer.Print();
+  EXPECT_EQ(buyer.ModalResult(), gui::ModalValue(1L));
+  EXPECT_EQ(buyer.OutParam.Get("Naziv").Text(), "Drugi");
+  EXPECT_EQ(buyer.OutParam.Get("Isecak").Text(), "");
+  buyer.Destroy();
+}
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,201 @@
+#include "brimvel/admin/tracuni.h"
+
+#include "brimvel/admin/journals_model.h"
+#include "brimvel/admin/tgotovinski.h"
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/receipts/controls.h"
+#include "brimvel/receipts/storno_model.h"
+#include "didizev/gui_placement.h"
+#include "didizev/text.h"
+#include "platform/gui/colour.h"
+#include "platform/gui/keys.h"
+
+namespace brimvel {
+
+namespace {
+
+using didizev::Decimal;
+using didizev::Value;
+
+const char* const kSumColumns[] = {"iznos", "got", "cek", "kre", "ost"};
+constexpr long kCtrlA = 1;
+constexpr long kCtrlD = 4;
+
+}  // namespace
+
+void TMarkTable::SetMark(const std::string& column, bool on) {
+  const long col = ColPos(column);
+  if (Rows == 0 || col < 1) return;
+  if (const didizev::ArrayRef* row = RowAt(curTuple); row != nullptr && *row) (**row)[col - 1] = Value(on);
+}
+
+TRacuni::TRacuni(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
+                 bool visible)
+    : TJournal(parent, owner, pos, size, std::move(pp), visible, "Pregled računa") {
+  gui::Window* area = drawingArea();
+  oMnu = std::make_unique<gui::Menu>("Opcije");
+  MakeFilters({.top = 444, .bottom = 420, .moji = 4, .kasiri = 128, .danasnji = 316, .od = 448, .doo = 532,
+               .fp = 616, .search = 688, .mojiSize = {120, 20}, .danasnjiSize = {124, 44}},
+              "Samo moji računi", [this] { Search(); });
+  ChkMoji->SetPos({4, 444});
+  ChkTip = ReceiptCheck(area, {4, 420}, {120, 20}, "Tip transakcije",
+                        {{gui::Pp::Font, std::string("8.Ms Sans Serif Bold")},
+                         {gui::Pp::Background, gui::Colour::PaleGrey}});
+  LstTip = std::make_unique<vistel::TDsListBox>(
+      area, nullptr, gui::Point{128, 420}, gui::Size{180, 20},
+      gui::PresParams{{gui::Pp::Font, std::string("8.Courier New CE")}, {gui::Pp::Background, gui::Colour::EntryField}});
+  LstTip->SetTabStop(true);
+  LstTip->Set("Query", Value(kRacuniTipovi));
+  IcoPrint = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{744, 420}, gui::Size{40, 40});
+  IcoPrint->SetCaption(145L);
+  IcoPrint->SetTabStop(true);
+  IcoPrint->Activate = [this](gui::Point at, vistel::TIcon& icon) { oMnu->PopUp(&icon, at); };
+
+  QryDok = didizev::TQuery::New();
+  QryDok->Query = kRacuniDok;
+  StartQuery(*QryDok);
+  QryDok->Set("Tip", Value("S"));
+  filterQuery_ = QryDok;
+  refreshed_ = [this] {
+    ReloadGrid(*DsDok, *BrwDok);
+    Suma();
+    Detalji();
+  };
+  DsDok = std::make_shared<TMarkTable>(nullptr, Value(QryDok));
+  std::shared_ptr<sqlgate::TPgTable> dok = DsDok;
+  const Value amount("999,999.99");
+  MakeQueryGrid(area, {4, 208}, {788, 200}, QryDok,
+                {.schema = "RED",
+                 .fntSize = 10,
+                 .colNames = {"stt", "fp", "broj", "datum", "kasir", "iznos", "got", "cek", "kre", "ost", "tip",
+                              "partner"},
+                 .colPictures = {Value(""), Value(""), Value(Decimal(6)), Value(Decimal(19)), Value(Decimal(10)),
+                                 amount, amount, amount, amount, amount, Value(Decimal(22)), Value(Decimal(60))},
+                 .sizeCols = false},
+                dok, BrwDok);
+  BrwDok->ItemMarked = [this] { Detalji(); };
+  BrwDok->KeyBoard = [this](long key) { KeyBrw(key); };
+
+  QryStv = CompanyQuery(kStornoStv);
+  QryStv->Set("DokId", Value("*"));
+  MakeQueryGrid(area, {4, 4}, {788, 200}, QryStv,
+                {.schema = "BLUE",
+                 .fntSize = 10,
+                 .colNames = {"rbroj", "sifra", "naziv", "kol", "cena", "iznos"},
+                 .colPictures = {Value("999"), Value(Decimal(6)), Value(Decimal(30)), Value("99,999.999"),
+                                 Value("9,999,999.99"), Value("999,999,999.99")},
+                 .hScroll = false,
+                 .sizeCols = false},
+                DsStv, BrwStv);
+}
+
+TRacuni::~TRacuni() = default;
+
+bool TRacuni::Create() {
+  if (!gui::Dialog::Create()) return false;
+  for (gui::Window* w : std::initializer_list<gui::Window*>{
+           ChkMoji.get(), LstKasiri.get(), ChkTip.get(), LstTip.get(), ChkDanasnji.get(), EdtDatumOd.get(),
+           EdtVremeOd.get(), EdtDatumDo.get(), EdtVremeDo.get(), ChkFp.get(), IcoSearch.get(), IcoPrint.get(),
+           BrwDok.get(), BrwStv.get()})
+    w->Create();
+  OnFormLoad();
+  return true;
+}
+
+void TRacuni::OnFormLoad() {
+  oMnu->AddItem("Račun", [this] { Print(); });
+  oMnu->AddItem("Rekapitulacija", [this] { Rekap(); });
+  LoadFilters();
+  ChkTip->Disable();
+  LstTip->SetData(Value("S"));
+  const Value today(didizev::Date::Today());
+  EdtDatumOd->SetData(today);
+  EdtDatumDo->SetData(today);
+  Search();
+}
+
+void TRacuni::Search() {
+  ReadFilters(*QryDok);
+  QryDok->Set("Tip", Value(didizev::AllTrim(LstTip->gui::ComboBox::GetData()).substr(0, 1)));
+  refreshed_();
+}
+
+void TRacuni::Suma() {
+  for (const char* column : kSumColumns) BrwDok->SetCaption("F", column, Value(ColumnSum(*DsDok, column)));
+}
+
+void TRacuni::Detalji() {
+  QryStv->Set("DokId", Value(DsDok->Empty() ? std::string("*") : DsDok->Get(Value("dokid")).Text()));
+  ReloadGrid(*DsStv, *BrwStv);
+  BrwStv->SetCaption("F", "iznos", Value(ColumnSum(*DsStv, "iznos")));
+}
+
+void TRacuni::KeyBrw(long key) {
+  const long row = DsDok->RecNo();
+  const auto all = [this](const std::function<bool(bool)>& next) {
+    for (DsDok->GoTop(); !DsDok->Eof(); DsDok->Skip()) DsDok->SetMark("stt", next(DsDok->Get(Value("stt")).Logical()));
+  };
+  if (key == gui::Key::Space && !DsDok->Empty()) DsDok->SetMark("stt", !DsDok->Get(Value("stt")).Logical());
+  if (key == kCtrlA) all([](bool) { return true; });
+  if (key == kCtrlD) all([](bool) { return false; });
+  if (key == gui::Key::Tab) all([](bool on) { return !on; });
+  DsDok->GoTo(row);
+  if (BrwDok->IsCreated()) BrwDok->RefreshAll();
+}
+
+std::string TRacuni::ListOf(const std::function<bool()>& take) {
+  const long row = DsDok->RecNo();
+  std::vector<std::string> ids;
+  for (DsDok->GoTop(); !DsDok->Eof(); DsDok->Skip())
+    if (take()) ids.push_back(didizev::AllTrim(DsDok->Get(Value("dokid")).Text()));
+  DsDok->GoTo(row);
+  return DokLista(ids);
+}
+
+void TRacuni::Print() {
+  if (DsDok->Empty()) return;
+  const std::string dokId = DsDok->Get(Value("dokid")).Text();
+  const std::string tip = DsDok->Get(Value("tip")).Text().substr(0, 1);
+  const Decimal ost = DsDok->Get(Value("ost")).Number();
+  switch (PrintKindOf(tip, ost.IsZero() ? 0 : ost.IsNegative() ? -1 : 1)) {
+    case PrintKind::WithBuyer: {
+      TGotovinski buyer(nullptr, this);
+      buyer.Create();
+      didizev::CENTERTOPARENT(buyer);
+      if (buyer.ShowModal(buyer.ChkTip.get()) == gui::ModalValue(1L)) {
+        const auto out = [&buyer](const char* name) { return buyer.OutParam.Get(name); };
+        VIEWREPORT("RACUN", "S",
+                   {{"DOKID", Value(dokId)}, {"PIB", out("Pib")}, {"NAZIV", out("Naziv")},
+                    {"VLASNIK", out("Vlasnik")}, {"ADRESA", out("Adresa")}, {"MESTO", out("Mesto")},
+                    {"ISECAK", out("Isecak")}});
+      }
+      buyer.Destroy();
+      return;
+    }
+    case PrintKind::Transfer: VIEWREPORT("RACUN", "V", {{"DOKID", Value(dokId)}}); return;
+    case PrintKind::Marked: {
+      std::string list = ListOf([this] { return DsDok->Get(Value("stt")).Logical(); });
+      if (list.empty()) list = DokLista({didizev::AllTrim(dokId)});
+      VIEWREPORT("RACUN", "P", {{"DOKLISTA", Value(list)}});
+      return;
+    }
+    case PrintKind::OwnType: VIEWREPORT("RACUN", tip, {{"DOKID", Value(dokId)}}); return;
+  }
+}
+
+void TRacuni::Rekap() {
+  const std::string list = ListOf([] { return true; });
+  if (list.empty()) return;
+  VIEWREPORT("PAZAR", "1",
+             {{"DOKLISTA", Value(list)}, {"STAMPOD", QryDok->Get("StampOd")}, {"STAMPDO", QryDok->Get("StampDo")}});
+}
+
+void RunRacuni(gui::Window* owner) {
+  TRacuni dlg(nullptr, owner);
+  dlg.Create();
+  didizev::CENTERTOPARENT(dlg);
+  dlg.ShowModal();
+  dlg.Destroy();
+}
+
+}  // namespace brimvel

@@ -1,0 +1,66 @@
+// The receipt review "Pregled računa": the receipts of this till for a
+// cashier, a transaction type, a period and a fiscal filter, newest first,
+// with the lines of the receipt under the cursor and the totals of the list.
+// Receipts are marked in memory (Space one, Ctrl+A all, Ctrl+D none, Tab
+// inverts all) until the next refresh. The popup menu "Opcije" reprints the
+// current receipt, or the marked ones of type "P", as an invoice ("Račun")
+// and prints the takings recapitulation of the list ("Rekapitulacija"),
+// both through the report runner.
+//
+// Opening: make it (no parent: the desktop), Create (the logged-in user's
+// fiscal receipts of type "S" of today), centre, ShowModal (Esc ends it with
+// 2), Destroy.
+#pragma once
+
+#include "brimvel/admin/journal.h"
+#include "platform/gui/menu.h"
+#include "sqlgate/tpgtable.h"
+#include "vistel/grids/tdsbrowse.h"
+
+namespace brimvel {
+
+// A read-only data set whose rows carry a mark that is set in memory only.
+class TMarkTable : public sqlgate::TPgTable {
+ public:
+  using TPgTable::TPgTable;
+  void SetMark(const std::string& column, bool on);
+};
+
+class TRacuni : public TJournal {
+ public:
+  // Defaults: the desktop as parent, at {289, 112}, 800 x 500, hidden.
+  explicit TRacuni(gui::Window* parent = nullptr, gui::Window* owner = nullptr, gui::Point pos = {289, 112},
+                   gui::Size size = {800, 500}, gui::PresParams pp = {}, bool visible = false);
+  ~TRacuni() override;
+  std::string ClassName() const override { return "TRacuni"; }
+
+  std::unique_ptr<gui::Menu> oMnu;
+  std::unique_ptr<gui::CheckBox> ChkTip;
+  std::unique_ptr<vistel::TDsListBox> LstTip;
+  std::unique_ptr<vistel::TIcon> IcoPrint;
+  std::shared_ptr<didizev::TQuery> QryDok;
+  std::shared_ptr<TMarkTable> DsDok;
+  std::unique_ptr<vistel::TDsBrowse> BrwDok;
+  std::shared_ptr<didizev::TQuery> QryStv;
+  std::shared_ptr<sqlgate::TPgTable> DsStv;
+  std::unique_ptr<vistel::TDsBrowse> BrwStv;
+
+  bool Create() override;
+  void OnFormLoad();
+  void Search();
+  void Rekap();
+  void Print();
+  void Detalji();
+  void Suma();
+  void KeyBrw(long key);
+
+ private:
+  // The quoted ids of the receipts `take` accepts, in list order; the current
+  // row is kept.
+  std::string ListOf(const std::function<bool()>& take);
+};
+
+// Opens the receipt review over `owner` and returns when it is closed.
+void RunRacuni(gui::Window* owner);
+
+}  // namespace brimvel
