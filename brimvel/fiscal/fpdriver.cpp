@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 
 #include "brimvel/fiscal/fpcolibri.h"
+#include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/fpvorn.h"
@@ -19,6 +20,10 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
+      {Key("TFpHcp"), [] { return DriverRef(std::make_unique<TFpHcp>()); }},
+      {Key("TFpHcpP2DS"), [] { return DriverRef(std::make_unique<TFpHcpP2DS>()); }},
+      {Key("TFpHcpPrima"), [] { return DriverRef(std::make_unique<TFpHcpPrima>()); }},
+      {Key("TFpHcpSecunda"), [] { return DriverRef(std::make_unique<TFpHcpSecunda>()); }},
   };
   return table;
 }

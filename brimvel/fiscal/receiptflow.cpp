@@ -94,15 +94,19 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
     // No PLU yet reads as 0.
     const didizev::Decimal next =
         sqlgate::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Number() + 1;
-    UpdateRow(numbered, next, rows->Get("ncena", n), rows->Get("oid", n));
+    const bool taken = !hooks.programArticle ||
+                       hooks.programArticle({next, rows->Get("naziv", n), rows->Get("jm", n), rows->Get("tarifa", n),
+                                             rows->Get("ncena", n)});
+    if (taken) UpdateRow(numbered, next, rows->Get("ncena", n), rows->Get("oid", n));
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
   });
 
   // Rows whose price differs from the line's take the line's price.
   rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns, "where f.plu is not null and f.cena<>s.cena;"));
   WalkRows(rows, priceBar, [&](int n) {
-    UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),
-              rows->Get("oid", n));
+    if (!hooks.programPrice || hooks.programPrice(rows->Get("plu", n), rows->Get("ncena", n)))
+      UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),
+                rows->Get("oid", n));
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
   });
 }

@@ -52,6 +52,16 @@ struct ReceiptStep {
   bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
+// A mirror row about to be numbered, as a device that holds its articles
+// under PLU numbers is to be programmed with it.
+struct MirrorArticle {
+  didizev::Value plu;
+  didizev::Value naziv;
+  didizev::Value jm;
+  didizev::Value tarifa;
+  didizev::Value cena;
+};
+
 struct ReceiptHooks {
   // The window with the input focus is remembered, the progress window gets
   // the focus, and the remembered window gets it back at the end.
@@ -61,6 +71,12 @@ struct ReceiptHooks {
   bool distinctNumbering = false;
   // The lines carry the article's shown code (artikli.orgsifra).
   bool withOrgSifra = false;
+  // Programs a row into the device before the mirror numbers it; false leaves
+  // the row without PLU (the next row is offered the same number).
+  std::function<bool(const MirrorArticle&)> programArticle;
+  // Carries a changed price to the device before the mirror takes it; false
+  // keeps the mirror's old price.
+  std::function<bool(const didizev::Value& plu, const didizev::Value& cena)> programPrice;
   // Runs after each numbered row and each row whose price was carried.
   std::function<void()> afterMirrorRow;
   // The device step: hand the receipt and the payment to the device.
