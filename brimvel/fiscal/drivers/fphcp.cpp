@@ -491,7 +491,7 @@ bool TFpHcp::ProgramArticle(const MirrorArticle& a) {
              "Greška [" + model_.className + ":0C]");
     return false;
   }
-  return PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), static_cast<long>(a.tarifa.Number().ToInt64()),
+  return PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), static_cast<long>(didizev::Val(didizev::Var2Char(a.tarifa)).ToInt64()),
                 a.cena.Number());
 }
 
