@@ -92,10 +92,11 @@ TEST_F(HcpReceiptTest, AWholeReceiptOnEveryModel) {
     HcpModel model;
     std::vector<Sale> sold;
   } cases[] = {
-      {HcpModel{}, {{1, 2000}, {2, 1000}, {3, 12500}}},
-      {HcpP2DSModel(), {{1, 2000}, {2, 1000}, {3, 12500}}},
-      {HcpPrimaModel(), {{1, 2000}, {2, 1000}, {3, 12500}}},
-      {HcpSecundaModel(), {{1, 2000}, {2, 1000}, {3, 12000}, {3, 500}}},
+      // New articles are numbered in name order: Kafa 1, Pivo 2, Sok 3.
+      {HcpModel{}, {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpP2DSModel(), {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpPrimaModel(), {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpSecundaModel(), {{1, 2000}, {3, 1000}, {2, 12000}, {2, 500}}},
   };
   int doc = 0;
   for (const auto& c : cases) {
@@ -107,12 +108,12 @@ TEST_F(HcpReceiptTest, AWholeReceiptOnEveryModel) {
     didizev::TType pay = Cash("2890", "3000");
     const Value result = fp->Racun(nullptr, dokId, pay);
     EXPECT_FALSE(result.IsNil());
-    EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Pivo/3/200.00/true,H34 Sok/2/150.00/true"));
+    EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Pivo/2/200.00/true,H34 Sok/3/150.00/true"));
     const auto articles = device->Articles();
     ASSERT_EQ(articles.size(), 3u);
     EXPECT_EQ(articles.at(1).name, "H34 Kafa");
     EXPECT_EQ(articles.at(1).tarifa, 2);
-    EXPECT_EQ(articles.at(3).price, 20000u);
+    EXPECT_EQ(articles.at(2).price, 20000u);
     EXPECT_EQ(device->Sold(), c.sold);
     EXPECT_EQ(device->Payments(), (std::vector<Pay>{{300000, 0}}));
     EXPECT_FALSE(device->ReceiptOpen());
@@ -149,7 +150,7 @@ TEST_F(HcpReceiptTest, ARefusedArticleKeepsNoPluAndTheDeviceTotalIsDue) {
   Document("001255000003", {{"H34A", "1", 120}, {"H34B", "1", 150}});
   didizev::TType pay = Cash("270", "300");
   EXPECT_FALSE(fp->Racun(nullptr, "001255000003", pay).IsNil());
-  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Sok/-/-/-"));
+  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Sok/-/0.00/false"));
   EXPECT_EQ(pay.Get("Izn").Number(), D("120"));  // only what the device billed
   EXPECT_EQ(device->Payments(), (std::vector<Pay>{{30000, 0}}));
   ASSERT_EQ(answers.boxes.size(), 2u);  // the refused article, the refused line of PLU 0
