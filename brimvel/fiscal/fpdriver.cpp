@@ -1,7 +1,9 @@
 #include "brimvel/fiscal/fpdriver.h"
 
-#include "brimvel/fiscal/fpcolibri.h"
+#include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/fpvorn.h"
@@ -24,6 +26,8 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpHcpP2DS"), [] { return DriverRef(std::make_unique<TFpHcpP2DS>()); }},
       {Key("TFpHcpPrima"), [] { return DriverRef(std::make_unique<TFpHcpPrima>()); }},
       {Key("TFpHcpSecunda"), [] { return DriverRef(std::make_unique<TFpHcpSecunda>()); }},
+      {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
+      {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };
   return table;
 }

@@ -52,14 +52,15 @@ struct ReceiptStep {
   bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
-// A mirror row about to be numbered, as a device that holds its articles
-// under PLU numbers is to be programmed with it.
-struct MirrorArticle {
+// A mirror row offered to a device that keeps its own article memory: the
+// article as the mirror holds it, the PLU it is to take (numbering) or has
+// (price carrying), and the line's price.
+struct MirrorRow {
   didizev::Value plu;
   didizev::Value naziv;
-  didizev::Value jm;
   didizev::Value tarifa;
-  didizev::Value cena;
+  didizev::Value jm;
+  didizev::Value ncena;
 };
 
 struct ReceiptHooks {
@@ -71,12 +72,15 @@ struct ReceiptHooks {
   bool distinctNumbering = false;
   // The lines carry the article's shown code (artikli.orgsifra).
   bool withOrgSifra = false;
-  // Programs a row into the device before the mirror numbers it; false leaves
-  // the row without PLU (the next row is offered the same number).
-  std::function<bool(const MirrorArticle&)> programArticle;
-  // Carries a changed price to the device before the mirror takes it; false
-  // keeps the mirror's old price.
-  std::function<bool(const didizev::Value& plu, const didizev::Value& cena)> programPrice;
+  // Numbered rows are marked with stt (as distinctNumbering does).
+  bool marksNumbered = false;
+  // The device takes a new article under its new PLU (numbering) or a new
+  // price (price carrying) before the mirror records it; a refusal leaves
+  // the row as it was, to be offered again by the next receipt. A row the
+  // device took is not offered twice in one receipt, though the document
+  // may list its article on several lines.
+  std::function<bool(const MirrorRow& row)> programArticle;
+  std::function<bool(const MirrorRow& row)> programPrice;
   // Runs after each numbered row and each row whose price was carried.
   std::function<void()> afterMirrorRow;
   // The device step: hand the receipt and the payment to the device.

@@ -107,6 +107,10 @@ bool Port::SetSoftwareHandshake(bool on) {
   termios t{};
   if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return false;
   if (on) t.c_iflag |= IXON | IXOFF; else t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  // The handshake bytes themselves: DC1 (XON) and DC3 (XOFF). A line set up
+  // raw elsewhere may hold none, and 0 there would make NUL the stop byte.
+  t.c_cc[VSTART] = 0x11;
+  t.c_cc[VSTOP] = 0x13;
   return Apply(t);
 }
 

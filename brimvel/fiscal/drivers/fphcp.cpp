@@ -482,7 +482,7 @@ bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
 
 // ---- the fiscal receipt ----
 
-bool TFpHcp::ProgramArticle(const MirrorArticle& a) {
+bool TFpHcp::ProgramArticle(const MirrorRow& a) {
   const long plu = static_cast<long>(a.plu.Number().ToInt64());
   // The model's last PLU is its test article's.
   if (plu >= model_.maxPlu) {
@@ -492,16 +492,16 @@ bool TFpHcp::ProgramArticle(const MirrorArticle& a) {
     return false;
   }
   return PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), static_cast<long>(didizev::Val(didizev::Var2Char(a.tarifa)).ToInt64()),
-                a.cena.Number());
+                a.ncena.Number());
 }
 
 didizev::Value TFpHcp::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
   ReceiptHooks hooks;
   hooks.keepsFocus = true;
   hooks.distinctNumbering = true;
-  hooks.programArticle = [this](const MirrorArticle& a) { return ProgramArticle(a); };
-  hooks.programPrice = [this](const Value& plu, const Value& cena) {
-    return PluPrc(static_cast<long>(plu.Number().ToInt64()), cena.Number());
+  hooks.programArticle = [this](const MirrorRow& a) { return ProgramArticle(a); };
+  hooks.programPrice = [this](const MirrorRow& a) {
+    return PluPrc(static_cast<long>(a.plu.Number().ToInt64()), a.ncena.Number());
   };
   hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     PrintReceipt(oParent, cDokId, oPay, lines, step);

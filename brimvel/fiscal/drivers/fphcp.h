@@ -148,7 +148,7 @@ class TFpHcp : public TFpDriver {
   hcp::Script DeviceScript() const { return CpCyr ? hcp::Script::Cyrillic : hcp::Script::Latin; }
   bool SaleCommand(const std::string& code, long plu, std::uint64_t thousandths);
   bool DocRecord(char flag, const std::string& text, const std::string& style);
-  bool ProgramArticle(const MirrorArticle& a);
+  bool ProgramArticle(const MirrorRow& a);
   void PrintReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
   void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
