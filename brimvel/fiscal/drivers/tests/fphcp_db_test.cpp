@@ -44,22 +44,16 @@ class HcpReceiptTest : public sqlgate::testing::PgTest {
                                     "('H34C','3403','H34 Pivo','L','H3',200);"));
   }
   void TearDown() override {
-    if (fp && fp->lConnected) fp->Close();
-    fp.reset();
-    fake.reset();
+    bench.Disconnect();
     sqlgate::PGEXEC(pg, "rollback;");
     ResetSysRecords();
     PgTest::TearDown();
   }
-  void Connect(HcpModel model) {
-    device = std::make_unique<HcpDevice>(model.longStart, model.longArticleRecord);
-    fake = std::make_unique<serial::testing::FakeDevice>(device->Model());
-    ASSERT_TRUE(fake->Ok());
-    fake->UsePort(kPort);
-    fp = std::make_unique<TFpHcp>(model);
-    ASSERT_FALSE(fp->Init({}, {}, kPort, {}, false));
-    ASSERT_FALSE(fp->Create());
-    ASSERT_TRUE(fp->Open());
+  void Connect(const HcpModel& model) {
+    ASSERT_NO_FATAL_FAILURE(bench.Connect(model, kPort));
+    device = bench.device.get();
+    fake = bench.fake.get();
+    fp = bench.fp.get();
   }
   // Lines {article code, quantity, price}.
   void Document(const std::string& dokId, std::initializer_list<std::tuple<const char*, const char*, int>> rows) {
@@ -81,9 +75,10 @@ class HcpReceiptTest : public sqlgate::testing::PgTest {
     return pay;
   }
 
-  std::unique_ptr<HcpDevice> device;
-  std::unique_ptr<serial::testing::FakeDevice> fake;
-  std::unique_ptr<TFpHcp> fp;
+  hcp::testing::HcpBench bench;
+  HcpDevice* device = nullptr;
+  serial::testing::FakeDevice* fake = nullptr;
+  TFpHcp* fp = nullptr;
   gui::ScriptedAnswerer answers;
 };
 

@@ -4,10 +4,14 @@
 // refuse a command with a device error or to fall silent.
 #pragma once
 
+#include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
 #include "platform/serial/testing/fakedevice.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -177,6 +181,30 @@ class HcpDevice {
   std::vector<std::pair<std::uint64_t, int>> payments_;
   std::uint64_t total_ = 0, paid_ = 0;
   bool open_ = false;
+};
+
+// A driver of the model, open on a device model of the same model behind a
+// fake serial device on COM `port`.
+struct HcpBench {
+  void Connect(const HcpModel& model, int port) {
+    device = std::make_unique<HcpDevice>(model.longStart, model.longArticleRecord);
+    fake = std::make_unique<serial::testing::FakeDevice>(device->Model());
+    ASSERT_TRUE(fake->Ok());
+    fake->UsePort(port);
+    fp = std::make_unique<TFpHcp>(model);
+    ASSERT_FALSE(fp->Init({}, {}, port, {}, false));
+    ASSERT_FALSE(fp->Create());
+    ASSERT_TRUE(fp->Open());
+  }
+  void Disconnect() {
+    if (fp && fp->lConnected) fp->Close();
+    fp.reset();
+    fake.reset();
+  }
+
+  std::unique_ptr<HcpDevice> device;
+  std::unique_ptr<serial::testing::FakeDevice> fake;
+  std::unique_ptr<TFpHcp> fp;
 };
 
 }  // namespace brimvel::hcp::testing

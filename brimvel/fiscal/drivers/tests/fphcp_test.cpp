@@ -29,27 +29,22 @@ constexpr int kPort = 37;
 
 class HcpDriverTest : public testing::FiscalTest {
  protected:
-  void Connect(HcpModel model = {}) {
-    device = std::make_unique<HcpDevice>(model.longStart, model.longArticleRecord);
-    fake = std::make_unique<serial::testing::FakeDevice>(device->Model());
-    ASSERT_TRUE(fake->Ok());
-    fake->UsePort(kPort);
-    fp = std::make_unique<TFpHcp>(model);
-    ASSERT_FALSE(fp->Init({}, {}, kPort, {}, false));
-    ASSERT_FALSE(fp->Create());
-    ASSERT_TRUE(fp->Open());
+  void Connect(const HcpModel& model = {}) {
+    ASSERT_NO_FATAL_FAILURE(bench.Connect(model, kPort));
+    device = bench.device.get();
+    fake = bench.fake.get();
+    fp = bench.fp.get();
   }
   void TearDown() override {
-    if (fp && fp->lConnected) fp->Close();
-    fp.reset();
-    fake.reset();
+    bench.Disconnect();
     FiscalTest::TearDown();
   }
   Request Last() const { return device->Requests().back(); }
 
-  std::unique_ptr<HcpDevice> device;
-  std::unique_ptr<serial::testing::FakeDevice> fake;
-  std::unique_ptr<TFpHcp> fp;
+  hcp::testing::HcpBench bench;
+  HcpDevice* device = nullptr;
+  serial::testing::FakeDevice* fake = nullptr;
+  TFpHcp* fp = nullptr;
 };
 
 TEST_F(HcpDriverTest, WholeFramesOnTheWire) {
