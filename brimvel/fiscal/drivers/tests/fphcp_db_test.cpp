@@ -215,5 +215,30 @@ TEST_F(HcpReceiptTest, ClearingTheDeviceArticlesEmptiesTheMirror) {
   EXPECT_EQ(answers.boxes.back().text, "Svi artikli iz FP-a su obrisani.");
 }
 
+TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfter) {
+  // The report is stored in a transaction of its own: no test transaction
+  // around it, and its rows are removed by hand.
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+  SysPos().Set("Pos_Sifra", "034");
+  SysPos().Set("Obj_Sifra", "005");
+  SysPos().Set("Master_Persist", false);
+  SysUsr().Set("Sifra", "000000");
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  // A clock that cannot be read: nothing is asked, nothing stored.
+  device->refuse = [](const Request& r) { return r.command == 0x02 ? 103 : 0; };
+  EXPECT_FALSE(fp->Izvestaj(nullptr, "D"));
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
+  device->refuse = [](const Request&) { return 0; };
+  EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x58, 0x56}));
+  // The model's totals: cash 9.00, card 10.00, cheque 11.00, group 0 0.00 ... group 8 8.00; number 42.
+  EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report "
+                               "where kid='H34';"),
+            Value("42/30.00/9.00/10.00/11.00"));
+  sqlgate::PGEXEC(pg, clean);
+}
+
 }  // namespace
 }  // namespace brimvel

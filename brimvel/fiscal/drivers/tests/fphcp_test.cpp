@@ -155,6 +155,19 @@ TEST_F(HcpDriverTest, ArticleWalksReadEveryArticleAndEndOnTheLastOne) {
   EXPECT_FALSE(fp->PluGet(0));
 }
 
+TEST_F(HcpDriverTest, PrimaReadsItsLongerRecordsUpToItsLastPlu) {
+  Connect(HcpPrimaModel());
+  device->Program(13999, {"Kafa", 2, 12000});
+  device->Program(14000, {"**** TEST ARTIKAL ****", 0, 100});
+  TestApp();
+  TFpArtikli dlg;
+  dlg.Create();
+  fp->ArtikleCitaj(&dlg);
+  EXPECT_EQ(dlg.Hs->RowCount(), 2);
+  EXPECT_EQ(device->Requests().size(), 1u);  // PLU 14000 ends the walk
+  dlg.Destroy();
+}
+
 TEST_F(HcpDriverTest, FailuresAreShownWithTheirNumbers) {
   Connect(HcpP2DSModel());
   device->refuse = [](const Request& r) { return r.command == 0x30 ? 218 : 0; };
