@@ -32,7 +32,8 @@ $$;
 
 -- Turns chosen open orders of one table into one receipt and returns its id.
 -- Every listed id must be an open order ("258", not closed) of that table;
--- otherwise nothing is stored. Cash is stored net of change, so the payments
+-- otherwise nothing is stored. A receipt without a waiter, or paid with less
+-- than its amount, is refused. Cash is stored net of change, so the payments
 -- add up to the receipt's amount. The orders' lines are copied under the
 -- receipt, the orders are closed and linked to it, and the table's counters
 -- fall by them (the table is free again when no open order is left).
@@ -48,11 +49,15 @@ declare
   ukupno numeric(14,2);
   magacin_por varchar;
   broj_rac integer;
+  uplaceno numeric;
   visak numeric;
   racun text;
 begin
   if p_tip is null or p_tip not in ('S', 'V', 'K', 'L') then
     raise exception 'Nepoznata vrsta računa: %', p_tip;
+  end if;
+  if p_konobar is null then
+    raise exception 'Račun nema konobara.';
   end if;
   begin
     lista := p_lista::text[];
@@ -82,8 +87,12 @@ begin
   select coalesce(max(broj::integer), 0) + 1 into broj_rac
     from kasa_dok where kid = p_klijent and objekat = p_objekat and vd = '255';
 
-  visak := greatest(coalesce(p_got, 0) + coalesce(p_cek, 0) + coalesce(p_kre, 0)
-                    + coalesce(p_ost, 0) - ukupno, 0);
+  uplaceno := coalesce(p_got, 0) + coalesce(p_cek, 0) + coalesce(p_kre, 0) + coalesce(p_ost, 0);
+  if uplaceno < ukupno then
+    raise exception 'Uplata % je manja od iznosa računa %.',
+      funkcije.numformat(uplaceno, 2), funkcije.numformat(ukupno, 2);
+  end if;
+  visak := uplaceno - ukupno;
 
   insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos,
                         pl_got, pl_cek, pl_kre, pl_ost, stt_fp, partner, isecak)
@@ -117,7 +126,9 @@ end $$;
 -- digits. The number is held by this session until porudzbina_pusti or the
 -- end of the session, so two workstations that share a till code never enter
 -- lines under the same id; a number left without a header (an empty order, a
--- lost session) is given out again.
+-- lost session) is given out again. Lines typed under such a number were
+-- never stored as an order: they are removed while the number is held, so
+-- they never turn up in the next order (of any table).
 create or replace function funkcije.porudzbina_broj(p_klijent text, p_objekat text) returns text
 language plpgsql as $$
 declare
@@ -135,6 +146,9 @@ begin
     exit when pg_try_advisory_lock(258, hashtext(p_klijent || '|' || id));
     n := n + 1;
   end loop;
+  if not exists (select 1 from kasa_dok where kid = p_klijent and dokid = id) then
+    delete from kasa_stav where kid = p_klijent and dokid = id;
+  end if;
   return id;
 end $$;
 

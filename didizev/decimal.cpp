@@ -105,9 +105,13 @@ Scanned Scan(std::string_view s) {
 // Builds a Decimal from a wide count of units, dropping decimals until it
 // fits and holding a whole number that cannot fit at the limit of its sign.
 static Decimal Make(Wide units, int scale, int decimals) {
-    while (scale > Decimal::kMaxScale || (!Fits(units) && scale > 0)) {
-        units = RoundDiv(units, 10);
-        --scale;
+    // The decimals to drop are found first and dropped in one rounding:
+    // rounding digit by digit would round twice (0.0449 -> 0.045 -> 0.05).
+    int drop = std::max(scale - Decimal::kMaxScale, 0);
+    while (drop < scale && !Fits(RoundDiv(units, Pow10(drop)))) ++drop;
+    if (drop > 0) {
+        units = RoundDiv(units, Pow10(drop));
+        scale -= drop;
     }
     if (!Fits(units)) units = units < 0 ? kMin : kMax;
     Decimal d = Decimal::FromUnits(static_cast<std::int64_t>(units), scale);
@@ -159,22 +163,33 @@ double Decimal::ToDouble() const {
 }
 
 std::string Decimal::ToString() const {
-    Decimal shown = Round(decimals_);
-    return Fixed(shown.units_, shown.scale_ < decimals_ ? shown.scale_ : decimals_) +
-           (shown.scale_ < decimals_ ? std::string(decimals_ - shown.scale_, '0') : std::string());
+    const Decimal shown = Round(decimals_);
+    std::string text = Fixed(shown.units_, shown.scale_);
+    // A number too large to carry all its shown decimals gets the missing
+    // ones as zeros, after its point.
+    if (shown.scale_ < decimals_) {
+        if (shown.scale_ == 0) text += '.';
+        text.append(static_cast<std::size_t>(decimals_ - shown.scale_), '0');
+    }
+    return text;
 }
 
 Decimal Decimal::operator-() const {
     return Make(-static_cast<Wide>(units_), scale_, decimals_);
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
-    const int s = std::max(a.scale_, b.scale_);
-    Wide sum = static_cast<Wide>(a.units_) * Pow10(s - a.scale_) + static_cast<Wide>(b.units_) * Pow10(s - b.scale_);
-    return Make(sum, s, std::max(a.decimals_, b.decimals_));
+// a + sign * b, exact before it is made to fit (so -b, which cannot always
+// be held, is never formed).
+static Decimal AddScaled(const Decimal& a, const Decimal& b, int sign) {
+    const int s = std::max(a.Scale(), b.Scale());
+    const Wide x = static_cast<Wide>(a.Units()) * Pow10(s - a.Scale());
+    const Wide y = static_cast<Wide>(b.Units()) * Pow10(s - b.Scale());
+    return Make(sign > 0 ? x + y : x - y, s, std::max(a.Decimals(), b.Decimals()));
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
+Decimal operator+(const Decimal& a, const Decimal& b) { return AddScaled(a, b, 1); }
+
+Decimal operator-(const Decimal& a, const Decimal& b) { return AddScaled(a, b, -1); }
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
     return Make(static_cast<Wide>(a.units_) * b.units_, a.scale_ + b.scale_, a.decimals_ + b.decimals_);
@@ -182,18 +197,31 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
 
 std::optional<Decimal> Decimal::Divide(const Decimal& a, const Decimal& b) {
     if (b.units_ == 0) return std::nullopt;
-    // The numerator is scaled so that the quotient has up to 18 decimals
-    // without overflowing 128 bits (|units| < 10^19, times at most 10^19).
-    const int scale = std::min(kMaxScale, 19 + a.scale_ - b.scale_);
-    const Wide num = static_cast<Wide>(a.units_) * Pow10(scale - a.scale_ + b.scale_);
-    Wide q = RoundDiv(num, b.units_);
-    int s = scale;
+    // Long division of the magnitudes, both brought to the same scale (each
+    // side stays below 10^37). Decimals are added while the quotient's units
+    // still fit, up to 18, and at least the shown ones; the rest rounds it.
+    Wide num = Abs(a.units_);
+    Wide den = Abs(b.units_);
+    if (b.scale_ >= a.scale_)
+        num *= Pow10(b.scale_ - a.scale_);
+    else
+        den *= Pow10(a.scale_ - b.scale_);
     const int shown = std::max<int>(a.decimals_, DefaultDecimals());
+    Wide q = num / den;
+    Wide r = num % den;
+    int s = 0;
+    while ((r != 0 || s < shown) && s < kMaxScale && q <= (kMax - 9) / 10) {
+        r *= 10;
+        q = q * 10 + r / den;
+        r %= den;
+        ++s;
+    }
+    if (2 * r >= den) ++q;
     while (s > shown && q % 10 == 0) {
         q /= 10;
         --s;
     }
-    return Make(q, s, shown);
+    return Make((a.units_ < 0) != (b.units_ < 0) ? -q : q, s, shown);
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {

@@ -27,10 +27,13 @@ std::optional<IniPair> pairOf(std::string_view line) {
 
 IniData INIREAD(std::string_view text) {
   IniData sections;
-  while (!EmptyText(text)) {
-    std::size_t end = text.find(kLineEnd);
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + kLineEnd.size());
+  // Reading stops where the rest of the text is blank; that point is found
+  // once, since testing the rest at every line is quadratic on blank lines.
+  const std::size_t blankFrom = RTrim(text).size();
+  for (std::size_t at = 0; at < blankFrom;) {
+    const std::size_t end = text.find(kLineEnd, at);
+    const std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    at = end == std::string_view::npos ? text.size() : end + kLineEnd.size();
     if (auto name = sectionName(line)) {
       sections.push_back({std::move(*name), {}});
     } else if (auto pair = pairOf(line); pair && !sections.empty()) {

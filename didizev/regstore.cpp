@@ -234,12 +234,14 @@ json NodeToJson(const FileRegistryStore::Node& n) {
   return j;
 }
 
-bool NodeFromJson(const json& j, FileRegistryStore::Node& n) {
+// A key nested deeper than `depth` more levels makes the file unreadable:
+// reading it must not run out of stack.
+bool NodeFromJson(const json& j, FileRegistryStore::Node& n, std::size_t depth) {
   if (!j.is_object()) return false;
   if (j.contains("keys")) {
-    if (!j["keys"].is_object()) return false;
+    if (!j["keys"].is_object() || (depth == 0 && !j["keys"].empty())) return false;
     for (const auto& [name, child] : j["keys"].items())
-      if (!NodeFromJson(child, n.keys[name])) return false;
+      if (!NodeFromJson(child, n.keys[name], depth - 1)) return false;
   }
   if (j.contains("values")) {
     if (!j["values"].is_object()) return false;
@@ -300,7 +302,7 @@ void FileRegistryStore::Reload() {
     const json j = json::parse(buf.str(), nullptr, false);
     loaded = j.is_object();
     for (const auto& r : kRoots)
-      if (loaded && j.contains(r.name)) loaded = NodeFromJson(j[r.name], roots[r.handle]);
+      if (loaded && j.contains(r.name)) loaded = NodeFromJson(j[r.name], roots[r.handle], kMaxKeyDepth);
   }
   if (!loaded) {
     roots.clear();
@@ -379,6 +381,7 @@ long FileRegistryStore::CreateKey(RegHandle parent, const std::string& subKey,
   if (!IsRoot(parent) && !Find(parent, KEY_CREATE_SUB_KEY, code)) return code;
   OpenKeyRecord rec;
   if (code = Resolve(parent, subKey, rec); code != ERROR_SUCCESS) return code;
+  if (rec.path.size() > kMaxKeyDepth) return ERROR_ACCESS_DENIED;  // the file could not be read back
   Node* n = &roots_[rec.root];
   bool created = false;
   for (const auto& p : rec.path) {

@@ -103,9 +103,13 @@ struct RegNameLess {
 
 class FileRegistryStore : public RegistryStore {
 public:
+  // Keys nest at most this deep below a root: a file holding deeper keys is
+  // unreadable, and CreateKey refuses them (ERROR_ACCESS_DENIED).
+  static constexpr std::size_t kMaxKeyDepth = 512;
+
   // A missing file starts from the default keys (see DefaultKeys in the
-  // source); an unreadable one is treated as missing and replaced at the next
-  // change.
+  // source); an unreadable one (not JSON, or nested beyond kMaxKeyDepth) is
+  // treated as missing and replaced at the next change.
   explicit FileRegistryStore(std::string path);
 
   const std::string& Path() const { return path_; }

@@ -73,11 +73,14 @@ std::string SWAPSTRING(std::string_view text) {
 
 std::vector<std::string> PARSESTRING(std::string_view text, std::string_view delimiter) {
   std::vector<std::string> tokens;
+  // Where the blank end of the text starts, found once: testing the rest for
+  // blanks after every delimiter would be quadratic on a run of blanks.
+  const std::size_t blankFrom = RTrim(text).size();
   std::string_view rest = text;
   for (std::size_t p; !delimiter.empty() && (p = rest.find(delimiter)) != std::string_view::npos;) {
     tokens.push_back(AllTrim(rest.substr(0, p)));
     rest.remove_prefix(p + delimiter.size());
-    if (EmptyText(rest)) {
+    if (static_cast<std::size_t>(rest.data() - text.data()) >= blankFrom) {
       tokens.emplace_back();
       return tokens;
     }

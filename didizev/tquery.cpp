@@ -126,7 +126,10 @@ std::string TQuery::Result() const {
         }
         i += 1 + length;
         if (i < Query.size() && Query[i] == sigil) ++i;  // closed form "$NAME$"
-        out += sigil == '$' ? ConvertData(*value) : Var2Char(*value);
+        const std::string text = sigil == '$' ? ConvertData(*value) : Var2Char(*value);
+        // "100-$N" with N = -5 must not become the comment "100--5".
+        if (!out.empty() && out.back() == '-' && !text.empty() && text.front() == '-') out += ' ';
+        out += text;
     }
     return out;
 }

@@ -10,7 +10,9 @@
 // as it is. The text is scanned once from left to right: at each "$" or "@"
 // the longest entry name that follows is taken (so "$IDX" finds IDX even when
 // ID exists), and inserted text is never scanned again, so a value can never
-// turn into a placeholder or into SQL.
+// turn into a placeholder or into SQL. A value starting with "-" that
+// follows a "-" gets a blank before it, so the two never make the comment
+// marker ("100-$N" with N = -5 gives "100- -5").
 //
 // The members work as in TType (names upper case, first match wins); the
 // first entry is always OID (0 = no row id). Raw "@" placeholders are for

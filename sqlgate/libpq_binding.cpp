@@ -36,6 +36,7 @@ bool bindAll(void* h, PqLibrary& l, std::string& missing) {
   SQLGATE_BIND(PQbackendPID);
   SQLGATE_BIND(PQprotocolVersion);
   SQLGATE_BIND(PQserverVersion);
+  SQLGATE_BIND(PQparameterStatus);
   SQLGATE_BIND(PQexec);
   SQLGATE_BIND(PQexecParams);
   SQLGATE_BIND(PQsendQuery);

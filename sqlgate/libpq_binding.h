@@ -69,6 +69,7 @@ struct PqLibrary {
   int (*PQbackendPID)(const PGconn*);
   int (*PQprotocolVersion)(const PGconn*);
   int (*PQserverVersion)(const PGconn*);
+  const char* (*PQparameterStatus)(const PGconn*, const char*);
 
   // Statements and asynchronous processing.
   PGresult* (*PQexec)(PGconn*, const char*);

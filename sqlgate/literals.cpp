@@ -1,5 +1,6 @@
 #include "sqlgate/literals.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "didizev/date.h"
@@ -71,7 +72,10 @@ void substitute(std::string& sql, std::string_view word, const Matcher& match,
       while (end < sql.size() && isDigit(sql[end])) ++end;
       auto [length, index] = match(std::string_view(sql).substr(start, end - start));
       if (index > 0) {
-        out += replacement(index);
+        const std::string text = replacement(index);
+        // "100-Var1" with -5 must not become the comment "100--5".
+        if (!out.empty() && out.back() == '-' && !text.empty() && text.front() == '-') out += ' ';
+        out += text;
         pos = start + length;
         continue;
       }
@@ -123,7 +127,11 @@ void TOPGTRA(std::string& sql, const std::vector<std::string>& fragments) {
   substitute(sql, "Trans", unpadded(fragments.size()), [&](std::size_t i) { return fragments[i - 1]; });
 }
 
-std::string PGDATA(const Value& value) {
+namespace {
+
+// `open` holds the arrays being written: an array met again inside itself
+// is written as NULL instead of without end.
+std::string dataLiteral(const Value& value, std::vector<const didizev::Array*>& open) {
   switch (value.GetKind()) {
     case didizev::Kind::Nil:
       return "NULL";
@@ -138,14 +146,24 @@ std::string PGDATA(const Value& value) {
     case didizev::Kind::Logical:
       return value.Logical() ? "true" : "false";
     case didizev::Kind::Array: {
+      const didizev::Array* elements = value.AsArray().get();
+      if (std::find(open.begin(), open.end(), elements) != open.end()) return "NULL";
+      open.push_back(elements);
       std::string out = "array[";
-      const auto& elements = *value.AsArray();
-      for (std::size_t i = 0; i < elements.size(); ++i) out += (i ? "," : "") + PGDATA(elements[i]);
+      for (std::size_t i = 0; i < elements->size(); ++i) out += (i ? "," : "") + dataLiteral((*elements)[i], open);
+      open.pop_back();
       return out + "]";
     }
     default:
       return "";
   }
+}
+
+}  // namespace
+
+std::string PGDATA(const Value& value) {
+  std::vector<const didizev::Array*> open;
+  return dataLiteral(value, open);
 }
 
 Value PGENCODE(const ConnRef& conn, const std::string& data) {

@@ -2,7 +2,9 @@
 // database layer, SQL literals, binary data and hexadecimal text.
 //
 // Substitution is one left-to-right pass: text put in for a placeholder is
-// never scanned again, so a value holding "Var2" stays a value.
+// never scanned again, so a value holding "Var2" stays a value. Text put in
+// right after a "-" that starts with "-" gets a blank before it, so the two
+// never make the comment marker ("100-Var1" with -5 gives "100- -5").
 #pragma once
 
 #include <string>
@@ -31,8 +33,9 @@ void TOPGTRA(std::string& sql, const std::vector<std::string>& fragments);
 
 // The SQL literal of a value: NULL for nil and the empty date, quoted text
 // with quotes doubled (not trimmed), plain numbers, quoted 'yyyy-mm-dd',
-// true/false, array[...] of the elements' literals, escaped binary data
-// between quotes; "" for any other kind.
+// true/false, array[...] of the elements' literals (NULL for an array met
+// again inside itself), escaped binary data between quotes; "" for any other
+// kind.
 std::string PGDATA(const didizev::Value& value);
 
 // Binary data as a value that reaches SQL as a quoted, escaped literal (a

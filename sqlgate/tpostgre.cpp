@@ -33,6 +33,33 @@ std::string removeAll(std::string text, const std::string& what) {
   return text;
 }
 
+constexpr const char* kSessionRefused =
+    "Veza sa bazom odbijena: server nije prihvatio client_encoding UTF8 i standard_conforming_strings on.";
+
+// Every session speaks UTF-8 (the text in memory) and reads a backslash in a
+// quoted literal as itself, since literals are quoted by doubling quotes
+// only: with standard_conforming_strings off, "x\' or true --" would end its
+// literal early. Both are asked for in the start-up packet, where they
+// outrank database and role settings and survive a reset.
+constexpr const char* kSessionOptions = "-c standard_conforming_strings=on -c client_encoding=UTF8";
+
+ConnParams withSessionSettings(ConnParams params) {
+  bool encoding = false, options = false;
+  for (auto& [key, value] : params) {
+    if (key == "client_encoding") {
+      value = "UTF8";
+      encoding = true;
+    } else if (key == "options") {
+      value = value.empty() ? kSessionOptions : value + " " + kSessionOptions;
+      options = true;
+    }
+  }
+  // The parameter, not only the option: PGCLIENTENCODING would outrank the option.
+  if (!encoding) params.emplace_back("client_encoding", "UTF8");
+  if (!options) params.emplace_back("options", kSessionOptions);
+  return params;
+}
+
 std::string envOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v && *v ? v : fallback;
@@ -55,14 +82,23 @@ bool TPostGre::Busy() { return !lPgReady.load(); }
 
 // ---------------------------------------------------------------- connecting
 
-// Keeps `conn` when the library reports it ready, else releases it.
+// A session works only with the settings every literal relies on.
+bool TPostGre::sessionSettingsHeld(::pg_conn* conn) const {
+  return pqText(lib_->PQparameterStatus(conn, "standard_conforming_strings")) == "on" &&
+         pqText(lib_->PQparameterStatus(conn, "client_encoding")) == "UTF8";
+}
+
+// Keeps `conn` when the library reports it ready with the session settings
+// held, else releases it.
 bool TPostGre::adopt(::pg_conn* conn) {
-  if (conn && lib_->PQstatus(conn) == kConnectionOk) {
+  if (conn && lib_->PQstatus(conn) == kConnectionOk && sessionSettingsHeld(conn)) {
     conn_ = conn;
     connectError_.clear();
     return true;
   }
-  connectError_ = conn ? pqText(lib_->PQerrorMessage(conn)) : "out of memory";
+  connectError_ = !conn                                      ? "out of memory"
+                  : lib_->PQstatus(conn) != kConnectionOk ? pqText(lib_->PQerrorMessage(conn))
+                                                           : kSessionRefused;
   if (conn) lib_->PQfinish(conn);
   return false;
 }
@@ -73,8 +109,9 @@ bool TPostGre::connectStart(const ConnParams& params) {
     connectError_ = PqLibrary::loadError();
     return false;
   }
+  const ConnParams session = withSessionSettings(params);
   std::vector<const char*> keys, values;
-  for (const auto& [key, value] : params) {
+  for (const auto& [key, value] : session) {
     keys.push_back(key.c_str());
     values.push_back(value.c_str());
   }
@@ -101,7 +138,8 @@ bool TPostGre::setdbLogin(const std::string& host, const std::string& port, cons
     connectError_ = PqLibrary::loadError();
     return false;
   }
-  return adopt(lib_->PQsetdbLogin(host.c_str(), port.c_str(), options.c_str(), tty.c_str(), dbName.c_str(),
+  const std::string session = options.empty() ? kSessionOptions : options + " " + kSessionOptions;
+  return adopt(lib_->PQsetdbLogin(host.c_str(), port.c_str(), session.c_str(), tty.c_str(), dbName.c_str(),
                                    login.c_str(), pwd.c_str()));
 }
 
@@ -127,8 +165,8 @@ void TPostGre::disconnect() {
 bool TPostGre::reset() {
   if (!conn_) return false;
   lib_->PQreset(conn_);
-  if (lib_->PQstatus(conn_) == kConnectionOk) return true;
-  connectError_ = pqText(lib_->PQerrorMessage(conn_));
+  if (lib_->PQstatus(conn_) == kConnectionOk && sessionSettingsHeld(conn_)) return true;
+  connectError_ = lib_->PQstatus(conn_) == kConnectionOk ? kSessionRefused : pqText(lib_->PQerrorMessage(conn_));
   disconnect();
   return false;
 }

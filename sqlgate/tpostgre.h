@@ -13,6 +13,10 @@
 // Safe by construction:
 // - connection parameters travel as keyword/value pairs, never glued into a
 //   connection text;
+// - every session is asked for client_encoding UTF8 and
+//   standard_conforming_strings on (above any database or role setting); a
+//   server that does not grant both is refused, since literals are quoted by
+//   doubling quotes only;
 // - `connect` on a connected object closes the old connection first, and after
 //   `disconnect` no handle is kept: further calls fail cleanly;
 // - a statement issued while another one is running (for example from inside
@@ -189,6 +193,7 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
  private:
   friend class TResult;
   bool adopt(::pg_conn* conn);
+  bool sessionSettingsHeld(::pg_conn* conn) const;
   void readServerFacts();
   ResultRef wrap(::pg_result* res);
   void fail(std::string status, std::string message, bool showError);

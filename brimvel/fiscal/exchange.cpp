@@ -55,11 +55,20 @@ std::optional<std::string> ReadExchangeFile(const std::string& path) {
 }
 
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
-                                     std::chrono::milliseconds pause) {
+                                     std::chrono::milliseconds pause, EmptyAnswer empty) {
+  bool seenEmpty = false;
   for (int look = 0; look < looks; ++look) {
     std::error_code ec;
-    if (fs::exists(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
-      if (auto text = ReadExchangeFile(path)) return text;
+    if (fs::exists(path, ec) && !ec) {
+      const auto size = fs::file_size(path, ec);
+      if (!ec && size > 0) {
+        if (auto text = ReadExchangeFile(path)) return text;
+      } else if (!ec && empty == EmptyAnswer::Settled) {
+        // The program may have made the file and not yet written it: an
+        // answer that is still empty one pause later is the empty answer.
+        if (seenEmpty) return std::string();
+        seenEmpty = true;
+      }
     }
     clock.SleepFor(pause);
   }

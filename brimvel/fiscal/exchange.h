@@ -38,11 +38,16 @@ bool HandOver(const std::string& name, const std::string& text, const std::strin
 // The file's whole content; nothing when it cannot be read.
 std::optional<std::string> ReadExchangeFile(const std::string& path);
 
+// What an answer file that exists but is empty means.
+enum class EmptyAnswer {
+  BeingWritten,  // looked at again until the wait ends
+  Settled,       // still empty one pause later: the answer is the empty text
+};
+
 // Looks for the file up to `looks` times, pausing `pause` on the clock after
-// each look that did not find it, and returns its content. A file that exists
-// but is still empty is being written: it is looked at again.
+// each look that did not find it, and returns its content.
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
-                                     std::chrono::milliseconds pause);
+                                     std::chrono::milliseconds pause, EmptyAnswer empty = EmptyAnswer::BeingWritten);
 
 // A value of a receipt line as the device takes it: a number with NTRIM, a
 // text trimmed (the mirror keeps tax groups as text: "2", "Đ"), nil empty.

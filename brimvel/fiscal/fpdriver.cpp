@@ -1,8 +1,9 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/fphcpbest.h"
-#include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
@@ -26,6 +27,10 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpHcpP2DS"), [] { return DriverRef(std::make_unique<TFpHcpP2DS>()); }},
       {Key("TFpHcpPrima"), [] { return DriverRef(std::make_unique<TFpHcpPrima>()); }},
       {Key("TFpHcpSecunda"), [] { return DriverRef(std::make_unique<TFpHcpSecunda>()); }},
+      {Key("TFp600"), [] { return DriverRef(std::make_unique<TFp600>()); }},
+      {Key("TGpGaleb"), [] { return DriverRef(std::make_unique<TGpGaleb>()); }},
+      {Key("TGpGaleb550"), [] { return DriverRef(std::make_unique<TGpGaleb550>()); }},
+      {Key("TGpGaleb350"), [] { return DriverRef(std::make_unique<TGpGaleb350>()); }},
       {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
       {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };

@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/shell/records.h"
+#include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
 #include "sqlgate/statements.h"
@@ -145,6 +146,10 @@ std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrg
   }
   sqlgate::PGCLOSE(rows);
   return lines;
+}
+
+std::string ReceiptCashier() {
+  return didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
 }
 
 Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay, const ReceiptHooks& hooks) {

@@ -100,4 +100,8 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
                 vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
 
+// The cashier as a receipt names them: SysUsr's first and last name, each
+// trimmed, joined by one blank.
+std::string ReceiptCashier();
+
 }  // namespace brimvel

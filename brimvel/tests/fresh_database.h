@@ -45,6 +45,13 @@ class FreshDatabase {
     }
     return true;
   }
+  // Works on another process's database instead, which is left to its maker.
+  void Use(const std::string& name) {
+    name_ = name;
+    made_ = false;
+  }
+  const std::string& Name() const { return name_; }
+
   sqlgate::ConnParams Params() const {
     sqlgate::ConnParams p = sqlgate::builtInConnParams();
     for (auto& [key, value] : p)

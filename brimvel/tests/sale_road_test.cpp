@@ -39,7 +39,12 @@
 #include <regex>
 #include <sstream>
 #include <utility>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace brimvel {
 namespace {
@@ -59,6 +64,9 @@ class TFpRoad : public TFpTest {
     return lines;
   }
 };
+
+// Names the database of a run started by another test.
+constexpr const char* kRoadDb = "POS_ROAD_DB";
 
 // A slip with its date and times made fixed.
 std::string Undated(const std::string& slip) {
@@ -93,7 +101,12 @@ class SaleRoad : public ::testing::Test {
     TestApp();
     ResetSysRecords();
     TFpRoad::Display().clear();
-    ASSERT_TRUE(database.Make());
+    // A run started by another test to be ended mid-order uses that test's database.
+    if (const char* given = std::getenv(kRoadDb)) {
+      database.Use(given);
+    } else {
+      ASSERT_TRUE(database.Make());
+    }
   }
   void TearDown() override {
     APPEXIT();
@@ -222,7 +235,10 @@ class SaleRoad : public ::testing::Test {
     return out;
   }
 
-  static std::string Text(const std::string& sql) { return didizev::Var2Char(PGGET(nullptr, sql)); }
+  static std::string Text(const std::string& sql) { return TextOn(nullptr, sql); }
+  static std::string TextOn(const sqlgate::ConnRef& pg, const std::string& sql) {
+    return didizev::Var2Char(PGGET(pg, sql));
+  }
 
   // The till database of this test, with the demo restaurant.
   test::FreshDatabase database{"kasa_road", true};
@@ -342,6 +358,87 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
   EXPECT_EQ(display[display.size() - 3], "Naplata porudžbina:|1,820.00 Din");
   EXPECT_EQ(display[display.size() - 2], "Odjava:|Marko Petrović");
   EXPECT_EQ(display.back(), "-|-");
+}
+
+// The first half of the next test: the program, run in a process of its own,
+// opens table 3 with the new-order icon, enters a line and stays there until
+// it is killed.
+TEST_F(SaleRoad, DISABLED_OrderBeingTypedWhenTheProgramIsKilled) {
+  if (std::getenv(kRoadDb) == nullptr) GTEST_SKIP() << "only run by the test that kills it";
+  Walk([](TReon& hall) {
+    test::ShowWatcher onScreen("TProdaja", [](gui::Window& window) {
+      auto* s = static_cast<TProdaja*>(&window);
+      test::Later([s] {
+        Type(*s, "2*000104");  // two Sremska kobasica, not stored as an order
+        for (;;) {
+          gui::ProcessEvents();
+          usleep(20000);
+        }
+      });
+    });
+    Click(hall.FindTable(1, 3));
+    Click(hall.BtnAdd.get());
+  });
+}
+
+// Polls `sql` on `pg` until it gives `want`, for at most two minutes.
+bool Await(const sqlgate::ConnRef& pg, const std::string& sql, const std::string& want) {
+  for (int i = 0; i < 1200; ++i) {
+    if (didizev::Var2Char(PGGET(pg, sql)) == want) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+// The program is ended with SIGKILL while an order is being typed; started
+// again, the next order, at another table, holds only its own line.
+TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
+  const std::string filter = "--gtest_filter=SaleRoad.DISABLED_OrderBeingTypedWhenTheProgramIsKilled";
+  std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> env = {std::string(kRoadDb) + "=" + database.Name()};
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
+  pid_t first = 0;
+  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+
+  auto pg = sqlgate::TPostGre::New();
+  ASSERT_TRUE(pg->connect(database.Params()));
+  ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" +
+                       std::to_string(didizev::Date::Today().Year()) + ";"));
+  const bool typed = Await(pg, "select count(*) from kasa_stav;", "1");
+  int status = 0;
+  const bool running = waitpid(first, &status, WNOHANG) == 0;
+  kill(first, SIGKILL);
+  waitpid(first, &status, 0);
+  ASSERT_TRUE(typed && running) << "the first run never entered its line";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(TextOn(pg, "select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"),
+            "001258000001 000004 2.000");  // two Sremska kobasica
+  EXPECT_EQ(TextOn(pg, "select count(*) from kasa_dok;"), "0");
+  // The killed program's session is gone once the server has seen its end.
+  ASSERT_TRUE(Await(pg, "select count(*) from pg_stat_activity where datname=current_database() and "
+                        "pid<>pg_backend_pid();", "0"));
+  pg->disconnect();
+
+  // Started again: an order at table 5.
+  bool entered = false;
+  Walk([&entered](TReon& hall) {
+    entered = Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(Text("select string_agg(dokid||' '||sto||' '||iznos, ', ') from kasa_dok;"), "001258000001 5 180.00");
+  EXPECT_EQ(Text("select string_agg(dokid||' '||sifra||' '||kol, ', ') from kasa_stav;"),
+            "001258000001 000051 1.000");  // the Espreso alone
+  EXPECT_EQ(Text("select string_agg(sifra||': '||porudzbina||' '||iznos, ', ' order by sifra) from stolovi "
+                 "where reon=1 and sifra in (3,5);"),
+            "3: 0 0.00, 5: 1 180.00");
 }
 
 // The other ways a table's orders are settled, and a payment given up.

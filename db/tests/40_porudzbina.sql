@@ -1,6 +1,6 @@
 -- Payment: porudzbina turns chosen open orders of a table into one receipt.
 begin;
-select plan(19);
+select plan(22);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -62,27 +62,30 @@ create temporary table pre as
          (select array_agg(porudzbina || ':' || iznos || ':' || konobar order by sifra)
             from stolovi where reon = 9101) as stolovi;
 
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000001"}', true)$$,
-  'P0001', 'Porudžbina nije otvorena na stolu 1 reona 9101.', 'a second payment of the same order is refused');
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000003","001258000004"}', true)$$,
-  'P0001', 'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an order of another table in the list is refused');
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258999999"}', true)$$,
-  'P0001', 'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an unknown id is refused');
-select throws_ok(
-  $$select porudzbina('9T5', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000003"}', true)$$,
-  'P0001', 'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an order of another firm is refused');
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'X', '', 0, 100, 0, 0, 0, '{"001258000003"}', true)$$,
-  'P0001', 'Nepoznata vrsta računa: X', 'an unknown receipt kind is refused');
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '001258000003', true)$$,
-  'P0001', 'Neispravan spisak porudžbina: 001258000003', 'a list that is no array literal is refused');
-select throws_ok(
-  $$select porudzbina('9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{}', true)$$,
-  'P0001', 'Nije izabrana nijedna porudžbina.', 'an empty list is refused');
+-- Each refusal: the call's arguments, the error and what the case shows.
+select throws_ok('select porudzbina(' || poziv || ')', 'P0001', greska, opis)
+  from (values
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000001"}', true$$,
+     'Porudžbina nije otvorena na stolu 1 reona 9101.', 'a second payment of the same order is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000003","001258000004"}', true$$,
+     'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an order of another table in the list is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258999999"}', true$$,
+     'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an unknown id is refused'),
+    ($$'9T5', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{"001258000003"}', true$$,
+     'Porudžbina nije otvorena na stolu 1 reona 9101.', 'an order of another firm is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'X', '', 0, 100, 0, 0, 0, '{"001258000003"}', true$$,
+     'Nepoznata vrsta računa: X', 'an unknown receipt kind is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '001258000003', true$$,
+     'Neispravan spisak porudžbina: 001258000003', 'a list that is no array literal is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 100, 0, 0, 0, '{}', true$$,
+     'Nije izabrana nijedna porudžbina.', 'an empty list is refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 20, 0, 19.99, 0, '{"001258000003"}', true$$,
+     'Uplata 39.99 je manja od iznosa računa 50.00.', 'payments short of the amount are refused'),
+    ($$'9T4', '001', 9101, 1, '01', 'S', '', 0, 0, 0, 0, 0, '{"001258000003"}', true$$,
+     'Uplata 0.00 je manja od iznosa računa 50.00.', 'a receipt without any payment is refused'),
+    ($$'9T4', '001', 9101, 1, null, 'S', '', 0, 50, 0, 0, 0, '{"001258000003"}', true$$,
+     'Račun nema konobara.', 'a receipt without a waiter is refused')
+  ) as c(poziv, greska, opis);
 select results_eq(
   $$select (select count(*) from kasa_dok where kid = '9T4'), (select count(*) from kasa_stav where kid = '9T4'),
            (select count(*) from kasa_dok where kid = '9T4' and stt),

@@ -2,7 +2,7 @@
 -- client and till, held per session so that two workstations with the same
 -- till code never share an order id.
 begin;
-select plan(10);
+select plan(15);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -17,8 +17,13 @@ insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iz
   ('9N2', '001', '258', '009000', '003', 'S', '01', 1, 1, 10, 10);
 insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9N1', '001258001234', '000001', 1, 10, 10);
 
+insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9N2', '001258001234', '000002', 1, 10, 10);
 select is(porudzbina_broj('9N1', '001'), '001258001234',
           'other kinds, tills and clients do not count, nor lines without a header');
+select is((select count(*)::integer from kasa_stav where kid = '9N1' and dokid = '001258001234'), 0,
+          'lines left under a number given out again are removed');
+select is((select count(*)::integer from kasa_stav where kid = '9N2' and dokid = '001258001234'), 1,
+          'another client''s lines under the same id stay');
 
 -- A second workstation with the same till code, through its own session.
 create temporary table veza as
@@ -31,6 +36,15 @@ select dblink_exec('druga', 'set search_path to public, root, funkcije, posl_obr
 select is(porudzbina_broj('9N3', '001'), '001258000001', 'this workstation takes the first number');
 select is((select b from dblink('druga', $$select porudzbina_broj('9N3', '001')$$) as t(b text)),
           '001258000002', 'while one workstation holds a number the other gets the next one');
+-- Lines typed under both held numbers; the first workstation leaves its
+-- order unstored and starts again.
+insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values
+  ('9N3', '001258000001', '000001', 1, 10, 10),
+  ('9N3', '001258000002', '000002', 2, 10, 20);
+select ok(porudzbina_pusti('9N3', '001258000001'), 'the first workstation lets its unstored order go');
+select is(porudzbina_broj('9N3', '001'), '001258000001', 'and takes the same number again');
+select is((select string_agg(dokid || ' ' || sifra, ', ' order by dokid) from kasa_stav where kid = '9N3'),
+          '001258000002 000002', 'with its lines gone, while the other workstation''s held order keeps its lines');
 select ok(porudzbina_pusti('9N3', '001258000001'), 'the first workstation lets its number go');
 select is((select b from dblink('druga', $$select porudzbina_broj('9N3', '001')$$) as t(b text)),
           '001258000001', 'a number let go without a header is given out again');

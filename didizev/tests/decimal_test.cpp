@@ -51,6 +51,49 @@ TEST(Decimal, QuotientsKeepPrecisionAndShowDefaultDecimals) {
     EXPECT_EQ(Decimal(5) / 0, Decimal(0));
 }
 
+// Results checked against exact arithmetic (the true value rounded half away
+// from zero to the decimals the result holds), at the limits of 64 units.
+TEST(Decimal, ArithmeticAgreesWithExactReference) {
+    const auto P = [](const char* text) { return *Decimal::Parse(text); };
+    struct Case {
+        const char* name;
+        Decimal result;
+        const char* value;  // exact reference, to the decimals held
+        const char* shown;  // ToString
+    };
+    const Decimal twentyTwoThirds = Decimal(22) / 3;
+    const std::vector<Case> cases = {
+        {"22/3", twentyTwoThirds, "7.333333333333333333", "7.33"},
+        {"100/(22/3)", Decimal(100) / twentyTwoThirds, "13.63636363636363636", "13.64"},
+        {"1/7.000000000000000000", Decimal(1) / P("7.000000000000000000"), "0.142857142857142857", "0.14"},
+        {"1/max units at 18", Decimal(1) / Decimal::FromUnits(INT64_MAX, 18), "0.108420217248550443", "0.11"},
+        {"-5/3e-18", Decimal(-5) / P("0.000000000000000003"), "-1666666666666666667", "-1666666666666666667.00"},
+        {"2/7e-18", Decimal(2) / P("0.000000000000000007"), "285714285714285714.3", "285714285714285714.30"},
+        {"1.000/8", P("1.000") / 8, "0.125", "0.125"},
+        {"-1e-18/2", P("-0.000000000000000001") / 2, "-0.000000000000000001", "-0.000000000000000001"},
+        {"min units/-1", Decimal::FromUnits(INT64_MIN, 0) / -1, "9223372036854775807", "9223372036854775807.00"},
+        {"-0.01 - min units at 2", P("-0.01") - Decimal::FromUnits(INT64_MIN, 2), "92233720368547758.07",
+         "92233720368547758.07"},
+        {"0 - min units at 18", Decimal(0) - Decimal::FromUnits(INT64_MIN, 18), "9.22337203685477581",
+         "9.223372036854775810"},
+        {"min units + 0", Decimal::FromUnits(INT64_MIN, 2) + 0, "-92233720368547758.08", "-92233720368547758.08"},
+        {"449e-18 * 0.01", P("0.000000000000000449") * P("0.01"), "0.000000000000000004", "0.000000000000000004"},
+        {"123456789.123456789^2", P("123456789.123456789") * P("123456789.123456789"), "15241578780673678.52",
+         "15241578780673678.520000000000000000"},
+        {"1e17 showing 2", Decimal(100000000000000000LL).WithDecimals(2), "100000000000000000",
+         "100000000000000000.00"},
+        {"max showing 3", Decimal(INT64_MAX).WithDecimals(3), "9223372036854775807", "9223372036854775807.000"},
+        {"12345678901234567.8 showing 4", P("12345678901234567.8").WithDecimals(4), "12345678901234567.8",
+         "12345678901234567.8000"},
+        {"min units at 18", Decimal::FromUnits(INT64_MIN, 18), "-9.223372036854775808", "-9.223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, P(c.value)) << c.name << ": " << c.result;
+        EXPECT_EQ(c.result.ToString(), c.shown) << c.name;
+    }
+    EXPECT_EQ(Str(Decimal(100000000000000000LL).WithDecimals(2)), "100000000000000000.00");
+}
+
 TEST(Decimal, RoundsHalfAwayFromZero) {
     struct Case {
         std::string in;

@@ -47,6 +47,15 @@ TEST(IniReader, SectionsAndPairs) {
   }
 }
 
+// Runs of blank lines take time in proportion to the text: this many would
+// take minutes otherwise.
+TEST(IniReader, LongRunsOfBlankLines) {
+  std::string blank;
+  for (int i = 0; i < 250000; ++i) blank += i % 2 ? "  \r\n" : "\r\n";
+  EXPECT_EQ(INIREAD("[S]\r\n" + blank + "k = v" + blank), (IniData{{"S", {{"K", "v"}}}}));
+  EXPECT_EQ(INIREAD(blank + "[T]" + blank + "[U]"), (IniData{{"T", {}}, {"U", {}}}));
+}
+
 TEST(IniReader, LookupTakesTheFirstMatch) {
   IniData data = INIREAD("[A]\r\nk=1\r\nk=2\r\n[B]\r\nk=3\r\n[A]\r\nk=4\r\n");
   Pairs a = INIREADSECTION(data, sectionNamed("A"));

@@ -188,6 +188,46 @@ TEST_F(RegStoreTest, UnreadableFileCountsAsMissing) {
   EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Control Panel\\International", KEY_READ, h), 0);
 }
 
+// Keys nested `depth` deep under HKEY_CURRENT_USER, each named "k".
+std::string NestedFile(std::size_t depth) {
+  std::string open, close;
+  for (std::size_t i = 0; i < depth; ++i) {
+    open += R"({"keys":{"k":)";
+    close += "}}";
+  }
+  return R"({"HKEY_CURRENT_USER":)" + open + "{}" + close + "}";
+}
+
+std::string KeyPath(std::size_t depth) {
+  std::string path = "k";
+  for (std::size_t i = 1; i < depth; ++i) path += "\\k";
+  return path;
+}
+
+// The store is read at start-up: a file nested too deep to read safely
+// counts as unreadable, so the program starts on the default keys; keys up to
+// the limit are kept, and none deeper is ever written.
+TEST_F(RegStoreTest, NestingBeyondTheLimitMakesTheFileUnreadable) {
+  const std::size_t limit = FileRegistryStore::kMaxKeyDepth;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  for (const std::size_t depth : {limit + 1, std::size_t{100000}}) {
+    std::ofstream(file) << NestedFile(depth);
+    FileRegistryStore store(file);
+    RegHandle h = 0;
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "k", KEY_READ, h), ERROR_FILE_NOT_FOUND) << depth;
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Control Panel\\International", KEY_READ, h), ERROR_SUCCESS);
+  }
+
+  std::ofstream(file) << NestedFile(limit);
+  FileRegistryStore store(file);
+  RegHandle h = 0;
+  EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, KeyPath(limit), KEY_READ, h), ERROR_SUCCESS);
+  EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, KeyPath(limit + 1), KEY_ALL_ACCESS, h), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, "x", KEY_ALL_ACCESS, h), ERROR_SUCCESS);
+  FileRegistryStore again(file);
+  EXPECT_EQ(again.OpenKey(HKEY_CURRENT_USER, KeyPath(limit), KEY_READ, h), ERROR_SUCCESS);
+}
+
 // A process killed while it writes leaves the file whole: either the old or
 // the new content, never a half-written one.
 TEST_F(RegStoreTest, FileSurvivesAKilledWriter) {

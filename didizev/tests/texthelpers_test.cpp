@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,26 @@ TEST(TextHelpers, ParseString) {
   };
   for (const Case& c : cases) EXPECT_EQ(PARSESTRING(c.text, c.delimiter), c.tokens) << c.text;
   EXPECT_EQ(PARSESTRING("x;y"), (Tokens{"x", "y"})) << "the delimiter defaults to \";\"";
+}
+
+// Long runs of delimiters that are blanks themselves (" ", CR LF) take time
+// in proportion to the text: these sizes would take minutes otherwise.
+TEST(TextHelpers, ParseStringOverLongBlankRuns) {
+  const std::size_t n = 250000;
+  Tokens tokens = PARSESTRING(std::string(n, ' ') + "x", " ");
+  ASSERT_EQ(tokens.size(), n + 1);
+  EXPECT_EQ(tokens.back(), "x");
+  EXPECT_EQ(std::count(tokens.begin(), tokens.end(), ""), static_cast<long>(n));
+
+  EXPECT_EQ(PARSESTRING("a" + std::string(n, ' '), " "), (Tokens{"a", ""}));
+
+  std::string lines;
+  for (std::size_t i = 0; i < n / 2; ++i) lines += "\r\n";
+  tokens = PARSESTRING("first" + lines + " last ", "\r\n");
+  ASSERT_EQ(tokens.size(), n / 2 + 1);
+  EXPECT_EQ(tokens.front(), "first");
+  EXPECT_EQ(tokens.back(), " last ");
+  EXPECT_EQ(PARSESTRING("first" + lines, "\r\n"), (Tokens{"first", ""}));
 }
 
 TEST(TextHelpers, SpaceRemoveCollapsesAndFits) {

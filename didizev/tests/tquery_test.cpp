@@ -78,6 +78,10 @@ TEST(TQuery, ResultFillsPlaceholders) {
         // Lower-case placeholders are not placeholders.
         {"kid=$klijent", {{"KLIJENT", Value(1)}}, "kid=$klijent"},
         {"n=$OID", {}, "n=0"},
+        // A negative number after "-" never forms the comment "--".
+        {"select 100-$N where $ID = 7", {{"N", Value(-5)}, {"ID", Value(7)}}, "select 100- -5 where 7 = 7"},
+        {"100-@N-$M", {{"N", Value(-5)}, {"M", Value(Decimal::FromUnits(-25, 1))}}, "100- -5- -2.5"},
+        {"a=-$N,$N", {{"N", Value(-5)}}, "a=- -5,-5"},
         {"$", {}, "$"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,13 @@
 // the error box, the busy flag and the connection's life cycle.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+#include "didizev/tquery.h"
 #include "pg_fixture.h"
+#include "sqlgate/literals.h"
 #include "sqlgate/tresult.h"
 
 namespace sqlgate {
@@ -178,6 +184,72 @@ TEST(TPostGreLife, TheProcessConnectionMayStayOpenUntilExit) {
         std::exit(0);  // static objects go away while oPg still holds its connection
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// An environment variable removed while it lives, then put back.
+class WithoutEnv {
+ public:
+  explicit WithoutEnv(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+    unsetenv(name);
+  }
+  ~WithoutEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Text stored on the server reaches the program as UTF-8 however it
+// connects, with nothing in the environment asking for it.
+TEST(TPostGreSession, SpeaksUtf8WithoutPgClientEncoding) {
+  WithoutEnv unset("PGCLIENTENCODING");
+  const ConnParams params = builtInConnParams();
+  auto byParams = TPostGre::New();
+  ASSERT_TRUE(byParams->connect(params)) << byParams->errorMessage();
+  auto byLogin = TPostGre::New();
+  const auto get = [&params](const char* key) {
+    for (const auto& [k, v] : params)
+      if (k == key) return v;
+    return std::string();
+  };
+  ASSERT_TRUE(byLogin->setdbLogin(get("host"), get("port"), "", "", get("dbname"), get("user"), ""))
+      << byLogin->errorMessage();
+  for (const ConnRef& pg : {byParams, byLogin}) {
+    EXPECT_EQ(PGGET(pg, "show client_encoding;"), didizev::Value("UTF8"));
+    // "Šljiva" as the server holds it (code page 1250) and as the program types it.
+    EXPECT_EQ(PGGET(pg, "select convert_from('\\x8a6c6a697661'::bytea, 'WIN1250');"), didizev::Value("Šljiva"));
+    EXPECT_EQ(PGGET(pg, "select length('Šljiva')::text;"), didizev::Value("6"));
+  }
+}
+
+// A role (or database) set to standard_conforming_strings off, as an old
+// master may be, must not let a backslash end a quoted value early.
+TEST(TPostGreSession, AHostileValueStaysALiteralWhenTheRoleTurnsStandardStringsOff) {
+  BoxRecorder boxes;
+  auto admin = TPostGre::New();
+  ASSERT_TRUE(admin->connect(builtInConnParams()));
+  const std::string role = "pos_scs_off_" + std::to_string(getpid());
+  ASSERT_TRUE(PGEXEC(admin, "drop role if exists " + role + "; create role " + role +
+                                " login; alter role " + role + " set standard_conforming_strings = off;"));
+  {
+    auto pg = TPostGre::New();
+    ASSERT_TRUE(pg->connect(with(builtInConnParams(), "user", role))) << pg->errorMessage();
+    EXPECT_EQ(PGGET(pg, "show standard_conforming_strings;"), didizev::Value("on"));
+
+    const std::string hostile = "x\\' or true --";
+    const std::string rows = "select count(*)::text from generate_series(1, 491) g where 'y' = ";
+    didizev::TQuery q;
+    q.Query = rows + "$V;";
+    q.Set("V", hostile);
+    EXPECT_EQ(PGGET(pg, q.Result()), didizev::Value("0")) << q.Result();
+    EXPECT_EQ(PGGET(pg, rows + PGDATA(didizev::Value(hostile)) + ";"), didizev::Value("0"));
+    EXPECT_EQ(PGGET(pg, "select " + PGDATA(didizev::Value(hostile)) + "::text;"), didizev::Value(hostile));
+  }
+  EXPECT_TRUE(PGEXEC(admin, "drop role " + role + ";"));
+  EXPECT_TRUE(boxes.errors.empty());
 }
 
 TEST(TPostGreLife, ANewObjectHasNoConnection) {

@@ -4,6 +4,7 @@
 
 #include "didizev/date.h"
 #include "didizev/text.h"
+#include "didizev/tquery.h"
 #include "pg_fixture.h"
 #include "sqlgate/literals.h"
 
@@ -46,6 +47,9 @@ TEST(Placeholders, VarBecomesAnSqlLiteral) {
       // A placeholder without a value stays.
       {"a=Var1,b=Var3", {"x", "y"}, "a='x',b=Var3"},
       {"<DATA PLU=Var1 DESC=Var2/>", {12, "Sok"}, "<DATA PLU=12 DESC='Sok'/>"},
+      // A negative number after "-" never forms the comment "--".
+      {"select 100-Var1 where Var2=7;", {-5, 7}, "select 100- -5 where 7=7;"},
+      {"a=-Var1,Var1", {Decimal::FromUnits(-25, 1)}, "a=- -2.5,-2.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -98,6 +102,16 @@ TEST(Literals, PgDataOfEachKind) {
   EXPECT_EQ(quoteIdentifier("a\"b"), "\"a\"\"b\"");
 }
 
+TEST(Literals, AnArrayHoldingItselfDoesNotRecurseForever) {
+  Value inner = Value::MakeArray({2});
+  Value a = Value::MakeArray({1, inner, inner});  // the same array twice is no cycle
+  a.AsArray()->push_back(a);
+  inner.AsArray()->push_back(a);
+  EXPECT_EQ(PGDATA(a), "array[1,array[2,NULL],array[2,NULL],NULL]");
+  a.AsArray()->clear();  // break the cycles so the arrays are freed
+  inner.AsArray()->clear();
+}
+
 TEST(Literals, Hexadecimal) {
   struct Case {
     const char* hex;
@@ -125,6 +139,19 @@ TEST_F(PgTest, LiteralsSurviveTheServer) {
     EXPECT_EQ(r->FieldValue(2), "x");
     PGCLOSE(r);
   }
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// "100-$N ... and $ID = 7" keeps its condition for a negative N.
+TEST_F(PgTest, ANegativeNumberAfterAMinusKeepsTheRestOfTheStatement) {
+  const std::string sql = "select count(*) from generate_series(1, 3) g where 100-Var1 = 105 and Var2 = 7;";
+  EXPECT_EQ(PGGET(pg, set(sql, {-5, 8})).Number(), 0);
+  EXPECT_EQ(PGGET(pg, set(sql, {-5, 7})).Number(), 3);
+  didizev::TQuery q;
+  q.Query = "select count(*) from generate_series(1, 3) g where 100-$N = 105 and $ID = 7;";
+  q.Set("N", -5);
+  q.Set("ID", 8);
+  EXPECT_EQ(PGGET(pg, q.Result()).Number(), 0);
   EXPECT_TRUE(boxes.errors.empty());
 }
 

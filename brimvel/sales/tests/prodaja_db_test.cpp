@@ -130,18 +130,39 @@ TEST_F(ProdajaTest, AShowingStartsTheTillsNextOrderAndGreetsOnTheDisplay) {
   EXPECT_EQ(screen->InfSto->CaptionText(), "Sto 4 / 1,250.50");
   EXPECT_EQ(display.shown.back(), "Petar Petrović|922-258-000001");
 
-  // Stored headers move the number on; lines left without a header show up
-  // again under the same number and count in the total.
+  // Stored headers move the number on.
   ASSERT_TRUE(PGEXEC(pg,
                      "insert into kasa_dok (kid,objekat,vd,broj,iznos) values ('T22','922','258','001233',10),"
-                     "('T22','922','255','005000',10),('T22','923','258','007000',10);"
-                     "insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) values "
-                     "('T22','922258001234','T22A',2,120,240);"));
+                     "('T22','922','255','005000',10),('T22','923','258','007000',10);"));
   screen->NovaPorudzbina();
   EXPECT_EQ(screen->DokId, "922258001234");
-  EXPECT_EQ(screen->Ds->RowCount(), 1);
-  EXPECT_EQ(screen->Iznos(), D("240.00"));
-  EXPECT_EQ(screen->InfIznos->CaptionText(), "      240.00");
+}
+
+TEST_F(ProdajaTest, AnOrderLeftUnstoredNeverComesBackInTheNextOne) {
+  // Lines typed at table 4, then the screen goes without storing them (as
+  // when the program ends mid-order).
+  Type("2*922101");
+  ASSERT_EQ(StoredLines(), "T22A 2.000 120.00 240.00 true");
+  const std::string left = screen->DokId;
+  screen.reset();
+
+  // The next order, at another table, gets the same number and starts empty.
+  screen = std::make_unique<TProdaja>();
+  screen->Fp = &display;
+  screen->InpParam.Set("Reon", 9922);
+  screen->InpParam.Set("Sto", 7);
+  screen->Print = [this](const std::string& slip) { slips.push_back(slip); };
+  ASSERT_TRUE(screen->Create());
+  screen->NovaPorudzbina();
+  EXPECT_EQ(screen->DokId, left);
+  EXPECT_TRUE(screen->Ds->Empty());
+  EXPECT_EQ(screen->Iznos(), D("0"));
+  EXPECT_EQ(screen->InfIznos->CaptionText(), "        0.00");
+
+  Type("922103");
+  screen->Racun();
+  EXPECT_EQ(StoredLines(), "T22C 1.000 150.50 150.50 true");
+  EXPECT_EQ(didizev::Var2Char(PGGET(pg, "select sto||' '||iznos from kasa_dok where kid='T22';")), "7 150.50");
 }
 
 TEST_F(ProdajaTest, EveryLineIsStoredAtOnceAndTheTotalFollowsIt) {

@@ -29,6 +29,9 @@ class SettingsDialogTest : public sqlgate::testing::PgTest {
     PgTest::SetUp();
     ResetSysRecords();
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin;"));
+    // Every test here rewrites the one settings row: they take turns, so two
+    // running side by side wait for each other instead of deadlocking.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_xact_lock(736015);"));
   }
   void TearDown() override {
     if (dlg) dlg->Destroy();
