@@ -1,7 +1,6 @@
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
 
-#include "didizev/codepage.h"
-#include "didizev/text.h"
+#include "brimvel/fiscal/drivers/fptext.h"
 
 #include <cstdio>
 #include <map>
@@ -281,82 +280,25 @@ const std::array<std::array<unsigned char, 6>, 30>& LetterTable() {
 
 namespace {
 
-std::string ApplyCase(std::string_view text, std::string_view caseOption) {
-  if (caseOption == "A") return didizev::Upper(text);
-  if (caseOption == "F" && !text.empty()) {
-    const std::string lower = didizev::Lower(text);
-    // The first character may be several bytes long.
-    std::size_t n = 1;
-    while (n < lower.size() && (static_cast<unsigned char>(lower[n]) & 0xC0) == 0x80) ++n;
-    return didizev::Upper(lower.substr(0, n)) + lower.substr(n);
-  }
-  return std::string(text);
-}
-
-// Each byte through the table from column `from` (upper) / from+1 (lower) to
-// column `to` / to+1; bytes without a row stay.
-std::string MapBytes(std::string_view text, int from, int to) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    char mapped = c;
-    for (const auto& row : LetterTable()) {
-      if (row[from] == b) {
-        mapped = static_cast<char>(row[to]);
-        break;
-      }
-      if (row[from + 1] == b) {
-        mapped = static_cast<char>(row[to + 1]);
-        break;
-      }
-    }
-    out += mapped;
-  }
-  return out;
-}
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
+// The letter table in the form of the drivers' common text conversion.
+const std::vector<framed::LetterRow>& LetterMap() {
+  static const std::vector<framed::LetterRow> kMap = [] {
+    std::vector<framed::LetterRow> rows;
+    for (const auto& r : LetterTable()) rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
+    return rows;
+  }();
+  return kMap;
 }
 
 }  // namespace
 
 std::string ToDevice(std::string_view text, Script script, std::string_view caseOption) {
-  std::string oem = didizev::UTF8TOOEM(ApplyCase(text, caseOption));
-  if (script == Script::Latin) return MapBytes(oem, 0, 4);
-  // The digraphs become the single codes of their Cyrillic letters first.
-  const std::pair<const char*, char> kDigraphs[] = {
-      {"LJ", '\xFA'}, {"Lj", '\xFA'}, {"lJ", '\xFD'}, {"lj", '\xFD'}, {"NJ", '\xFB'}, {"Nj", '\xFB'},
-      {"nJ", '\xFE'}, {"nj", '\xFE'}, {"D\xA6", '\xFC'}, {"D\xA7", '\xFC'}, {"d\xA6", '\xFF'}, {"d\xA7", '\xFF'}};
-  for (const auto& [from, to] : kDigraphs) ReplaceAll(oem, from, std::string(1, to));
-  return MapBytes(oem, 0, 2);
+  return framed::FormatTxt(text, "CP_852", script == Script::Cyrillic ? "CP_FPR_CYR" : "CP_FPR_LAT", caseOption,
+                           LetterMap());
 }
 
 std::string FromDevice(std::string_view bytes, std::string_view caseOption) {
-  std::string oem;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    char mapped = c;
-    bool found = false;
-    for (const auto& row : LetterTable())
-      if (b != 0 && (row[4] == b || row[2] == b)) {
-        mapped = static_cast<char>(row[0]);
-        found = true;
-        break;
-      }
-    if (!found)
-      for (const auto& row : LetterTable())
-        if (b != 0 && (row[5] == b || row[3] == b)) {
-          mapped = static_cast<char>(row[1]);
-          break;
-        }
-    oem += mapped;
-  }
-  const std::pair<char, const char*> kDigraphs[] = {{'\xFA', "LJ"},    {'\xFD', "lj"}, {'\xFB', "NJ"},
-                                                   {'\xFE', "nj"},    {'\xFC', "D\xA6"}, {'\xFF', "d\xA7"}};
-  for (const auto& [from, to] : kDigraphs) ReplaceAll(oem, std::string(1, from), to);
-  return ApplyCase(didizev::OEMTOUTF8(oem), caseOption);
+  return framed::FormatTxt(bytes, "CP_FPR", "CP_852", caseOption, LetterMap());
 }
 
 }  // namespace brimvel::hcp
