@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
@@ -23,6 +24,10 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
+      {Key("TFpHcp"), [] { return DriverRef(std::make_unique<TFpHcp>()); }},
+      {Key("TFpHcpP2DS"), [] { return DriverRef(std::make_unique<TFpHcpP2DS>()); }},
+      {Key("TFpHcpPrima"), [] { return DriverRef(std::make_unique<TFpHcpPrima>()); }},
+      {Key("TFpHcpSecunda"), [] { return DriverRef(std::make_unique<TFpHcpSecunda>()); }},
       {Key("TFp600"), [] { return DriverRef(std::make_unique<TFp600>()); }},
       {Key("TGpGaleb"), [] { return DriverRef(std::make_unique<TGpGaleb>()); }},
       {Key("TGpGaleb550"), [] { return DriverRef(std::make_unique<TGpGaleb550>()); }},

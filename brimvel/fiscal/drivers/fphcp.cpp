@@ -1,0 +1,561 @@
+#include "brimvel/fiscal/drivers/fphcp.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/drivers/fphcp_line.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/shell/records.h"
+#include "didizev/text.h"
+#include "didizev/tquery.h"
+#include "platform/gui/app.h"
+#include "platform/serial/com.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+#include "vistel/dialogs/progbar.h"
+
+namespace brimvel {
+
+using didizev::Date;
+using didizev::Decimal;
+using didizev::Value;
+using namespace hcp;
+
+HcpModel HcpP2DSModel() {
+  HcpModel m;
+  m.className = "TFpHcpP2DS";
+  return m;
+}
+
+HcpModel HcpPrimaModel() {
+  HcpModel m;
+  m.className = "TFpHcpPrima";
+  m.longStart = kPrimaLongStart;
+  m.drawer = false;
+  m.display = false;
+  m.headerWidth = 20;
+  m.longArticleRecord = true;
+  m.maxPlu = 14000;
+  return m;
+}
+
+HcpModel HcpSecundaModel() {
+  HcpModel m;
+  m.className = "TFpHcpSecunda";
+  m.headerWidth = 20;
+  m.splitQuantity = true;
+  return m;
+}
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// Device texts are bytes of the device's code page: padded and cut by bytes.
+std::string Fit(std::string bytes, std::size_t width) {
+  bytes.resize(width, ' ');
+  return bytes;
+}
+
+std::string TrimBlanks(const std::string& bytes) {
+  const auto first = bytes.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
+}
+
+// Centred in `width`, the odd blank on the right; a longer text is cut.
+std::string Centre(const std::string& bytes, std::size_t width) {
+  if (bytes.size() >= width) return bytes.substr(0, width);
+  const std::size_t left = (width - bytes.size()) / 2;
+  return Fit(std::string(left, ' ') + bytes, width);
+}
+
+// A setting that may be missing (nil or 0): the default then.
+long Setting(const Value& v, long fallback) {
+  if (v.IsNil()) return fallback;
+  const long n = static_cast<long>(v.IsText() ? didizev::Val(v.Text()).ToInt64() : v.Number().ToInt64());
+  return n > 0 ? n : fallback;
+}
+
+std::string Hex2(unsigned char command) {
+  const std::string h = DecToHex(command);
+  return h.size() < 2 ? "0" + h : h;
+}
+
+Decimal Hundredths(std::uint64_t units) {
+  return Decimal::FromUnits(static_cast<std::int64_t>(units), 2).WithDecimals(2);
+}
+
+}  // namespace
+
+// ---- life cycle ----
+
+std::optional<RunError> TFpHcp::Init(const Value&, const Value&, const Value& nPort, const Value& nSpeed,
+                                     const Value& lCyr) {
+  nCom = static_cast<int>(Setting(nPort, 1));
+  nBaud = Setting(nSpeed, 115200);
+  CpCyr = lCyr.IsLogical() && lCyr.Logical();
+  lConnected = false;
+  nError = 0;
+  nErrSub = 0;
+  cBuffer.clear();
+  return std::nullopt;
+}
+
+std::optional<RunError> TFpHcp::Create() {
+  // Change of up to 500 on non-cash overpayments with this device.
+  SysApp().Set("MaxKusurCek", 500);
+  return std::nullopt;
+}
+
+void TFpHcp::Destroy() { cBuffer.clear(); }
+
+bool TFpHcp::Open() {
+  nError = 0;
+  if (lConnected) {
+    nError = 11;
+  } else if (!serial::COM_OPEN(nCom)) {
+    nError = 12;
+  } else if (!serial::COM_INIT(nCom, nBaud, 'N', 8, 1)) {
+    serial::COM_CLOSE(nCom);
+    nError = 13;
+  } else {
+    serial::COM_HARD(nCom, false);
+    serial::COM_SOFT(nCom, false);
+    serial::COM_DTR(nCom, true);
+    serial::COM_RTS(nCom, false);
+    serial::COM_READMODE(nCom, 2, 100);
+    serial::COM_SENDMODE(nCom, 1);
+    serial::COM_FLUSH(nCom);
+    serial::COM_SFLUSH(nCom);
+    lConnected = true;
+  }
+  ErrDisplay();
+  return nError == 0;
+}
+
+bool TFpHcp::Close() {
+  nError = 0;
+  if (!lConnected) {
+    nError = 21;
+  } else if (serial::COM_CLOSE(nCom)) {
+    lConnected = false;
+  } else {
+    nError = 22;
+  }
+  ErrDisplay();
+  return nError == 0;
+}
+
+// ---- the frame layer ----
+
+bool TFpHcp::Message(const std::string& code, const std::string& data, bool longForm) {
+  const auto command = static_cast<unsigned char>(HexToDec(code));
+  LineExchange x(BuildFrame(command, data, longForm, model_.longStart), model_.longStart);
+  nError = 0;
+  nErrSub = 0;
+  cBuffer.clear();
+  auto send = [this](const std::string& bytes) {
+    SetTx(true);
+    serial::COM_SEND(nCom, bytes);
+    SetTx(false);
+  };
+  send(x.Request());
+  SetRx(true);
+  while (!x.Done()) {
+    const LineExchange::Output out = x.Feed(serial::COM_READ(nCom));
+    if (!out.send.empty()) send(out.send);
+    if (out.askForPaper)
+      PlainBox(std::string("(51) Fiskalni printer") + kCrLf +
+                   "(0) Komanda izvrsena, problem sa stampacam ili nema papira" + kCrLf +
+                   "Zamenite papir, pritisnite OK na stampacu a zatim OK na programu",
+               "Greska [FpP2DS:" + code + "]");
+  }
+  SetRx(false);
+  nError = x.Error();
+  nErrSub = x.ErrSub();
+  cBuffer = x.Data();
+  ErrDisplay(code);
+  return nError == 0;
+}
+
+void TFpHcp::ErrDisplay(const std::string& code) const {
+  if (nError <= 0) return;
+  PlainBox("(" + std::to_string(nError) + ") " + ErrorText(nError, nErrSub),
+           "Greška [" + model_.className + ":" + code + "]");
+}
+
+void TFpHcp::Notice(int kind, const std::string& text) const { MYMSGBOX(gui::SetAppWindow(), kind, text); }
+
+// ---- clock and options ----
+
+FpClock TFpHcp::GetClk() {
+  if (Message("02")) {
+    const auto v = Extract(cBuffer, {{8, 'D'}}, Date::Today());
+    if (!cBuffer.empty()) return {(*v[0].AsArray())[0].AsDate(), (*v[0].AsArray())[1].Text()};
+  }
+  return {Date(), "__:__:__"};
+}
+
+FpClock TFpHcp::Vreme(const Date&, const std::string&) { return GetClk(); }
+
+std::optional<TFpHcp::HcpOptions> TFpHcp::GetOpt() {
+  if (!Message("6F")) return std::nullopt;
+  const std::string_view b(cBuffer);
+  auto word = [&](std::size_t at) { return static_cast<std::uint32_t>(ByteToNum(b.substr(std::min(at, b.size()), 4))); };
+  return HcpOptions{word(0), word(4), UnpackOptions(word(8))};
+}
+
+bool TFpHcp::SetOpt(std::uint32_t first, std::uint32_t second, const std::vector<std::pair<int, int>>& changes) {
+  const auto read = GetOpt();
+  if (!read) return false;
+  Options fields = read->fields;
+  for (int field = 1; field <= 11; ++field)
+    for (const auto& [number, value] : changes)
+      if (number == field) {
+        fields[field - 1] = value;
+        break;
+      }
+  return Message("6E", NumToByte(4, first != 0 ? first : read->first) + NumToByte(4, second != 0 ? second : read->second) +
+                           NumToByte(4, PackOptions(fields)));
+}
+
+bool TFpHcp::DstSet(const std::string&) {
+  Notice(kBoxWarning, model_.className + ":DstSet, opcija nije podržana od strane FP-a");
+  return false;
+}
+
+// ---- header, drawer, display, paper ----
+
+bool TFpHcp::SetAdv(std::vector<HeaderLine> lines) {
+  while (lines.size() < 11) lines.emplace_back("", "empty");
+  std::string data;
+  for (std::size_t i = 0; i < 11; ++i) {
+    const std::string style = didizev::Upper(lines[i].second);
+    const char attribute = style == "NORMAL" ? '\x7F' : style == "BOLD" ? '\x3F' : '\xFF';
+    const auto width = static_cast<std::size_t>(model_.headerWidth);
+    data += attribute + Centre(TrimBlanks(ToDevice(lines[i].first, DeviceScript())), width) +
+            std::string(42 - width, ' ');
+  }
+  return Message("16", data, true);
+}
+
+bool TFpHcp::OpnDrw() { return !model_.drawer || Message("24"); }
+
+bool TFpHcp::DspOut(const std::string& upper, const std::string& lower) {
+  if (!model_.display) return true;
+  return Message("21", Fit(ToDevice(upper, Script::Latin, ""), 20) + Fit(ToDevice(lower, Script::Latin, ""), 20), true);
+}
+
+void TFpHcp::LineFeed(int count) {
+  for (int i = 1; i <= count; ++i) Message("1C");
+}
+
+// ---- articles ----
+
+bool TFpHcp::PluAdd(long plu, const std::string& naziv, const std::string&, long tarifa, const Decimal& cena) {
+  const std::string name = TrimBlanks(ToDevice(naziv, DeviceScript()));
+  std::string data = NumToByte(4, static_cast<std::uint64_t>(plu));
+  if (model_.longArticleRecord) data += NumToByte(8, 0);
+  data += name;
+  if (model_.longArticleRecord) data += NumToByte(1, 0);
+  data += NumToByte(1, static_cast<std::uint64_t>(tarifa)) + NumToByte(4, Units(cena, 2));
+  return Message("0C", data);
+}
+
+bool TFpHcp::PluPrc(long plu, const Decimal& cena) {
+  return Message("0B", NumToByte(4, static_cast<std::uint64_t>(plu)) + NumToByte(4, Units(cena, 2)), true);
+}
+
+bool TFpHcp::PluDel(long plu) { return Message("0D", NumToByte(4, static_cast<std::uint64_t>(plu))); }
+
+bool TFpHcp::PluDelAll() { return Message("0E"); }
+
+namespace {
+
+// The entries of a read-back reply: a length byte, then a record of that
+// length. The walk ends at the first entry that is cut short or too short to
+// hold its fields.
+std::vector<HcpArticle> ReadBackEntries(std::string_view data, bool longRecord) {
+  const std::size_t nameAt = longRecord ? 12 : 4;
+  const std::size_t fixed = longRecord ? 18 : 9;
+  std::vector<HcpArticle> out;
+  while (!data.empty()) {
+    const auto len = static_cast<std::size_t>(static_cast<unsigned char>(data[0]));
+    if (len < fixed || data.size() < len + 1) break;
+    const std::string_view rec = data.substr(1, len);
+    out.push_back({static_cast<long>(ByteToNum(rec.substr(0, 4))),
+                   didizev::PadR(FromDevice(rec.substr(nameAt, len - fixed)), 30),
+                   static_cast<long>(ByteToNum(rec.substr(len - 5, 1))), Hundredths(ByteToNum(rec.substr(len - 4, 4)))});
+    data.remove_prefix(len + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<HcpArticle> TFpHcp::PluGet(long plu) {
+  if (plu <= 0 || !Message("13", NumToByte(4, static_cast<std::uint64_t>(plu)), true)) return std::nullopt;
+  const auto entries = ReadBackEntries(cBuffer, false);
+  if (entries.empty() || entries.front().plu != plu) return std::nullopt;
+  return entries.front();
+}
+
+// ---- the receipt ----
+
+void TFpHcp::TrsHdr() { OpnDrw(); }
+
+bool TFpHcp::SaleCommand(const std::string& code, long plu, std::uint64_t thousandths) {
+  return Message(code, NumToByte(4, static_cast<std::uint64_t>(plu)) + NumToByte(4, thousandths));
+}
+
+bool TFpHcp::TrsLine(long plu, const Decimal& kol) {
+  const std::uint64_t q = Units(kol < Decimal() ? -kol : kol, 3);
+  if (!model_.splitQuantity || q < 10000) return SaleCommand("30", plu, Units(kol, 3));
+  // Ten pieces and more go out as the whole pieces, then the fraction.
+  if (!SaleCommand("30", plu, q / 1000 * 1000)) return false;
+  return q % 1000 == 0 || SaleCommand("30", plu, q % 1000);
+}
+
+bool TFpHcp::TrsLineVoid(long plu, const Decimal& kol) { return SaleCommand("32", plu, Units(kol, 3)); }
+
+std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
+  if (!Message("38")) return std::nullopt;
+  const auto v = Extract(cBuffer, {{8, 'N', 2}, {8, 'N', 2}, {4, 'N'}}, Date::Today());
+  return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number()};
+}
+
+bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
+  // The device takes cash, then card, then cheque.
+  const std::pair<const Decimal*, int> payments[] = {{&cash, 0}, {&card, 1}, {&cheque, 2}};
+  for (const auto& [amount, kind] : payments)
+    if (*amount > Decimal() && !Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind))) return false;
+  return true;
+}
+
+// ---- reports ----
+
+bool TFpHcp::InterSec() { return Message("59"); }
+
+bool TFpHcp::DayRep() {
+  didizev::TType rec;
+  rec.Set("Datum", Date());
+  rec.Set("Vreme", "00:00:00");
+  for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica", "T0", "T1", "T2", "T3", "T4", "T5", "T6",
+                           "T7", "T8", "T9"})
+    rec.Set(name, 0);
+  const FpClock clock = GetClk();
+  if (clock.date.IsEmpty()) return false;
+  rec.Set("Datum", clock.date);
+  rec.Set("Vreme", clock.time);
+  std::vector<Field> fields{{4, 'N'}};
+  for (int i = 0; i < 12; ++i) fields.push_back({8, 'N', 2});
+  if (!Message("56")) return false;
+  const auto v = Extract(cBuffer, fields, Date::Today());
+  rec.Set("Iznos", v[10].Number() + v[11].Number() + v[12].Number());
+  rec.Set("Gotovina", v[10]);
+  rec.Set("Kartica", v[11]);
+  rec.Set("Cek", v[12]);
+  for (int i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), v[static_cast<std::size_t>(i) + 1]);
+  if (!Message("58")) return false;
+  if (Message("56")) rec.Set("Broj", Extract(cBuffer, fields, Date::Today())[0]);
+  DBIZVESTAJ(rec.GetData());
+  return true;
+}
+
+bool TFpHcp::PerRep(const Date& from, const Date& to) { return Message("5A", DatToByte(8, from) + DatToByte(8, to)); }
+
+// ---- non-fiscal documents ----
+
+bool TFpHcp::DocRecord(char flag, const std::string& text, const std::string& style) {
+  const char styleByte = style == "normal" ? '\xFF' : '\xEF';
+  return Message("1A", std::string{flag, styleByte} + Fit(ToDevice(text, DeviceScript(), ""), 32), true);
+}
+
+bool TFpHcp::DocLine(const std::string& text, const std::string& style) { return DocRecord('\x00', text, style); }
+bool TFpHcp::DocEnd(const std::string& text, const std::string& style) { return DocRecord('\x01', text, style); }
+
+// ---- public operations ----
+
+bool TFpHcp::Papir(int lines) {
+  LineFeed(lines);
+  return true;
+}
+
+bool TFpHcp::Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) {
+  return DspOut(line1.value_or(""), line2.value_or(""));
+}
+
+bool TFpHcp::Depozit(const Decimal&) {
+  Notice(kBoxWarning, model_.className + ":Depozit, opcija nije podržana od strane FP-a");
+  return true;
+}
+
+bool TFpHcp::Izvestaj(gui::Window*, const std::string& kind, const Date& dFrom, const Date& dTo) {
+  if (kind == "D") return DayRep();
+  if (kind == "P") return InterSec();
+  if (kind == "R") return PerRep(dFrom, dTo);
+  if (kind == "A") SoldArticles(dFrom, dTo);
+  return false;
+}
+
+void TFpHcp::SoldArticles(const Date& from, const Date& to) {
+  auto q = didizev::TQuery::New();
+  for (const char* line :
+       {"select a.orgsifra as sifra, a.naziv, sum(r.kol) as kol, r.cena", "from (select kid, dokid", "from kasa_dok",
+        "where kid=$KLIJENT and objekat=$OBJEKAT and tip='S' and (datum>$STAMPOD and datum<=$STAMPDO) and "
+        "stt_fp=true) d",
+        "left outer join kasa_stav r on r.kid=d.kid and r.dokid=d.dokid",
+        "left outer join artikli a on a.sifra=r.sifra", "where r.stt_rob=true", "group by a.orgsifra, a.naziv, r.cena",
+        "order by a.orgsifra;"})
+    q->Query += std::string(line) + kCrLf;
+  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
+  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
+  q->Set("StampOd", from);
+  q->Set("StampDo", to);
+  DocLine(Centre("Izveštaj prodatih artikala", 32), "bold");
+  DocLine(Centre(to.IsEmpty() ? std::string() : didizev::DToC(to), 32), "bold");
+  DocLine(std::string(32, '-'));
+  if (auto rows = sqlgate::PGUSE(nullptr, q)) {
+    for (int n = 1; n <= rows->rows(); ++n) {
+      const std::string name = didizev::AllTrim(rows->Get("naziv", n).Text());
+      DocLine(didizev::PadR(didizev::Var2Char(rows->Get("sifra", n)) + " " + name, 32), "bold");
+      DocLine("Kol:" + didizev::Transform(rows->Get("kol", n).Number(), "99,999.999") + " Cena:" +
+              didizev::Transform(rows->Get("cena", n).Number(), "9,999,999.99"));
+    }
+    sqlgate::PGCLOSE(rows);
+  }
+  DocEnd(std::string(32, '-'));
+}
+
+bool TFpHcp::Letnje() { return DstSet("summer"); }
+bool TFpHcp::Zimsko() { return DstSet("winter"); }
+bool TFpHcp::Fioka() { return OpnDrw(); }
+bool TFpHcp::Status() { return true; }
+
+bool TFpHcp::ArtikalTest() {
+  const long tarifa = SysPos().Get("Kli_Obveznik").Logical() ? 3 : 0;
+  return PluAdd(model_.maxPlu, "**** TEST ARTIKAL ****", "KOM", tarifa, Decimal(1));
+}
+
+std::optional<bool> TFpHcp::ArtikalBrisi(long nPlu, const std::string&) { return PluDel(nPlu); }
+
+void TFpHcp::ArtikleCitaj(TFpArtikli* oForm) {
+  oForm->Hs->Zap();
+  long from = 1;
+  while (Message("13", NumToByte(4, static_cast<std::uint64_t>(from)), true)) {
+    const auto entries = ReadBackEntries(cBuffer, model_.longArticleRecord);
+    for (const HcpArticle& a : entries)
+      oForm->Hs->Append({"sifra", "naziv", "tarifa", "cena"}, {a.plu, a.naziv, a.tarifa, a.cena});
+    // An empty or malformed reply, or one that does not move on, ends the walk.
+    if (entries.empty() || entries.back().plu < from || entries.back().plu + 1 > model_.maxPlu) break;
+    from = entries.back().plu + 1;
+  }
+}
+
+bool TFpHcp::ArtikleBrisi() {
+  if (PluDelAll()) {
+    sqlgate::PGEXEC(nullptr, "delete from fp_artikli;");
+    Notice(kBoxInfo, "Svi artikli iz FP-a su obrisani.");
+    return true;
+  }
+  Notice(kBoxWarning, std::string("Operacija brisanja artikala nije uspela.") + kCrLf +
+                          "Postoji mogućnost kolizije artikala između računara i FP-a." + kCrLf +
+                          "Odaberite iz Opcija (FP-artikli) i pokušajte da rešite problem.");
+  return false;
+}
+
+FpOpenReceipt TFpHcp::RacunInfo() {
+  // A receipt whose state could not be read is not reported as open.
+  const auto state = TrsInfo();
+  return state ? FpOpenReceipt{state->open, state->amount} : FpOpenReceipt{};
+}
+
+bool TFpHcp::RacunPlati(const Decimal& amount) { return TrsEnd(amount); }
+
+bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
+  if (aLines.empty()) return true;
+  for (std::size_t i = 0; i + 1 < aLines.size(); ++i)
+    if (!DocLine(didizev::AllTrim(aLines[i]))) return false;
+  return DocEnd(didizev::AllTrim(aLines.back()));
+}
+
+// ---- the fiscal receipt ----
+
+bool TFpHcp::ProgramArticle(const MirrorRow& a) {
+  const long plu = static_cast<long>(a.plu.Number().ToInt64());
+  // The model's last PLU is its test article's.
+  if (plu >= model_.maxPlu) {
+    PlainBox("Nema slobodnog PLU broja za artikal " + didizev::AllTrim(a.naziv.Text()) + " (najveći je " +
+                 std::to_string(model_.maxPlu - 1) + ").",
+             "Greška [" + model_.className + ":0C]");
+    return false;
+  }
+  return PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), static_cast<long>(didizev::Val(didizev::Var2Char(a.tarifa)).ToInt64()),
+                a.ncena.Number());
+}
+
+didizev::Value TFpHcp::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
+  ReceiptHooks hooks;
+  hooks.keepsFocus = true;
+  hooks.distinctNumbering = true;
+  hooks.programArticle = [this](const MirrorRow& a) { return ProgramArticle(a); };
+  hooks.programPrice = [this](const MirrorRow& a) {
+    return PluPrc(static_cast<long>(a.plu.Number().ToInt64()), a.ncena.Number());
+  };
+  hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    PrintReceipt(oParent, cDokId, oPay, lines, step);
+  };
+  return RunReceipt(oParent, cDokId, oPay, hooks);
+}
+
+void TFpHcp::PrintReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
+                          const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+  const std::string cashier =
+      didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
+  SetAdv({{cashier, "normal"}, {didizev::Transform(dokId, "@R XXX.XXX.XXXXXX"), "normal"}});
+  TrsHdr();
+  long n = 0;
+  for (const ReceiptLine& line : lines) {
+    step.bar.SetData(++n);
+    // A device that stopped answering takes no more lines: the receipt stays
+    // open on it and is not issued here.
+    if (!TrsLine(static_cast<long>(line.plu.Number().ToInt64()), line.kol.Number()) && nError == 31) {
+      step.issued = false;
+      step.closeWindow();
+      return;
+    }
+  }
+  step.closeWindow();
+  const auto total = TrsInfo();
+  if (!total) {
+    step.issued = false;
+    return;
+  }
+  SettlePayment(owner, pay, total->amount);
+  if (!TrsEnd(pay.Get("Got").Number(), pay.Get("Cek").Number() + pay.Get("Ost").Number() + pay.Get("Rac").Number(),
+              pay.Get("Kre").Number()) &&
+      nError == 31) {
+    step.issued = false;
+    return;
+  }
+  if (const auto after = TrsInfo(); after && after->open) RacunPlati(after->amount);
+}
+
+void TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {
+  // The dialog opens again until the cashier confirms a payment that passes.
+  const NaplataRunner untilConfirmed = [this](TNaplata& dlg) {
+    long result = 0;
+    while ((result = naplata(dlg)) != 1) {
+    }
+    return result;
+  };
+  if (KOREKTURA(owner, pay, total, "Korektura plaćanja", untilConfirmed)) return;
+  // A transfer is closed on the device's total without asking.
+  for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, 0);
+  pay.Set("Rac", total);
+  pay.Set("Upl", total);
+  Notice(kBoxInfo, "Korektura plaćanja sa automatskim zatvaranjem.");
+}
+
+}  // namespace brimvel

@@ -1,0 +1,174 @@
+// The driver of the HCP fiscal printers on a serial port (115200 8N1, DTR
+// raised unless the settings say otherwise), and its device models.
+//
+// Every public operation turns into device commands, one method per command
+// (SetAdv, TrsLine, PluAdd, DayRep...); each command goes through Message,
+// which frames it and runs the line protocol (LineExchange) over the port.
+// Failures are shown in a plain box titled "Greška [<class>:<command>]" as
+// they happen; the operations then return false and the driver stays usable.
+//
+// The device sells by PLU: Racun first programs the document's articles that
+// the device does not know yet and the prices that changed (the mirror
+// fp_artikli takes a PLU or price only once the device accepted it), then
+// prints the lines, takes the device's total as the amount due, corrects the
+// payment when it no longer fits, and pays. A device lost before the payment
+// leaves the receipt not issued; the receipt left open on the device is then
+// paid at the next device check.
+//
+// The models differ only in what HcpModel holds.
+#pragma once
+
+#include "brimvel/fiscal/drivers/fphcp_codec.h"
+#include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/korektura.h"
+#include "brimvel/fiscal/receiptflow.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brimvel {
+
+struct HcpModel {
+  std::string className = "TFpHcp";
+  char longStart = hcp::kLongStart;  // start byte of long frames, both ways
+  bool drawer = true;                // OpnDrw sends command 24
+  bool display = true;               // DspOut sends command 21
+  int headerWidth = 32;              // text field of a header line (43-byte records)
+  bool longArticleRecord = false;    // 8 zero bytes before the name and 1 after it
+  bool splitQuantity = false;        // 10 pieces and more: whole pieces and fraction as two lines
+  long maxPlu = 65000;               // the test article's PLU; the article memory ends here
+};
+
+HcpModel HcpP2DSModel();
+HcpModel HcpPrimaModel();
+HcpModel HcpSecundaModel();
+
+// A header line and its style ("normal", "bold", "empty").
+using HeaderLine = std::pair<std::string, std::string>;
+
+// What TrsInfo reads: a receipt open on the device, and its amount.
+struct HcpReceiptState {
+  bool open = false;
+  didizev::Decimal amount;
+};
+
+// An article as the device holds it.
+struct HcpArticle {
+  long plu = 0;
+  std::string naziv;  // 30 characters
+  long tarifa = 0;
+  didizev::Decimal cena;
+};
+
+class TFpHcp : public TFpDriver {
+ public:
+  explicit TFpHcp(HcpModel model = {}) : model_(std::move(model)) {}
+
+  // ---- TFpDriver ----
+  std::optional<RunError> Init(const didizev::Value& cFile, const didizev::Value& cIp, const didizev::Value& nPort,
+                               const didizev::Value& nSpeed, const didizev::Value& lCyr) override;
+  std::optional<RunError> Create() override;
+  void Destroy() override;
+  bool Open() override;
+  bool Close() override;
+  FpClock Vreme(const didizev::Date& date, const std::string& time) override;
+  bool Papir(int lines) override;
+  bool Poruka(const std::optional<std::string>& line1 = std::nullopt,
+              const std::optional<std::string>& line2 = std::nullopt) override;
+  bool Depozit(const didizev::Decimal& amount) override;
+  bool Izvestaj(gui::Window* oParent, const std::string& kind, const didizev::Date& dFrom = {},
+                const didizev::Date& dTo = {}) override;
+  bool Letnje() override;
+  bool Zimsko() override;
+  bool Fioka() override;
+  bool Status() override;
+  bool ArtikalTest() override;
+  std::optional<bool> ArtikalBrisi(long nPlu, const std::string& cNaziv) override;
+  void ArtikleCitaj(TFpArtikli* oForm) override;
+  bool ArtikleBrisi() override;
+  didizev::Value Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) override;
+  FpOpenReceipt RacunInfo() override;
+  bool RacunPlati(const didizev::Decimal& amount) override;
+  bool Tekst(const std::vector<std::string>& aLines) override;
+  bool OffersArtikalBrisi() const override { return true; }
+  bool OffersTekst() const override { return true; }
+
+  // ---- device commands ----
+  FpClock GetClk();
+  // {first number, second number, the eleven option fields}; nothing when not read.
+  struct HcpOptions {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    hcp::Options fields{};
+  };
+  std::optional<HcpOptions> GetOpt();
+  bool SetOpt(std::uint32_t first = 0, std::uint32_t second = 0, const std::vector<std::pair<int, int>>& changes = {});
+  bool DstSet(const std::string& which);
+  bool SetAdv(std::vector<HeaderLine> lines = {});
+  bool OpnDrw();
+  bool DspOut(const std::string& upper = {}, const std::string& lower = {});
+  void LineFeed(int count = 1);
+  bool PluAdd(long plu, const std::string& naziv, const std::string& jm, long tarifa, const didizev::Decimal& cena);
+  bool PluPrc(long plu, const didizev::Decimal& cena);
+  bool PluDel(long plu);
+  bool PluDelAll();
+  std::optional<HcpArticle> PluGet(long plu);
+  void TrsHdr();
+  bool TrsLine(long plu, const didizev::Decimal& kol);
+  bool TrsLineVoid(long plu, const didizev::Decimal& kol);
+  // Nothing when the device did not answer.
+  std::optional<HcpReceiptState> TrsInfo();
+  bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
+  bool InterSec();
+  bool DayRep();
+  bool PerRep(const didizev::Date& from, const didizev::Date& to);
+  bool DocLine(const std::string& text, const std::string& style = "normal");
+  bool DocEnd(const std::string& text, const std::string& style = "normal");
+
+  // ---- the frame layer ----
+  // Frames the command ("02", "1A"...) with its data, long or short, and runs
+  // the exchange; true when the device accepted it (cBuffer holds the reply).
+  bool Message(const std::string& code, const std::string& data = {}, bool longForm = false);
+  void ErrDisplay(const std::string& code = {}) const;
+
+  // The correction dialog's runner (tests answer it).
+  NaplataRunner naplata = RunNaplata;
+
+  const HcpModel& model() const { return model_; }
+  int nCom = 1;
+  long nBaud = 115200;
+  bool CpCyr = false;
+  int nError = 0;
+  int nErrSub = 0;
+  std::string cBuffer;
+
+ private:
+  hcp::Script DeviceScript() const { return CpCyr ? hcp::Script::Cyrillic : hcp::Script::Latin; }
+  bool SaleCommand(const std::string& code, long plu, std::uint64_t thousandths);
+  bool DocRecord(char flag, const std::string& text, const std::string& style);
+  bool ProgramArticle(const MirrorRow& a);
+  void PrintReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
+                    const std::vector<ReceiptLine>& lines, ReceiptStep& step);
+  void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
+  void SoldArticles(const didizev::Date& from, const didizev::Date& to);
+  void Notice(int kind, const std::string& text) const;
+
+  HcpModel model_;
+};
+
+class TFpHcpP2DS : public TFpHcp {
+ public:
+  TFpHcpP2DS() : TFpHcp(HcpP2DSModel()) {}
+};
+class TFpHcpPrima : public TFpHcp {
+ public:
+  TFpHcpPrima() : TFpHcp(HcpPrimaModel()) {}
+};
+class TFpHcpSecunda : public TFpHcp {
+ public:
+  TFpHcpSecunda() : TFpHcp(HcpSecundaModel()) {}
+};
+
+}  // namespace brimvel

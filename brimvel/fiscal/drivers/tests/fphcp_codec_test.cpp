@@ -1,0 +1,134 @@
+// The HCP byte layer without a device: numbers, time stamps, frames, reply
+// fields, the option word, error texts and the letter table.
+#include "brimvel/fiscal/drivers/fphcp_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace brimvel::hcp {
+namespace {
+
+using didizev::Date;
+using didizev::Decimal;
+
+std::string B(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+Date Ymd(int y, int m, int d) { return *Date::FromYmd(y, m, d); }
+Decimal D(const char* t) { return *Decimal::Parse(t); }
+
+TEST(HcpCodec, NumbersAreLittleEndianFieldsOfFixedWidth) {
+  EXPECT_EQ(NumToByte(1, 255), B({0xFF}));
+  EXPECT_EQ(NumToByte(4, 0), B({0, 0, 0, 0}));
+  EXPECT_EQ(NumToByte(2, 300), B({0x2C, 0x01}));
+  EXPECT_EQ(NumToByte(4, 65000), B({0xE8, 0xFD, 0, 0}));
+  EXPECT_EQ(ByteToNum(B({0x2C, 0x01})), 300u);
+  EXPECT_EQ(ByteToNum(""), 0u);
+  EXPECT_EQ(ByteToNum(NumToByte(8, 86'400'000)), 86'400'000u);
+  EXPECT_EQ(DecToHex(0), "0");
+  EXPECT_EQ(DecToHex(255), "FF");
+  EXPECT_EQ(DecToHex(256), "100");
+  EXPECT_EQ(HexToDec("FF"), 255u);
+  EXPECT_EQ(HexToDec("ff"), 0u);
+  EXPECT_EQ(HexToDec("1A"), 26u);
+}
+
+TEST(HcpCodec, AmountsAreRoundedToDeviceUnitsNotTruncated) {
+  const struct {
+    const char* amount;
+    int decimals;
+    std::uint64_t units;
+  } cases[] = {{"1.15", 2, 115}, {"4.35", 2, 435},  {"12.99", 2, 1299}, {"0.5", 2, 50},
+               {"1.5", 3, 1500}, {"0.3335", 3, 334}, {"0.0004", 3, 0},  {"-2", 2, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Units(D(c.amount), c.decimals), c.units) << c.amount;
+}
+
+TEST(HcpCodec, DatesAreMillisecondsSince2000) {
+  EXPECT_EQ(DatToByte(8, Ymd(2000, 1, 1)), std::string(8, '\0'));
+  EXPECT_EQ(DatToByte(8, Ymd(2000, 1, 2)), B({0x00, 0x5C, 0x26, 0x05, 0, 0, 0, 0}));
+
+  const Date winter = Ymd(2026, 1, 15), summer = Ymd(2026, 7, 1);
+  EXPECT_EQ(ByteToDat(std::string(8, '\0'), winter).time, "01:00:00");
+  EXPECT_EQ(ByteToDat(std::string(8, '\0'), summer).time, "02:00:00");
+  const Stamp carried = ByteToDat(NumToByte(8, 82'800'000), winter);
+  EXPECT_EQ(carried.date, Ymd(2000, 1, 2));
+  EXPECT_EQ(carried.time, "00:00:00");
+  // What DatToByte and StampMillis write, ByteToDat reads back.
+  for (const Date today : {winter, summer}) {
+    const Stamp s = ByteToDat(NumToByte(8, StampMillis(Ymd(2026, 12, 13), 23, 5, 9, today)), today);
+    EXPECT_EQ(s.date, Ymd(2026, 12, 13));
+    EXPECT_EQ(s.time, "23:05:09");
+  }
+  EXPECT_EQ(ByteToNum(DatToByte(8, Ymd(2026, 3, 4))) % 86'400'000u, 0u);
+}
+
+TEST(HcpCodec, SummerRunsFromLastSundayOfMarchToLastSundayOfOctober) {
+  // 2024: 31 March and 27 October are Sundays; 2019: 31 March; 2021: 31 October.
+  EXPECT_FALSE(IsSummer(Ymd(2024, 3, 30)));
+  EXPECT_TRUE(IsSummer(Ymd(2024, 3, 31)));
+  EXPECT_TRUE(IsSummer(Ymd(2024, 10, 26)));
+  EXPECT_FALSE(IsSummer(Ymd(2024, 10, 27)));
+  EXPECT_TRUE(IsSummer(Ymd(2019, 3, 31)));
+  EXPECT_FALSE(IsSummer(Ymd(2021, 10, 31)));
+  EXPECT_TRUE(IsSummer(Ymd(2021, 10, 30)));
+}
+
+TEST(HcpCodec, FramesCarryLengthCommandDataAndSum) {
+  EXPECT_EQ(BuildFrame(0x02, "", false, kLongStart), B({0x02, 0x01, 0x02, 0x00, 0x03}));  // GetClk
+  EXPECT_EQ(BuildFrame(0x38, "", false, kLongStart), B({0x02, 0x01, 0x38, 0x00, 0x39}));  // TrsInfo
+  const std::string longFrame = BuildFrame(0x0B, B({1, 0, 0, 0, 0x64, 0, 0, 0}), true, kLongStart);
+  EXPECT_EQ(longFrame, B({0x03, 0x09, 0x00, 0x0B, 1, 0, 0, 0, 0x64, 0, 0, 0, 0x00, 0x79}));
+  EXPECT_EQ(BuildFrame(0x16, "", true, kPrimaLongStart)[0], 0x01);
+  // A sum above 255 keeps its high byte first.
+  EXPECT_EQ(CalcBCC(B({0x02, 0xFF, 0xFF, 0x03})), B({0x02, 0x01}));
+}
+
+TEST(HcpCodec, ExtractReadsFieldsByDescriptorAndPadsShortData) {
+  const std::string data = std::string("AB") + NumToByte(8, 17550) + NumToByte(4, 0xFFFFFFFF);
+  const auto v = Extract(data, {{2, 'C'}, {8, 'N', 2}, {4, 'N'}, {4, 'N'}, {3, 'X'}, {1, 'C'}}, Ymd(2026, 1, 1));
+  ASSERT_EQ(v.size(), 5u);  // the unknown kind adds nothing
+  EXPECT_EQ(v[0].Text(), "AB");
+  EXPECT_EQ(v[1].Number(), D("175.50"));
+  EXPECT_EQ(v[2].Number(), Decimal(4294967295LL));
+  EXPECT_EQ(v[3].Number(), Decimal(0));
+  EXPECT_EQ(v[4].Text(), "");
+}
+
+TEST(HcpCodec, OptionFieldsKeepTheirBitOrder) {
+  Options only15 = UnpackOptions(1u << 15);
+  EXPECT_EQ(only15[6], 1);
+  only15[6] = 0;
+  EXPECT_EQ(only15, Options{});
+  EXPECT_EQ(UnpackOptions(1u << 12)[6], 8);
+  Options set{};
+  set[6] = 12;
+  EXPECT_EQ(PackOptions(set), (1u << 12) | (1u << 13));
+  set = {};
+  set[0] = 5;
+  EXPECT_EQ(PackOptions(set), 5u);
+  for (std::uint32_t word : {0u, 0xFFFFFFFFu, 0x12345678u, 0x80000001u}) EXPECT_EQ(PackOptions(UnpackOptions(word)), word);
+}
+
+TEST(HcpCodec, ErrorTexts) {
+  EXPECT_EQ(ErrorText(0, 0), "");
+  EXPECT_EQ(ErrorText(12, 0), "COM port se ne moze otvoriti");
+  EXPECT_EQ(ErrorText(51, 218), "Fiskalni printer:\r\n(218) Stampac nema papira");
+  EXPECT_EQ(ErrorText(51, 1), "Fiskalni printer:\r\n(1) 1 - Nepoznata greska");
+  EXPECT_EQ(ErrMsg(65), "Podignuta glava stampaca.");
+  EXPECT_EQ(ErrMsg(219), "Podignuta glava stampaca");
+}
+
+TEST(HcpCodec, TextsGoToBothScriptsAndBack) {
+  EXPECT_EQ(LetterTable().size(), 30u);
+  EXPECT_EQ(ToDevice("Šljiva Čaj", Script::Latin), B({130, 'l', 'j', 'i', 'v', 'a', ' ', 129, 'a', 'j'}));
+  EXPECT_EQ(ToDevice("Šljiva", Script::Cyrillic), B({127, 163, 161, 155, 97}));
+  EXPECT_EQ(ToDevice("Džak", Script::Cyrillic), B({153, 97, 107}));
+  EXPECT_EQ(ToDevice("**** TEST ARTIKAL ****", Script::Latin), "**** TEST ARTIKAL ****");
+  EXPECT_EQ(FromDevice(ToDevice("Šljiva Đak žuć", Script::Latin)), "Šljiva Đak žuć");
+  EXPECT_EQ(FromDevice(ToDevice("Šljiva Njegoš Džak", Script::Cyrillic)), "Šljiva NJegoš DŽak");  // digraphs come back upper-case
+  EXPECT_EQ(ToDevice("kafa", Script::Latin, "A"), "KAFA");
+}
+
+}  // namespace
+}  // namespace brimvel::hcp

@@ -1,0 +1,244 @@
+// Whole receipts through the HCP driver and its models: the mirror fp_artikli
+// in the test cluster, the device a stateful model on a pseudo-terminal.
+#include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/tests/fphcp_device.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/shell/records.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tests/pg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+using hcp::testing::HcpDevice;
+using hcp::testing::Request;
+using Pay = std::pair<std::uint64_t, int>;
+using Sale = std::pair<std::uint64_t, std::uint64_t>;
+
+didizev::Decimal D(const char* t) { return *didizev::Decimal::Parse(t); }
+constexpr int kPort = 38;
+
+class HcpReceiptTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    PgTest::SetUp();
+    TestApp();
+    ResetSysRecords();
+    SysPos().Set("Kli_Sifra", "H34");
+    SysUsr().Set("Ime", " Ana ");
+    SysUsr().Set("Prezime", "Kovač");
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin;"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_xact_lock(1919); delete from fp_artikli;"
+                                    "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('H3','T34',20,'2') "
+                                    "on conflict (sifra) do update set fp_tarifa='2';"
+                                    "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values "
+                                    "('H34A','3401','H34 Kafa','KOM','H3',120),('H34B','3402','H34 Sok','KOM','H3',150),"
+                                    "('H34C','3403','H34 Pivo','L','H3',200);"));
+  }
+  void TearDown() override {
+    bench.Disconnect();
+    sqlgate::PGEXEC(pg, "rollback;");
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+  void Connect(const HcpModel& model) {
+    ASSERT_NO_FATAL_FAILURE(bench.Connect(model, kPort));
+    device = bench.device.get();
+    fake = bench.fake.get();
+    fp = bench.fp.get();
+  }
+  // Lines {article code, quantity, price}.
+  void Document(const std::string& dokId, std::initializer_list<std::tuple<const char*, const char*, int>> rows) {
+    int n = 0;
+    for (const auto& [sifra, kol, cena] : rows)
+      ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values ('H34','" +
+                                          dokId + "'," + std::to_string(++n) + ",'" + sifra + "'," + kol + "," +
+                                          std::to_string(cena) + ");"));
+  }
+  Value Mirror() {
+    return sqlgate::PGGET(pg, "select string_agg(naziv||'/'||coalesce(plu::text,'-')||'/'||coalesce(cena::text,'-')||'/'"
+                              "||coalesce(stt::text,'-'), ',' order by naziv) from fp_artikli;");
+  }
+  didizev::TType Cash(const char* izn, const char* got) {
+    didizev::TType pay;
+    for (const char* name : {"Izn", "Got", "Cek", "Kre", "Ost", "Rac", "Upl"}) pay.Set(name, 0);
+    pay.Set("Izn", D(izn));
+    pay.Set("Got", D(got));
+    return pay;
+  }
+
+  hcp::testing::HcpBench bench;
+  HcpDevice* device = nullptr;
+  serial::testing::FakeDevice* fake = nullptr;
+  TFpHcp* fp = nullptr;
+  gui::ScriptedAnswerer answers;
+};
+
+TEST_F(HcpReceiptTest, AWholeReceiptOnEveryModel) {
+  const struct {
+    HcpModel model;
+    std::vector<Sale> sold;
+  } cases[] = {
+      // New articles are numbered in name order: Kafa 1, Pivo 2, Sok 3.
+      {HcpModel{}, {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpP2DSModel(), {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpPrimaModel(), {{1, 2000}, {3, 1000}, {2, 12500}}},
+      {HcpSecundaModel(), {{1, 2000}, {3, 1000}, {2, 12000}, {2, 500}}},
+  };
+  int doc = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model.className);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
+    ASSERT_NO_FATAL_FAILURE(Connect(c.model));
+    const std::string dokId = "0012550000" + std::to_string(10 + doc++);
+    Document(dokId, {{"H34A", "2", 120}, {"H34B", "1", 150}, {"H34C", "12.5", 200}});
+    didizev::TType pay = Cash("2890", "3000");
+    const Value result = fp->Racun(nullptr, dokId, pay);
+    EXPECT_FALSE(result.IsNil());
+    EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Pivo/2/200.00/true,H34 Sok/3/150.00/true"));
+    const auto articles = device->Articles();
+    ASSERT_EQ(articles.size(), 3u);
+    EXPECT_EQ(articles.at(1).name, "H34 Kafa");
+    EXPECT_EQ(articles.at(1).tarifa, 2);
+    EXPECT_EQ(articles.at(2).price, 20000u);
+    EXPECT_EQ(device->Sold(), c.sold);
+    EXPECT_EQ(device->Payments(), (std::vector<Pay>{{300000, 0}}));
+    EXPECT_FALSE(device->ReceiptOpen());
+    EXPECT_EQ(pay.Get("Izn").Number(), D("2890"));
+    // The header: the cashier, then the document number with its points.
+    const Request header = device->Requests()[3];
+    ASSERT_EQ(header.command, 0x16);
+    EXPECT_NE(header.data.find("Ana Kova"), std::string::npos);
+    EXPECT_NE(header.data.find("001.255.0000" + dokId.substr(10)), std::string::npos);
+    EXPECT_TRUE(answers.boxes.empty());
+    fp->Close();
+  }
+}
+
+TEST_F(HcpReceiptTest, LaterReceiptsReuseArticlesAndCarryNewPrices) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  Document("001255000001", {{"H34A", "1", 120}});
+  didizev::TType pay = Cash("120", "120");
+  fp->Racun(nullptr, "001255000001", pay);
+  Document("001255000002", {{"H34A", "1", 130}, {"H34B", "1", 150}});
+  pay = Cash("280", "300");
+  fp->Racun(nullptr, "001255000002", pay);
+  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/130.00/true,H34 Sok/2/150.00/true"));
+  EXPECT_EQ(device->Articles().at(1).price, 13000u);
+  std::vector<unsigned char> programming;
+  for (auto c : device->Commands())
+    if (c == 0x0C || c == 0x0B) programming.push_back(c);
+  EXPECT_EQ(programming, (std::vector<unsigned char>{0x0C, 0x0C, 0x0B}));
+}
+
+TEST_F(HcpReceiptTest, ARefusedArticleKeepsNoPluAndTheDeviceTotalIsDue) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  device->refuse = [](const Request& r) { return r.command == 0x0C && r.data.find("Sok") != std::string::npos ? 19 : 0; };
+  Document("001255000003", {{"H34A", "1", 120}, {"H34B", "1", 150}});
+  didizev::TType pay = Cash("270", "300");
+  EXPECT_FALSE(fp->Racun(nullptr, "001255000003", pay).IsNil());
+  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Sok/-/0.00/false"));
+  EXPECT_EQ(pay.Get("Izn").Number(), D("120"));  // only what the device billed
+  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{30000, 0}}));
+  ASSERT_EQ(answers.boxes.size(), 2u);  // the refused article, the refused line of PLU 0
+  EXPECT_EQ(answers.boxes[0].text, "(51) Fiskalni printer:\r\n(19) Baza artikala je puna");
+}
+
+TEST_F(HcpReceiptTest, TheCorrectionDialogOpensUntilAPaymentIsConfirmed) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  Document("001255000004", {{"H34A", "3", 120}});
+  didizev::TType pay = Cash("300", "300");  // the device bills 360
+  int opened = 0;
+  fp->naplata = [&](TNaplata& dlg) {
+    if (++opened < 3) return 2L;  // left with Esc twice
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  };
+  fp->Racun(nullptr, "001255000004", pay);
+  EXPECT_EQ(opened, 3);
+  EXPECT_EQ(pay.Get("Got").Number(), D("360"));
+  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{36000, 0}}));
+  EXPECT_FALSE(device->ReceiptOpen());
+}
+
+TEST_F(HcpReceiptTest, ATransferIsClosedOnTheDeviceTotalWithoutAsking) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  Document("001255000005", {{"H34A", "3", 120}});
+  didizev::TType pay = Cash("300", "0");
+  pay.Set("Rac", D("300"));
+  fp->naplata = [](TNaplata&) -> long { ADD_FAILURE() << "no dialog for a transfer"; return 1; };
+  fp->Racun(nullptr, "001255000005", pay);
+  EXPECT_EQ(pay.Get("Rac").Number(), D("360"));
+  EXPECT_EQ(pay.Get("Upl").Number(), D("360"));
+  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{36000, 2}}));
+  EXPECT_EQ(answers.boxes.back().text, "Korektura plaćanja sa automatskim zatvaranjem.");
+}
+
+TEST_F(HcpReceiptTest, ADeviceLostMidReceiptLeavesItNotIssuedAndOpenForTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  Document("001255000006", {{"H34A", "1", 120}, {"H34B", "1", 150}});
+  // Programming (2), header, drawer and the first line are answered.
+  device->silentAfter = 5;
+  didizev::TType pay = Cash("270", "300");
+  EXPECT_TRUE(fp->Racun(nullptr, "001255000006", pay).IsNil());
+  EXPECT_EQ(device->Commands().size(), 6u);  // the second line went unanswered; nothing more was sent
+  EXPECT_TRUE(device->ReceiptOpen());
+  EXPECT_EQ(answers.boxes.back().text, "(31) Uredjaj se ne odaziva");
+  // Back again: the device check finds the receipt open and pays it.
+  device->silentAfter = 0;
+  const FpOpenReceipt open = fp->RacunInfo();
+  EXPECT_TRUE(open.open);
+  EXPECT_EQ(open.amount, D("120"));
+  EXPECT_TRUE(fp->RacunPlati(open.amount));
+  EXPECT_FALSE(device->ReceiptOpen());
+}
+
+TEST_F(HcpReceiptTest, ClearingTheDeviceArticlesEmptiesTheMirror) {
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  Document("001255000007", {{"H34A", "1", 120}});
+  didizev::TType pay = Cash("120", "120");
+  fp->Racun(nullptr, "001255000007", pay);
+  device->refuse = [](const Request& r) { return r.command == 0x0E ? 103 : 0; };
+  EXPECT_FALSE(fp->ArtikleBrisi());
+  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true"));
+  device->refuse = [](const Request&) { return 0; };
+  EXPECT_TRUE(fp->ArtikleBrisi());
+  EXPECT_TRUE(Mirror().IsNil() || Mirror() == Value(""));
+  EXPECT_EQ(answers.boxes.back().text, "Svi artikli iz FP-a su obrisani.");
+}
+
+TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfter) {
+  // The report is stored in a transaction of its own: no test transaction
+  // around it, and its rows are removed by hand.
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+  SysPos().Set("Pos_Sifra", "034");
+  SysPos().Set("Obj_Sifra", "005");
+  SysPos().Set("Master_Persist", false);
+  SysUsr().Set("Sifra", "000000");
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  // A clock that cannot be read: nothing is asked, nothing stored.
+  device->refuse = [](const Request& r) { return r.command == 0x02 ? 103 : 0; };
+  EXPECT_FALSE(fp->Izvestaj(nullptr, "D"));
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
+  device->refuse = [](const Request&) { return 0; };
+  EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x58, 0x56}));
+  // The model's totals: cash 9.00, card 10.00, cheque 11.00, group 0 0.00 ... group 8 8.00; number 42.
+  EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report "
+                               "where kid='H34';"),
+            Value("42/30.00/9.00/10.00/11.00"));
+  sqlgate::PGEXEC(pg, clean);
+}
+
+}  // namespace
+}  // namespace brimvel

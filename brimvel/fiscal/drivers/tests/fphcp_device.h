@@ -1,0 +1,210 @@
+// A stateful HCP printer for the driver's tests, to run behind a fake serial
+// device: it checks every request frame, keeps programmed articles and one
+// open receipt, answers with 0x06 and a reply frame, and can be told to
+// refuse a command with a device error or to fall silent.
+#pragma once
+
+#include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/fphcp_codec.h"
+#include "platform/serial/testing/fakedevice.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel::hcp::testing {
+
+struct DeviceArticle {
+  std::string name;  // device bytes
+  int tarifa = 0;
+  std::uint64_t price = 0;  // hundredths
+};
+
+struct Request {
+  unsigned char command;
+  std::string data;
+  bool longForm;
+};
+
+class HcpDevice {
+ public:
+  explicit HcpDevice(char longStart = kLongStart, bool longRecord = false)
+      : longStart_(longStart), longRecord_(longRecord) {}
+
+  serial::testing::Model Model() {
+    return [this](std::string_view pending) { return Handle(pending); };
+  }
+
+  // ---- what the test sets ----
+  // A device error code for a command, or nothing.
+  std::function<int(const Request&)> refuse = [](const Request&) { return 0; };
+  // After this many requests the device answers no more (0: never silent).
+  int silentAfter = 0;
+  int articlesPerReply = 2;
+
+  // ---- what the test reads (after the driver's call returned) ----
+  std::vector<Request> Requests() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return requests_;
+  }
+  std::vector<unsigned char> Commands() const {
+    std::vector<unsigned char> out;
+    for (const auto& r : Requests()) out.push_back(r.command);
+    return out;
+  }
+  std::map<std::uint64_t, DeviceArticle> Articles() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return articles_;
+  }
+  // Sale lines of the receipts: PLU and thousandths.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> Sold() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return sold_;
+  }
+  // Payments: hundredths and kind.
+  std::vector<std::pair<std::uint64_t, int>> Payments() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return payments_;
+  }
+  bool ReceiptOpen() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return open_;
+  }
+  void Program(std::uint64_t plu, DeviceArticle a) {
+    std::lock_guard<std::mutex> l(lock_);
+    articles_[plu] = std::move(a);
+  }
+
+ private:
+  serial::testing::Step Handle(std::string_view pending) {
+    const char first = pending[0];
+    if (first != kShortStart && first != longStart_) return {1, {}};  // the driver's 0x06 and anything else
+    const std::size_t w = first == kShortStart ? 1 : 2;
+    if (pending.size() < 1 + w) return {0, {}};
+    const std::size_t n = ByteToNum(pending.substr(1, w));
+    const std::size_t whole = 1 + w + n + 2;
+    if (pending.size() < whole) return {0, {}};
+    const std::string frame(pending.substr(0, whole));
+    if (CalcBCC(frame.substr(0, whole - 2)) != frame.substr(whole - 2)) return {whole, {{std::string(1, kNak)}}};
+    Request r{static_cast<unsigned char>(frame[1 + w]), frame.substr(2 + w, n - 1), w == 2};
+    std::lock_guard<std::mutex> l(lock_);
+    requests_.push_back(r);
+    if (silentAfter > 0 && static_cast<int>(requests_.size()) > silentAfter) return {whole, {}};
+    std::string reply;
+    int code = refuse(r);
+    if (code == 0) code = Run(r, reply);
+    std::string answer(1, kAck);
+    if (code != 0)
+      answer += BuildFrame(kErrorReply, std::string(1, static_cast<char>(code)), false, longStart_);
+    else
+      answer += BuildFrame(r.command, reply, reply.size() > 200, longStart_);
+    return {whole, {{answer}}};
+  }
+
+  // The command's work; a device error code, or 0 with the reply data.
+  int Run(const Request& r, std::string& reply) {
+    const std::string_view d(r.data);
+    switch (r.command) {
+      case 0x02: reply = NumToByte(8, 86'400'000); return 0;
+      case 0x0C: {
+        const std::uint64_t plu = ByteToNum(d.substr(0, 4));
+        if (articles_.count(plu)) return 10;
+        const std::size_t fixed = longRecord_ ? 18 : 9, at = longRecord_ ? 12 : 4;
+        articles_[plu] = {std::string(d.substr(at, d.size() - fixed)), static_cast<unsigned char>(d[d.size() - 5]),
+                          ByteToNum(d.substr(d.size() - 4))};
+        return 0;
+      }
+      case 0x0B: {
+        auto a = articles_.find(ByteToNum(d.substr(0, 4)));
+        if (a == articles_.end()) return 18;
+        a->second.price = ByteToNum(d.substr(4, 4));
+        return 0;
+      }
+      case 0x0D: return articles_.erase(ByteToNum(d.substr(0, 4))) ? 0 : 18;
+      case 0x0E: articles_.clear(); return 0;
+      case 0x13: {
+        int count = 0;
+        for (auto a = articles_.lower_bound(ByteToNum(d.substr(0, 4))); a != articles_.end() && count < articlesPerReply;
+             ++a, ++count) {
+          std::string rec = NumToByte(4, a->first) + (longRecord_ ? std::string(8, '\0') : "") + a->second.name +
+                            (longRecord_ ? std::string(1, '\0') : "") + NumToByte(1, a->second.tarifa) +
+                            NumToByte(4, a->second.price);
+          reply += static_cast<char>(rec.size()) + rec;
+        }
+        return count == 0 ? 43 : 0;
+      }
+      case 0x30: {
+        auto a = articles_.find(ByteToNum(d.substr(0, 4)));
+        if (a == articles_.end()) return 18;
+        const std::uint64_t q = ByteToNum(d.substr(4, 4));
+        sold_.emplace_back(a->first, q);
+        total_ += (a->second.price * q + 500) / 1000;
+        open_ = true;
+        return 0;
+      }
+      case 0x33: {
+        if (!open_) return 38;
+        const std::uint64_t amount = ByteToNum(d.substr(0, 8));
+        payments_.emplace_back(amount, static_cast<unsigned char>(d[8]));
+        paid_ += amount;
+        if (paid_ >= total_) open_ = false, paid_ = 0, total_ = 0;
+        return 0;
+      }
+      case 0x38:
+        reply = NumToByte(8, total_ - paid_) + NumToByte(8, 0) + NumToByte(4, open_ ? 7 : 0xFFFFFFFF) +
+                std::string(29, '\0');
+        return 0;
+      case 0x56: {
+        reply = NumToByte(4, 42);
+        for (int i = 0; i < 12; ++i) reply += NumToByte(8, static_cast<std::uint64_t>(i) * 100);
+        return 0;
+      }
+      case 0x6F: reply = NumToByte(4, 11) + NumToByte(4, 22) + NumToByte(4, 1u << 15); return 0;
+      case 0x16: return r.data.size() == 473 ? 0 : 101;
+      case 0x1A: return r.data.size() == 34 ? 0 : 101;
+      case 0x21: return r.data.size() == 40 ? 0 : 101;
+      default: return 0;
+    }
+  }
+
+  char longStart_;
+  bool longRecord_;
+  mutable std::mutex lock_;
+  std::vector<Request> requests_;
+  std::map<std::uint64_t, DeviceArticle> articles_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> sold_;
+  std::vector<std::pair<std::uint64_t, int>> payments_;
+  std::uint64_t total_ = 0, paid_ = 0;
+  bool open_ = false;
+};
+
+// A driver of the model, open on a device model of the same model behind a
+// fake serial device on COM `port`.
+struct HcpBench {
+  void Connect(const HcpModel& model, int port) {
+    device = std::make_unique<HcpDevice>(model.longStart, model.longArticleRecord);
+    fake = std::make_unique<serial::testing::FakeDevice>(device->Model());
+    ASSERT_TRUE(fake->Ok());
+    fake->UsePort(port);
+    fp = std::make_unique<TFpHcp>(model);
+    ASSERT_FALSE(fp->Init({}, {}, port, {}, false));
+    ASSERT_FALSE(fp->Create());
+    ASSERT_TRUE(fp->Open());
+  }
+  void Disconnect() {
+    if (fp && fp->lConnected) fp->Close();
+    fp.reset();
+    fake.reset();
+  }
+
+  std::unique_ptr<HcpDevice> device;
+  std::unique_ptr<serial::testing::FakeDevice> fake;
+  std::unique_ptr<TFpHcp> fp;
+};
+
+}  // namespace brimvel::hcp::testing
