@@ -10,6 +10,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brimvel {
 
@@ -39,6 +40,9 @@ class TMyButton : public TOwnerButton {
 
   // Where the picture goes, or nothing for a position code it does not know.
   std::optional<gui::Rect> ImageRect() const;
+  // The colours the caption is drawn over in the present look: the flat
+  // fill, or samples of the gradient across the caption's band.
+  std::vector<gui::Rgb> CaptionBackgrounds() const;
 
  protected:
   CaptionRules Rules() const override;

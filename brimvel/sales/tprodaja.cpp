@@ -302,6 +302,9 @@ void TProdaja::NovaPorudzbina() {
 
 long TProdaja::ShowModal(gui::Window* focus) {
   NovaPorudzbina();
+  // The panel comes with the screen: waiting for the search field's focus-in
+  // leaves it blank where no window manager activates the screen.
+  if (GrpPanel) GrpPanel->Show();
   const gui::ModalValue result = gui::Dialog::ShowModal(focus);
   const long* n = std::get_if<long>(&result);
   return n ? *n : 2;

@@ -12,6 +12,51 @@ namespace gui {
 namespace {
 const QEvent* g_ownKey = nullptr;
 LastEvent g_last;
+
+// The second touch of a double tap belongs to the window the first touch
+// fell on. When that window went away in between (a dialog closed by the
+// first touch, a pop-up menu that took it), the second touch would land on
+// the window below as a double click it was never meant for: it is dropped,
+// with its release.
+class TapGuard : public QObject {
+ public:
+  static void Install() {
+    static TapGuard* guard = nullptr;
+    if (guard == nullptr && qApp != nullptr) {
+      guard = new TapGuard(qApp);
+      qApp->installEventFilter(guard);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!watched->isWidgetType()) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+          pressedIn_ = static_cast<QWidget*>(watched)->window();
+          dropRelease_ = false;
+        }
+        return false;
+      case QEvent::MouseButtonDblClick: {
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        if (pressedIn_ == top && top->isVisible()) return false;
+        dropRelease_ = true;
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!dropRelease_ || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        dropRelease_ = false;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  using QObject::QObject;
+  QPointer<QWidget> pressedIn_;
+  bool dropRelease_ = false;
+};
 }  // namespace
 
 const LastEvent& Bridge::Last() { return g_last; }
@@ -29,6 +74,7 @@ QEvent::Type PostedEvent::Type() {
 
 Bridge::Bridge(Window* window, QWidget* widget) : QObject(widget), window_(window) {
   widget->installEventFilter(this);
+  TapGuard::Install();
 }
 
 void Bridge::SendOwnKey(QWidget* target, QKeyEvent* key) {
@@ -84,9 +130,17 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
       return false;
     }
     case QEvent::MouseButtonDblClick: {
+      // Qt gives the second press of a double click only as this event: it
+      // is a press as well, so its release is a click of its own and quick
+      // touches all count.
       auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() != Qt::LeftButton || !w->LbDblClick) return false;
-      w->LbDblClick(w->FromQtPoint(m->position().x(), m->position().y()));
+      if (m->button() != Qt::LeftButton) return false;
+      const Point at = w->FromQtPoint(m->position().x(), m->position().y());
+      Remember(Event::LbDown, at);
+      pressed_ = true;
+      QPointer<Bridge> alive(this);
+      if (w->LbDown) w->LbDown(at);
+      if (alive && window_ && w->LbDblClick) w->LbDblClick(at);
       return false;
     }
     case QEvent::MouseMove: {
