@@ -129,6 +129,7 @@ void TNaplata::MakeTransferGroup() {
   };
   IcoTrazi = std::make_unique<vistel::TIcon>(g, nullptr, gui::Point{160, 32}, gui::Size{24, 24});
   IcoTrazi->SetCaption(143L);
+  IcoTrazi->SetToolTipText("Odabrati kupca");
   IcoTrazi->Activate = [this](gui::Point, vistel::TIcon&) { Trazi(); };
   LblIse = Caption(g, {212, 60}, {80, 20}, "Isečak");
   EdtIse = TextField(g, {296, 56}, 6, "Naredni broj fiskalnog isečka");
@@ -262,6 +263,8 @@ void TNaplata::ShowRecap() {
 void TNaplata::Tip() {
   model_.Tip(ChkVirman->GetData() == 1);
   ShowAmounts();
+  // "Uplata" and "Razlika" follow the amounts just replaced.
+  Provera();
   for (gui::Sle* f : std::initializer_list<gui::Sle*>{EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
     model_.virman ? f->Disable() : f->Enable();
   model_.virman ? EdtRac->Enable() : EdtRac->Disable();

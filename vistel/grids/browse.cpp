@@ -206,6 +206,10 @@ class BrowseView : public QTableView {
 
   QHeaderView* Footer() const { return footer_; }
 
+  // A press and its release on one cell: a click, also when the press was
+  // the second of a double click (each touch counts).
+  std::function<void(const QModelIndex& cell)> touched;
+
   void SetFooterHeight(int height) {
     footerHeight_ = height;
     footer_->setVisible(height > 0);
@@ -213,6 +217,22 @@ class BrowseView : public QTableView {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    Pressed(e);
+    QTableView::mousePressEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    Pressed(e);
+    QTableView::mouseDoubleClickEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPersistentModelIndex at = pressedAt_;
+    pressedAt_ = QPersistentModelIndex();
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && at.isValid() && at == indexAt(e->position().toPoint()) && touched)
+      touched(at);
+  }
+
   void updateGeometries() override {
     // The table sets the margins for its headings; the footer takes the
     // bottom one.
@@ -225,9 +245,14 @@ class BrowseView : public QTableView {
   }
 
  private:
+  void Pressed(QMouseEvent* e) {
+    pressedAt_ = e->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(e->position().toPoint()))
+                                               : QPersistentModelIndex();
+  }
   Browse* browse_;
   QHeaderView* footer_;
   int footerHeight_ = 0;
+  QPersistentModelIndex pressedAt_;
 };
 
 Browse::Browse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -242,6 +267,7 @@ void Browse::Destroy() {
     // object any more.
     QObject::disconnect(view, nullptr, nullptr, nullptr);
     QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
+    view->touched = nullptr;
     static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
     static_cast<BrowseModel*>(view->Footer()->model())->Detach();
     model_->Detach();
@@ -274,6 +300,9 @@ QWidget* Browse::MakeWidget(QWidget* parentClient) {
   QObject::connect(view, &QTableView::doubleClicked, view, [this] {
     if (ItemSelected) ItemSelected();
   });
+  view->touched = [this](const QModelIndex& at) {
+    if (ItemClicked) ItemClicked(at.column() + 1);
+  };
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](const QPoint& at) {
     const QPoint p = view->viewport()->mapTo(view, at);
     if (ItemRbDown) ItemRbDown(FromQtPoint(p.x(), p.y()));
@@ -365,7 +394,14 @@ void Browse::ApplyColumns() {
       const QFontMetrics fm(gui::ToQFont(PairText(col.pairs, ColPp::CellFont).value_or("")));
       header->resizeSection(i, static_cast<int>(*chars) * fm.averageCharWidth() + 8);
     }
+    // A column is never narrower than its heading: a cut heading ("roj" for
+    // "Broj") leaves the column unnamed.
+    header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
     view->Footer()->resizeSection(i, header->sectionSize(i));
+  }
+  if (RowHeight > 0) {
+    view->verticalHeader()->setMinimumSectionSize(RowHeight);
+    view->verticalHeader()->setDefaultSectionSize(std::max(RowHeight, view->verticalHeader()->defaultSectionSize()));
   }
   // Never lower than the heading font needs, so the text stays readable.
   if (headingHeight > 0) header->setFixedHeight(std::max(headingHeight, header->sizeHint().height()));

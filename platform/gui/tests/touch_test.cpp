@@ -1,11 +1,13 @@
 // Touches as the window system delivers them: quick touches on one window,
 // and the second touch of a double tap after the first closed a dialog.
 #include "platform/gui/dialog.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,24 @@ TEST_F(TouchTest, TheSecondTouchOfADoubleTapThatClosedADialogDoesNotReachTheWind
   // A touch of its own, a moment later, is a touch as any other.
   finger.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 700);
   EXPECT_EQ(onPad.clicks, 1);
+}
+
+// A pop-up menu on the touch screen: rows a finger can hit, and the row
+// touched is the one picked.
+TEST_F(TouchTest, PopUpMenuRowsAreTallEnoughAndATouchPicksItsRow) {
+  Menu menu;
+  std::vector<int> picked;
+  for (int i = 1; i <= 3; ++i) menu.AddItem("Reon 1 Sto " + std::to_string(i), [&picked, i] { picked.push_back(i); });
+  menu.PopUp(&pad, {20, 200});
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  const QList<QAction*> rows = shown->actions();
+  ASSERT_EQ(rows.size(), 3);
+  for (QAction* row : rows) EXPECT_GE(shown->actionGeometry(row).height(), kTouchRowHeight);
+  finger.Tap(shown, shown->actionGeometry(rows[1]).center());
+  QApplication::processEvents();
+  EXPECT_EQ(picked, std::vector<int>{2});
+  EXPECT_FALSE(menu.IsShown());
 }
 
 }  // namespace
