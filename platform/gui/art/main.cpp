@@ -79,6 +79,12 @@ void Keyboard(QPainter& p) {
 
 QPen Stroke(QColor c = Qt::white, double w = 3.5) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
+// Filled shapes without an outline from here on.
+void Flat(QPainter& p, QColor fill = Qt::white) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+}
+
 // A till slip with printed lines and a torn edge.
 void Slip(QPainter& p) {
   QPainterPath paper;
@@ -90,8 +96,7 @@ void Slip(QPainter& p) {
     paper.lineTo(35 - 5.5 * (k + 1), 38);
   }
   paper.closeSubpath();
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   p.drawPath(paper);
   p.setPen(QPen(QColor(60, 60, 60), 2));
   for (int k = 0; k < 4; ++k) p.drawLine(QPointF(17, 13 + 6 * k), QPointF(k == 3 ? 25 : 31, 13 + 6 * k));
@@ -169,8 +174,7 @@ void Cash(QPainter& p) {
 
 // A cheque: a slip with a signature line.
 void Cheque(QPainter& p) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   p.drawRect(QRectF(5, 13, 38, 22));
   p.setPen(QPen(QColor(60, 60, 60), 1.5));
   p.drawLine(QPointF(9, 19), QPointF(24, 19));
@@ -185,8 +189,7 @@ void Cheque(QPainter& p) {
 
 // A payment card with its chip.
 void Card(QPainter& p) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   p.drawRoundedRect(QRectF(5, 12, 38, 25), 3, 3);
   p.setBrush(QColor(40, 40, 40));
   p.drawRect(QRectF(5, 16, 38, 5));
@@ -198,8 +201,7 @@ void Card(QPainter& p) {
 
 // Settings: a cog wheel.
 void Cog(QPainter& p) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   QPainterPath wheel;
   wheel.addEllipse(QPointF(24, 24), 11, 11);
   for (int k = 0; k < 8; ++k) {
@@ -217,8 +219,7 @@ void Cog(QPainter& p) {
 
 // A new order: a note pad with a plus.
 void NewOrder(QPainter& p) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   p.drawRoundedRect(QRectF(10, 8, 24, 32), 2, 2);
   p.setPen(QPen(QColor(60, 60, 60), 2));
   for (int k = 0; k < 3; ++k) p.drawLine(QPointF(14, 16 + 6 * k), QPointF(28, 16 + 6 * k));
@@ -245,8 +246,7 @@ std::function<void(QPainter&)> Step(bool up) {
 
 // A fiscal device: a till printer with a slip coming out.
 void Till(QPainter& p) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
+  Flat(p);
   p.drawRect(QRectF(16, 6, 16, 14));
   p.drawRoundedRect(QRectF(7, 20, 34, 20), 3, 3);
   p.setBrush(QColor(60, 60, 60));
