@@ -209,6 +209,10 @@ class BrowseView : public QTableView {
   // A press and its release on one cell: a click, also when the press was
   // the second of a double click (each touch counts).
   std::function<void(const QModelIndex& cell)> touched;
+  // The second press of a double click on the row of the first. Counted by
+  // row, not by the view's own pressed index, which a refresh of the rows
+  // between the two presses (the cursor moved by the first) drops.
+  std::function<void()> doubled;
 
   void SetFooterHeight(int height) {
     footerHeight_ = height;
@@ -222,14 +226,17 @@ class BrowseView : public QTableView {
     QTableView::mousePressEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const int before = lastRow_;
     Pressed(e);
-    QTableView::mouseDoubleClickEvent(e);
+    QTableView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && lastRow_ >= 0 && lastRow_ == before && doubled) doubled();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    const QPersistentModelIndex at = pressedAt_;
-    pressedAt_ = QPersistentModelIndex();
+    const QPoint pressed = pressed_;
+    pressed_ = QPoint(-1, -1);
     QTableView::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && at.isValid() && at == indexAt(e->position().toPoint()) && touched)
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && at.isValid() && QPoint(at.column(), at.row()) == pressed && touched)
       touched(at);
   }
 
@@ -245,14 +252,17 @@ class BrowseView : public QTableView {
   }
 
  private:
+  // Cells by column and row: a refresh of the rows drops the view's indexes.
   void Pressed(QMouseEvent* e) {
-    pressedAt_ = e->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(e->position().toPoint()))
-                                               : QPersistentModelIndex();
+    const QModelIndex at = e->button() == Qt::LeftButton ? indexAt(e->position().toPoint()) : QModelIndex();
+    pressed_ = at.isValid() ? QPoint(at.column(), at.row()) : QPoint(-1, -1);
+    lastRow_ = pressed_.y();
   }
   Browse* browse_;
   QHeaderView* footer_;
   int footerHeight_ = 0;
-  QPersistentModelIndex pressedAt_;
+  QPoint pressed_{-1, -1};  // column, row of the press not yet released
+  int lastRow_ = -1;        // row of the last press
 };
 
 Browse::Browse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -268,6 +278,7 @@ void Browse::Destroy() {
     QObject::disconnect(view, nullptr, nullptr, nullptr);
     QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
     view->touched = nullptr;
+    view->doubled = nullptr;
     static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
     static_cast<BrowseModel*>(view->Footer()->model())->Detach();
     model_->Detach();
@@ -297,9 +308,9 @@ QWidget* Browse::MakeWidget(QWidget* parentClient) {
                    [this](const QModelIndex& now) {
                      if (now.isValid()) UserMoved(now.row());
                    });
-  QObject::connect(view, &QTableView::doubleClicked, view, [this] {
+  view->doubled = [this] {
     if (ItemSelected) ItemSelected();
-  });
+  };
   view->touched = [this](const QModelIndex& at) {
     if (ItemClicked) ItemClicked(at.column() + 1);
   };

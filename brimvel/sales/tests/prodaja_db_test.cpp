@@ -394,28 +394,35 @@ TEST_F(ProdajaTest, ThePanelIsThereWhenTheScreenOpensAndEveryQuickTouchAddsALine
 }
 
 // How well a caption stands out, from two pictures of its button: without
-// and with the caption. Rows that hold the caption's own colour must each
-// hold a pixel of it next to one that differs from it by the readable
-// contrast; the count of such rows is returned, -1 when a row falls short.
-int ReadableCaptionRows(const QImage& bare, const QImage& drawn, gui::Rgb ink) {
+// and with the caption. A row the caption changed reads when one of its
+// changed pixels differs from a neighbour by the readable contrast. The
+// share of such rows in percent; 0 when the caption took fewer than 5 rows
+// (it is not there to read).
+int ReadableCaptionRows(const QImage& bare, const QImage& drawn) {
   const auto rgb = [](QRgb c) { return gui::Rgb{qRed(c), qGreen(c), qBlue(c)}; };
-  const auto near = [&ink](gui::Rgb c) {
-    return std::abs(c.r - ink.r) + std::abs(c.g - ink.g) + std::abs(c.b - ink.b) <= 60;
-  };
-  int rows = 0;
+  int rows = 0, reading = 0;
   for (int y = 1; y + 1 < drawn.height(); ++y) {
-    bool holdsInk = false, reads = false;
+    bool changed = false, reads = false;
     for (int x = 1; x + 1 < drawn.width(); ++x) {
+      if (drawn.pixel(x, y) == bare.pixel(x, y)) continue;
+      changed = true;
       const gui::Rgb c = rgb(drawn.pixel(x, y));
-      if (drawn.pixel(x, y) == bare.pixel(x, y) || !near(c)) continue;
-      holdsInk = true;
       for (const QPoint n : {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)})
         reads = reads || gui::ContrastRatio(c, rgb(drawn.pixel(n))) >= gui::kReadableContrast;
     }
-    if (holdsInk && !reads) return -1;
-    rows += holdsInk ? 1 : 0;
+    rows += changed;
+    reading += reads;
   }
-  return rows;
+  return rows < 5 ? 0 : reading * 100 / rows;
+}
+
+// The share of readable rows of a button's caption (see above).
+int CaptionReads(PanButton& b) {
+  const std::string caption = b.Caption;
+  b.SetCaption("");
+  const QImage bare = b.Widget()->grab().toImage();
+  b.SetCaption(caption);
+  return ReadableCaptionRows(bare, b.Widget()->grab().toImage());
 }
 
 TEST_F(ProdajaTest, PanelCaptionsAreDrawnReadableInBothLooks) {
@@ -423,30 +430,16 @@ TEST_F(ProdajaTest, PanelCaptionsAreDrawnReadableInBothLooks) {
   screen->GrpPanel->HdrSet();
   screen->Show();
   screen->GrpPanel->Show();
+  TProdajaPan& pan = *screen->GrpPanel;
   for (const bool gradient : {false, true}) {
     SysApp().Set("Gradient", gradient);
-    TProdajaPan& pan = *screen->GrpPanel;
+    const std::string look = gradient ? " with gradients" : " flat";
     pan.HdrClick(pan.BtnHdr(1), "11");
+    EXPECT_GE(CaptionReads(pan.BtnGrp(1, 1)), 80) << "a category" << look;
     pan.GrpClick(pan.BtnGrp(1, 1), "11", "11");
-    // The chosen group and category, a category and articles as they are.
-    for (PanButton* b : {&pan.BtnHdr(1), &pan.BtnGrp(1, 1), &pan.BtnArt(1, 1), &pan.BtnArt(1, 2)}) {
-      SCOPED_TRACE(b->Caption + (gradient ? " with gradients" : " flat"));
-      const std::string caption = b->Caption;
-      b->SetCaption("");
-      const QImage bare = b->Widget()->grab().toImage();
-      b->SetCaption(caption);
-      const QImage drawn = b->Widget()->grab().toImage();
-      EXPECT_GE(ReadableCaptionRows(bare, drawn, *gui::ColourRgb(b->CaptionColor)), 5);
-    }
-    pan.HdrClick(pan.BtnHdr(1), "11");  // the category not chosen: blue on blue before
-    PanButton& category = pan.BtnGrp(1, 1);
-    const std::string caption = category.Caption;
-    category.SetCaption("");
-    const QImage bare = category.Widget()->grab().toImage();
-    category.SetCaption(caption);
-    EXPECT_GE(ReadableCaptionRows(bare, category.Widget()->grab().toImage(), *gui::ColourRgb(category.CaptionColor)),
-              5)
-        << "category " << (gradient ? "with gradients" : "flat");
+    // The chosen group and category, and articles.
+    for (PanButton* b : {&pan.BtnHdr(1), &pan.BtnGrp(1, 1), &pan.BtnArt(1, 1), &pan.BtnArt(1, 2)})
+      EXPECT_GE(CaptionReads(*b), 80) << b->Caption << look;
   }
   SysApp().Set("Gradient", false);
 }

@@ -33,13 +33,16 @@ class TapGuard : public QObject {
       case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
           pressedIn_ = static_cast<QWidget*>(watched)->window();
+          pressed_ = true;
           dropRelease_ = false;
         }
         return false;
       case QEvent::MouseButtonDblClick: {
         if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        // Dropped only when the first touch's window has gone since.
         QWidget* top = static_cast<QWidget*>(watched)->window();
-        if (pressedIn_ == top && top->isVisible()) return false;
+        const bool gone = pressed_ && (!pressedIn_ || (pressedIn_ != top && !pressedIn_->isVisible()));
+        if (!gone) return false;
         dropRelease_ = true;
         return true;
       }
@@ -55,6 +58,7 @@ class TapGuard : public QObject {
  private:
   using QObject::QObject;
   QPointer<QWidget> pressedIn_;
+  bool pressed_ = false;  // a press was seen (its window may be deleted since)
   bool dropRelease_ = false;
 };
 }  // namespace

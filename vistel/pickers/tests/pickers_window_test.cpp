@@ -126,11 +126,13 @@ TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
     auto* view = modal->findChild<QTableView*>();
     ASSERT_NE(view, nullptr);
     for (int r = 0; r < view->model()->rowCount(); ++r) heights.push_back(view->rowHeight(r));
-    const QRect third = view->visualRect(view->model()->index(2, 1));
+    const QRect third = view->visualRect(view->model()->index(2, 0));
     if (!third.isValid()) return QTest::keyClick(view, Qt::Key_Escape);
     gui::test::Finger finger;
     finger.Tap(view->viewport(), third.center());
     finger.Tap(view->viewport(), third.center(), 150);
+    QApplication::processEvents();
+    if (modal->isVisible()) QTest::keyClick(view, Qt::Key_Escape);  // the double tap was lost
   });
   const auto rec = PSELECT(&form, &anchor, result, 10, 0);
   ASSERT_EQ(heights.size(), 3u);
