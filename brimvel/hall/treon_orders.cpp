@@ -113,8 +113,7 @@ void TReon::PorStorno() {
 
 void TReon::PorPrenesi(gui::Window* button) {
   const TableRef table = Chosen();
-  if (!table || !DsPor || DsPor->Empty()) return;
-  const ListedOrders marked = MarkedOrders(*DsPor);
+  const ListedOrders marked = table && DsPor && !DsPor->Empty() ? MarkedOrders(*DsPor) : ListedOrders{};
   // Said, not silent: a touch that does nothing looks lost.
   if (marked.ids.empty()) {
     vistel::MYMSGBOX(this, kWarningBox, kNothingMarked);
