@@ -72,6 +72,21 @@ std::string FieldText(const didizev::Value& value) {
   return {};
 }
 
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 void FillArticleList(TFpArtikli* oForm, const std::vector<DeviceArticle>& articles, bool showBar) {
   if (!oForm || !oForm->Hs) return;
   oForm->Hs->Zap();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvel {
@@ -46,6 +47,10 @@ std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& p
 // A value of a receipt line as the device takes it: a number with NTRIM, a
 // text trimmed (the mirror keeps tax groups as text: "2", "Đ"), nil empty.
 std::string FieldText(const didizev::Value& value);
+
+// The text with the five characters XML gives a meaning (& < > " ') written
+// as entities, fit for an attribute value in either quotes.
+std::string XmlEscaped(std::string_view text);
 
 // One article programmed into the device.
 struct DeviceArticle {

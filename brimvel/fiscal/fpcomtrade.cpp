@@ -146,20 +146,7 @@ std::string ComTradeJoinClosingTags(std::string_view text) {
   return result;
 }
 
-std::string ComTradeQuoted(std::string_view value) {
-  std::string out = "\"";
-  for (const char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string ComTradeQuoted(std::string_view value) { return "\"" + XmlEscaped(value) + "\""; }
 
 std::vector<std::string> ComTradeQuantities(const Decimal& kol) {
   std::string text = didizev::Str(kol, 10, 3);

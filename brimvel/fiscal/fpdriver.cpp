@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
@@ -19,6 +20,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
+      {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
   };
   return table;
 }

@@ -59,12 +59,14 @@ std::optional<std::string> PlayerSource(std::string_view address, const std::str
   return std::nullopt;
 }
 
-std::vector<PlayEntry> LoadPlayList(const std::string& programFolder) {
+std::vector<PlayEntry> LoadPlayList(const std::string& programFolder, const std::function<std::string()>& download) {
   const fs::path file = fs::path(programFolder) / "Moduli" / "PlayList.ini";
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return {};
+  const std::string text = fs::is_regular_file(file, ec) ? didizev::FILELOAD(file.string())
+                           : download                    ? download()
+                                                         : std::string();
   std::vector<PlayEntry> entries;
-  for (PlayEntry& e : PlayListEntries(didizev::ANSITOUTF8(didizev::FILELOAD(file.string()))))
+  for (PlayEntry& e : PlayListEntries(didizev::ANSITOUTF8(text)))
     if (PlayableAddress(e.address, programFolder)) entries.push_back(std::move(e));
   return entries;
 }

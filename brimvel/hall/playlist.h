@@ -8,6 +8,7 @@
 // any other address is left out of the list.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,10 @@ inline bool PlayableAddress(std::string_view address, const std::string& program
   return PlayerSource(address, programFolder).has_value();
 }
 
-// The play list of file Moduli/PlayList.ini in the program folder, without
-// entries whose address may not be played; empty when the file is missing.
-std::vector<PlayEntry> LoadPlayList(const std::string& programFolder);
+// The play list of file Moduli/PlayList.ini in the program folder, or when
+// it is missing the text `download` gives (the server's play list), without
+// entries whose address may not be played.
+std::vector<PlayEntry> LoadPlayList(const std::string& programFolder,
+                                    const std::function<std::string()>& download = {});
 
 }  // namespace brimvel

@@ -13,6 +13,7 @@
 #include "brimvel/hall/orderlist.h"
 #include "brimvel/hall/orderops.h"
 #include "brimvel/hall/playlist.h"
+#include "brimvel/shell/updatecmd.h"
 #include "brimvel/hall/tmedia.h"
 #include "brimvel/hall/tmytable.h"
 #include "brimvel/hall/treon.h"
@@ -169,7 +170,7 @@ void TReon::SmeIzvrsi(const SmenaEntry& entry) {
 }
 
 void TReon::PlayLista() {
-  for (PlayEntry& e : LoadPlayList(ProgramFolder())) {
+  for (PlayEntry& e : LoadPlayList(ProgramFolder(), PlayListFromServer)) {
     aPly.push_back(std::move(e.address));
     const std::size_t n = aPly.size() - 1;
     MnuAkc->AddItem(e.caption, [this, n] {

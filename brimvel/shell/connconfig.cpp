@@ -72,4 +72,16 @@ sqlgate::ConnParams ProgramConnParams(const std::string& configPath) {
   return params;
 }
 
+sqlgate::ConnParams MasterConnParams(const std::string& host, long port, const std::string& db,
+                                     const std::string& user, const std::string& pass) {
+  sqlgate::ConnParams params;
+  Put(params, "host", Trim(host));
+  Put(params, "port", std::to_string(port > 0 ? port : 5432));
+  Put(params, "dbname", Trim(db));
+  Put(params, "user", Trim(user));
+  Put(params, "password", Trim(pass));
+  Put(params, "client_encoding", "UTF8");
+  return params;
+}
+
 }  // namespace brimvel

@@ -23,4 +23,10 @@ sqlgate::ConnParams ParseConnConfig(std::string_view text);
 // The connection values the program uses: built-in < file < environment.
 sqlgate::ConnParams ProgramConnParams(const std::string& configPath);
 
+// The connection values of the master database as the settings hold them,
+// each value trimmed and passed as it is (a blank or a quote inside stays part
+// of the value). Texts travel as UTF-8, as on the program's own connection.
+sqlgate::ConnParams MasterConnParams(const std::string& host, long port, const std::string& db,
+                                     const std::string& user, const std::string& pass);
+
 }  // namespace brimvel

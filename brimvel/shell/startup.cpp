@@ -1,8 +1,11 @@
 #include "brimvel/shell/startup.h"
 
+#include "brimvel/settings/postavka_rules.h"
+#include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/appinit.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
@@ -17,7 +20,7 @@ using sqlgate::oPg;
 using sqlgate::PGEXEC;
 
 SettingsDialog& Settings() {
-  static SettingsDialog dialog;
+  static SettingsDialog dialog = [] { return RunPostavka(nullptr); };
   return dialog;
 }
 
@@ -74,12 +77,13 @@ bool APPCONFIG() {
   bool ok = false;
   const sqlgate::ResultRef rs = sqlgate::PGUSE(oPg, "select * from postavka;");
   if (rs && rs->rows() > 0) {
-    const auto unset = [&rs](const char* col) { return rs->FieldValue(col) == "***"; };
+    // A blank code is no more a firm, outlet or till than "***" is.
+    const auto unset = [&rs](const char* col) { return CodeUnset(didizev::Value(rs->FieldValue(col))); };
     if (unset("kli_sifra") || unset("obj_sifra") || unset("pos_sifra")) {
       if (Settings()) {
         ok = Settings()();
       } else {
-        // No settings dialog in this build: the program cannot be set up here.
+        // No settings dialog plugged in: the program cannot be set up here.
         vistel::MYMSGBOX(nullptr, 152, kSettingsNotMade);
       }
     } else {
@@ -132,6 +136,7 @@ long ExitCode() { return Exit(); }
 
 void APPEXIT() {
   if (oPg && oPg->Connected()) oPg->disconnect();
+  InstallUpdateAtExit(ExitCode());
 }
 
 }  // namespace brimvel

@@ -11,10 +11,11 @@
 
 namespace brimvel {
 
-// The settings dialog, opened while the outlet codes of the settings row read
-// "***"; gives true when the settings were saved completely (saving fills
-// SysPos). While none is plugged in, those codes end the start-up with the
-// box kSettingsNotMade.
+// The settings dialog, opened while a code of the settings row is unset
+// (CodeUnset: "***" or blank); gives true when the settings were saved
+// completely (saving fills SysPos). The program's own is the dialog
+// TPostavka; with none plugged in, those codes end the start-up with the box
+// kSettingsNotMade.
 using SettingsDialog = std::function<bool()>;
 SettingsDialog SetSettingsDialog(SettingsDialog dialog);
 inline constexpr const char* kSettingsNotMade = "Podešavanja kase nisu uneta.";
@@ -41,8 +42,8 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
 // The exit code: the main window's last modal result (0 before it ran).
 long ExitCode();
 
-// APPEXIT: disconnects oPg. The update script is started once the update
-// library provides one.
+// APPEXIT: disconnects oPg; after an installed update (the main window ended
+// with -1) runs the update's install script.
 void APPEXIT();
 
 }  // namespace brimvel

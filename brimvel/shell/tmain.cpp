@@ -2,8 +2,10 @@
 
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
+#include "brimvel/shell/updatecmd.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
 
 namespace brimvel {
 
@@ -42,6 +46,17 @@ TMain*& MainWindowRef() {
 
 TMain* MainWindow() { return MainWindowRef(); }
 
+void RunMainCommand(TMain& window, const std::string& command) {
+  static const std::map<std::string, std::function<void(TMain&)>> commands = {
+      // The administrator's way to the settings until the administration
+      // menu stands between them.
+      {"ADMIN", [](TMain& w) { RunPostavka(&w); }},
+      {"UPDATE", [](TMain& w) { UpdateCommand(w); }},
+  };
+  const auto found = commands.find(command);
+  if (found != commands.end()) found->second(window);
+}
+
 std::vector<OpcijaEntry> OpcijeEntries(bool masterPresent) {
   std::vector<OpcijaEntry> entries;
   if (masterPresent) {
@@ -65,6 +80,7 @@ TMain::TMain(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
              gui::PresParams pp, bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos.value_or(gui::Point{283, 137}),
                   size.value_or(gui::Size{640, 534}), WithLook(std::move(pp)), visible) {
+  Command = [this](const std::string& command) { RunMainCommand(*this, command); };
   Title = brimvel::Title();
   TaskList = true;
   SysMenu = false;

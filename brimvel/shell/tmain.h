@@ -46,11 +46,11 @@ class TMain : public gui::Dialog {
   // the hall per waiter login, with greetings on the customer display.
   void Prodaja();
 
-  // What the commands lead to once the subsystems behind them exist: called
-  // with the options menu's command ("SINHRO", "OBRACUN", "IZVPRODAJE",
-  // "IZVSTANJA", "DNEVNI", "PRESEK", "PERIODICNI", "LETNJE", "ZIMSKO",
-  // "UPDATE") and with "ADMIN" after the administrator's login.
-  std::function<void(const std::string& command)> Command = [](const std::string&) {};
+  // Called with the options menu's command ("SINHRO", "OBRACUN",
+  // "IZVPRODAJE", "IZVSTANJA", "DNEVNI", "PRESEK", "PERIODICNI", "LETNJE",
+  // "ZIMSKO", "UPDATE") and with "ADMIN" after the administrator's login.
+  // Starts as RunMainCommand.
+  std::function<void(const std::string& command)> Command;
 
   std::unique_ptr<vistel::TImageMenu> Opcije;
   std::unique_ptr<gui::Static> Panel;
@@ -64,6 +64,10 @@ class TMain : public gui::Dialog {
  private:
   std::unique_ptr<gui::PushButton> BigButton(const std::string& caption, gui::Point pos);
 };
+
+// What a command of the main window opens, by its name; a command whose
+// subsystem is not there yet does nothing.
+void RunMainCommand(TMain& window, const std::string& command);
 
 // The main window's run: made, centred, shown, stored in SysApp:App, events
 // handled until its modal result is not 0; gives that result.

@@ -2,6 +2,7 @@
 
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
+#include "didizev/processes.h"
 #include "didizev/window_api.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
@@ -22,11 +23,12 @@ void TIMER(const std::function<void(const std::string&)>& setCaption) {
 }
 
 void OSK() {
-  const didizev::Handle open = didizev::APIFINDWINDOW("OSKMainClass", "On-Screen Keyboard");
-  if (open == 0) {
-    didizev::APIOSKSHOW(SysApp().Get("Path").Text());
+  // The keyboard is a program of its own: its window belongs to the keyboard
+  // process started here, and ending that process closes it.
+  if (const auto running = didizev::KeyboardProcess()) {
+    didizev::StartedProcesses::Instance().Terminate(*running);
   } else {
-    didizev::APIDESTROYWINDOW(open);
+    didizev::APIOSKSHOW(SysApp().Get("Path").Text());
   }
 }
 

@@ -21,6 +21,7 @@
 #include "brimvel/shell/tkeybnum.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
+#include "brimvel/tests/fresh_database.h"
 #include "brimvel/tests/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
@@ -57,53 +58,6 @@ class TFpRoad : public TFpTest {
     static std::vector<std::string> lines;
     return lines;
   }
-};
-
-// The till database of this test: made from db/ with the demo restaurant,
-// dropped at the end.
-class RoadDatabase {
- public:
-  RoadDatabase() : name_("kasa_road_" + std::to_string(getpid())) {}
-  ~RoadDatabase() {
-    if (made_) Admin("drop database if exists " + name_ + ";");
-  }
-  bool Make() {
-    if (!Admin("create database " + name_ + " encoding 'WIN1250' lc_collate 'C' lc_ctype 'C' template template0;"))
-      return false;
-    made_ = true;
-    auto pg = sqlgate::TPostGre::New();
-    if (!pg->connect(Params())) return false;
-    const std::string db = std::string(std::getenv("POS_SOURCE_DIR")) + "/db/";
-    std::ifstream list(db + "kasa.load");
-    std::vector<std::string> files;
-    for (std::string f; std::getline(list, f);)
-      if (!f.empty() && f[0] != '#') files.push_back(f);
-    files.push_back("demo.sql");
-    for (const std::string& f : files) {
-      std::ifstream in(db + f);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!pg->exec(text.str())) return false;
-    }
-    return true;
-  }
-  sqlgate::ConnParams Params() const {
-    sqlgate::ConnParams p = sqlgate::builtInConnParams();
-    for (auto& [key, value] : p)
-      if (key == "dbname") value = name_;
-    return p;
-  }
-
- private:
-  bool Admin(const std::string& sql) {
-    auto pg = sqlgate::TPostGre::New();
-    sqlgate::ConnParams p = sqlgate::builtInConnParams();
-    for (auto& [key, value] : p)
-      if (key == "dbname") value = "postgres";
-    return pg->connect(p) && pg->exec(sql);
-  }
-  std::string name_;
-  bool made_ = false;
 };
 
 // A slip with its date and times made fixed.
@@ -270,7 +224,8 @@ class SaleRoad : public ::testing::Test {
 
   static std::string Text(const std::string& sql) { return didizev::Var2Char(PGGET(nullptr, sql)); }
 
-  RoadDatabase database;
+  // The till database of this test, with the demo restaurant.
+  test::FreshDatabase database{"kasa_road", true};
   ScopedDriverClass driver{"TFpRoad", [] { return std::make_unique<TFpRoad>(); }};
   std::vector<std::string> slips;
   ScopedSlipFunction printer{"NfRoad", [this](gui::Window*, const std::string& slip, const std::string&, long,

@@ -87,6 +87,20 @@ TEST_F(PlayListFolder, LoadsTheFileInCodePage1250AndDropsRefusedEntries) {
                                                               {"Radio", "http://radio.example/"}}));
 }
 
+TEST_F(PlayListFolder, WithoutTheFileTheServersListIsUsed) {
+  int asked = 0;
+  const auto server = [&] {
+    ++asked;
+    return std::string("[PLAYLIST]\r\nRadio=https://radio.example/live\r\nLozinke=/etc/passwd\r\n");
+  };
+  EXPECT_EQ(Pairs(LoadPlayList(folder.string(), server)),
+            (std::vector<std::pair<std::string, std::string>>{{"Radio", "https://radio.example/live"}}));
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(didizev::FILESAVE((folder / "Moduli" / "PlayList.ini").string(), "[PLAYLIST]\r\nA=a.mp3\r\n"));
+  EXPECT_EQ(LoadPlayList(folder.string(), server).size(), 1u);
+  EXPECT_EQ(asked, 1);  // the file wins; the server is not asked
+}
+
 // A player that writes down what it is given.
 class RecordingPlayer : public MediaPlayer {
  public:

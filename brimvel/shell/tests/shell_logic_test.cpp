@@ -8,6 +8,7 @@
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
 #include "brimvel/shell/utilities.h"
+#include "didizev/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,36 @@ TEST(ShellLogin, QueryChoosesTheKindOfUser) {
             "where case when true then sifra='000000' else sifra<>'000000' end and uid=9999 and status=true;\r\n");
   EXPECT_NE(LoginQuery(false, "1111").find("when false then"), std::string::npos);
   EXPECT_NE(LoginQuery(false, "").find("uid=0 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brimvel
+
+namespace brimvel {
+namespace {
+
+// The keyboard command toggles: the first touch starts the keyboard program,
+// the second ends the one it started.
+TEST(ShellKeyboard, OskStartsTheKeyboardThenClosesIt) {
+  const auto dir = std::filesystem::temp_directory_path() / ("brimvel-osk-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto program = dir / "keydeck";
+  std::ofstream(program) << "#!/bin/sh\nexec sleep 30\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  didizev::SetKeyboardProgram(program.string());
+
+  OSK();
+  const auto started = didizev::KeyboardProcess();
+  EXPECT_TRUE(started);
+  OSK();
+  EXPECT_FALSE(didizev::KeyboardProcess());
+  OSK();
+  EXPECT_TRUE(didizev::KeyboardProcess());
+  EXPECT_NE(didizev::KeyboardProcess(), started);
+  OSK();
+
+  didizev::SetKeyboardProgram("");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

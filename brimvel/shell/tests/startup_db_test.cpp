@@ -70,6 +70,15 @@ TEST_F(StartupDbTest, UnsetOutletCodeOpensTheSettingsDialog) {
   }
 }
 
+// A code left blank names no firm, outlet or till either.
+TEST_F(StartupDbTest, BlankOutletCodeOpensTheSettingsDialog) {
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='K16', obj_sifra='   ', pos_sifra='P16';"));
+  EXPECT_FALSE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_EQ(settingsOpened, 1);
+}
+
 // Without a settings dialog the program cannot make the settings: the start-up
 // ends with a message, before the main window.
 TEST_F(StartupDbTest, UnsetOutletCodeWithoutASettingsDialogEndsWithAMessage) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace brimvel {
@@ -86,6 +89,29 @@ TEST_F(MainWindowTest, TitleFromTheApplicationAndIzlazEndsWithTwo) {
   w.BtnIzlaz->Activate();
   EXPECT_EQ(w.ModalResult(), gui::ModalValue(2L));
   w.Destroy();
+}
+
+}  // namespace
+}  // namespace brimvel
+
+namespace brimvel {
+namespace {
+
+// The menu's update entry runs the update check: it starts by emptying the
+// program's update folder, with or without a server to ask.
+TEST_F(MainWindowTest, TheUpdateEntryRunsTheUpdateCheck) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("brimvel-update-" + std::to_string(getpid()));
+  fs::create_directories(dir / "Update");
+  std::ofstream(dir / "Update" / "old.so") << "x";
+  SysApp().Set("Path", dir.string());
+  TMain w;
+  ASSERT_TRUE(w.Create());
+  const int update = w.Opcije->ItemCount();  // the last entry
+  w.Opcije->Select(update);
+  EXPECT_FALSE(fs::exists(dir / "Update" / "old.so"));
+  w.Destroy();
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "brimvel/receipts/storno_model.h"
+
+#include "didizev/decimal.h"
+#include "didizev/text.h"
+
+namespace brimvel {
+
+using didizev::Value;
+
+const char* const kStornoKasiri =
+    "select '** Svi Kasiri' as naziv, '**'::text as sifra\r\n"
+    "union\r\n"
+    "select trim(sifra)||' '||trim(ime)||' '||trim(prezime) as naziv, trim(sifra) as sifra\r\n"
+    "from korisnik\r\n"
+    "where sifra<>'000000'\r\n"
+    "order by sifra;\r\n";
+
+const char* const kStornoDok =
+    "select dokid, tip, broj, datum, iznos, pl_got as got, pl_cek as cek, pl_kre as kre, pl_ost as ost, partner\r\n"
+    "from kasa_dok\r\n"
+    "where kid=$KLIJENT\r\n"
+    "and objekat=$OBJEKAT\r\n"
+    "and vd='255'\r\n"
+    "and tip in ('S','V')\r\n"
+    "and dokid not in (select lnk_dokid as dokid from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT "
+    "and vd='255' and tip='T' and lnk_dokid<>'')\r\n"
+    "and case when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
+    "and (datum>=$STAMPOD::timestamp and datum<=$STAMPDO::timestamp)\r\n"
+    "order by dokid desc;\r\n";
+
+const char* const kStornoStv =
+    "select s.dokstav as rbroj, a.sifra as id, a.orgsifra as sifra, a.naziv, a.jm, s.tarifa, s.stopa, s.kol, "
+    "s.cena, s.iznos\r\n"
+    "from (select * from kasa_stav where kid=$KLIJENT and dokid=$DOKID) s\r\n"
+    "left outer join artikli a on a.sifra=s.sifra\r\n"
+    "order by dokstav;\r\n";
+
+std::string StampText(const didizev::Date& date, const std::string& time) {
+  return didizev::Transform(didizev::DToS(date), "@R XXXX-XX-XX") + " " + time;
+}
+
+std::string CashierCode(const std::string& entry) {
+  const std::string text = didizev::AllTrim(entry);
+  return text.substr(0, text.find(' '));
+}
+
+std::optional<StornoChoice> StornoChoiceOf(const didizev::TType& out) {
+  const Value dokId = out.Get("DokId");
+  if (!dokId.IsText() || didizev::AllTrim(dokId.Text()).empty()) return std::nullopt;
+  StornoChoice c;
+  c.dokId = dokId.Text();
+  c.partner = out.Get("Partner").Text();
+  c.izn = out.Get("Izn").Number();
+  c.got = out.Get("Got").Number();
+  c.cek = out.Get("Cek").Number();
+  c.kre = out.Get("Kre").Number();
+  c.ost = out.Get("Ost").Number();
+  c.nfCopy = out.Get("NfCopy").Logical();
+  c.nfDok = out.Get("NfDok").Logical();
+  return c;
+}
+
+}  // namespace brimvel

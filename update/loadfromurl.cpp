@@ -1,0 +1,266 @@
+#include "update/loadfromurl.h"
+
+#include "update/tregexp.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+namespace update {
+
+namespace {
+
+constexpr const char* kUrlPattern = "(http://|https://|ftp://|ftps://|gopher://|news://|)(.[^/:]+)(:[0-9]*|)(/.+|)";
+
+// Without time limits a dead server would hold the GUI thread forever.
+constexpr long kConnectSeconds = 20;
+constexpr long kStallSeconds = 60;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+long DefaultPort(const std::string& scheme) {
+  static const std::map<std::string, long> ports = {{"https://", 443}, {"http://", 80},    {"ftps://", 21},
+                                                    {"ftp://", 21},    {"gopher://", 70}, {"news://", 119}};
+  auto it = ports.find(scheme);
+  return it == ports.end() ? 80 : it->second;
+}
+
+void InitCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  const LoadRequest* request = nullptr;
+  std::string body;
+  std::vector<std::string> responseLines;
+  std::vector<std::string> requestLines;
+  long total = -1;  // announced length, -1 when none
+  bool stopped = false;
+};
+
+bool Blank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+std::string Chomp(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::string line = Chomp(std::string(data, size * n));
+  // A new status line starts the headers of the next response (a redirect).
+  if (line.rfind("HTTP/", 0) == 0) t->responseLines.clear();
+  if (!Blank(line)) t->responseLines.push_back(line);
+  return size * n;
+}
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->body.append(data, size * n);
+  if (t->total >= 0 && t->request->bProgress &&
+      !t->request->bProgress(t->total, static_cast<long>(t->body.size()))) {
+    t->stopped = true;
+    return 0;  // ends the transfer
+  }
+  return size * n;
+}
+
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type != CURLINFO_HEADER_OUT) return 0;
+  auto* t = static_cast<Transfer*>(user);
+  t->requestLines.clear();
+  std::string text(data, size);
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    if (!Blank(line)) t->requestLines.push_back(line);
+    from = end + 2;
+  }
+  return 0;
+}
+
+// Learns the announced length from the headers before the first body bytes.
+size_t OnHeaderWithLength(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string line = Chomp(std::string(data, size * n));
+  if (Lower(line).rfind("content-length:", 0) == 0) {
+    try {
+      t->total = std::stol(line.substr(15));
+    } catch (...) {
+      t->total = -1;
+    }
+  }
+  if (line.rfind("HTTP/", 0) == 0) t->total = -1;
+  return OnHeader(data, size, n, user);
+}
+
+curl_slist* HeaderList(const std::string& headers) {
+  curl_slist* list = nullptr;
+  std::size_t from = 0;
+  while (from < headers.size()) {
+    std::size_t end = headers.find_first_of("\r\n", from);
+    if (end == std::string::npos) end = headers.size();
+    const std::string line = headers.substr(from, end - from);
+    if (!Blank(line)) list = curl_slist_append(list, line.c_str());
+    from = end + 1;
+  }
+  return list;
+}
+
+}  // namespace
+
+UrlParts URLDEREF(const std::string& url) {
+  UrlParts parts;
+  TRegExp re(kUrlPattern, RegOpt::Caseless);
+  if (re.exec(url) <= 0) return parts;
+  auto group = [&](long n) -> std::optional<std::pair<long, long>> {
+    auto r = re.result(n);
+    if (!r || r->second <= 0) return std::nullopt;
+    return r;
+  };
+  // Positions count characters; the URL is cut by the same count.
+  auto text = [&](std::pair<long, long> p, bool toEnd) {
+    std::size_t from = 0, chars = 0;
+    while (from < url.size() && static_cast<long>(chars) < p.first - 1) {
+      if ((static_cast<unsigned char>(url[from]) & 0xC0) != 0x80) ++chars;
+      ++from;
+      while (from < url.size() && (static_cast<unsigned char>(url[from]) & 0xC0) == 0x80) ++from;
+    }
+    std::size_t to = from;
+    for (long c = 0; !toEnd && to < url.size() && c < p.second; ++c) {
+      ++to;
+      while (to < url.size() && (static_cast<unsigned char>(url[to]) & 0xC0) == 0x80) ++to;
+    }
+    return toEnd ? url.substr(from) : url.substr(from, to - from);
+  };
+  if (auto g = group(2)) parts.scheme = Lower(text(*g, false));
+  if (auto g = group(3)) parts.host = text(*g, false);
+  if (auto g = group(4)) {
+    const std::string digits = text(*g, false).substr(1);
+    parts.port = digits.empty() ? 0 : std::stol(digits.substr(0, 9));
+  }
+  if (auto g = group(5)) parts.path = text(*g, true);
+  return parts;
+}
+
+std::vector<std::string> HBUFF2ARRAY(const std::string& buffer) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t nul; (nul = buffer.find('\0', from)) != std::string::npos; from = nul + 1) {
+    const std::string s = buffer.substr(from, nul - from);
+    if (!Blank(s)) lines.push_back(s);
+  }
+  return lines;
+}
+
+int HttpStatus(const std::vector<std::string>& lines) {
+  if (lines.empty() || lines.front().rfind("HTTP/", 0) != 0) return 0;
+  const std::size_t sp = lines.front().find(' ');
+  if (sp == std::string::npos) return 0;
+  try {
+    return std::stoi(lines.front().substr(sp + 1, 3));
+  } catch (...) {
+    return 0;
+  }
+}
+
+LoadResult LOADFROMURL(const LoadRequest& rq) {
+  const UrlParts url = URLDEREF(rq.cUrl);
+  const std::string scheme = url.scheme.value_or("http://");
+  const std::string service = scheme.substr(0, 3);
+  // Only http and https requests are made; ftp, gopher and news give nothing.
+  if (!url.host || service == "ftp" || service == "gop" || service == "new") return std::monostate{};
+  const long port = url.port ? *url.port : rq.nPort ? *rq.nPort : DefaultPort(scheme);
+  const bool secure = scheme == "https://";
+  const std::string verb = rq.lHeadOnly ? "HEAD" : (rq.cMethod == "GET" || rq.cMethod == "POST") ? rq.cMethod : "GET";
+
+  InitCurl();
+  CURL* curl = curl_easy_init();
+  if (!curl) return std::monostate{};
+  Transfer t;
+  t.request = &rq;
+  const std::string full = (secure ? "https://" : "http://") + *url.host + ":" + std::to_string(port) +
+                           url.path.value_or("/");
+  curl_easy_setopt(curl, CURLOPT_URL, full.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderWithLength);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
+  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds OnDebug the request headers
+  if (rq.cProxy) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, rq.cProxy->c_str());
+    std::string bypass;
+    for (const auto& b : rq.aProxyBypass) bypass += (bypass.empty() ? "" : ",") + b;
+    if (!bypass.empty()) curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  }
+  if (rq.aLogin) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, rq.aLogin->first.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, rq.aLogin->second.c_str());
+  }
+  if (secure) {
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, rq.lIgnoreCertErrors ? 0L : 2L);
+    if (!rq.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
+  }
+  if (verb == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (!rq.cData.empty()) {
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
+    }
+  } else if (verb == "POST" || !rq.cData.empty()) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
+    if (verb == "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+  }
+  curl_slist* headers = HeaderList(rq.cHeaders);
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (rq.bOnRequest) rq.bOnRequest();
+
+  const CURLcode rc = curl_easy_perform(curl);
+  const bool sent = rc == CURLE_OK || (t.stopped && rc == CURLE_WRITE_ERROR) || !t.responseLines.empty();
+  if (rq.aRequestHeaders) *rq.aRequestHeaders = t.requestLines;
+  LoadResult result = std::monostate{};
+  if (sent) {
+    if (rq.aResponseHeaders) *rq.aResponseHeaders = t.responseLines;
+    if (rq.lHeadOnly) {
+      result = t.responseLines;
+    } else {
+      // The last progress call of a transfer that ran to its end.
+      if (rc == CURLE_OK && t.total >= 0 && rq.bProgress) rq.bProgress(t.total, static_cast<long>(t.body.size()));
+      result = std::move(t.body);
+    }
+  } else if (rq.aResponseHeaders) {
+    rq.aResponseHeaders->clear();
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return result;
+}
+
+}  // namespace update

@@ -1,0 +1,76 @@
+// The HTTP(S) client: one request for a URL, answered with the body, or with
+// the response header lines when only the headers were asked for, or with
+// nothing when no request could be sent.
+//
+// Every parameter but the URL may be left out. Certificates of https
+// servers are checked; connecting and a stalled transfer have time limits,
+// so a dead server never freezes the caller.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace update {
+
+// A URL taken apart: scheme in lower case ("https://"), host as written,
+// port (a colon without digits gives 0), and the path from the "/" after host
+// and port to the end. What the URL does not name is empty.
+struct UrlParts {
+  std::optional<std::string> scheme;
+  std::optional<std::string> host;
+  std::optional<long> port;
+  std::optional<std::string> path;
+};
+UrlParts URLDEREF(const std::string& url);
+
+// The strings of a buffer of NUL-terminated strings that are not blank;
+// text after the last NUL is not taken.
+std::vector<std::string> HBUFF2ARRAY(const std::string& buffer);
+
+struct LoadRequest {
+  std::string cUrl;
+  std::optional<long> nPort;             // when the URL names no port
+  std::optional<std::string> cScheme;    // accepted, without effect
+  std::optional<std::string> cProxy;
+  std::vector<std::string> aProxyBypass;
+  std::string cMethod = "GET";           // only "GET" and "POST"; else GET
+  std::string cData;                     // sent after the headers
+  std::string cHeaders;                  // extra header lines, CR LF apart
+  std::function<void()> bOnRequest;      // before the request is sent
+  bool lHeadOnly = false;                // HEAD; the result is the header lines
+  std::vector<std::string>* aResponseHeaders = nullptr;  // out
+  std::optional<std::pair<std::string, std::string>> aLogin;
+  std::vector<std::string>* aRequestHeaders = nullptr;   // out
+  // Called with the announced length and the bytes so far after each piece of
+  // a body whose length is announced; false ends the transfer.
+  std::function<bool(long total, long received)> bProgress;
+  bool lIgnoreCertErrors = false;        // accept a certificate of another host name
+  std::string caFile;                    // trusted certificates; empty: the system's
+};
+
+using LoadResult = std::variant<std::monostate, std::string, std::vector<std::string>>;
+inline bool IsNil(const LoadResult& r) { return std::holds_alternative<std::monostate>(r); }
+// The body, or the empty text for nothing received.
+inline std::string BodyOf(const LoadResult& r) {
+  const auto* s = std::get_if<std::string>(&r);
+  return s ? *s : std::string();
+}
+
+LoadResult LOADFROMURL(const LoadRequest& request);
+inline LoadRequest Request(const std::string& url) {
+  LoadRequest r;
+  r.cUrl = url;
+  return r;
+}
+inline LoadResult LOADFROMURL(const std::string& url) { return LOADFROMURL(Request(url)); }
+
+// The status code of the first line of response header lines ("HTTP/1.1 200
+// OK" gives 200); 0 when there is none.
+int HttpStatus(const std::vector<std::string>& responseHeaders);
+
+inline constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko";
+
+}  // namespace update

@@ -1,0 +1,121 @@
+// A whole update against a loopback https server: the check lists what is
+// new, the user says "Da", the dialog downloads and installs, and the
+// program's exit puts the files in place. A failed download installs
+// nothing.
+#include "server.h"
+#include "platform/gui/msgbox.h"
+#include "update/tupdate.h"
+#include "update/updatecheck.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace update {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "update_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class UpdateFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    ASSERT_TRUE(server.Running());
+    dir = fs::temp_directory_path() / ("update-flow-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Update");
+    std::ofstream(dir / "libold.so") << "old";
+    std::ofstream(dir / "Update" / "leftover.so") << "x";
+    ctx.path = dir.string();
+    ctx.edition = "Tarsilon";
+    ctx.version = "2.1";
+    ctx.server = server.Base();
+    ctx.caFile = server.Cert();
+    ctx.endProgram = [this] { ++ended; };
+    server.SetList("{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},\r\n{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}");
+    server.SetFile("libold.so", "new");
+    server.SetFile("keydeck", "prog");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  testing::UpdateServer server{true};
+  fs::path dir;
+  UpdateContext ctx;
+  int ended = 0;
+};
+
+TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
+  gui::ScriptedAnswerer answers;
+  answers.answers = {2};  // "Da"
+  UPDATE(ctx);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
+  EXPECT_FALSE(fs::exists(dir / "Update" / "leftover.so"));  // emptied by every check
+  EXPECT_NE(server.Log().find("GET /UpdateFileList.php?dir=Tarsilon/2.1|"), std::string::npos);
+
+  TUpdate d(ctx);
+  d.Lista = *ReadFileList("{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}");
+  d.Create();
+  EXPECT_FALSE(d.BtnInstal->IsEnabled());
+  d.Preuzmi();
+  EXPECT_EQ(d.Inf->CaptionText(), "Fajl:keydeck Veličina:4");
+  EXPECT_EQ(d.PBar->EditBuffer(), 2);
+  EXPECT_FALSE(d.BtnPreuzmi->IsEnabled());
+  EXPECT_TRUE(d.BtnInstal->IsEnabled());
+  EXPECT_EQ(Read(dir / "Update" / "libold.so"), "new");
+  EXPECT_EQ(Read(dir / "libold.so"), "old");  // nothing in place before the end
+  d.Instaliraj();
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(RUNUPDATESCRIPT(dir.string()));
+  EXPECT_EQ(Read(dir / "libold.so"), "new");
+  EXPECT_EQ(Read(dir / "keydeck"), "prog");
+  EXPECT_EQ(answers.boxes.back().text, "Nadogradnja programa završena");
+}
+
+TEST_F(UpdateFlow, AFailedDownloadInstallsNothing) {
+  server.SetFile("libold.so", "short");  // not the listed size
+  TUpdate d(ctx);
+  d.Lista = *ReadFileList("{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"},{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},"
+                          "{\"missing.so\",3,\"2030-01-01\",\"12:30:00\"}}");
+  d.Create();
+  d.Preuzmi();
+  EXPECT_FALSE(d.BtnInstal->IsEnabled());
+  EXPECT_EQ(d.Inf->CaptionText(), "Preuzimanje nije uspelo: libold.so");
+  EXPECT_FALSE(fs::exists(dir / "Update" / "libold.so"));
+  EXPECT_FALSE(fs::exists(dir / "Update" / "libold.so.part"));
+  EXPECT_FALSE(RUNUPDATESCRIPT(dir.string()));
+  EXPECT_EQ(Read(dir / "libold.so"), "old");
+}
+
+TEST_F(UpdateFlow, NothingNewOrNoServer) {
+  gui::ScriptedAnswerer answers;
+  server.SetList("{}");
+  UPDATE(ctx, "info");  // only "INFO" says so
+  EXPECT_TRUE(answers.boxes.empty());
+  UPDATE(ctx);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Nema novih nadogradnji za Vašu verziju programa.");
+  // Plain http is never asked for program files.
+  UpdateContext plain = ctx;
+  plain.server = "http://127.0.0.1:" + std::to_string(server.Port());
+  UPDATE(plain);
+  EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace update

@@ -1,0 +1,66 @@
+// The update dialog: downloads the listed program files into the update
+// folder, then writes the install script and ends the program; the program's
+// exit runs the script (RUNUPDATESCRIPT).
+//
+// A file is fetched into "<name>.part" beside its place and renamed only when
+// the server answered 200 with exactly the listed size; the install button
+// is enabled only when every file arrived, so nothing is installed from an
+// incomplete download.
+#pragma once
+
+#include "platform/gui/dialog.h"
+#include "platform/gui/pushbutton.h"
+#include "platform/gui/static.h"
+#include "update/updatecheck.h"
+#include "vistel/dialogs/progbar.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace update {
+
+class TUpdate : public gui::Dialog {
+ public:
+  TUpdate(UpdateContext ctx, gui::Window* parent = nullptr, gui::Window* owner = nullptr,
+          std::optional<gui::Point> pos = std::nullopt, std::optional<gui::Size> size = std::nullopt,
+          gui::PresParams pp = {}, bool visible = false);
+  ~TUpdate() override;
+  std::string ClassName() const override { return "TUpdate"; }
+
+  bool Create() override;
+  void Preuzmi();
+  void Instaliraj();
+
+  std::vector<UpdateEntry> Lista;
+  std::unique_ptr<vistel::TProgBar> PBar;
+  std::unique_ptr<gui::Static> Inf;
+  std::unique_ptr<gui::PushButton> BtnPreuzmi;
+  std::unique_ptr<gui::PushButton> BtnInstal;
+
+ private:
+  bool Fetch(const UpdateEntry& entry);
+  UpdateContext ctx_;
+};
+
+// "YYYY/MM/DD hh:mm:ss AM" on the 12-hour clock (00:15 is 12:15 AM, 12:05
+// is 12:05 PM).
+std::string ToDateTime(const didizev::Date& date, const std::string& time);
+
+// The install script (POSIX sh, every name quoted): dates each listed file
+// in the update folder as the server did, then copies the libraries and
+// programs into the program folder, each replaced in one step. It ends with
+// status 0 when it copied program files, 2 when it only dated files.
+std::string InstallScript(const std::string& programFolder, const std::vector<UpdateEntry>& list);
+inline constexpr int kScriptDatedOnly = 2;
+
+// Makes, centres and shows the dialog for the list; it lives on beside the
+// main window until it is closed.
+void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
+
+// At the program's end: runs "<folder>/Update/Update.sh" when it exists and
+// tells the user how it went. False when there was no script.
+bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr);
+
+}  // namespace update

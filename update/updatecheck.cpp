@@ -1,0 +1,168 @@
+#include "update/updatecheck.h"
+
+#include "didizev/expr.h"
+#include "didizev/files.h"
+#include "didizev/registry.h"
+#include "update/loadfromurl.h"
+#include "update/tupdate.h"
+#include "vistel/dialogs/msgbox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <ctime>
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "YYYY-MM-DD" with its dashes removed, read as year, month and day.
+didizev::Date ServerDate(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
+  if (text.size() != 8 || !AllDigits(text)) return {};
+  const auto d = didizev::Date::FromYmd(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
+                                        std::stoi(text.substr(6, 2)));
+  return d ? *d : didizev::Date{};
+}
+
+bool TimeText(const std::string& t) {
+  return t.size() == 8 && t[2] == ':' && t[5] == ':' && AllDigits(t.substr(0, 2)) && AllDigits(t.substr(3, 2)) &&
+         AllDigits(t.substr(6, 2));
+}
+
+std::optional<UpdateEntry> ReadEntry(const didizev::Value& v) {
+  if (!v.IsArray()) return std::nullopt;
+  const auto& e = *v.AsArray();
+  if (e.size() != 4 || !e[0].IsText() || !e[1].IsNumber() || !e[2].IsText() || !e[3].IsText()) return std::nullopt;
+  if (!TimeText(e[3].Text())) return std::nullopt;
+  return UpdateEntry{e[0].Text(), static_cast<long>(e[1].Number().ToInt64()), ServerDate(e[2].Text()), e[3].Text()};
+}
+
+LocalEntry Local(const fs::path& file) {
+  struct stat st {};
+  LocalEntry e{file.filename().string(), {}, "00:00:00"};
+  if (stat(file.c_str(), &st) != 0) return e;
+  std::tm tm{};
+  localtime_r(&st.st_mtime, &tm);
+  if (auto d = didizev::Date::FromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) e.date = *d;
+  char t[9];
+  std::snprintf(t, sizeof t, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  e.time = t;
+  return e;
+}
+
+}  // namespace
+
+void ReadUpdateSettings(UpdateContext& ctx) {
+  ctx.server = didizev::REGREADENTRY(kUpdateKey, "Server").Text();
+  ctx.caFile = didizev::REGREADENTRY(kUpdateKey, "CaFile").Text();
+}
+
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '_' || c == '+' || c == '-';
+  });
+}
+
+std::optional<std::vector<UpdateEntry>> ReadFileList(const std::string& reply) {
+  std::string text;
+  std::copy_if(reply.begin(), reply.end(), std::back_inserter(text), [](char c) { return c != '\r' && c != '\n'; });
+  // Read as data: the expression reader knows literals and calls nothing.
+  const auto value = didizev::EvalText(text);
+  if (!value || !value->IsArray()) return std::nullopt;
+  std::vector<UpdateEntry> list;
+  for (const didizev::Value& v : *value->AsArray()) {
+    auto entry = ReadEntry(v);
+    if (!entry) return std::nullopt;
+    if (PlainFileName(entry->name)) list.push_back(std::move(*entry));
+  }
+  return list;
+}
+
+std::string TimeKey(const didizev::Date& date, const std::string& time) {
+  std::string key = "        ";
+  if (!date.IsEmpty()) {
+    char d[9];
+    std::snprintf(d, sizeof d, "%04d%02d%02d", date.Year(), date.Month(), date.Day());
+    key = d;
+  }
+  for (char c : time)
+    if (c != ':') key += c;
+  return key;
+}
+
+bool IsProgramFile(const std::string& name) {
+  if (name.find('.') == std::string::npos) return true;  // a program
+  const auto so = name.find(".so");
+  return so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.');
+}
+
+std::vector<LocalEntry> LocalListing(const std::string& folder) {
+  std::vector<LocalEntry> local;
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(folder, ec)) {
+    if (!item.is_regular_file(ec)) continue;
+    if (IsProgramFile(item.path().filename().string())) local.push_back(Local(item.path()));
+  }
+  return local;
+}
+
+std::vector<UpdateEntry> NewFiles(const std::vector<UpdateEntry>& server, const std::vector<LocalEntry>& local) {
+  std::vector<UpdateEntry> list;
+  for (const UpdateEntry& s : server) {
+    auto mine = std::find_if(local.begin(), local.end(),
+                             [&](const LocalEntry& l) { return Upper(l.name) == Upper(s.name); });
+    if (mine == local.end() || TimeKey(s.date, s.time) > TimeKey(mine->date, mine->time)) list.push_back(s);
+  }
+  return list;
+}
+
+std::string URLLOAD(const std::string& url, const std::string& caFile) {
+  std::vector<std::string> headers;
+  LoadRequest rq;
+  rq.cUrl = url;
+  rq.caFile = caFile;
+  rq.aResponseHeaders = &headers;
+  const LoadResult r = LOADFROMURL(rq);
+  return HttpStatus(headers) == 200 ? BodyOf(r) : std::string();
+}
+
+void UPDATE(const UpdateContext& ctx, const std::string& mode) {
+  const fs::path folder = fs::path(ctx.path) / "Update";
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(folder, ec))
+    if (item.is_regular_file(ec)) didizev::FILEDELETE(item.path().string());
+
+  // Program files come only from a server whose certificate was checked.
+  if (ctx.server.rfind("https://", 0) != 0) return;
+  const std::string reply =
+      URLLOAD(ctx.server + "/UpdateFileList.php?dir=" + ctx.edition + "/" + ctx.version, ctx.caFile);
+  if (reply.empty()) return;
+  const auto server = ReadFileList(reply);
+  if (!server) return;
+  const std::vector<UpdateEntry> list = NewFiles(*server, LocalListing(ctx.path));
+  if (list.empty()) {
+    if (mode == "INFO") vistel::MYMSGBOX(ctx.app, 150, "Nema novih nadogradnji za Vašu verziju programa.");
+    return;
+  }
+  if (vistel::MYMSGALERT(ctx.app, "Dostupna je nova verzija programa.\r\nŽelite li da nadogradite Vaš program ?",
+                         {"Ne", "Da"}) != 2)
+    return;
+  ShowUpdateDialog(ctx, list);
+}
+
+}  // namespace update
