@@ -164,7 +164,12 @@ void TNaplata::MakeRightColumn() {
   ChkVirman->SetCaption("Virmansko plaćanje");
   ChkVirman->SetPointerFocus(false);
   ChkVirman->SetTabStop(false);
-  ChkVirman->Selected = [this](int) { Tip(); };
+  // Ticked or unticked by the user: "Uplata" and "Razlika" follow the
+  // amounts the tick has just replaced.
+  ChkVirman->Selected = [this](int) {
+    Tip();
+    Provera();
+  };
   oKeyb = std::make_unique<TKeybNum>(area, nullptr, gui::Point{424, 136}, gui::Size{180, 180});
   oKeyb->bSend = [this](gui::PushButton& key) { Send(TKeybNum::KeyText(key)); };
   Info = Text(area, {424, 4}, {180, 120}, "NAPLATA",
@@ -263,8 +268,6 @@ void TNaplata::ShowRecap() {
 void TNaplata::Tip() {
   model_.Tip(ChkVirman->GetData() == 1);
   ShowAmounts();
-  // "Uplata" and "Razlika" follow the amounts just replaced.
-  Provera();
   for (gui::Sle* f : std::initializer_list<gui::Sle*>{EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
     model_.virman ? f->Disable() : f->Enable();
   model_.virman ? EdtRac->Enable() : EdtRac->Disable();

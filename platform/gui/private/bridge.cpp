@@ -28,8 +28,14 @@ class TapGuard : public QObject {
     }
   }
   bool eventFilter(QObject* watched, QEvent* e) override {
+    // Mouse events only: every event of the program passes here, also those
+    // of objects half destroyed, which must not be looked at.
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+      return false;
     if (!watched->isWidgetType()) return false;
-    switch (e->type()) {
+    switch (type) {
       case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
           pressedIn_ = static_cast<QWidget*>(watched)->window();
