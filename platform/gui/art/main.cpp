@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -326,19 +328,14 @@ int main(int argc, char** argv) {
   // Program, windows and commands.
   Save("icon", 110, Icon(blue, Glyph("T")));
   Save("icon", 111, Icon(teal, Glyph("\u2022\u2022\u2022", Qt::white, 14)));
-  // Each command's picture says what it does.
-  Save("icon", 112, Icon(grey, Till));
-  Save("icon", 113, Icon(blue, Slip));
-  Save("icon", 114, Icon(teal, Printer));
-  Save("icon", 115, Icon(red, Leave));
-  Save("icon", 116, Icon(amber, DeleteLine));
-  Save("icon", 117, Icon(red, DeleteAll));
-  Save("icon", 118, Icon(green, Pay));
-  Save("icon", 130, Icon(green, Cash));
-  Save("icon", 131, Icon(teal, Cheque));
-  Save("icon", 132, Icon(blue, Card));
-  Save("icon", 133, Icon(grey, Cog));
-  Save("icon", 134, Icon(amber, Slip));
+  // Each command's picture says what it does: the fiscal device, a slip, a
+  // printer, leaving, deleting a line, deleting all, paying; cash, cheque,
+  // card, settings, a slip.
+  const std::vector<std::tuple<int, QColor, std::function<void(QPainter&)>>> commands = {
+      {112, grey, Till},   {113, blue, Slip},   {114, teal, Printer}, {115, red, Leave},
+      {116, amber, DeleteLine}, {117, red, DeleteAll}, {118, green, Pay}, {130, green, Cash},
+      {131, teal, Cheque}, {132, blue, Card},   {133, grey, Cog},     {134, amber, Slip}};
+  for (const auto& [number, tile, picture] : commands) Save("icon", number, Icon(tile, picture));
   Save("icon", 135, Icon(green, Glyph("+")));
   Save("icon", 136, Icon(blue, Glyph("\u20ac")));
   Save("icon", 140, Icon(blue, NewOrder));
