@@ -129,6 +129,7 @@ void TNaplata::MakeTransferGroup() {
   };
   IcoTrazi = std::make_unique<vistel::TIcon>(g, nullptr, gui::Point{160, 32}, gui::Size{24, 24});
   IcoTrazi->SetCaption(143L);
+  IcoTrazi->SetToolTipText("Odabrati kupca");
   IcoTrazi->Activate = [this](gui::Point, vistel::TIcon&) { Trazi(); };
   LblIse = Caption(g, {212, 60}, {80, 20}, "Isečak");
   EdtIse = TextField(g, {296, 56}, 6, "Naredni broj fiskalnog isečka");
@@ -163,7 +164,12 @@ void TNaplata::MakeRightColumn() {
   ChkVirman->SetCaption("Virmansko plaćanje");
   ChkVirman->SetPointerFocus(false);
   ChkVirman->SetTabStop(false);
-  ChkVirman->Selected = [this](int) { Tip(); };
+  // Ticked or unticked by the user: "Uplata" and "Razlika" follow the
+  // amounts the tick has just replaced.
+  ChkVirman->Selected = [this](int) {
+    Tip();
+    Provera();
+  };
   oKeyb = std::make_unique<TKeybNum>(area, nullptr, gui::Point{424, 136}, gui::Size{180, 180});
   oKeyb->bSend = [this](gui::PushButton& key) { Send(TKeybNum::KeyText(key)); };
   Info = Text(area, {424, 4}, {180, 120}, "NAPLATA",

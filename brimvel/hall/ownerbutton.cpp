@@ -97,12 +97,13 @@ void TOwnerButton::DrawFocus(gui::Painter& ps) {
   ps.FocusRect({4, 4}, {s.width - 5, s.height - 7});
 }
 
-void TOwnerButton::DrawLines(gui::Painter& ps, double rightMargin) {
+void TOwnerButton::DrawLines(gui::Painter& ps, double rightMargin, gui::Point shift) {
   const gui::Size s = ps.PageSize();
   for (size_t i = 1; i <= aCaption.size(); ++i) {
     const double n = static_cast<double>(i);
-    CaptionStr(ps, {4, s.height - n * nVertSize - nVertOffSet},
-               {s.width - rightMargin, s.height - (n - 1) * nVertSize - nVertOffSet}, aCaption[i - 1], nAlign);
+    CaptionStr(ps, {4 + shift.x, s.height - n * nVertSize - nVertOffSet + shift.y},
+               {s.width - rightMargin + shift.x, s.height - (n - 1) * nVertSize - nVertOffSet + shift.y},
+               aCaption[i - 1], nAlign);
   }
 }
 

@@ -67,8 +67,9 @@ class TOwnerButton : public gui::Static {
   virtual void DrawCaption(gui::Painter& ps, long colour) = 0;
   virtual long TextColour() const = 0;
   virtual long PressedTextColour() const = 0;
-  // Draws the name lines from `leftMargin` to W - `rightMargin`.
-  void DrawLines(gui::Painter& ps, double rightMargin);
+  // Draws the name lines from `leftMargin` to W - `rightMargin`, moved by
+  // `shift` pixels.
+  void DrawLines(gui::Painter& ps, double rightMargin, gui::Point shift = {});
 
  private:
   bool pressed_ = false;

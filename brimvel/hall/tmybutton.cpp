@@ -90,8 +90,34 @@ void TMyButton::DrawImage(gui::Painter& ps) {
   if (const auto target = ImageRect()) ps.Picture(bmp_, *target);
 }
 
+std::vector<gui::Rgb> TMyButton::CaptionBackgrounds() const {
+  const auto rgb = [](long colour) { return gui::ColourRgb(colour).value_or(gui::Rgb{255, 255, 255}); };
+  if (!IsEnabled()) return {rgb(gui::Colour::White)};
+  if (!SysApp().Get("Gradient").Logical()) return {rgb(ClrFillTo)};
+  // The caption sits in the middle of the button: the gradient from a fifth
+  // to four fifths of the way across.
+  const gui::Rgb a = rgb(ClrFillFrom), b = rgb(ClrFillTo);
+  std::vector<gui::Rgb> samples;
+  for (int step = 2; step <= 8; ++step) {
+    const auto mix = [step](int x, int y) { return x + (y - x) * step / 10; };
+    samples.push_back({mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)});
+  }
+  return samples;
+}
+
 void TMyButton::DrawCaption(gui::Painter& ps, long colour) {
   gui::StringAttr attr = ps.GetStringAttr();
+  // A caption that would not stand out from its fill gets a thin outline in
+  // black or white around its own colour, so every look stays readable.
+  const auto text = gui::ColourRgb(colour);
+  const gui::Ink ink = text ? gui::ReadableInk(*text, CaptionBackgrounds()) : gui::Ink{};
+  if (text && ink.halo) {
+    attr.colour = gui::MakeRgbColour(*ink.halo);
+    ps.SetStringAttr(attr);
+    for (const gui::Point shift : {gui::Point{-1, 0}, gui::Point{1, 0}, gui::Point{0, -1}, gui::Point{0, 1},
+                                   gui::Point{-1, -1}, gui::Point{1, 1}, gui::Point{-1, 1}, gui::Point{1, -1}})
+      DrawLines(ps, 4, shift);
+  }
   attr.colour = colour;
   ps.SetStringAttr(attr);
   DrawLines(ps, 4);

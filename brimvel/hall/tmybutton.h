@@ -1,7 +1,9 @@
 // The touch button of the order entry screen's article panel: drawn like the
 // table button, with five colour members in place of a scheme, an optional
 // picture, "&" shown as " i ", a white disabled look, no record lines, and
-// the lines rebuilt on every resize.
+// the lines rebuilt on every resize. A caption whose colour would not stand
+// out from the fill under it (flat or gradient) gets a thin black or white
+// outline, so it reads in every look.
 #pragma once
 
 #include "brimvel/hall/ownerbutton.h"
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brimvel {
 
@@ -39,6 +42,9 @@ class TMyButton : public TOwnerButton {
 
   // Where the picture goes, or nothing for a position code it does not know.
   std::optional<gui::Rect> ImageRect() const;
+  // The colours the caption is drawn over in the present look: the flat
+  // fill, or samples of the gradient across the caption's band.
+  std::vector<gui::Rgb> CaptionBackgrounds() const;
 
  protected:
   CaptionRules Rules() const override;

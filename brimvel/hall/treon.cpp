@@ -22,6 +22,7 @@ using gui::Pp::Font;
 using gui::Pp::Foreground;
 
 constexpr long kErrorBox = 152;
+constexpr int kCheckColumn = 1;  // "sel" in the open-orders grid
 
 gui::PresParams WithLook(gui::PresParams pp) {
   pp.push_back({Background, gui::Colour::White});
@@ -104,6 +105,7 @@ void TReon::MakeControls() {
 
   BtnAdd = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{4, 480}, gui::Size{48, 48});
   BtnAdd->SetCaption(140L);
+  BtnAdd->SetToolTipText("Nova porudžbina");
   Anchor.push_back({BtnAdd.get(), {"XF", "YR"}, {"XF", "YF"}});
 
   StoInfo = std::make_unique<gui::Static>(area, nullptr, gui::Point{60, 464}, gui::Size{148, 76});
@@ -118,6 +120,7 @@ void TReon::MakeControls() {
 
   BtnPay = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{216, 480}, gui::Size{48, 48});
   BtnPay->SetCaption(118L);
+  BtnPay->SetToolTipText("Naplata");
   Anchor.push_back({BtnPay.get(), {"XF", "YR"}, {"XF", "YF"}});
 
   QryPor = MakeQuery(
@@ -178,8 +181,10 @@ void TReon::MakeControls() {
 
   IcoCfg = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{548, 100}, gui::Size{48, 48});
   IcoCfg->SetCaption(133L);
+  IcoCfg->SetToolTipText("Opcije");
   IcoIzlaz = std::make_unique<vistel::TIcon>(area, nullptr, gui::Point{548, 4}, gui::Size{48, 48});
   IcoIzlaz->SetCaption(115L);
+  IcoIzlaz->SetToolTipText("Izlaz");
 
   oImg = std::make_unique<gui::Static>(area, nullptr, gui::Point{608, 4}, gui::Size{180, 144});
   oImg->Type = gui::StaticType::Bitmap;
@@ -199,7 +204,14 @@ void TReon::WireEvents() {
     Naplata();
     icon.Enable();
   };
-  BrwPor->ItemSelected = [this] { PorKey(gui::Key::Space); };
+  // A touch on a row's check box ticks it; each touch there counts, so the
+  // double click of two quick touches adds nothing more.
+  BrwPor->ItemClicked = [this](int column) {
+    if (column == kCheckColumn) PorKey(gui::Key::Space);
+  };
+  BrwPor->ItemSelected = [this] {
+    if (BrwPor->ColPos() != kCheckColumn) PorKey(gui::Key::Space);
+  };
   BrwPor->ItemRbDown = [this](gui::Point) { PorKey(9); };
   BrwPor->ItemMarked = [this] { PorSelect(); };
   BrwPor->KeyBoard = [this](long key) { PorKey(key); };
@@ -370,6 +382,9 @@ void TReon::PanelRefresh() {
   QryPor->Set("Reon", Value(didizev::Decimal(0)));
   QryPor->Set("Sto", Value(didizev::Decimal(0)));
   DsPor->ReFresh();
+  // The grids follow: no order listed, so no lines of the previous waiter's.
+  if (BrwPor->IsCreated()) BrwPor->RefreshAll();
+  PorSelect();
 }
 
 TProdajaTab* TReon::TabSelect(TProdajaTab* page) {

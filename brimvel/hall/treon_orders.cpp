@@ -26,6 +26,9 @@
 namespace brimvel {
 namespace {
 
+constexpr int kWarningBox = 151;
+constexpr const char* kNothingMarked = "Označite porudžbine za prenos.";
+
 std::string UserCode() { return didizev::AllTrim(TextOf(SysUsr().Get("Sifra"))); }
 std::string ProgramFolder() { return TextOf(SysApp().Get("Path")); }
 
@@ -111,9 +114,12 @@ void TReon::PorStorno() {
 
 void TReon::PorPrenesi(gui::Window* button) {
   const TableRef table = Chosen();
-  if (!table || !DsPor || DsPor->Empty()) return;
-  const ListedOrders marked = MarkedOrders(*DsPor);
-  if (marked.ids.empty()) return;
+  const ListedOrders marked = table && DsPor && !DsPor->Empty() ? MarkedOrders(*DsPor) : ListedOrders{};
+  // Said, not silent: a touch that does nothing looks lost.
+  if (marked.ids.empty()) {
+    vistel::MYMSGBOX(this, kWarningBox, kNothingMarked);
+    return;
+  }
   const std::vector<MoveTarget> targets = MoveTargets(table->reon, table->sto, WaiterCode(UserCode()));
   if (targets.empty()) return;
   MnuPor = std::make_unique<gui::Menu>();

@@ -78,9 +78,10 @@ std::unique_ptr<gui::Static> Info(gui::Window* group, Size size, int align = 0) 
 }
 
 std::unique_ptr<vistel::TIcon> MakeIcon(gui::Window* parent, Point pos, Size size, long picture,
-                                    std::function<void()> run) {
+                                        const char* command, std::function<void()> run) {
   auto i = std::make_unique<vistel::TIcon>(parent, nullptr, pos, size);
   i->SetCaption(picture);
+  i->SetToolTipText(command);
   i->Activate = [run = std::move(run)](Point, vistel::TIcon&) { run(); };
   return i;
 }
@@ -142,8 +143,8 @@ void TProdaja::MakeTopStrip() {
   InfReon = Info(GrpReon.get(), {44, 28}, gui::StaticOption::Centre);
   GrpSto = Group(area, {272, 536}, {100, 48}, "Sto  / Iznos");
   InfSto = Info(GrpSto.get(), {92, 28});
-  IcoKeyBoard = MakeIcon(area, {384, 536}, {48, 48}, kIcoKeyBoard, [] { OSK(); });
-  IcoExit = MakeIcon(area, {448, 536}, {48, 48}, kIcoExit, [this] { Kraj(); });
+  IcoKeyBoard = MakeIcon(area, {384, 536}, {48, 48}, kIcoKeyBoard, "Tastatura na ekranu", [] { OSK(); });
+  IcoExit = MakeIcon(area, {448, 536}, {48, 48}, kIcoExit, "Izlaz", [this] { Kraj(); });
 }
 
 void TProdaja::MakeLeftSide() {
@@ -163,7 +164,7 @@ void TProdaja::MakeRightSide() {
   EdtSearch->SetBufferLength(100);
   EdtSearch->SetTabStop(true);
   EdtSearch->SetToolTipText("Odabir artikla: šifra[,naziv][,barkod] ili kol*šifra[,naziv][,barkod]");
-  IcoSearch = MakeIcon(GrpSearch.get(), {256, 8}, {24, 24}, kIcoSearch, [this] { PretragaKeyClick(kEnter); });
+  IcoSearch = MakeIcon(GrpSearch.get(), {256, 8}, {24, 24}, kIcoSearch, "Pretraga", [this] { PretragaKeyClick(kEnter); });
 
   Brw = std::make_unique<TProdajaBrw>(area, nullptr, Point{500, 260}, Size{288, 272},
                                       gui::PresParams{{gui::Pp::Background, gui::Colour::Blue}});
@@ -176,7 +177,7 @@ void TProdaja::MakeRightSide() {
   Brw->VScroll = true;
   Brw->SetTabStop(true);
 
-  IcoRacun = MakeIcon(area, {504, 204}, {48, 48}, kIcoRacun, [this] {
+  IcoRacun = MakeIcon(area, {504, 204}, {48, 48}, kIcoRacun, "Račun: sačuvaj porudžbinu", [this] {
     IcoRacun->Disable();
     Racun();
     IcoRacun->Enable();
@@ -190,10 +191,10 @@ void TProdaja::MakeRightSide() {
 
   oKeyb = std::make_unique<TKeybNum>(area, nullptr, Point{504, 4}, Size{180, 180});
   oKeyb->bSend = [this](gui::PushButton& key) { Send(TKeybNum::KeyText(key)); };
-  IcoInkr = MakeIcon(area, {700, 152}, {32, 32}, kIcoInkr, [this] { IncrPlus(); });
-  IcoDekr = MakeIcon(area, {752, 152}, {32, 32}, kIcoDekr, [this] { IncrMinus(); });
-  IcoDel = MakeIcon(area, {700, 84}, {32, 32}, kIcoDel, [this] { Storno(); });
-  IcoDelAll = MakeIcon(area, {752, 84}, {32, 32}, kIcoDelAll, [this] { StornoSve(); });
+  IcoInkr = MakeIcon(area, {700, 152}, {32, 32}, kIcoInkr, "Količina +1", [this] { IncrPlus(); });
+  IcoDekr = MakeIcon(area, {752, 152}, {32, 32}, kIcoDekr, "Količina -1", [this] { IncrMinus(); });
+  IcoDel = MakeIcon(area, {700, 84}, {32, 32}, kIcoDel, "Storno stavke", [this] { Storno(); });
+  IcoDelAll = MakeIcon(area, {752, 84}, {32, 32}, kIcoDelAll, "Storno svih stavki", [this] { StornoSve(); });
 
   using didizev::AnchorCodes;
   const AnchorCodes XCYR{"XC", "YR"}, XCYF{"XC", "YF"}, XFYF{"XF", "YF"}, XRYF{"XR", "YF"}, XRYR{"XR", "YR"},
@@ -302,6 +303,9 @@ void TProdaja::NovaPorudzbina() {
 
 long TProdaja::ShowModal(gui::Window* focus) {
   NovaPorudzbina();
+  // The panel comes with the screen: waiting for the search field's focus-in
+  // leaves it blank where no window manager activates the screen.
+  if (GrpPanel) GrpPanel->Show();
   const gui::ModalValue result = gui::Dialog::ShowModal(focus);
   const long* n = std::get_if<long>(&result);
   return n ? *n : 2;

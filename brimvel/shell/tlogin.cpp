@@ -64,6 +64,11 @@ TLogIn::TLogIn(gui::Window* parent, gui::Window* owner, std::optional<gui::Point
   EdtPass->Picture = "@N";
   EdtPass->SetUnReadable(true);
   EdtPass->SetTabStop(true);
+  // The field takes every key it is given: Esc must leave the dialog from it
+  // as from anywhere else.
+  EdtPass->KeyBoard = [this](long key) {
+    if (key == gui::Key::Esc) SetModalResult(2L);
+  };
 
   oKeyb = std::make_unique<TKeybNum>(area, nullptr, gui::Point{144, 60}, gui::Size{180, 180});
   oKeyb->bSend = [this](gui::PushButton& key) { Send(TKeybNum::KeyText(key)); };
@@ -112,7 +117,13 @@ void TLogIn::Send(const std::string& key) {
     EdtPass->SetData("");
     gui::SetAppFocus(EdtPass.get());
   } else if (key == "ENT") {
-    if (gui::Window* focus = gui::SetAppFocus()) gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Enter, {}, focus);
+    // From the password field (or with the focus nowhere) one ENT logs in:
+    // a touch that only moved the focus to "Prijavi se" would look lost.
+    gui::Window* focus = gui::SetAppFocus();
+    if (focus == nullptr || focus == EdtPass.get())
+      Prijava();
+    else
+      gui::PostAppEvent(gui::Event::Keyboard, gui::Key::Enter, {}, focus);
   } else if (key == "+" || key == "x" || key.empty()) {
     // no meaning in a password (nor has "." in a digits-only field)
   } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {

@@ -1,6 +1,8 @@
 // The login dialog "Prijava": a numeric password typed on the keyboard or on
 // the keypad beside the field. A successful login fills SysUsr with the
-// user's row and ends the dialog with 1; cancel ends it with 2.
+// user's row and ends the dialog with 1; cancel (Esc from any control, or
+// "Odustani") ends it with 2. The keypad's ENT logs in at once from the
+// password field.
 #pragma once
 
 #include "brimvel/shell/tkeybnum.h"

@@ -111,6 +111,7 @@ TMain::TMain(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> 
   Grp1->Type = gui::StaticType::RaisedBox;
   IcoFp = std::make_unique<vistel::TIcon>(Grp1.get(), nullptr, gui::Point{200, 8}, gui::Size{32, 32});
   IcoFp->SetCaption(112L);
+  IcoFp->SetToolTipText("Fiskalni uređaj");
   IcoFp->SetTabStop(false);
   IcoFp->Activate = [this](gui::Point at, vistel::TIcon& icon) { Opcije->PopUp(&icon, at); };
 

@@ -1,6 +1,7 @@
 #include "platform/gui/colour.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gui {
 
@@ -65,6 +66,29 @@ std::optional<Rgb> ColourRgb(long colour) {
   for (const auto& s : kScheme)
     if (s.number == colour) return s.rgb;
   return std::nullopt;
+}
+
+namespace {
+double Luminance(const Rgb& c) {
+  const auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+}  // namespace
+
+double ContrastRatio(const Rgb& a, const Rgb& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Ink ReadableInk(const Rgb& text, const std::vector<Rgb>& backgrounds) {
+  const bool reads = std::all_of(backgrounds.begin(), backgrounds.end(),
+                                 [&text](const Rgb& b) { return ContrastRatio(text, b) >= kReadableContrast; });
+  if (reads) return {text, std::nullopt};
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  return {text, ContrastRatio(text, black) >= ContrastRatio(text, white) ? black : white};
 }
 
 }  // namespace gui

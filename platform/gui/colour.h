@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace gui {
 
@@ -62,5 +63,19 @@ Rgb RgbIntensity(long colour);
 // What a colour number shows as; nothing for a number this layer does not
 // know (the toolkit's default then stays).
 std::optional<Rgb> ColourRgb(long colour);
+
+// The contrast ratio of two colours by their relative luminance (sRGB), from
+// 1 (the same) to 21 (black on white). Text reads well from 4.5 up.
+double ContrastRatio(const Rgb& a, const Rgb& b);
+inline constexpr double kReadableContrast = 4.5;
+
+// How a text colour is drawn over the given background colours: as it is,
+// when it stands out from each of them, or with a thin outline (halo) in
+// black or white, whichever stands out more from the text.
+struct Ink {
+  Rgb text;
+  std::optional<Rgb> halo;
+};
+Ink ReadableInk(const Rgb& text, const std::vector<Rgb>& backgrounds);
 
 }  // namespace gui

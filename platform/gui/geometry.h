@@ -64,6 +64,8 @@ struct FrameStyle {
 // every drawing area the size its form expects, whatever the window manager
 // draws around it.
 inline constexpr int kTitleBarHeight = 26;
+// The least height of a row a finger picks from a list or a menu.
+inline constexpr int kTouchRowHeight = 40;
 
 Size ClientSize(Size frame, FrameStyle style);
 Size FrameSize(Size client, FrameStyle style);

@@ -46,6 +46,9 @@ bool Menu::Select(int item) {
 void Menu::Build() {
   menu_ = std::make_unique<QMenu>();
   menu_->setTitle(QString::fromStdString(Title));
+  // Rows a finger can hit on the touch screen.
+  menu_->setStyleSheet(QString("QMenu::item { min-height: %1px; padding: 0px 24px 0px 12px; }")
+                           .arg(kTouchRowHeight));
   for (int i = 1; i <= ItemCount(); ++i) {
     const MenuItem& it = items_[i - 1];
     if (it.style & MenuStyle::Separator) {

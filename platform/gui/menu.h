@@ -1,6 +1,7 @@
 // Menus: a pop-up menu of items, each a caption (with a "~" accelerator
 // mark) and an action, or a separator. Item numbers count from 1 and include
 // separators, as the forms number them for EnableItem and DisableItem.
+// Rows are at least kTouchRowHeight high, for a finger.
 // PopUp opens the menu at a y-up position of a window and returns at once;
 // the chosen item's action runs when the user picks it (Select does the same
 // for a test or a key handler).

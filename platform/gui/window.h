@@ -16,6 +16,11 @@
 // close requests through the callbacks below, and events posted with
 // PostAppEvent through HandleEvent. A key a window does not take goes on to
 // Qt's own handling of the control (typing, Tab to the next control).
+//
+// A left press and release inside a window is a click (LbClick), also when
+// the press was the second of a double click, which runs LbDblClick before
+// it: every touch counts once. The second touch of a double tap whose first
+// touch closed its window (a dialog, a pop-up menu) reaches no window.
 #pragma once
 
 #include "platform/gui/geometry.h"

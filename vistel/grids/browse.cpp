@@ -206,6 +206,14 @@ class BrowseView : public QTableView {
 
   QHeaderView* Footer() const { return footer_; }
 
+  // A press and its release on one cell: a click, also when the press was
+  // the second of a double click (each touch counts).
+  std::function<void(const QModelIndex& cell)> touched;
+  // The second press of a double click on the row of the first. Counted by
+  // row, not by the view's own pressed index, which a refresh of the rows
+  // between the two presses (the cursor moved by the first) drops.
+  std::function<void()> doubled;
+
   void SetFooterHeight(int height) {
     footerHeight_ = height;
     footer_->setVisible(height > 0);
@@ -213,6 +221,25 @@ class BrowseView : public QTableView {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    Pressed(e);
+    QTableView::mousePressEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const int before = lastRow_;
+    Pressed(e);
+    QTableView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && lastRow_ >= 0 && lastRow_ == before && doubled) doubled();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint pressed = pressed_;
+    pressed_ = QPoint(-1, -1);
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && at.isValid() && QPoint(at.column(), at.row()) == pressed && touched)
+      touched(at);
+  }
+
   void updateGeometries() override {
     // The table sets the margins for its headings; the footer takes the
     // bottom one.
@@ -225,9 +252,17 @@ class BrowseView : public QTableView {
   }
 
  private:
+  // Cells by column and row: a refresh of the rows drops the view's indexes.
+  void Pressed(QMouseEvent* e) {
+    const QModelIndex at = e->button() == Qt::LeftButton ? indexAt(e->position().toPoint()) : QModelIndex();
+    pressed_ = at.isValid() ? QPoint(at.column(), at.row()) : QPoint(-1, -1);
+    lastRow_ = pressed_.y();
+  }
   Browse* browse_;
   QHeaderView* footer_;
   int footerHeight_ = 0;
+  QPoint pressed_{-1, -1};  // column, row of the press not yet released
+  int lastRow_ = -1;        // row of the last press
 };
 
 Browse::Browse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -242,6 +277,8 @@ void Browse::Destroy() {
     // object any more.
     QObject::disconnect(view, nullptr, nullptr, nullptr);
     QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
+    view->touched = nullptr;
+    view->doubled = nullptr;
     static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
     static_cast<BrowseModel*>(view->Footer()->model())->Detach();
     model_->Detach();
@@ -271,9 +308,12 @@ QWidget* Browse::MakeWidget(QWidget* parentClient) {
                    [this](const QModelIndex& now) {
                      if (now.isValid()) UserMoved(now.row());
                    });
-  QObject::connect(view, &QTableView::doubleClicked, view, [this] {
+  view->doubled = [this] {
     if (ItemSelected) ItemSelected();
-  });
+  };
+  view->touched = [this](const QModelIndex& at) {
+    if (ItemClicked) ItemClicked(at.column() + 1);
+  };
   QObject::connect(view, &QWidget::customContextMenuRequested, view, [this, view](const QPoint& at) {
     const QPoint p = view->viewport()->mapTo(view, at);
     if (ItemRbDown) ItemRbDown(FromQtPoint(p.x(), p.y()));
@@ -365,7 +405,14 @@ void Browse::ApplyColumns() {
       const QFontMetrics fm(gui::ToQFont(PairText(col.pairs, ColPp::CellFont).value_or("")));
       header->resizeSection(i, static_cast<int>(*chars) * fm.averageCharWidth() + 8);
     }
+    // A column is never narrower than its heading: a cut heading ("roj" for
+    // "Broj") leaves the column unnamed.
+    header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
     view->Footer()->resizeSection(i, header->sectionSize(i));
+  }
+  if (RowHeight > 0) {
+    view->verticalHeader()->setMinimumSectionSize(RowHeight);
+    view->verticalHeader()->setDefaultSectionSize(std::max(RowHeight, view->verticalHeader()->defaultSectionSize()));
   }
   // Never lower than the heading font needs, so the text stays readable.
   if (headingHeight > 0) header->setFixedHeight(std::max(headingHeight, header->sizeHint().height()));

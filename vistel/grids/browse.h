@@ -77,6 +77,8 @@ class Browse : public gui::Window {
   bool HScroll = true;
   bool VScroll = true;
   bool SizeCols = true;
+  // The least height of a row in pixels; 0: as the cell font needs.
+  int RowHeight = 0;
 
   // ---- navigation of the source ----
   std::function<long()> RowCount;
@@ -120,6 +122,8 @@ class Browse : public gui::Window {
   // ---- callbacks ----
   std::function<void()> ItemMarked;    // the user moved the row cursor
   std::function<void()> ItemSelected;  // double click or Enter on a row
+  // A click (a touch) on a row's cell, column from 1, once the cursor is there.
+  std::function<void(int column)> ItemClicked;
   std::function<void(gui::Point pos)> ItemRbDown;
   std::function<void(int column, ClickKeys keys)> HeadingClicked;
   std::function<void(int column)> StripActivated;

@@ -36,6 +36,7 @@ TBrwSelect::TBrwSelect(gui::Window* parent, gui::Window* owner, gui::Point pos, 
                                  gui::Size{size.width - 10, size.height - 10},
                                  gui::PresParams{{gui::Pp::HiliteBackground, 3L}, {gui::Pp::HiliteForeground, 0L}});
   Brw->SizeCols = false;
+  Brw->RowHeight = gui::kTouchRowHeight;  // rows picked by a finger
   Brw->ItemSelected = [this] { SetModalResult(1L); };
   Brw->KeyBoard = KeyBoard;
 }

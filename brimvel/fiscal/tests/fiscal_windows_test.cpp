@@ -8,6 +8,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <QTimer>
@@ -116,6 +117,26 @@ TEST_F(NaplataWindowTest, LeavingTheCashFieldRecomputesAndEscCancels) {
   });
   EXPECT_EQ(result, gui::ModalValue(2L));
   EXPECT_TRUE(dlg.OutParam.GetData().AsArray()->empty());
+}
+
+// A finger on "Virmansko plaćanje" after cash was typed: the amounts go and
+// "Uplata" and "Razlika" follow them at once.
+TEST_F(NaplataWindowTest, TickingTransferByTouchShowsTheNewRecap) {
+  Open("1234.50");
+  std::string upl, pov;
+  const auto result = Run([&] {
+    dlg.EdtGot->SetData(D("2000"));
+    gui::SetAppFocus(dlg.EdtCek.get());
+    gui::test::Finger().Tap(dlg.ChkVirman->Widget(), QPoint(8, dlg.ChkVirman->Widget()->height() / 2));
+    upl = dlg.InfUpl->CaptionText();
+    pov = dlg.InfPov->CaptionText();
+    dlg.KeyProcess(gui::Key::Esc);
+  });
+  EXPECT_EQ(result, gui::ModalValue(2L));
+  EXPECT_EQ(dlg.ChkVirman->GetData(), 1);
+  EXPECT_EQ(Shown(*dlg.EdtGot), "0.00");
+  EXPECT_EQ(upl, "1,234.50");
+  EXPECT_EQ(pov, "0.00");
 }
 
 TEST_F(NaplataWindowTest, ModeSwitchAndTransfer) {

@@ -12,11 +12,14 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 #include "vistel/dialogs/busybox.h"
 
 #include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -241,6 +244,55 @@ TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
   EXPECT_EQ(hall.Chosen()->porudzbina, 4);
   EXPECT_EQ(hall.Chosen()->iznos, *didizev::Decimal::Parse("850.00"));
   hall.StoProperty(9, 9, 1, didizev::Decimal(0), "A", "x");  // no such table: nothing happens
+}
+
+// The order grids under a finger: the table touched lists its orders and the
+// lines of the first; a touch on "Prenos" with nothing ticked says so; a touch
+// on a row's check box ticks it; after a waiter change neither grid keeps the
+// previous waiter's rows.
+TEST_F(HallDbTest, OrderGridsUnderAFinger) {
+  Order("000001", "0123", 1, 3, "100.00");
+  Order("000002", "0123", 1, 3, "200.00");
+  ASSERT_TRUE(PGEXEC(pg, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Q9','H20',20,'1') "
+                         "on conflict (sifra) do nothing;"
+                         "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values ('H20A','020101','Kafa','Q9',100);"
+                         "insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) values "
+                         "('H20','001258000002','H20A',2,100,200);"));
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.Show();
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  gui::test::Finger finger;
+  finger.Tap(*hall.aTab[0]->aTbl[2]);  // Sto 3
+  ASSERT_EQ(hall.DsPor->RowCount(), 2);
+  EXPECT_EQ(hall.DsStv->RowCount(), 1);
+
+  // Every heading shows all of its text.
+  QHeaderView* heading = hall.BrwPor->View()->horizontalHeader();
+  for (int c = 0; c < heading->count(); ++c)
+    EXPECT_GE(heading->sectionSize(c), heading->sectionSizeHint(c))
+        << heading->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+
+  finger.Tap(*hall.BtnPrenesi);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Označite porudžbine za prenos.");
+
+  QTableView* grid = hall.BrwPor->View();
+  finger.Tap(grid->viewport(), grid->visualRect(grid->model()->index(1, 0)).center());
+  EXPECT_FALSE(hall.DsPor->CellAt(1, 1).Logical());
+  EXPECT_TRUE(hall.DsPor->CellAt(2, 1).Logical());
+  finger.Tap(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center(), 150);
+  finger.Tap(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center(), 150);  // ticked and unticked
+  EXPECT_FALSE(hall.DsPor->CellAt(1, 1).Logical());
+
+  // The other waiter logs in: the hall is refreshed for them.
+  SysUsr().Set("Sifra", "0124");
+  hall.QryPor->Set("Konobar", Value("0124"));
+  hall.PanelRefresh();
+  EXPECT_TRUE(hall.DsPor->Empty());
+  EXPECT_EQ(hall.BrwStv->View()->model()->rowCount(), 0);
+  EXPECT_EQ(hall.BrwPor->View()->model()->rowCount(), 0);
 }
 
 TEST_F(HallDbTest, FreeTableIsChosenAndNothingChosenOpensNothing) {

@@ -11,13 +11,19 @@
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/colour.h"
 #include "platform/gui/static.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 #include "sqlgate/tpgtable.h"
 #include "sqlgate/tresult.h"
 
+#include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace brimvel {
 namespace {
@@ -361,6 +367,127 @@ TEST_F(ProdajaTest, KeypadKeysGoToTheSearchField) {
   screen->Send("5");
   gui::ProcessEvents();
   EXPECT_EQ(screen->EdtSearch->GetData(), "");
+}
+
+// ---- the screen under a finger ----
+
+// No window manager: nothing gives the screen the input focus.
+class NoWindowManager : public QObject {
+ public:
+  NoWindowManager() { qApp->installEventFilter(this); }
+  ~NoWindowManager() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::FocusIn || e->type() == QEvent::WindowActivate;
+  }
+};
+
+// A small catalogue: group "Pića", its category "Topla" with two articles.
+PanData Catalogue() {
+  PanData data(kPanGroups, PanGroup{"", std::vector<PanCategory>(kPanCategories,
+                                                                  PanCategory{"", std::vector<PanArticle>(kPanArticles)})});
+  data[0].name = "Pića";
+  data[0].categories[0].name = "Topla";
+  data[0].categories[0].articles[0] = {"922101", "T22 Kafa"};
+  data[0].categories[0].articles[1] = {"922103", "T22 Sok"};
+  return data;
+}
+
+TEST_F(ProdajaTest, ThePanelIsThereWhenTheScreenOpensAndEveryQuickTouchAddsALine) {
+  screen->GrpPanel->Data = Catalogue();
+  screen->GrpPanel->HdrSet();
+  NoWindowManager kiosk;
+  bool panelShown = false;
+  QTimer::singleShot(0, [&] {
+    panelShown = screen->GrpPanel->IsVisible();
+    gui::test::Finger finger;
+    finger.Tap(screen->GrpPanel->BtnHdr(1));
+    finger.Tap(screen->GrpPanel->BtnGrp(1, 1));
+    // Four touches 250 ms apart on one article.
+    for (int n = 0; n < 4; ++n) finger.Tap(screen->GrpPanel->BtnArt(1, 1), std::nullopt, 220);
+    gui::ProcessEvents();
+    screen->SetModalResult(2L);
+  });
+  screen->ShowModal();
+  EXPECT_TRUE(panelShown);
+  EXPECT_EQ(StoredLines(),
+            "T22A 1.000 120.00 120.00 true, T22A 1.000 120.00 120.00 true, T22A 1.000 120.00 120.00 true, "
+            "T22A 1.000 120.00 120.00 true");
+}
+
+// How well a caption stands out, from two pictures of its button: without
+// and with the caption. A row the caption changed reads when one of its
+// changed pixels differs from a neighbour by the readable contrast. The
+// share of such rows in percent; 0 when the caption took fewer than 5 rows
+// (it is not there to read).
+int ReadableCaptionRows(const QImage& bare, const QImage& drawn) {
+  const auto rgb = [](QRgb c) { return gui::Rgb{qRed(c), qGreen(c), qBlue(c)}; };
+  int rows = 0, reading = 0;
+  for (int y = 1; y + 1 < drawn.height(); ++y) {
+    bool changed = false, reads = false;
+    for (int x = 1; x + 1 < drawn.width(); ++x) {
+      if (drawn.pixel(x, y) == bare.pixel(x, y)) continue;
+      changed = true;
+      const gui::Rgb c = rgb(drawn.pixel(x, y));
+      for (const QPoint n : {QPoint(x - 1, y), QPoint(x + 1, y), QPoint(x, y - 1), QPoint(x, y + 1)})
+        reads = reads || gui::ContrastRatio(c, rgb(drawn.pixel(n))) >= gui::kReadableContrast;
+    }
+    rows += changed;
+    reading += reads;
+  }
+  return rows < 5 ? 0 : reading * 100 / rows;
+}
+
+// The share of readable rows of a button's caption (see above).
+int CaptionReads(PanButton& b) {
+  const std::string caption = b.Caption;
+  b.SetCaption("");
+  const QImage bare = b.Widget()->grab().toImage();
+  b.SetCaption(caption);
+  return ReadableCaptionRows(bare, b.Widget()->grab().toImage());
+}
+
+TEST_F(ProdajaTest, PanelCaptionsAreDrawnReadableInBothLooks) {
+  screen->GrpPanel->Data = Catalogue();
+  screen->GrpPanel->HdrSet();
+  screen->Show();
+  screen->GrpPanel->Show();
+  TProdajaPan& pan = *screen->GrpPanel;
+  for (const bool gradient : {false, true}) {
+    SysApp().Set("Gradient", gradient);
+    const std::string look = gradient ? " with gradients" : " flat";
+    pan.HdrClick(pan.BtnHdr(1), "11");
+    EXPECT_GE(CaptionReads(pan.BtnGrp(1, 1)), 80) << "a category" << look;
+    pan.GrpClick(pan.BtnGrp(1, 1), "11", "11");
+    // The chosen group and category, and articles.
+    for (PanButton* b : {&pan.BtnHdr(1), &pan.BtnGrp(1, 1), &pan.BtnArt(1, 1), &pan.BtnArt(1, 2)})
+      EXPECT_GE(CaptionReads(*b), 80) << b->Caption << look;
+  }
+  SysApp().Set("Gradient", false);
+}
+
+// The command icons: each a picture of its own (not blank, no two alike)
+// with a tool tip naming its command.
+TEST_F(ProdajaTest, CommandIconsArePicturesWithTheirCommandsAsToolTips) {
+  screen->Show();
+  std::set<QByteArray> seen;
+  for (vistel::TIcon* icon : {screen->IcoKeyBoard.get(), screen->IcoExit.get(), screen->IcoSearch.get(),
+                              screen->IcoRacun.get(), screen->IcoInkr.get(), screen->IcoDekr.get(),
+                              screen->IcoDel.get(), screen->IcoDelAll.get()}) {
+    const QImage shot = icon->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    int inked = 0;
+    const QRgb background = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        colours.insert(shot.pixel(x, y));
+        inked += shot.pixel(x, y) != background;
+      }
+    EXPECT_GE(colours.size(), 3u) << icon->ToolTipText();
+    EXPECT_GE(inked * 3, shot.width() * shot.height()) << icon->ToolTipText();
+    EXPECT_FALSE(icon->ToolTipText().empty());
+    EXPECT_TRUE(seen.insert(QByteArray(reinterpret_cast<const char*>(shot.constBits()), shot.sizeInBytes())).second)
+        << icon->ToolTipText() << " looks like another icon";
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "didizev/value.h"
 #include "platform/gui/app.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -146,6 +148,33 @@ TEST_F(LoginTest, InactiveUserAndEmptyPasswordAreRefused) {
   EXPECT_EQ(result, gui::ModalValue(2L));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Nevalidna prijava Korisnika", "Nevalidna prijava Korisnika"}));
   EXPECT_TRUE(didizev::Empty(SysUsr().Get("sifra")));
+}
+
+// Touched with a finger: the password on the keypad and one ENT log in; Esc
+// typed while the focus is in the field leaves the dialog.
+TEST_F(LoginTest, FingerOnTheKeypadLogsInWithOneEnt) {
+  gui::test::Finger finger;
+  const auto result = Run([&] {
+    for (const char* text : {"4", "6", "1", "6", "1", "6", "ENT"})
+      for (gui::PushButton* b : dlg.oKeyb->Keys())
+        if (TKeybNum::KeyText(*b) == text) finger.Tap(b->Widget(), std::nullopt, 400);
+    gui::ProcessEvents();
+    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(3L);  // still open: the ENT was lost
+  });
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(SysUsr().Get("sifra").Text(), "T16");
+}
+
+TEST_F(LoginTest, EscInThePasswordFieldLeavesTheDialog) {
+  const auto result = Run([&] {
+    gui::test::Finger().Tap(*dlg.EdtPass);
+    TouchDigits("46");
+    QTest::keyClick(dlg.EdtPass->Widget(), Qt::Key_Escape);
+    gui::ProcessEvents();
+    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(3L);  // still open
+  });
+  EXPECT_EQ(result, gui::ModalValue(2L));
+  EXPECT_TRUE(answers.boxes.empty());
 }
 
 }  // namespace

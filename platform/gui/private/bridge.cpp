@@ -12,6 +12,61 @@ namespace gui {
 namespace {
 const QEvent* g_ownKey = nullptr;
 LastEvent g_last;
+
+// The second touch of a double tap belongs to the window the first touch
+// fell on. When that window went away in between (a dialog closed by the
+// first touch, a pop-up menu that took it), the second touch would land on
+// the window below as a double click it was never meant for: it is dropped,
+// with its release.
+class TapGuard : public QObject {
+ public:
+  static void Install() {
+    static TapGuard* guard = nullptr;
+    if (guard == nullptr && qApp != nullptr) {
+      guard = new TapGuard(qApp);
+      qApp->installEventFilter(guard);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Mouse events only: every event of the program passes here, also those
+    // of objects half destroyed, which must not be looked at.
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+      return false;
+    if (!watched->isWidgetType()) return false;
+    switch (type) {
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+          pressedIn_ = static_cast<QWidget*>(watched)->window();
+          pressed_ = true;
+          dropRelease_ = false;
+        }
+        return false;
+      case QEvent::MouseButtonDblClick: {
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        // Dropped only when the first touch's window has gone since.
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        const bool gone = pressed_ && (!pressedIn_ || (pressedIn_ != top && !pressedIn_->isVisible()));
+        if (!gone) return false;
+        dropRelease_ = true;
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!dropRelease_ || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        dropRelease_ = false;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  using QObject::QObject;
+  QPointer<QWidget> pressedIn_;
+  bool pressed_ = false;  // a press was seen (its window may be deleted since)
+  bool dropRelease_ = false;
+};
 }  // namespace
 
 const LastEvent& Bridge::Last() { return g_last; }
@@ -29,6 +84,7 @@ QEvent::Type PostedEvent::Type() {
 
 Bridge::Bridge(Window* window, QWidget* widget) : QObject(widget), window_(window) {
   widget->installEventFilter(this);
+  TapGuard::Install();
 }
 
 void Bridge::SendOwnKey(QWidget* target, QKeyEvent* key) {
@@ -84,9 +140,17 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e) {
       return false;
     }
     case QEvent::MouseButtonDblClick: {
+      // Qt gives the second press of a double click only as this event: it
+      // is a press as well, so its release is a click of its own and quick
+      // touches all count.
       auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() != Qt::LeftButton || !w->LbDblClick) return false;
-      w->LbDblClick(w->FromQtPoint(m->position().x(), m->position().y()));
+      if (m->button() != Qt::LeftButton) return false;
+      const Point at = w->FromQtPoint(m->position().x(), m->position().y());
+      Remember(Event::LbDown, at);
+      pressed_ = true;
+      QPointer<Bridge> alive(this);
+      if (w->LbDown) w->LbDown(at);
+      if (alive && window_ && w->LbDblClick) w->LbDblClick(at);
       return false;
     }
     case QEvent::MouseMove: {

@@ -22,6 +22,7 @@
 #include "platform/gui/edit.h"
 #include "platform/gui/font.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "sqlgate/statements.h"
 #include "vistel/grids/tests/grid_fixture.h"
 #include "vistel/fields/tdslistbox.h"
@@ -115,6 +116,29 @@ TEST_F(PickRowTest, EnterPicksTheSecondRowAndTheSizeIsStored) {
   EXPECT_EQ(result->curTuple(), 1);  // the result stays on the picked row
   EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{160, 208}");
   EXPECT_EQ(didizev::REGREADENTRY(kKey, "").Text(), "");
+}
+
+// The search's pick list on a touch screen: rows a finger can hit, and a
+// double tap on a row picks it.
+TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
+  std::vector<int> heights;
+  WhenModal([&](QWidget* modal) {
+    auto* view = modal->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    for (int r = 0; r < view->model()->rowCount(); ++r) heights.push_back(view->rowHeight(r));
+    const QRect third = view->visualRect(view->model()->index(2, 0));
+    if (!third.isValid()) return QTest::keyClick(view, Qt::Key_Escape);
+    gui::test::Finger finger;
+    finger.Tap(view->viewport(), third.center());
+    finger.Tap(view->viewport(), third.center(), 150);
+    QApplication::processEvents();
+    if (modal->isVisible()) QTest::keyClick(view, Qt::Key_Escape);  // the double tap was lost
+  });
+  const auto rec = PSELECT(&form, &anchor, result, 10, 0);
+  ASSERT_EQ(heights.size(), 3u);
+  for (int h : heights) EXPECT_GE(h, gui::kTouchRowHeight);
+  EXPECT_EQ(rec->Get("Ok"), Value(true));
+  EXPECT_EQ(rec->Get("sifra"), Value("cccc"));
 }
 
 TEST_F(PickRowTest, EscPicksNothingAndTheStoredSizeIsUsed) {

@@ -1,0 +1,97 @@
+// Touches as the window system delivers them: quick touches on one window,
+// and the second touch of a double tap after the first closed a dialog.
+#include "platform/gui/dialog.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/pushbutton.h"
+#include "platform/gui/static.h"
+#include "platform/gui/tests/finger.h"
+#include "platform/gui/tests/qtapp.h"
+
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace gui {
+namespace {
+
+struct Counts {
+  int clicks = 0, doubles = 0;
+};
+
+void Count(Window& w, Counts& c) {
+  w.LbClick = [&c](Point) { ++c.clicks; };
+  w.LbDblClick = [&c](Point) { ++c.doubles; };
+}
+
+class TouchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    ASSERT_TRUE(screen.Create() && pad.Create());
+    Count(pad, onPad);
+  }
+  Dialog screen{nullptr, nullptr, {0, 0}, {400, 300}, {}, true};
+  Static pad{&screen, nullptr, {0, 0}, {392, 260}};
+  Counts onPad;
+  test::Finger finger;
+};
+
+TEST_F(TouchTest, EveryQuickTouchIsAClickAndPairsAreAlsoDoubleClicks) {
+  // Gaps between one touch's lift and the next press: all within the double-click time but the last.
+  struct Case {
+    const char* name;
+    std::vector<int> gaps;
+    int clicks, doubles;
+  };
+  for (const Case& c : {Case{"four touches 250 ms apart", {0, 220, 220, 220}, 4, 2},
+                        Case{"two touches", {0, 150}, 2, 1},
+                        Case{"slow touches", {0, 900, 900}, 3, 0}}) {
+    SCOPED_TRACE(c.name);
+    onPad = {};
+    test::Finger f;
+    for (int gap : c.gaps) f.Tap(pad.Widget(), QPoint(40, 40), gap);
+    EXPECT_EQ(onPad.clicks, c.clicks);
+    EXPECT_EQ(onPad.doubles, c.doubles);
+  }
+}
+
+TEST_F(TouchTest, TheSecondTouchOfADoubleTapThatClosedADialogDoesNotReachTheWindowBelow) {
+  Dialog box(nullptr, nullptr, {100, 100}, {200, 120});
+  PushButton ok(&box, nullptr, {20, 20}, {120, 40});
+  ok.Activate = [&box] { box.SetModalResult(1L); };
+  ASSERT_TRUE(box.Create() && ok.Create());
+  QPoint where;
+  QTimer::singleShot(0, [&] {
+    where = ok.Widget()->mapToGlobal(ok.Widget()->rect().center());
+    finger.Tap(ok.Widget());
+  });
+  EXPECT_EQ(box.ShowModal(), ModalValue(1L));
+  // The second touch of the double tap, where the button was, now over the pad.
+  finger.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 120);
+  EXPECT_EQ(onPad.clicks, 0);
+  EXPECT_EQ(onPad.doubles, 0);
+  // A touch of its own, a moment later, is a touch as any other.
+  finger.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 700);
+  EXPECT_EQ(onPad.clicks, 1);
+}
+
+// A pop-up menu on the touch screen: rows a finger can hit, and the row
+// touched is the one picked.
+TEST_F(TouchTest, PopUpMenuRowsAreTallEnoughAndATouchPicksItsRow) {
+  Menu menu;
+  std::vector<int> picked;
+  for (int i = 1; i <= 3; ++i) menu.AddItem("Reon 1 Sto " + std::to_string(i), [&picked, i] { picked.push_back(i); });
+  menu.PopUp(&pad, {20, 200});
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  const QList<QAction*> rows = shown->actions();
+  ASSERT_EQ(rows.size(), 3);
+  for (QAction* row : rows) EXPECT_GE(shown->actionGeometry(row).height(), kTouchRowHeight);
+  finger.Tap(shown, shown->actionGeometry(rows[1]).center());
+  QApplication::processEvents();
+  EXPECT_EQ(picked, std::vector<int>{2});
+  EXPECT_FALSE(menu.IsShown());
+}
+
+}  // namespace
+}  // namespace gui
