@@ -2,7 +2,9 @@
 
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/settings/obracun.h"
 #include "brimvel/settings/tpostavka.h"
+#include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/updatecmd.h"
@@ -52,6 +54,8 @@ void RunMainCommand(TMain& window, const std::string& command) {
       // menu stands between them.
       {"ADMIN", [](TMain& w) { RunPostavka(&w); }},
       {"UPDATE", [](TMain& w) { UpdateCommand(w); }},
+      {"SINHRO", [](TMain& w) { RunSinhro(&w); }},
+      {"OBRACUN", [](TMain& w) { Obracun(&w); }},
   };
   const auto found = commands.find(command);
   if (found != commands.end()) found->second(window);
