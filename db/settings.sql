@@ -44,6 +44,9 @@ create table root.postavka (
   stamp          timestamp    default now(),
   -- Port of the master server for the synchronisation functions, which reach
   -- the master themselves; 5432 is the server default.
-  master_port    integer      default 5432
+  master_port    integer      default 5432,
+  -- The operator and password with which the framed fiscal printers open a
+  -- receipt (command 48).
+  pos_operator   varchar(20)  default '6;6953,9'
 );
 insert into root.postavka default values;

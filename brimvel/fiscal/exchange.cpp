@@ -55,11 +55,20 @@ std::optional<std::string> ReadExchangeFile(const std::string& path) {
 }
 
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
-                                     std::chrono::milliseconds pause) {
+                                     std::chrono::milliseconds pause, EmptyAnswer empty) {
+  bool seenEmpty = false;
   for (int look = 0; look < looks; ++look) {
     std::error_code ec;
-    if (fs::exists(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
-      if (auto text = ReadExchangeFile(path)) return text;
+    if (fs::exists(path, ec) && !ec) {
+      const auto size = fs::file_size(path, ec);
+      if (!ec && size > 0) {
+        if (auto text = ReadExchangeFile(path)) return text;
+      } else if (!ec && empty == EmptyAnswer::Settled) {
+        // The program may have made the file and not yet written it: an
+        // answer that is still empty one pause later is the empty answer.
+        if (seenEmpty) return std::string();
+        seenEmpty = true;
+      }
     }
     clock.SleepFor(pause);
   }
@@ -70,6 +79,21 @@ std::string FieldText(const didizev::Value& value) {
   if (value.IsText()) return didizev::AllTrim(value.Text());
   if (value.IsNumber()) return didizev::NTRIM(value.Number());
   return {};
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 void FillArticleList(TFpArtikli* oForm, const std::vector<DeviceArticle>& articles, bool showBar) {

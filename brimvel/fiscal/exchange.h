@@ -13,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvel {
@@ -37,15 +38,24 @@ bool HandOver(const std::string& name, const std::string& text, const std::strin
 // The file's whole content; nothing when it cannot be read.
 std::optional<std::string> ReadExchangeFile(const std::string& path);
 
+// What an answer file that exists but is empty means.
+enum class EmptyAnswer {
+  BeingWritten,  // looked at again until the wait ends
+  Settled,       // still empty one pause later: the answer is the empty text
+};
+
 // Looks for the file up to `looks` times, pausing `pause` on the clock after
-// each look that did not find it, and returns its content. A file that exists
-// but is still empty is being written: it is looked at again.
+// each look that did not find it, and returns its content.
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
-                                     std::chrono::milliseconds pause);
+                                     std::chrono::milliseconds pause, EmptyAnswer empty = EmptyAnswer::BeingWritten);
 
 // A value of a receipt line as the device takes it: a number with NTRIM, a
 // text trimmed (the mirror keeps tax groups as text: "2", "Đ"), nil empty.
 std::string FieldText(const didizev::Value& value);
+
+// The text with the five characters XML gives a meaning (& < > " ') written
+// as entities, fit for an attribute value in either quotes.
+std::string XmlEscaped(std::string_view text);
 
 // One article programmed into the device.
 struct DeviceArticle {

@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpcolibri.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
@@ -39,7 +40,7 @@ std::string ColibriReceipt(const std::string& dokId, const didizev::Date& date, 
   std::string text = "100" + ymd.substr(6, 2) + ymd.substr(4, 2) + ymd.substr(0, 4) + Digits(time, 0) +
                      Digits(time, 3) + Digits(time, 6) + LastFive(dokId) + "01" + kCrLf;
   for (const auto& line : lines)
-    text += "200" + didizev::Left(line.naziv.Text(), 30) + Field(line.cena.Number(), 100, 8) +
+    text += "200" + didizev::Left(OneLineText(line.naziv.Text()), 30) + Field(line.cena.Number(), 100, 8) +
             Field(line.kol.Number(), 1000, 8) + "00" + Field(line.plu.Number(), 1, 13) +
             Field(didizev::Val(FieldText(line.tarifa)), 1, 2) + kCrLf;
   const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };

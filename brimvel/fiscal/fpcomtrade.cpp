@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/shell/records.h"
+#include "didizev/codepage.h"
 #include "didizev/date.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -16,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -53,6 +56,27 @@ std::string PluLine(const std::string& naziv, const std::string& price, const st
                     const std::string& mes, const std::string& plu) {
   return "<Plu Des=" + ComTradeQuoted(naziv) + " Price=" + ComTradeQuoted(price) + " Vat=" + ComTradeQuoted(vat) +
          " Dep=" + ComTradeQuoted("0") + " Mes=" + ComTradeQuoted(mes) + ">" + plu + "</Plu>";
+}
+
+// The code page of the encoding an XML declaration names (any letter case):
+// 65001 without a declaration or an encoding (XML's default, UTF-8), nothing
+// for an encoding the program does not read.
+std::optional<int> DeclaredCodePage(const std::string& text) {
+  static const std::regex declaration(R"(^\s*<\?xml[^?>]*?\sencoding\s*=\s*["']([^"']*)["'])");
+  const std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
+  const std::size_t end = text.find("?>", start);
+  const std::string head = end == std::string::npos ? std::string() : text.substr(start, end - start);
+  std::smatch m;
+  if (!std::regex_search(head, m, declaration)) return didizev::kCodePageUtf8;
+  const std::string name = didizev::Lower(m[1].str());
+  static const std::map<std::string, int> pages = {
+      {"utf-8", didizev::kCodePageUtf8}, {"utf8", didizev::kCodePageUtf8}, {"windows-1250", 1250},
+      {"cp1250", 1250},   {"x-cp1250", 1250},   {"windows-1251", 1251},  {"cp1251", 1251},
+      {"ibm852", 852},    {"cp852", 852},
+  };
+  const auto it = pages.find(name);
+  if (it == pages.end()) return std::nullopt;
+  return it->second;
 }
 
 std::string DdMmYy(const didizev::Date& d) {
@@ -146,20 +170,7 @@ std::string ComTradeJoinClosingTags(std::string_view text) {
   return result;
 }
 
-std::string ComTradeQuoted(std::string_view value) {
-  std::string out = "\"";
-  for (const char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string ComTradeQuoted(std::string_view value) { return "\"" + XmlEscaped(value) + "\""; }
 
 std::vector<std::string> ComTradeQuantities(const Decimal& kol) {
   std::string text = didizev::Str(kol, 10, 3);
@@ -217,8 +228,13 @@ std::vector<DeviceArticle> ComTradeReadArticles(std::string text) {
   ReplaceAll(text, "'no'", "'yes'");
   for (char& c : text)
     if (c == '\0') c = ' ';
+  // The names leave the list as UTF-8, whatever page the program wrote it in.
+  const std::optional<int> page = DeclaredCodePage(text);
+  if (!page) return {};
+  text = *page == didizev::kCodePageUtf8 ? didizev::Utf8Clean(text)
+                                         : didizev::WIDETOUTF8(didizev::ToWide(text, *page));
   pugi::xml_document doc;
-  if (!doc.load_buffer(text.data(), text.size())) return {};
+  if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return {};
   pugi::xml_node list;
   for (const auto& hit : doc.select_nodes("//ArtikliRead"))
     if (hit.node().first_child().type() != pugi::node_null && hit.node().find_child([](pugi::xml_node n) {
@@ -284,7 +300,7 @@ bool TFpComTrade::ReqSend(const std::string& cName, const std::string& cData) {
 bool TFpComTrade::ReqAnswer() {
   LedReceive(true);
   const std::optional<std::string> answer =
-      AwaitFile(clock_, (fs::path(cPath_) / kAnswerFile).string(), kAnswerLooks, nWait_);
+      AwaitFile(clock_, (fs::path(cPath_) / kAnswerFile).string(), kAnswerLooks, nWait_, EmptyAnswer::Settled);
   const bool ok = answer && ComTradeAnswerOk(*answer);
   LedReceive(false);
   if (!answer) PlainBox(kNoAnswerText, "Greska");
@@ -360,7 +376,8 @@ void TFpComTrade::ArtikleCitaj(TFpArtikli* oForm) {
   // The list gives the device's VAT code; the dialog shows the tax group.
   const bool vatPayer = SysPos().Get("Kli_Obveznik").Logical();
   for (auto& a : articles) a.tarifa = vatPayer ? a.tarifa - 2 : Decimal(4);
-  FillArticleList(oForm, articles, false);
+  // The bar shows while the device's list is walked, when it holds any.
+  FillArticleList(oForm, articles, !articles.empty());
 }
 
 bool TFpComTrade::ArtikleBrisi() {

@@ -49,8 +49,10 @@ std::string ComTradeReceiptLineFile(const std::vector<ReceiptLine>& lines);
 std::string ComTradePaymentFile(const didizev::Decimal& got, const didizev::Decimal& cek,
                                 const didizev::Decimal& rac, const didizev::Decimal& kre);
 
-// The articles of the list "ArtikliRead.Xml" (tarifa holds the VAT code); nothing when it cannot be read or holds no
-// ArtikliRead element with children.
+// The articles of the list "ArtikliRead.Xml" (tarifa holds the VAT code); nothing when it cannot be read, is in an
+// encoding the program does not read, or holds no ArtikliRead element with children. The text is read in the
+// encoding its declaration names (windows-1250, windows-1251, ibm852 or UTF-8; UTF-8 without one), so the names
+// are UTF-8.
 std::vector<DeviceArticle> ComTradeReadArticles(std::string text);
 
 class TFpComTrade : public TFpDriver {

@@ -1,5 +1,8 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/fpcolibri.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/fptest.h"
@@ -19,6 +22,12 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TFpComTrade"), [] { return DriverRef(std::make_unique<TFpComTrade>()); }},
       {Key("TFpColibri"), [] { return DriverRef(std::make_unique<TFpColibri>()); }},
       {Key("TFpVorn"), [] { return DriverRef(std::make_unique<TFpVorn>()); }},
+      {Key("TFp600"), [] { return DriverRef(std::make_unique<TFp600>()); }},
+      {Key("TGpGaleb"), [] { return DriverRef(std::make_unique<TGpGaleb>()); }},
+      {Key("TGpGaleb550"), [] { return DriverRef(std::make_unique<TGpGaleb550>()); }},
+      {Key("TGpGaleb350"), [] { return DriverRef(std::make_unique<TGpGaleb350>()); }},
+      {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
+      {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };
   return table;
 }

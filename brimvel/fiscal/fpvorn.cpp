@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/fpvorn.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/shell/records.h"
 #include "didizev/codepage.h"
 #include "didizev/date.h"
@@ -35,9 +36,9 @@ bool StatusDone(const std::vector<std::string>& fields) { return fields.size() >
 
 std::string LastSix(const std::string& id) { return id.size() > 6 ? id.substr(id.size() - 6) : id; }
 
-std::string Cashier() {
-  return didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
-}
+// A text as one field of a request: no ";" (it would add a field) and no line
+// end (it would add a line).
+std::string Field(std::string_view text) { return OneLineText(text, ";", ','); }
 
 }  // namespace
 
@@ -60,11 +61,11 @@ long PcHundredthsNow() {
 
 std::string VornReceiptText(const std::string& cashier, const std::string& dokId,
                             const std::vector<ReceiptLine>& lines, const didizev::TType& oPay) {
-  std::string text = "INF;" + cashier + ";" + didizev::Transform(dokId, "@R XXX.XXX.XXXXXX") + kCrLf;
+  std::string text = "INF;" + Field(cashier) + ";" + didizev::Transform(dokId, "@R XXX.XXX.XXXXXX") + kCrLf;
   for (const auto& line : lines)
-    text += "PRO;" + line.orgsifra.Text() + ";" + didizev::AllTrim(line.naziv.Text()) + ";" +
-            FieldText(line.tarifa) + ";" + NTRIM(line.kol.Number()) + ";" + NTRIM(line.mirrorCena.Number()) +
-            kCrLf;
+    text += "PRO;" + Field(line.orgsifra.Text()) + ";" + Field(didizev::AllTrim(line.naziv.Text())) + ";" +
+            Field(FieldText(line.tarifa)) + ";" + NTRIM(line.kol.Number()) + ";" +
+            NTRIM(line.mirrorCena.Number()) + kCrLf;
   const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
   return text + "UPL;" + NTRIM(amount("Got")) + ";" + NTRIM(amount("Cek") + amount("Rac")) + ";" +
          NTRIM(amount("Kre"));
@@ -193,7 +194,7 @@ FpClock TFpVorn::Vreme(const didizev::Date&, const std::string&) {
 bool TFpVorn::Papir(int lines) { return Done("ROL", std::to_string(lines) + ";3"); }
 
 bool TFpVorn::Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) {
-  return Done("EKR", line1.value_or("") + ";" + line2.value_or(""));
+  return Done("EKR", Field(line1.value_or("")) + ";" + Field(line2.value_or("")));
 }
 
 bool TFpVorn::Depozit(const Decimal& amount) { return Done("DEP", NTRIM(amount)); }
@@ -236,7 +237,7 @@ bool TFpVorn::RacunPlati(const Decimal& amount) { return Done("FTP", NTRIM(amoun
 
 bool TFpVorn::Tekst(const std::vector<std::string>& aLines) {
   std::string text;
-  for (const auto& line : aLines) text += line + kCrLf;
+  for (const auto& line : aLines) text += OneLineText(line) + kCrLf;
   const auto answer = Message("N", text);
   if (!answer) {
     PlainBox(Failure(), "Greska");
@@ -262,9 +263,10 @@ didizev::Value TFpVorn::Racun(gui::Window* oParent, const std::string& cDokId, d
   hooks.withOrgSifra = true;
   hooks.deviceStep = [this, oParent, &cDokId, &oPay](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     for (std::size_t n = 1; n <= lines.size(); ++n) step.bar.SetData(static_cast<double>(n));
-    const std::string text = VornReceiptText(Cashier(), cDokId, lines, oPay);
+    const std::string text = VornReceiptText(ReceiptCashier(), cDokId, lines, oPay);
     step.closeWindow();
-    SendReceipt(oParent, cDokId, text);
+    // A receipt the user gave up on does not exist: the sale must not claim it.
+    step.issued = SendReceipt(oParent, cDokId, text);
   };
   return RunReceipt(oParent, cDokId, oPay, hooks);
 }

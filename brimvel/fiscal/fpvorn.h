@@ -37,6 +37,8 @@ long PcHundredthsNow();
 // The receipt text: "INF" (cashier, document id as "XXX.XXX.XXXXXX"), one
 // "PRO" line per receipt line (article code, name, tax group, quantity, the
 // mirror's price), "UPL" (cash; cheque plus transfer; card) without a line end.
+// A text field never adds a field or a line: its ";" become "," and its line
+// ends (any byte below 0x20) blanks, as in the display lines and text lines.
 std::string VornReceiptText(const std::string& cashier, const std::string& dokId,
                             const std::vector<ReceiptLine>& lines, const didizev::TType& oPay);
 // The question after a receipt that was not done: field 3 (and field 4 when

@@ -18,13 +18,16 @@ bool KOREKTURA(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& 
   pay.Set("Izn", deviceTotal);
   if (POVRACAJ(pay)) return true;
   if (!pay.Get("Rac").Number().IsZero()) return false;
+  // A cancel ends the correction instead of opening the dialog again.
+  return CorrectionDialog(owner, pay, title, run);
+}
+
+bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title, const NaplataRunner& run) {
   TNaplata dlg(nullptr, owner);
   dlg.Title = title;
   for (const char* name : {"Izn", "Got", "Cek", "Kre", "Ost", "Rac", "Upl"}) dlg.InpParam.Set(name, pay.Get(name));
   dlg.Create();
   const long result = run(dlg);
-  // Confirmation has passed the payment check; a cancel ends the correction
-  // instead of opening the dialog again.
   if (result == 1) pay.Append(dlg.OutParam.GetData());
   dlg.Destroy();
   return result == 1;

@@ -23,6 +23,12 @@ class TNaplata;
 using NaplataRunner = std::function<long(TNaplata&)>;
 long RunNaplata(TNaplata& dlg);
 
+// One opening of the correction dialog, titled `title`, seeded from pay. A
+// confirmed payment (it has passed the payment check) replaces pay's amounts;
+// true when confirmed.
+bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title,
+                      const NaplataRunner& run = RunNaplata);
+
 // Puts the device's total into pay:Izn and corrects the payment when the
 // check refuses it. True when pay now holds an accepted payment; false when
 // the cashier cancelled the correction (pay is then left as the device

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/nfprint.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/placing.h"
 #include "brimvel/shell/records.h"
 #include "didizev/codepage.h"
@@ -233,8 +234,9 @@ void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& s
     gui::MsgBox("Nepoznat nefiskalni štampač: " + name, "Paznja");
     return;
   }
-  auto failure =
-      (*print)(parent, slip, didizev::Upper(didizev::AllTrim(settings.type)), settings.port, settings.speed);
+  // Control bytes are the printer's own (drawer, cut): none come from the slip.
+  auto failure = (*print)(parent, SlipText(slip), didizev::Upper(didizev::AllTrim(settings.type)), settings.port,
+                          settings.speed);
   if (failure) gui::MsgBox(*failure, "Paznja");
 }
 

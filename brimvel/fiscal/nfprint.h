@@ -61,7 +61,9 @@ class ScopedSlipFunction {
 };
 
 // Prints the slip on the printer the settings name. A slip that could not be
-// printed, and a printer name that is not known, are shown to the user.
+// printed, and a printer name that is not known, are shown to the user. Of the
+// slip's bytes below 0x20 only its line ends (CR, LF) reach the printer; the
+// others become blanks.
 void NFPRINT(gui::Window* parent, const std::string& slip, const SlipSettings& settings);
 // The same with the settings of SysPos (Nfp_Driver, Nfp_Type, Nfp_Port,
 // Nfp_Speed), read at every call; report.txt goes to SysApp:Path when set.

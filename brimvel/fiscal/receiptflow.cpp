@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/shell/records.h"
+#include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
 #include "sqlgate/statements.h"
@@ -10,6 +11,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 
 namespace brimvel {
 namespace {
@@ -62,6 +64,21 @@ void WalkRows(const sqlgate::ResultRef& rows, vistel::TProgBar* bar, const std::
   sqlgate::PGCLOSE(rows);
 }
 
+MirrorRow RowAt(const sqlgate::ResultRef& rows, int n, const Value& plu) {
+  return {plu, rows->Get("naziv", n), rows->Get("tarifa", n), rows->Get("jm", n), rows->Get("ncena", n)};
+}
+
+// Whether the device (when it keeps articles) takes the row; each row at
+// most once per receipt.
+bool DeviceTakes(const std::function<bool(const MirrorRow&)>& program, std::set<std::string>& taken,
+                 const sqlgate::ResultRef& rows, int n, const Value& plu) {
+  if (!program) return true;
+  const std::string oid = didizev::Var2Char(rows->Get("oid", n));
+  if (taken.count(oid) != 0 || !program(RowAt(rows, n, plu))) return false;
+  taken.insert(oid);
+  return true;
+}
+
 void UpdateRow(const std::string& sql, const Value& plu, const Value& cena, const Value& oid) {
   auto q = TQuery::New();
   q->Query = sql;
@@ -85,15 +102,17 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
                                                  "left outer join tarife t on t.sifra=a.tarifa;"}));
 
   // Rows without PLU: the next number (read afresh for every row) and the price.
-  const std::string numbered = hooks.distinctNumbering
+  const std::string numbered = hooks.distinctNumbering || hooks.marksNumbered
                                    ? "update fp_artikli set plu=$PLU, cena=$CENA, stt=true where oid=$ROW;"
                                    : "update fp_artikli set plu=$PLU, cena=$CENA where oid=$ROW;";
+  std::set<std::string> numberedRows, pricedRows;
   auto rows = sqlgate::PGUSE(
       nullptr, MirrorQuery(dokId, hooks.distinctNumbering ? kDistinctColumns : kAllColumns, "where f.plu is null;"));
   WalkRows(rows, pluBar, [&](int n) {
     // No PLU yet reads as 0.
     const didizev::Decimal next =
         sqlgate::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Number() + 1;
+    if (!DeviceTakes(hooks.programArticle, numberedRows, rows, n, next)) return;
     UpdateRow(numbered, next, rows->Get("ncena", n), rows->Get("oid", n));
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
   });
@@ -101,6 +120,7 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
   // Rows whose price differs from the line's take the line's price.
   rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns, "where f.plu is not null and f.cena<>s.cena;"));
   WalkRows(rows, priceBar, [&](int n) {
+    if (!DeviceTakes(hooks.programPrice, pricedRows, rows, n, rows->Get("plu", n))) return;
     UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),
               rows->Get("oid", n));
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
@@ -126,6 +146,10 @@ std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrg
   }
   sqlgate::PGCLOSE(rows);
   return lines;
+}
+
+std::string ReceiptCashier() {
+  return didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
 }
 
 Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay, const ReceiptHooks& hooks) {

@@ -52,6 +52,17 @@ struct ReceiptStep {
   bool issued = true;                 // the step sets false when the device did not issue the receipt
 };
 
+// A mirror row offered to a device that keeps its own article memory: the
+// article as the mirror holds it, the PLU it is to take (numbering) or has
+// (price carrying), and the line's price.
+struct MirrorRow {
+  didizev::Value plu;
+  didizev::Value naziv;
+  didizev::Value tarifa;
+  didizev::Value jm;
+  didizev::Value ncena;
+};
+
 struct ReceiptHooks {
   // The window with the input focus is remembered, the progress window gets
   // the focus, and the remembered window gets it back at the end.
@@ -61,6 +72,15 @@ struct ReceiptHooks {
   bool distinctNumbering = false;
   // The lines carry the article's shown code (artikli.orgsifra).
   bool withOrgSifra = false;
+  // Numbered rows are marked with stt (as distinctNumbering does).
+  bool marksNumbered = false;
+  // The device takes a new article under its new PLU (numbering) or a new
+  // price (price carrying) before the mirror records it; a refusal leaves
+  // the row as it was, to be offered again by the next receipt. A row the
+  // device took is not offered twice in one receipt, though the document
+  // may list its article on several lines.
+  std::function<bool(const MirrorRow& row)> programArticle;
+  std::function<bool(const MirrorRow& row)> programPrice;
   // Runs after each numbered row and each row whose price was carried.
   std::function<void()> afterMirrorRow;
   // The device step: hand the receipt and the payment to the device.
@@ -79,5 +99,9 @@ didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didize
 void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar,
                 vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
+
+// The cashier as a receipt names them: SysUsr's first and last name, each
+// trimmed, joined by one blank.
+std::string ReceiptCashier();
 
 }  // namespace brimvel

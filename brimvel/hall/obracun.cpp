@@ -1,5 +1,6 @@
 #include "brimvel/hall/obracun.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/hall/hallsql.h"
 #include "didizev/date.h"
 #include "didizev/datetime.h"
@@ -43,14 +44,14 @@ std::string ObracunText(const Obracun& o) {
   Decimal total;
   for (const ObracunLine& s : o.lines) {
     total = total + s.iznos;
-    line(Transform(s.rbr, "99") + " " + didizev::Left(s.naziv, 27));
+    line(Transform(s.rbr, "99") + " " + didizev::Left(OneLineText(s.naziv), 27));
     line("   " + Transform(s.kol, "99.999") + "x" + Transform(s.cena, "99,999.99") + "=" +
          Transform(s.iznos, "999,999.99"));
   }
   line(Rule());
   line("   SVEGA:           " + Transform(total, "999,999.99"));
   line("");
-  line(Centred(o.konobar));
+  line(Centred(OneLineText(o.konobar)));
   line("");
   line(Centred("DOBILI STE KONACNI OBRACUN"));
   line(Centred("Sacekajte fiskalni racun"));

@@ -7,6 +7,7 @@
 #include "platform/gui/colour.h"
 #include "sqlgate/blob.h"
 #include "sqlgate/statements.h"
+#include "vistel/dialogs/busybox.h"
 
 namespace brimvel {
 
@@ -87,6 +88,7 @@ void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth)
       button->Cargo = TableRef(record);
       Anchor.push_back({button.get(), {"XC", "YC"}, {"XC", "YC"}});
       aTbl.push_back(std::move(button));
+      vistel::BusyStep();
     }
   }
   sqlgate::PGCLOSE(rows);
@@ -95,7 +97,10 @@ void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth)
 bool TProdajaTab::Create() {
   if (!gui::TabPage::Create()) return false;
   if (oImg) oImg->Create();
-  for (auto& b : aTbl) b->Create();
+  for (auto& b : aTbl) {
+    b->Create();
+    vistel::BusyStep();
+  }
   AnchorTable = didizev::ANCHORING(Anchor);
   return true;
 }

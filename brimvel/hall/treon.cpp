@@ -9,6 +9,7 @@
 #include "platform/gui/keys.h"
 #include "sqlgate/literals.h"
 #include "sqlgate/statements.h"
+#include "vistel/dialogs/busybox.h"
 #include "vistel/dialogs/msgbox.h"
 
 namespace brimvel {
@@ -230,6 +231,7 @@ bool TReon::Create() {
                                                   BtnStorno.get(), BtnPrenesi.get(), BmpChkOn.get(),
                                                   BmpChkOff.get(), oFrame.get()}) {
     w->Create();
+    vistel::BusyStep();
   }
   if (oMedia && !oMedia->Create()) {
     vistel::MYMSGBOX(Parent(), kErrorBox, "Media player\r\nCreate");
@@ -237,9 +239,11 @@ bool TReon::Create() {
   }
   for (gui::Window* w : std::vector<gui::Window*>{BtnLoad.get(), BrwStv.get(), IcoCfg.get(), IcoIzlaz.get()}) {
     w->Create();
+    vistel::BusyStep();
   }
   LoadLogo(logo.IsArray() && !logo.AsArray()->empty() ? (*logo.AsArray())[0] : logo);
   oImg->Create();
+  vistel::BusyStep();
   OnFormLoad();
   AnchorTable = didizev::ANCHORING(Anchor);
   return true;
@@ -278,6 +282,7 @@ void TReon::OnFormLoad() {
     };
     p->Load(*rows, i, width);
     aTab.push_back(std::move(page));
+    vistel::BusyStep();
   }
   sqlgate::PGCLOSE(rows);
 
@@ -286,6 +291,7 @@ void TReon::OnFormLoad() {
   for (auto& page : aTab) {
     page->Create();
     page->Show();
+    vistel::BusyStep();
   }
   if (!aTab.empty()) TabSelect(aTab.front().get());
   if (Fp) Fp->Open();

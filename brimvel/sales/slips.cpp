@@ -1,5 +1,6 @@
 #include "brimvel/sales/slips.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 
@@ -26,8 +27,11 @@ std::string Num(const Decimal& n, std::string_view picture) {
   return n.Round(decimals).ToString();
 }
 
-// The name trimmed, its inner runs of blanks made one, padded or cut.
-std::string Name(const std::string& naziv, long width) { return didizev::PadR(didizev::SPACEREMOVE(naziv), width); }
+// The name on one line (no control bytes reach the printer), trimmed, its
+// inner runs of blanks made one, padded or cut.
+std::string Name(const std::string& naziv, long width) {
+  return didizev::PadR(didizev::SPACEREMOVE(OneLineText(naziv)), width);
+}
 
 }  // namespace
 
@@ -44,7 +48,7 @@ std::string KuhinjaSlip(const std::string& dokId, const std::string& when, const
 
 std::string PorudzbinaSlip(const std::string& dokId, const std::string& waiter, const std::string& when,
                            const std::vector<PorudzbinaRow>& rows, const Decimal& total) {
-  std::string slip = Centred("P O R U DZ B I N A") + Centred(DokIdText(dokId)) + Centred(waiter) + Dashes() +
+  std::string slip = Centred("P O R U DZ B I N A") + Centred(DokIdText(dokId)) + Centred(OneLineText(waiter)) + Dashes() +
                      Centred(when) + Dashes();
   for (const PorudzbinaRow& r : rows) {
     slip += Line(Num(Decimal(r.rb), "99") + " " + Name(r.naziv, 27));

@@ -1,7 +1,15 @@
 #include "brimvel/shell/appsys.h"
 
+#include <QWidget>  // complete before the window layer's inline uses of it
+
 #include "brimvel/shell/records.h"
+#include "didizev/clipboard.h"
 #include "didizev/date.h"
+#include "didizev/msgbox.h"
+#include "platform/gui/app.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/msgbox.h"
+#include "sqlgate/ui_hooks.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,7 +18,31 @@
 
 namespace brimvel {
 
-void APPSYS() { ResetSysRecords(); }
+namespace {
+
+// The desktop's clipboard, as the libraries reach it.
+class DesktopClipboard : public didizev::Clipboard {
+ public:
+  std::string Text() override { return gui::ClipboardGet(); }
+  void SetText(const std::string& text) override { gui::ClipboardPut(text); }
+  void Clear() override { gui::ClipboardClear(); }
+};
+
+void JoinLibrariesToWindows() {
+  const auto box = [](const std::string& text, const std::string& title) { gui::MsgBox(text, title); };
+  didizev::SetMsgBoxHandler(box);
+  sqlgate::setErrorBox(box);
+  sqlgate::setMessageBox(box);
+  sqlgate::setWaitPointer([](bool busy) { gui::SetWaitPointer(busy); });
+  didizev::SetClipboard(std::make_shared<DesktopClipboard>());
+}
+
+}  // namespace
+
+void APPSYS() {
+  ResetSysRecords();
+  JoinLibrariesToWindows();
+}
 
 bool GradientFromArg(std::string_view arg) {
   std::string upper(arg);

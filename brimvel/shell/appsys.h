@@ -1,5 +1,6 @@
-// Start-up pieces without windows: the application record's defaults, the
-// command-line gradient switch and the clock text of the order screen.
+// Start-up pieces: the application record's defaults with the libraries'
+// boxes and clipboard joined to the program's windows, the command-line
+// gradient switch and the clock text of the order screen.
 #pragma once
 
 #include <string>
@@ -7,7 +8,11 @@
 
 namespace brimvel {
 
-// Fills SysApp with the start-up values of the application record.
+// Fills SysApp with the start-up values of the application record, and joins
+// the libraries to the program's windows: the message boxes of didizev and
+// sqlgate become the program's message boxes (the questions tests answer),
+// didizev's clipboard the desktop's, and sqlgate's wait pointer the mouse
+// pointer's. The application object must exist.
 void APPSYS();
 
 // The gradient switch of the command line: the argument in upper case is

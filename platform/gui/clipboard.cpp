@@ -11,4 +11,6 @@ void ClipboardPut(const std::string& text) {
 
 std::string ClipboardGet() { return QGuiApplication::clipboard()->text().toStdString(); }
 
+void ClipboardClear() { QGuiApplication::clipboard()->clear(); }
+
 }  // namespace gui

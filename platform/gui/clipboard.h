@@ -7,5 +7,6 @@ namespace gui {
 
 void ClipboardPut(const std::string& text);
 std::string ClipboardGet();
+void ClipboardClear();
 
 }  // namespace gui

@@ -104,6 +104,11 @@ std::string COM_READ(int port) {
   return p == nullptr ? std::string() : p->port.Read(p->readWait);
 }
 
+bool COM_AWAIT(int port, std::chrono::milliseconds limit) {
+  OpenPort* p = Find(port);
+  return p != nullptr && p->port.Await(limit);
+}
+
 bool COM_CLOSE(int port) {
   std::unique_ptr<OpenPort> p;
   {

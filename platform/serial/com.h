@@ -36,6 +36,10 @@ bool COM_SFLUSH(int port);
 // The number of bytes not handed over: 0 when all were.
 std::optional<long> COM_SEND(int port, std::string_view bytes);
 std::string COM_READ(int port);
+// Waits until bytes have arrived on the port, at most `limit`, whatever the
+// read mode; nothing is read. False when the port is not open or its line is
+// gone, so waiting on it is pointless.
+bool COM_AWAIT(int port, std::chrono::milliseconds limit);
 bool COM_CLOSE(int port);
 
 }  // namespace serial

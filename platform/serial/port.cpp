@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace serial {
@@ -17,6 +18,8 @@ int Io::Poll(int fd, bool forWrite, int timeoutMs) {
   pollfd p{fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
   int r = ::poll(&p, 1, timeoutMs);
   if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) return -1;
+  // A line hung up with nothing left to read will never be readable.
+  if (r > 0 && !forWrite && (p.revents & POLLHUP) && !(p.revents & POLLIN)) return -1;
   return r;
 }
 
@@ -107,6 +110,10 @@ bool Port::SetSoftwareHandshake(bool on) {
   termios t{};
   if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return false;
   if (on) t.c_iflag |= IXON | IXOFF; else t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  // The handshake bytes themselves: DC1 (XON) and DC3 (XOFF). A line set up
+  // raw elsewhere may hold none, and 0 there would make NUL the stop byte.
+  t.c_cc[VSTART] = 0x11;
+  t.c_cc[VSTOP] = 0x13;
   return Apply(t);
 }
 
@@ -159,6 +166,20 @@ std::string Port::Read(std::chrono::milliseconds firstByte) {
     if (io_.Poll(fd_, false, static_cast<int>(firstByte.count())) <= 0) break;
   }
   return got;
+}
+
+bool Port::Await(std::chrono::milliseconds limit) {
+  if (fd_ < 0) return false;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    // Rounded up: a wait cut short by a fraction would return at once, again and again.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int r = io_.Poll(fd_, false, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (r >= 0) return true;
+    // An interrupted wait goes on for the time left; any other error ends it.
+    if (errno != EINTR) return false;
+    if (left.count() <= 0) return true;
+  }
 }
 
 // What was sent should leave before the settings change back; a line held by

@@ -56,6 +56,9 @@ class Port {
   std::size_t Send(std::string_view bytes, std::chrono::milliseconds limit);
   // What has arrived, waiting at most firstByte when nothing has yet.
   std::string Read(std::chrono::milliseconds firstByte);
+  // Waits (poll) until bytes can be read, at most `limit`. False only when
+  // the port is not open or the line is gone (an error, a hang-up).
+  bool Await(std::chrono::milliseconds limit);
   // Waits (bounded) for the sent bytes to leave, restores the settings found
   // at Open and closes.
   bool Close();

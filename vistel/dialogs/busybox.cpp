@@ -5,7 +5,9 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/painter.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace vistel {
 
@@ -13,6 +15,9 @@ namespace {
 
 constexpr int kFirstPicture = 120;  // PNG pictures 120..129
 constexpr gui::Rect kPictureRect{12, 34, 82, 104};
+
+// The box that shows; the GUI thread's work steps turn its ball.
+TBusyBox* showing = nullptr;
 
 gui::Window* DefaultParent() {
   gui::Window* app = gui::SetAppWindow();
@@ -65,14 +70,17 @@ void TBusyBox::Show(std::optional<std::string> text) {
   gui::Dialog::Show();
   gui::SetAppFocus(this);
   Busy = true;
+  showing = this;
   animation_.Start(Now());
   timer_->Start();
-  Pump();
+  Reach();
+  Repaint();
 }
 
 void TBusyBox::Hide() {
   if (!Busy) return;
   Busy = false;
+  if (showing == this) showing = nullptr;
   timer_->Stop();
   animation_.Stop();
   if (Owner() && !OwnerIsParent()) Owner()->Enable();
@@ -91,9 +99,27 @@ void TBusyBox::Tick() {
 
 void TBusyBox::Pump() {
   if (!Busy) return;
-  animation_.Advance(Now());
-  // Painted right away: the GUI thread may not reach its event loop soon.
+  const bool due = animation_.Advance(Now());
+  Reach();
+  if (due) Repaint();
+}
+
+// A window is drawn only once the window system has put it on the screen,
+// which it says in an event: until then the events are let through, but not
+// the user's input.
+void TBusyBox::Reach() {
+  const QWidget* w = Widget();
+  const QWindow* window = w ? w->windowHandle() : nullptr;
+  if (window && !window->isExposed()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Painted right away: the GUI thread may not reach its event loop soon.
+void TBusyBox::Repaint() {
   if (QWidget* w = drawingArea()->Widget()) w->repaint();
+}
+
+void BusyStep() {
+  if (showing != nullptr) showing->Pump();
 }
 
 void TBusyBox::PaintFrame(gui::Painter& painter) {

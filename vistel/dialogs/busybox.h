@@ -7,7 +7,10 @@
 // (building the restaurant hall) runs on the GUI thread too. So the
 // animation's clock decides which picture is due, a timer on the GUI thread
 // paints it whenever the event loop runs, and long work keeps the ball
-// turning by calling Pump() between its steps.
+// turning by calling BusyStep() between its steps: the box that shows paints
+// the picture due, without the work knowing of it. Until the window system
+// has put the box on the screen, those steps also let the window system's
+// events through (never the user's input), or nothing of it could be drawn.
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
@@ -50,16 +53,22 @@ class TBusyBox : public gui::Dialog {
   // Hides the box when busy, then frees the pictures and the windows.
   void Destroy() override;
 
-  // Paints the picture that is due now, at once. Long work on the GUI thread
-  // calls it between its steps.
+  // Paints the picture that is due now, at once, when it is not the one
+  // showing.
   void Pump();
   // The picture showing, 1..10.
   int Frame() const { return animation_.Frame(); }
 
+  using Now_ = std::function<BusyAnimation::Clock::time_point()>;
+  // The clock a new box takes (none: the steady clock); tests of the box's
+  // callers set their own.
+  inline static Now_ DefaultNow;
   // The animation's clock; tests set their own.
-  std::function<BusyAnimation::Clock::time_point()> Now = [] { return BusyAnimation::Clock::now(); };
+  Now_ Now = DefaultNow ? DefaultNow : Now_([] { return BusyAnimation::Clock::now(); });
 
  private:
+  void Reach();
+  void Repaint();
   void PaintFrame(gui::Painter& painter);
   void Tick();
   bool OwnerIsParent() const;
@@ -67,5 +76,9 @@ class TBusyBox : public gui::Dialog {
   BusyAnimation animation_;
   std::unique_ptr<gui::Timer> timer_;
 };
+
+// Long work on the GUI thread calls it between its steps: the busy box that
+// shows (if any) paints the picture that is due.
+void BusyStep();
 
 }  // namespace vistel

@@ -29,6 +29,11 @@ TEST(ColibriReceiptFile, RecordsInTheirFields) {
   didizev::TType none;
   EXPECT_EQ(ColibriReceipt("X1", *didizev::Date::FromYmd(2026, 1, 2), "23:59:59", {}, none),
             "10002012026235959X101\r\n");
+  // A line end in a name would start a record of its own.
+  const std::vector<ReceiptLine> broken = {{12, "Kafa\r\n300", 3, "kom", D("1"), D("1"), D("1"), {}}};
+  EXPECT_EQ(ColibriReceipt("X1", *didizev::Date::FromYmd(2026, 1, 2), "23:59:59", broken, none),
+            "10002012026235959X101\r\n"
+            "200Kafa  300000001000000100000000000000001203\r\n");
 }
 
 class ColibriTest : public FiscalTest {

@@ -2,8 +2,13 @@
 // runs whenever the driver pauses between two looks for the answer: it takes
 // the command file, keeps the request files it finds, and writes the next
 // scripted answer. So the waits cost no time and every exchange is in order.
+#include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/fpcomtrade.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "didizev/text.h"
+#include "didizev/thash.h"
+#include "platform/gui/tests/qtapp.h"
+#include "vistel/dialogs/progbar.h"
 
 #include <deque>
 #include <filesystem>
@@ -140,6 +145,75 @@ TEST(ComTradeTexts, ArticleListIsReadFromTheArtikliReadElement) {
   EXPECT_EQ(articles[1].naziv, "Sok");
   EXPECT_TRUE(ComTradeReadArticles("<ArtikliRead><A>1</A>").empty());
   EXPECT_TRUE(ComTradeReadArticles("<x><ArtikliRead/></x>").empty());
+}
+
+TEST(ComTradeTexts, ArticleNamesAreReadInTheListsDeclaredEncoding) {
+  const auto list = [](const std::string& declaration, const std::string& name) {
+    return declaration + "\r\n<ArtikliRead><A Des=\"" + name + "\" Vat=\"4\" Price=\"1\">7</A></ArtikliRead>";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    Strings names;
+  } cases[] = {
+      // "Čaj" in code page 1250: C8 61 6A; "Šlj" in 852: E6 6C 6A.
+      {"windows-1250", list("<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\xC8" "aj"), {"Čaj"}},
+      {"upper case, apostrophes", list("<?xml version='1.0' encoding='WINDOWS-1250' standalone='no'?>", "\xC8" "aj"),
+       {"Čaj"}},
+      {"ibm852", list("<?xml version=\"1.0\" encoding=\"ibm852\"?>", "\xE6" "lj"), {"Šlj"}},
+      {"utf-8 declared", list("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Čaj"), {"Čaj"}},
+      {"no declaration", list("", "Čaj"), {"Čaj"}},
+      // Bytes that are no UTF-8 in a list that says nothing: marked, never passed on.
+      {"bad utf-8", list("", "\xC8" "aj"), {"\xEF\xBF\xBD" "aj"}},
+      {"unknown encoding", list("<?xml version=\"1.0\" encoding=\"x-unknown\"?>", "Caj"), {}},
+  };
+  for (const auto& c : cases) {
+    Strings names;
+    for (const auto& a : ComTradeReadArticles(c.text)) names.push_back(a.naziv);
+    EXPECT_EQ(names, c.names) << c.name;
+  }
+}
+
+TEST_F(ComTradeTest, AnEmptyAnswerFailsAtOnce) {
+  service.answers = {""};
+  EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
+  EXPECT_LE(service.looks, 3);  // not the whole wait
+  EXPECT_EQ(Texts(), Strings{"Nepoznata greska ()"});
+  EXPECT_EQ(Titles(), Strings{"Greska"});
+}
+
+// Writes down whether the dialog's bar shows as each article is added.
+struct BarWatch : didizev::DataSetListener {
+  explicit BarWatch(TFpArtikli& dlg) : dlg(dlg) {}
+  void HandleEvent(long, long code) override {
+    if (code == didizev::kChangeAppend) shown.push_back(dlg.ProgBar->IsVisible());
+  }
+  TFpArtikli& dlg;
+  std::vector<bool> shown;
+};
+
+TEST_F(ComTradeTest, ReadingTheArticlesShowsTheBarAndDecodesTheNames) {
+  TestApp();
+  SysPos().Set("Kli_Obveznik", true);
+  Save(root / "FisCtt" / "ArtikliRead.Xml",
+       "<?xml version=\"1.0\" encoding=\"windows-1250\" standalone='no'?>\r\n<ArtikliRead>"
+       "<A Des=\"\xC8" "aj\" Vat=\"5\" Price=\"120.50\">7</A><B Des=\"Sok\" Vat=\"4\" Price=\"90\">8</B>"
+       "</ArtikliRead>");
+  TFpArtikli dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.Show();
+  auto watch = std::make_shared<BarWatch>(dlg);
+  dlg.Hs->RegisterEvent(watch);
+  fp.ArtikleCitaj(&dlg);
+  EXPECT_EQ(service.commands, Strings{"r"});
+  EXPECT_EQ(watch->shown, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(dlg.ProgBar->IsVisible());
+  EXPECT_EQ(dlg.ProgBar->GetMax(), 2);
+  ASSERT_EQ(dlg.Hs->RowCount(), 2);
+  dlg.Hs->GoTop();
+  EXPECT_EQ(dlg.Hs->Get("naziv").Text(), didizev::PadR("Čaj", 30));
+  EXPECT_EQ(dlg.Hs->Get("tarifa").Number(), D("3"));
+  dlg.Destroy();
 }
 
 TEST_F(ComTradeTest, OpenSendsTheOpenCommandOnce) {

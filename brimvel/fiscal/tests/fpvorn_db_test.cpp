@@ -43,5 +43,16 @@ TEST_F(VornSaleTest, ASaleIsIssuedThroughTheExchangeFolder) {
   EXPECT_TRUE(answers.boxes.empty());
 }
 
+TEST_F(VornSaleTest, AReceiptTheUserGaveUpOnIsReportedAsNotIssued) {
+  program.answers = {"0;F;Nema papira"};
+  answers.answers = {2};  // "Ne": no more tries
+  didizev::TType pay;
+  pay.Set("Got", didizev::Value(370));
+  EXPECT_TRUE(fp.Racun(nullptr, "001255000123", pay).IsNil());
+  EXPECT_EQ(program.requests, std::vector<std::string>{"PF000123.DAT"});
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Da", "Ne"}));
+}
+
 }  // namespace
 }  // namespace brimvel::testing

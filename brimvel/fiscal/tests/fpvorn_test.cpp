@@ -77,6 +77,21 @@ TEST(VornTexts, ReceiptTextHasInfProAndUplLines) {
   EXPECT_EQ(VornReceiptText(" ", "002255000009", {}, none), "INF; ;002.255.000009\r\nUPL;0;0;0");
 }
 
+TEST(VornTexts, NamesNeverCarryTheFilesSeparatorsOrLineEnds) {
+  // A ";" would add a field, a CR LF a whole line of the fiscal receipt.
+  std::vector<ReceiptLine> lines = {
+      {3, "Sok; 0,25l", "2", "kom", D("1"), D("90"), D("90"), "0003;1"},
+      {4, "Pivo\r\nPRO;9;Gratis;2;1;0", "1\n", "l", D("2"), D("150"), D("150"), "000204"},
+  };
+  didizev::TType pay;
+  pay.Set("Got", D("390"));
+  EXPECT_EQ(VornReceiptText("Ana;\r\nPerić", "001255000123", lines, pay),
+            "INF;Ana,  Perić;001.255.000123\r\n"
+            "PRO;0003,1;Sok, 0,25l;2;1;90\r\n"
+            "PRO;000204;Pivo  PRO,9,Gratis,2,1,0;1;2;150\r\n"
+            "UPL;390;0;0");
+}
+
 TEST(VornTexts, ReceiptQuestionAndArticleList) {
   const std::string ask = "\r\n;Otkloniti gresku i ponoviti slanje racuna ?";
   EXPECT_EQ(VornReceiptQuestion({"0", "F", "Nema papira"}), "Nema papira" + ask);
@@ -117,12 +132,15 @@ TEST_F(VornTest, CommandsGoOutAsOneRequestFileEach) {
   EXPECT_EQ(fp.ArtikalBrisi(15, "Kafa"), true);
   EXPECT_TRUE(fp.RacunPlati(D("240")));
   EXPECT_TRUE(fp.Tekst({"Sto 5", "Hvala"}));
+  // Display lines and text lines stay one field of one line.
+  EXPECT_TRUE(fp.Poruka("Sok; 0,25l", "1\r\n2"));
+  EXPECT_TRUE(fp.Tekst({"Sto\r\n5"}));
   EXPECT_EQ(program.contents,
             (Strings{"ROL;5;3", "EKR;;", "EKR;Kafa;", "EKR;Kafa;120.00", "DEP;1500.50", "IZD", "IZP",
                      "IZR;20240305;20240331", "IZA", "VRE;L", "VRE;Z", "OTF", "ATA", "ABR;#15", "FTP;240;0.00;0.00",
-                     "Sto 5\r\nHvala\r\n"}));
+                     "Sto 5\r\nHvala\r\n", "EKR;Sok, 0,25l;1  2", "Sto  5\r\n"}));
   EXPECT_EQ(program.requests[1], "PK451DDA.DAT");
-  EXPECT_EQ(program.requests.back(), "PN451DE8.DAT");
+  EXPECT_EQ(program.requests[program.requests.size() - 3], "PN451DE8.DAT");
   EXPECT_TRUE(fs::is_empty(root / "Vorn" / "Odgovor"));  // every answer read and deleted
   EXPECT_TRUE(fs::is_empty(root / "Temp"));
   EXPECT_TRUE(boxes.boxes.empty());

@@ -182,6 +182,28 @@ TEST(SlipOutput, PartnerPrinterFoundByTrimmedUpperCaseName) {
   brimvel::Outlets() = saved;
 }
 
+TEST(SlipOutput, OnlyThePrintersOwnControlBytesReachIt) {
+  // A slip text holding ESC "p" (drawer), GS "V" (cut), a TAB and a NUL.
+  const std::string slip = std::string("Sok\x1bp0\x1dV0\tx\0y\r\n", 15);
+  const std::string clean = "Sok p0 V0 x y\r\n";
+  std::vector<std::string> slips;
+  brimvel::ScopedSlipFunction capture("NfCapture", [&](gui::Window*, const std::string& s, const std::string&, long,
+                                                        long) -> std::optional<std::string> {
+    slips.push_back(s);
+    return std::nullopt;
+  });
+  serial::testing::FakeDevice printer;
+  printer.UsePort(kCom);
+  gui::ScriptedAnswerer boxes;
+  NFPRINT(nullptr, slip, SlipSettings{"NfCapture", "COM", kCom, 9600});
+  EXPECT_EQ(slips, std::vector<std::string>{clean});
+  NFPRINT(nullptr, slip, SlipSettings{"NFTMU200", "COM", kCom, 9600});
+  const std::string bytes = clean + Times(kCrLf, 10) + "\x1d\x56\x30";  // its own cut stays
+  ASSERT_TRUE(printer.WaitReceived(bytes.size(), 2s));
+  EXPECT_EQ(printer.Received(), bytes);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST(SlipOutput, AddedFunctionReceivesTheSlipUntilItGoes) {
   std::vector<std::string> slips;
   gui::ScriptedAnswerer boxes;

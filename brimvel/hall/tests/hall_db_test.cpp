@@ -14,11 +14,15 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
+#include "vistel/dialogs/busybox.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace brimvel {
 namespace {
@@ -336,6 +340,40 @@ TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
                                      "Poruka Prijava:|Ivan Perić", "Poruka Odjava:|Ivan Perić", "Poruka -|-", "Close",
                                      "Destroy"));
   EXPECT_EQ(gui::SetAppWindow(), appWindow);
+}
+
+// The pictures the busy box paints while it shows, in order.
+class BusyPaints : public QObject {
+ public:
+  BusyPaints() { qApp->installEventFilter(this); }
+  ~BusyPaints() override { qApp->removeEventFilter(this); }
+  std::vector<int> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    auto* box = dynamic_cast<vistel::TBusyBox*>(gui::Window::Of(static_cast<QWidget*>(watched)->window()));
+    if (box && box->Busy && box->drawingArea()->Widget() == watched &&
+        (frames.empty() || frames.back() != box->Frame()))
+      frames.push_back(box->Frame());
+    return false;
+  }
+};
+
+TEST_F(HallDbTest, TheBusyBoxTurnsWhileTheHallIsBuilt) {
+  // A clock on which each look is a frame's time later: every step of the
+  // build that lets the box paint shows the next picture.
+  auto t = vistel::BusyAnimation::Clock::time_point{} + std::chrono::hours(1);
+  vistel::TBusyBox::DefaultNow = [&t] { return t += vistel::BusyAnimation::kFrameTime; };
+  BusyPaints paints;
+  ScriptedMain main;  // no waiter logs in: the hall is built and ended
+  main.Prodaja();
+  vistel::TBusyBox::DefaultNow = nullptr;
+  ASSERT_FALSE(paints.frames.empty());
+  EXPECT_EQ(paints.frames.front(), 1);
+  // The ball turned: every picture came on the screen, not only the first.
+  const std::set<int> pictures(paints.frames.begin(), paints.frames.end());
+  EXPECT_EQ(pictures.size(), 10u);
 }
 
 TEST_F(HallDbTest, SaleIsRefusedWhenTheDeviceCheckFails) {

@@ -201,6 +201,21 @@ TEST_F(HallOrdersDbTest, HouseAccountAndMealVoucherPostWithoutPayment) {
   EXPECT_EQ(Counters(2101, 1), Value("0/0.00/"));
 }
 
+TEST_F(HallOrdersDbTest, BankTransferStoresItsAmountForTheCustomer) {
+  const std::string a = Order("000001", 2101, 1, {{"T21B", 1, 350}});
+  // The payment dialog's record of a transfer: the whole amount as "Rac".
+  didizev::TType pay = Payment("350", "0");
+  pay.Set("Rac", D("350"));
+  pay.Set("Upl", D("350"));
+  pay.Set("Tip", "V");
+  pay.Set("Partner", "P21");
+  const std::string dokId = StoreReceipt(PaymentRequest(2101, 1, "21", {a}, pay, false));
+  ASSERT_FALSE(dokId.empty());
+  EXPECT_EQ(Doc("tip||'/'||iznos||'/'||pl_got||'/'||pl_cek||'/'||pl_kre||'/'||pl_ost||'/'||partner", dokId),
+            Value("V/350.00/0.00/0.00/0.00/350.00/P21"));
+  EXPECT_EQ(Counters(2101, 1), Value("0/0.00/"));
+}
+
 // A device that does not issue the receipt, or corrects its payment.
 class ScriptedDevice : public TFpTest {
  public:

@@ -46,6 +46,19 @@ TEST(ObracunText, FourLinesTwoOrders) {
   EXPECT_EQ(ObracunText(o), expected);
 }
 
+TEST(ObracunText, NamesBringNoControlBytesOrLineEnds) {
+  Obracun o;
+  o.dokId = "001255000123";
+  o.lines = {{D("1"), "Sok\x1bp0\r\nGratis", D("1"), D("2"), D("2")}};
+  o.konobar = "Ana\x1dV0";
+  const std::string text = ObracunText(o);
+  EXPECT_NE(text.find("\r\n 1 Sok p0  Gratis\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n            Ana V0            \r\n"), std::string::npos) << text;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20)
+      EXPECT_TRUE(text.compare(text[i] == '\r' ? i : i - 1, 2, "\r\n") == 0) << i;
+}
+
 TEST(ObracunText, ReceiptWithoutLinesTotalsZero) {
   Obracun o;
   o.dokId = "017255000001";

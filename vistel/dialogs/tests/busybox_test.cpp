@@ -64,6 +64,18 @@ TEST_F(BusyBoxTest, TheBallTurnsWhileTheWorkPumps) {
   EXPECT_EQ(box->Info->CaptionText(), "radim");  // no text: unchanged
 }
 
+TEST_F(BusyBoxTest, TheWorksStepsTurnTheBoxThatShows) {
+  vistel::BusyStep();  // no box shows: nothing to do
+  box->Show(std::string("radim"));
+  now += 100ms;
+  vistel::BusyStep();
+  EXPECT_EQ(box->Frame(), 2);
+  box->Hide();
+  now += 100ms;
+  vistel::BusyStep();  // a hidden box is left alone
+  EXPECT_EQ(box->Frame(), 2);
+}
+
 TEST_F(BusyBoxTest, SecondShowOnlyChangesTheTextAndHideWithoutShowDoesNothing) {
   box->Hide();
   EXPECT_TRUE(owner.IsEnabled());

@@ -1,0 +1,418 @@
+#include "brimvel/fiscal/drivers/fp600.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/exchange.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/kasainit.h"
+#include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/shell/records.h"
+#include "didizev/numconv.h"
+#include "didizev/text.h"
+#include "didizev/texthelpers.h"
+#include "didizev/tquery.h"
+#include "sqlgate/statements.h"
+#include "vistel/dialogs/progbar.h"
+
+namespace brimvel {
+
+using didizev::Decimal;
+using didizev::TType;
+using didizev::Value;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kDefaultOperator = "6;6953,9";
+constexpr long kKeptPlu = 65000;  // deleting all articles leaves these and above
+const std::vector<std::string> kArticleRecord = {"L", "N", "C", "N", "N", "C"};
+
+std::string Plu(const Decimal& plu) { return didizev::NUMTOSTR(plu, 0); }
+
+Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
+
+Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
+
+std::string OperatorData() {
+  const Value v = SysPos().Get("Pos_Operator");
+  return v.IsText() && !didizev::EmptyText(v.Text()) ? didizev::AllTrim(v.Text()) : kDefaultOperator;
+}
+
+// A notice that waits for a condition to clear; false when the cashier gives up.
+bool WaitOrLeave(gui::Window* oParent, const std::string& text) {
+  return ALERTBOX(oParent, "Paznja !", text, {"Ok", "Odustani"}) == 1;
+}
+
+}  // namespace
+
+std::string SaleLineData(const Decimal& plu, const Decimal& kol) {
+  std::string data = "S";
+  if (kol.IsNegative()) data += "-";
+  data += didizev::NTRIM(plu);
+  if (kol != Decimal(1)) data += "*" + didizev::NUMTOSTR(Abs(kol), 3);
+  return data;
+}
+
+std::string PaymentData(char letter, const Decimal& amount) {
+  return std::string(1, letter) + (amount.IsNegative() ? "-" : "") + didizev::NUMTOSTR(Abs(amount), 2);
+}
+
+std::string ReportDate(const didizev::Date& d) {
+  const std::string s = didizev::DToS(d);
+  return s.substr(6, 2) + s.substr(4, 2) + s.substr(2, 2);
+}
+
+TFp600::TFp600(didizev::Clock& clock) : TFp600(clock, DailyLayout{}, kKeptPlu) {}
+
+TFp600::TFp600(didizev::Clock& clock, DailyLayout layout, long testPlu)
+    : TFpFramed(FramedModel{}, clock), layout_(layout), testPlu_(testPlu) {}
+
+TGpGaleb::TGpGaleb(didizev::Clock& clock) : TFp600(clock, DailyLayout{5, 1, 2, 3, true}, kKeptPlu) {}
+
+TGpGaleb350::TGpGaleb350(didizev::Clock& clock) : TGpGaleb(clock, DailyLayout{6, 1, 3, 4, true}, 10000) {}
+
+// ---- display, header, drawer, clock and paper ----
+
+FpClock TFp600::GetClk() {
+  if (!Message("62")) return {didizev::Date(), "__:__:__"};
+  const auto v = Extract({"D", "T"}, " ");
+  return {v.empty() ? didizev::Date() : v[0].AsDate(), v.size() > 1 ? v[1].Text() : "__:__:__"};
+}
+
+void TFp600::SetAdv(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i < 4; ++i) {
+    Message("43", std::to_string(i + 6) + PrinterText(lines[i]));
+    if (Lost()) return;
+  }
+}
+
+bool TFp600::DstSet(const std::string& mode) {
+  if (mode == "summer") return Message("60", "1");
+  if (mode == "winter") return Message("60", "0");
+  return false;
+}
+
+bool TFp600::OpnDrw() { return Message("106"); }
+
+bool TFp600::DspOut(const std::string& line1, const std::string& line2) {
+  const bool empty1 = didizev::EmptyText(line1), empty2 = didizev::EmptyText(line2);
+  if (empty1 && empty2) {
+    Message("33");
+    Message("63");
+    return true;
+  }
+  auto show = [this](const char* cmd, const std::string& line) {
+    Message(cmd, framed::FitBytes(FormatTxt(line, "CP_852", "CP_FPR_CYR"), 20));
+  };
+  if (!empty1) show("47", line1);
+  if (!empty2) show("35", line2);
+  return true;
+}
+
+bool TFp600::LineFeed(int lines) { return Message("44", std::to_string(lines) + ",1"); }
+
+// The status is asked afresh; a reply whose status reports a device error
+// still tells the bits.
+std::optional<bool> TFp600::ProvPapir() {
+  if (!GetStatus() && nError != framed::kDeviceError) return std::nullopt;
+  return Status(2, 0) || Status(2, 2);
+}
+
+std::optional<bool> TFp600::ProvDisplej() {
+  if (!GetStatus() && nError != framed::kDeviceError) return std::nullopt;
+  return Status(0, 3);
+}
+
+// ---- articles ----
+
+bool TFp600::Verdict(const std::string& cmd, const std::string& data) {
+  const bool answered = Message(cmd, data) || nError == framed::kDeviceError;
+  return answered && FlagAt(Extract({"L"}), 0);
+}
+
+bool TFp600::PluAdd(const Decimal& plu, const std::string& naziv, const std::string& /*jm*/, const Value& tarifa,
+                    const Decimal& cena) {
+  // A tax group the device has no letter for is not sent.
+  const std::string group = didizev::AllTrim(tarifa.IsNumber() ? tarifa.Number().ToString() : tarifa.Text());
+  const auto k = didizev::Decimal::Parse(group);
+  if (!k || *k < Decimal(0) || *k >= Decimal(static_cast<long>(aTar.size())) || k->Scale() != 0) return false;
+  const std::string data = "P" + std::string(1, static_cast<char>(aTar[static_cast<std::size_t>(k->ToInt64())])) +
+                           Plu(plu) + "," + didizev::NUMTOSTR(cena, 2) + "," +
+                           framed::FitBytes(PrinterText(didizev::AllTrim(naziv)), 30);
+  return Verdict("107", data);
+}
+
+bool TFp600::PluPrc(const Decimal& plu, const Decimal& cena) {
+  return Verdict("107", "C" + Plu(plu) + "," + didizev::NUMTOSTR(cena, 2));
+}
+
+bool TFp600::PluDel(const Decimal& plu) { return Verdict("107", "D" + Plu(plu)); }
+
+FpArticle TFp600::ArticleFrom(const std::vector<Value>& record) {
+  FpArticle a;
+  a.plu = NumberAt(record, 1);
+  a.naziv = didizev::PadR(didizev::Left(FormatTxt(TextAt(record, 5), "CP_FPR", "CP_852", "*"), 30), 30);
+  const std::string letter = TextAt(record, 2);
+  for (std::size_t k = 0; letter.size() == 1 && k < aTar.size(); ++k)
+    if (static_cast<unsigned char>(letter[0]) == aTar[k]) {
+      a.tarifa = static_cast<int>(k);
+      break;
+    }
+  a.cena = NumberAt(record, 3);
+  return a;
+}
+
+std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
+  if (!Message("107", "R" + Plu(plu))) return std::nullopt;
+  const auto record = Extract(kArticleRecord);
+  if (!FlagAt(record, 0)) return std::nullopt;
+  return ArticleFrom(record);
+}
+
+bool TFp600::ListArticles(std::vector<FpArticle>& articles) {
+  for (const char* step = "F";; step = "N") {
+    if (!Message("107", step)) return false;
+    const auto record = Extract(kArticleRecord);
+    if (!FlagAt(record, 0)) return true;
+    articles.push_back(ArticleFrom(record));
+  }
+}
+
+bool TFp600::PluDelAll() {
+  std::vector<FpArticle> articles;
+  // A listing cut short leaves articles nobody listed: the run fails.
+  bool ok = Message("107", "I") && ListArticles(articles);
+  auto drop = didizev::TQuery::New();
+  drop->Query = std::string("delete from fp_artikli") + kCrLf + "where plu=$PLU;\t" + kCrLf;
+  for (const FpArticle& a : articles) {
+    if (a.plu >= Decimal(kKeptPlu)) continue;
+    if (!PluDel(a.plu)) {
+      ok = false;
+      continue;
+    }
+    // The mirror loses only what the device deleted.
+    drop->Set("Plu", a.plu);
+    sqlgate::PGEXEC(nullptr, drop);
+  }
+  sqlgate::PGEXEC(nullptr, "delete from fp_artikli where plu is null;");
+  if (ok)
+    PlainBox("Svi artikli iz FP-a su obrisani.", "Obavestenje");
+  else
+    PlainBox(std::string("Operacija brisanja artikala nije uspela.") + kCrLf +
+                 "Postoji mogucnost kolizije artikala izmedju racunara i printera." + kCrLf +
+                 "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.",
+             "Upozorenje");
+  return ok;
+}
+
+// ---- receipt ----
+
+bool TFp600::WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
+                       const std::string& notice) {
+  for (;;) {
+    const auto holds = condition();
+    if (!holds) return false;
+    if (!*holds) return true;
+    if (!WaitOrLeave(oParent, notice)) return false;
+  }
+}
+
+bool TFp600::TrsHdr(gui::Window* oParent) {
+  if (!WaitWhile(oParent, [this] { return ProvDisplej(); },
+                 std::string("Displej nije povezan !") + kCrLf + kCrLf + "Povezite displej kako bi prodaja bila moguca !") ||
+      !WaitWhile(oParent, [this] { return ProvPapir(); },
+                 std::string("Nema papira !") + kCrLf + kCrLf + "Zamenite papir kako bi prodaja bila moguca !"))
+    return false;
+  OpnDrw();
+  return !Lost() && Message("48", OperatorData());
+}
+
+bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
+  if (plu <= Decimal(0) || kol.IsZero()) return false;
+  return Message("52", SaleLineData(plu, kol));
+}
+
+// Any valid reply tells the state, also one whose status reports a device
+// error (paper out): a refused reading would show an open receipt as closed.
+FpOpenReceipt TFp600::TrsInfo() {
+  if (!Message("76", "T") && nError != framed::kDeviceError) return {false, Decimal()};
+  const auto v = Extract({"L", "N", "N", "N"});
+  return {FlagAt(v, 0), ((NumberAt(v, 2) - NumberAt(v, 3)) / Decimal(100)).Round(2)};
+}
+
+Decimal TFp600::TrsSub() {
+  if (!Message("51", "1")) return Decimal();
+  return Hundredths(NumberAt(Extract(std::vector<std::string>(10, "N")), 0));
+}
+
+bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
+  const std::pair<char, Decimal> payments[] = {{'D', card}, {'C', cheque}, {'P', cash}};
+  for (const auto& [letter, amount] : payments)
+    if (!amount.IsZero() && !Message("53", PaymentData(letter, amount))) return false;
+  return Message("56");
+}
+
+FpOpenReceipt TFp600::RacunInfo() { return TrsInfo(); }
+
+bool TFp600::RacunPlati(const Decimal& amount) { return TrsEnd(amount, Decimal(), Decimal()); }
+
+bool TFp600::CloseLeftReceipt(gui::Window* oParent) {
+  const FpOpenReceipt left = TrsInfo();
+  if (Lost()) return false;
+  if (!left.open) return true;
+  return MYMSGALERT(oParent, OpenReceiptQuestion(left.amount), {"Ne", "Da"}) == 2 && RacunPlati(left.amount);
+}
+
+bool TFp600::CorrectPayment(gui::Window* oParent, TType& oPay, const Decimal& due) {
+  if (KOREKTURA(oParent, oPay, due, "Korektura placanja", RunCorrection)) return true;
+  if (Amount(oPay, "Rac").IsZero()) return false;  // the cashier left the correction
+  // A transfer takes the whole of the device's total.
+  for (const char* name : {"Got", "Cek", "Kre", "Ost"}) oPay.Set(name, Decimal());
+  oPay.Set("Rac", due);
+  oPay.Set("Upl", due);
+  oPay.Set("Pov", Decimal());
+  PlainBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
+  return true;
+}
+
+bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
+                          ReceiptStep& step, TType& oPay) {
+  if (Lost() || !CloseLeftReceipt(oParent)) return false;
+  SetAdv({ReceiptCashier(), didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX")});
+  if (Lost() || !TrsHdr(oParent)) return false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    step.bar.SetData(static_cast<double>(n + 1));
+    TrsLine(lines[n].plu.Number(), lines[n].kol.Number());
+    // A device that went silent or ran out of paper sells no further line.
+    if (Lost() || PaperOut()) return false;
+  }
+  step.closeWindow();
+  const FpOpenReceipt info = TrsInfo();
+  if (Lost() || !CorrectPayment(oParent, oPay, info.amount)) return false;
+  // Transfer and voucher go as cheque: the device takes card, cheque and cash.
+  TrsEnd(Amount(oPay, "Got"), Amount(oPay, "Cek") + Amount(oPay, "Rac") + Amount(oPay, "Ost"), Amount(oPay, "Kre"));
+  if (Lost()) return false;
+  const FpOpenReceipt after = TrsInfo();
+  if (Lost()) return false;
+  return !after.open || RacunPlati(after.amount);
+}
+
+Value TFp600::Racun(gui::Window* oParent, const std::string& cDokId, TType& oPay) {
+  ReceiptHooks hooks;
+  hooks.keepsFocus = true;
+  hooks.distinctNumbering = true;
+  // Once the device is gone nothing more is sent to it.
+  hooks.programArticle = [this](const MirrorRow& a) {
+    return !Lost() && PluAdd(a.plu.Number(), a.naziv.Text(), a.jm.Text(), a.tarifa, a.ncena.Number());
+  };
+  hooks.programPrice = [this](const MirrorRow& a) { return !Lost() && PluPrc(a.plu.Number(), a.ncena.Number()); };
+  hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    step.issued = IssueReceipt(oParent, cDokId, lines, step, oPay);
+  };
+  nError = 0;
+  return RunReceipt(oParent, cDokId, oPay, hooks);
+}
+
+// ---- reports ----
+
+bool TFp600::InterSec() { return Message("69", "2"); }
+
+bool TFp600::PerRep(const didizev::Date& from, const didizev::Date& to) {
+  return Message("79", ReportDate(from) + "," + ReportDate(to));
+}
+
+bool TFp600::DayRep() {
+  TType totals;
+  totals.Set("Datum", didizev::Date());
+  totals.Set("Vreme", "00:00:00");
+  for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica"}) totals.Set(name, Decimal());
+  for (int k = 0; k <= 9; ++k) totals.Set("T" + std::to_string(k), Decimal());
+
+  const FpClock clock = GetClk();
+  if (clock.date.IsEmpty()) return false;
+  totals.Set("Datum", clock.date);
+  totals.Set("Vreme", clock.time);
+  if (Message("110")) {
+    const auto v = Extract(std::vector<std::string>(layout_.paymentFields, "N"));
+    totals.Set("Gotovina", Hundredths(NumberAt(v, layout_.cash - 1)));
+    totals.Set("Kartica", Hundredths(NumberAt(v, layout_.card - 1)));
+    totals.Set("Cek", Hundredths(NumberAt(v, layout_.cheque - 1)));
+  }
+  if (!Message("69", "0A")) return false;
+  const auto day = Extract(std::vector<std::string>(11, "N"));
+  totals.Set("Iznos", Hundredths(NumberAt(day, 1)));
+  for (std::size_t k = 0; k <= 8; ++k) totals.Set("T" + std::to_string(k), Hundredths(NumberAt(day, k + 2)));
+  if (layout_.numberFromClose)
+    totals.Set("Broj", NumberAt(day, 0));
+  else if (Message("64"))
+    totals.Set("Broj", NumberAt(Extract({"N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "D"}), 0));
+  DBIZVESTAJ(totals.GetData());
+  return true;
+}
+
+// ---- driver operations ----
+
+FpClock TFp600::Vreme(const didizev::Date&, const std::string&) { return GetClk(); }
+
+bool TFp600::Papir(int lines) { return LineFeed(lines); }
+
+bool TFp600::Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) {
+  return DspOut(line1.value_or(""), line2.value_or(""));
+}
+
+std::vector<Decimal> TFp600::DepozitIznosi(const Decimal& amount) {
+  const std::string data = (amount > Decimal(0) ? "+" : "-") + didizev::NUMTOSTR(Abs(amount), 2);
+  if (!Message("70", data)) return {Decimal(), Decimal(), Decimal()};
+  const auto v = Extract({"L", "N", "N", "N"});
+  return {Hundredths(NumberAt(v, 1)), Hundredths(NumberAt(v, 2)), Hundredths(NumberAt(v, 3))};
+}
+
+bool TFp600::Depozit(const Decimal& amount) {
+  DepozitIznosi(amount);
+  return nError == 0;
+}
+
+bool TFp600::Izvestaj(gui::Window*, const std::string& kind, const didizev::Date& dFrom, const didizev::Date& dTo) {
+  if (kind == "D") return DayRep();
+  if (kind == "P") return InterSec();
+  if (kind == "R") return PerRep(dFrom, dTo);
+  if (kind == "A") return Message("111", "0");
+  return false;
+}
+
+bool TFp600::Letnje() { return DstSet("summer"); }
+
+bool TFp600::Zimsko() { return DstSet("winter"); }
+
+bool TFp600::Fioka() { return OpnDrw(); }
+
+bool TFp600::ArtikalTest() {
+  const bool vatPayer = SysPos().Get("Kli_Obveznik").Logical();
+  return PluAdd(Decimal(testPlu_), "**** TEST ARTIKAL ****", "KOM", Value(vatPayer ? 3 : 0), Decimal(1));
+}
+
+std::optional<bool> TFp600::ArtikalBrisi(long nPlu, const std::string&) { return PluDel(Decimal(nPlu)); }
+
+void TFp600::ArtikleCitaj(TFpArtikli* oForm) {
+  if (oForm && oForm->Hs) oForm->Hs->Zap();
+  if (!Message("107", "I")) return;
+  std::vector<FpArticle> listed;
+  ListArticles(listed);
+  std::vector<DeviceArticle> articles;
+  for (const FpArticle& a : listed) articles.push_back({a.plu, a.naziv, Decimal(a.tarifa), a.cena});
+  FillArticleList(oForm, articles, true);
+}
+
+bool TFp600::ArtikleBrisi() {
+  return PluDelAll();
+}
+
+bool TFp600::Tekst(const std::vector<std::string>& aLines) {
+  if (aLines.empty()) return true;
+  Message("38");
+  for (const std::string& line : aLines) Message("42", PrinterText(line));
+  Message("39");
+  return true;
+}
+
+}  // namespace brimvel

@@ -1,0 +1,187 @@
+// The FP600 fiscal printer on a serial port, and the GP Galeb models that
+// speak its protocol with its commands (TGpGaleb, TGpGaleb550, TGpGaleb350).
+// The exchange, port and texts are TFpFramed's; this class holds the device
+// commands (numbered in decimal, each one Message) and the driver operations
+// built from them. The models differ only in data: the daily report's layout
+// and the test article's PLU.
+//
+// The receipt (Racun) runs the shared receipt flow: the articles of the
+// document are programmed into the device (PLU, tax letter, price, name of 30)
+// and the mirror fp_artikli records only what the device confirmed; then the
+// cashier and document lines go into the header, the receipt is opened (48),
+// each line sold by PLU (52), the device's own total becomes the amount due
+// (76), the payment is corrected when it no longer passes the payment check
+// (KOREKTURA), paid by kind (53: card "D", cheque, transfer and voucher "C",
+// cash "P") and closed (56); what the device still reports open is paid in
+// cash. A receipt left open by an earlier failure is offered for closing
+// first. When the device stops answering, the paper wait or the correction is
+// given up, or the device would not open the receipt, Racun reports the
+// receipt as not issued (nil), so the hall stores it as non-fiscal.
+#pragma once
+
+#include "brimvel/fiscal/drivers/framedriver.h"
+#include "brimvel/fiscal/korektura.h"
+#include "didizev/date.h"
+#include "didizev/decimal.h"
+#include "didizev/ttype.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel {
+
+struct ReceiptLine;
+struct ReceiptStep;
+
+// Where a model's daily report finds its numbers.
+struct DailyLayout {
+  std::size_t paymentFields = 5;  // numbers in the reply to "110"
+  std::size_t cash = 1, card = 2, cheque = 3;  // their positions (from 1)
+  bool numberFromClose = false;  // Broj from the reply to "69" (no "64" sent)
+};
+
+// One article as the device lists it.
+struct FpArticle {
+  didizev::Decimal plu;
+  std::string naziv;  // the program's text, padded or cut to 30
+  int tarifa = -1;    // tax group 0..8, -1 for a letter the device should not have
+  didizev::Decimal cena;
+};
+
+class TFp600 : public TFpFramed {
+ public:
+  explicit TFp600(didizev::Clock& clock = didizev::SystemClock());
+
+  FpClock Vreme(const didizev::Date& date, const std::string& time) override;
+  bool Papir(int lines) override;
+  bool Poruka(const std::optional<std::string>& line1 = std::nullopt,
+              const std::optional<std::string>& line2 = std::nullopt) override;
+  bool Depozit(const didizev::Decimal& amount) override;
+  bool Izvestaj(gui::Window* oParent, const std::string& kind, const didizev::Date& dFrom = {},
+                const didizev::Date& dTo = {}) override;
+  bool Letnje() override;
+  bool Zimsko() override;
+  bool Fioka() override;
+  bool ArtikalTest() override;
+  std::optional<bool> ArtikalBrisi(long nPlu, const std::string& cNaziv) override;
+  void ArtikleCitaj(TFpArtikli* oForm) override;
+  bool ArtikleBrisi() override;
+  didizev::Value Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) override;
+  FpOpenReceipt RacunInfo() override;
+  bool RacunPlati(const didizev::Decimal& amount) override;
+  bool Tekst(const std::vector<std::string>& aLines) override;
+  bool OffersArtikalBrisi() const override { return true; }
+  bool OffersTekst() const override { return true; }
+
+  // Cash in (above zero) or out: the three amounts the device reports after
+  // it (0, 0, 0 when it did not take the command).
+  std::vector<didizev::Decimal> DepozitIznosi(const didizev::Decimal& amount);
+
+  // The test article's PLU.
+  long TestPlu() const { return testPlu_; }
+
+  // Runs the payment correction's dialog (tests answer it themselves).
+  NaplataRunner RunCorrection = RunNaplata;
+
+ protected:
+  TFp600(didizev::Clock& clock, DailyLayout layout, long testPlu);
+
+  // ---- display, header, drawer, clock and paper ----
+  FpClock GetClk();
+  void SetAdv(const std::vector<std::string>& lines);
+  bool DstSet(const std::string& mode);
+  bool OpnDrw();
+  bool DspOut(const std::string& line1, const std::string& line2);
+  bool LineFeed(int lines = 1);
+  // True when the paper is out, false when it is not, nothing when the
+  // status could not be read.
+  std::optional<bool> ProvPapir();
+  std::optional<bool> ProvDisplej();
+  void DocLine() {}
+  void DocEnd() {}
+
+  // ---- articles ----
+  bool PluAdd(const didizev::Decimal& plu, const std::string& naziv, const std::string& jm,
+              const didizev::Value& tarifa, const didizev::Decimal& cena);
+  bool PluPrc(const didizev::Decimal& plu, const didizev::Decimal& cena);
+  bool PluDel(const didizev::Decimal& plu);
+  // True when every listed article below 65000 was deleted.
+  bool PluDelAll();
+  std::optional<FpArticle> PluGet(const didizev::Decimal& plu);
+
+  // ---- receipt ----
+  // Waits (with the cashier's leave) until the device's display is connected
+  // and its paper in; false when the cashier gave up or the status could not
+  // be read.
+  bool TrsHdr(gui::Window* oParent);
+  bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
+  FpOpenReceipt TrsInfo();
+  didizev::Decimal TrsSub();
+  bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
+
+  // ---- reports ----
+  bool InterSec();
+  bool DayRep();
+  bool PerRep(const didizev::Date& from, const didizev::Date& to);
+
+  // The last exchange got no reply: the device is gone.
+  bool Lost() const { return nError == framed::kNoReply; }
+  // The last reply said the paper (or the control tape) is out.
+  bool PaperOut() const { return nError == framed::kDeviceError && (nErrSub == 30 || nErrSub == 32); }
+
+ private:
+  // The device's articles through "F" and "N"; false when an exchange failed
+  // before the device said there were no more.
+  bool ListArticles(std::vector<FpArticle>& articles);
+  FpArticle ArticleFrom(const std::vector<didizev::Value>& record);
+  bool Verdict(const std::string& cmd, const std::string& data);
+  // The receipt's device step; false when the receipt was not issued.
+  bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
+                    ReceiptStep& step, didizev::TType& oPay);
+  // Shows the notice while the condition holds; true once it no longer does,
+  // false when the cashier leaves or the condition cannot be told.
+  bool WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
+                 const std::string& notice);
+  // A receipt left open on the device is closed first, when the cashier agrees.
+  bool CloseLeftReceipt(gui::Window* oParent);
+  // The amount due corrected into oPay; false when the correction was left.
+  bool CorrectPayment(gui::Window* oParent, didizev::TType& oPay, const didizev::Decimal& due);
+
+  DailyLayout layout_;
+  long testPlu_ = 65000;
+};
+
+// GP Galeb: the FP600 whose daily report takes its number from the closing
+// command itself and sends no "64".
+class TGpGaleb : public TFp600 {
+ public:
+  explicit TGpGaleb(didizev::Clock& clock = didizev::SystemClock());
+
+ protected:
+  TGpGaleb(didizev::Clock& clock, DailyLayout layout, long testPlu) : TFp600(clock, layout, testPlu) {}
+};
+
+class TGpGaleb550 : public TGpGaleb {
+ public:
+  explicit TGpGaleb550(didizev::Clock& clock = didizev::SystemClock()) : TGpGaleb(clock) {}
+};
+
+// GP Galeb 350: six payment numbers (cash 1, card 3, cheque 4) and the test
+// article under PLU 10000.
+class TGpGaleb350 : public TGpGaleb {
+ public:
+  explicit TGpGaleb350(didizev::Clock& clock = didizev::SystemClock());
+};
+
+// The data of "52": "S", "-" for a negative quantity, the PLU, and unless the
+// quantity is exactly 1, "*" and the absolute quantity with three decimals.
+std::string SaleLineData(const didizev::Decimal& plu, const didizev::Decimal& kol);
+// The data of "53": the letter, "-" for a negative amount, the absolute
+// amount with two decimals.
+std::string PaymentData(char letter, const didizev::Decimal& amount);
+// A date as "79" takes it: DDMMYY (six blanks for the empty date).
+std::string ReportDate(const didizev::Date& d);
+
+}  // namespace brimvel

@@ -1,0 +1,345 @@
+#include "brimvel/fiscal/drivers/fphcpbest.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/drivers/hcpmessages.h"
+#include "brimvel/fiscal/exchange.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/povracaj.h"
+#include "brimvel/shell/records.h"
+#include "vistel/dialogs/progbar.h"
+#include "didizev/text.h"
+#include "didizev/thash.h"
+#include "sqlgate/statements.h"
+
+namespace brimvel {
+namespace {
+
+using didizev::Decimal;
+using didizev::Value;
+using hcp::Command;
+using hcp::DataElement;
+using hcp::Request;
+
+constexpr const char* kNoClockText = "Fiskalni uređaj ne podržava promenu letnjeg i zimskog vremena.";
+constexpr const char* kNoReceiptStateText = "Informacija o stanju racuna nije dostupna.";
+
+bool Positive(const Decimal& n) { return n > Decimal(); }
+
+// A device article number; none (a NULL reads as 0) is written empty, so the
+// service refuses the line instead of selling an article 0.
+std::string PluText(const Value& plu) { return Positive(plu.Number()) ? FieldText(plu) : std::string(); }
+
+}  // namespace
+
+std::optional<RunError> TFpHcpBest::Init(const Value&, const Value& cIp, const Value& nPort, const Value&,
+                                         const Value&) {
+  // Only a missing value takes the default: an empty host text stays.
+  cHost_ = cIp.IsNil() ? "localhost" : didizev::Var2Char(cIp);
+  if (nPort.IsNil())
+    nPort_ = 3535;
+  else
+    nPort_ = static_cast<int>((nPort.IsNumber() ? nPort.Number() : didizev::Val(nPort.Text())).ToInt64());
+  lConnected = false;
+  cBuffer_.clear();
+  nError_ = nErrSub_ = nErrFp_ = 0;
+  SetRx = [](bool) {};
+  SetTx = [](bool) {};
+  return std::nullopt;
+}
+
+std::optional<RunError> TFpHcpBest::Create() { return std::nullopt; }
+
+void TFpHcpBest::Destroy() {
+  socket_.Close();
+  lConnected = false;
+  cBuffer_.clear();
+  SetRx = nullptr;
+  SetTx = nullptr;
+}
+
+// ---- the exchange ----
+
+bool TFpHcpBest::Message(const std::string& request) {
+  if (!iOpen()) {
+    ErrDisplay();
+    return false;
+  }
+  bool done = false;
+  if (!Send(request))
+    ErrDisplay();
+  else if (!(done = Receive()))
+    ErrDisplay();
+  if (!iClose()) ErrDisplay();  // shown, but the reply stands
+  return done;
+}
+
+bool TFpHcpBest::iOpen() {
+  nError_ = nErrSub_ = 0;
+  net::NetError e;
+  if (lConnected) {
+    nError_ = 1;
+  } else if (!(e = socket_.Create()).ok()) {
+    nError_ = 2;
+  } else if (!socket_.SetOobInline().ok()) {
+    nError_ = 3;
+  } else if (!(e = socket_.Connect(cHost_, nPort_, connectLimit)).ok()) {
+    nError_ = 4;
+  } else {
+    lConnected = true;
+  }
+  if (nError_ > 0) {
+    nErrSub_ = hcp::SocketErrorNumber(e);
+    nError_ += 10;
+    if (!lConnected) socket_.Close();  // a socket that never connected is not kept
+  }
+  return nError_ == 0;
+}
+
+bool TFpHcpBest::Send(const std::string& request) {
+  if (SetTx) SetTx(true);
+  nError_ = nErrSub_ = nErrFp_ = 0;
+  net::NetError e = socket_.Send(request, sendLimit);
+  // Ending the sending side is what ends the request.
+  if (e.ok()) e = socket_.ShutdownSend();
+  if (!e.ok()) {
+    nError_ = 30;
+    nErrSub_ = hcp::SocketErrorNumber(e);
+  }
+  if (SetTx) SetTx(false);
+  return nError_ == 0;
+}
+
+bool TFpHcpBest::Receive() {
+  if (SetRx) SetRx(true);
+  nError_ = nErrSub_ = nErrFp_ = 0;
+  std::string reply;
+  if (const net::NetError e = socket_.ReceiveAll(reply, maxReply, replyLimit); !e.ok()) {
+    nError_ = 30;
+    nErrSub_ = hcp::SocketErrorNumber(e);
+  }
+  cBuffer_ = nError_ > 0 ? std::string() : didizev::AllTrim(reply);
+  if (nError_ == 0) {
+    if (const hcp::ReplyStatus status = hcp::JudgeReply(cBuffer_); !status.ok) {
+      nError_ = 40;
+      nErrFp_ = status.serviceError;
+    }
+  }
+  if (SetRx) SetRx(false);
+  return nError_ == 0;
+}
+
+bool TFpHcpBest::iClose() {
+  nError_ = nErrSub_ = 0;
+  if (!lConnected) {
+    nError_ = 21;
+    return false;
+  }
+  // The descriptor is released even when closing reports an error, so the
+  // driver is never left holding a connection it cannot close.
+  lConnected = false;
+  if (const net::NetError e = socket_.Close(); !e.ok()) {
+    nError_ = 22;
+    nErrSub_ = hcp::SocketErrorNumber(e);
+  }
+  return nError_ == 0;
+}
+
+void TFpHcpBest::ErrDisplay() const { PlainBox(hcp::ErrorMessage(nError_, nErrSub_, nErrFp_), "Greska"); }
+
+// ---- clock and reports ----
+
+FpClock TFpHcpBest::Vreme(const didizev::Date&, const std::string&) {
+  // "yyyy-mm-dd HH:MM:SS"; no clock read gives the blank date, which the
+  // device check refuses.
+  std::string text;
+  if (Message(Command("STANJE_KASE"))) {
+    const auto rows = hcp::TagRows(cBuffer_, "STANJE_KASE", {"VREME"});
+    if (rows.size() == 1) text = rows.front().front();
+  }
+  return {didizev::SToD(didizev::StrTran(didizev::Left(text, 10), "-")), didizev::SubStr(text, 12, 8)};
+}
+
+void TFpHcpBest::ReportCommand(const std::string& request, const char* failure) {
+  if (!Message(request)) PlainBox(failure, "Paznja");
+}
+
+bool TFpHcpBest::Izvestaj(gui::Window* oParent, const std::string& kind, const didizev::Date& dFrom,
+                          const didizev::Date& dTo) {
+  if (kind == "D") {
+    if (!Message(Command("DNEVNI_IZVESTAJ"))) {
+      PlainBox("Komanda dnevnog izvestaja neuspesno izvedena.", "Paznja");
+      return false;
+    }
+    // The report and the deletion are two exchanges: no connection waits
+    // for the answer.
+    if (ALERTBOX(oParent, "Paznja", "Obrisati artikle iz FP-a ?", {"Ne", "Da"}, 12) != 2) return true;
+    if (Message(Command("OBRISI_SVE_ARTIKLE")))
+      sqlgate::PGEXEC(nullptr, "delete from fp_artikli;");
+    else
+      PlainBox("Komanda brisanja neuspesno izvedena.", "Paznja");
+    return true;
+  }
+  std::string request;
+  const char* failure = nullptr;
+  if (kind == "P") {
+    request = Command("PRESEK_STANJA");
+    failure = "Komanda preseka neuspesno izvedena.";
+  } else if (kind == "R") {
+    request = Command({{"CMD", "PERIODICNI_IZVESTAJ"}, {"FROM", hcp::DdMmYy(dFrom)}, {"TO", hcp::DdMmYy(dTo)}});
+    failure = "Komanda periodicnog neuspesno izvedena.";
+  } else if (kind == "A") {
+    request = Command("PRODATI_ARTIKLI");
+    failure = "Komanda prodatih artikala neuspesno izvedena.";
+  } else {
+    return true;  // no such report: nothing is sent
+  }
+  if (Message(request)) return true;
+  PlainBox(failure, "Paznja");
+  return false;
+}
+
+bool TFpHcpBest::Letnje() {
+  PlainBox(kNoClockText, "Paznja");
+  return false;
+}
+
+bool TFpHcpBest::Zimsko() { return Letnje(); }
+
+// ---- device articles ----
+
+bool TFpHcpBest::ArtikalTest() {
+  const bool payer = SysPos().Get("Kli_Obveznik").Logical();
+  return Message(Request("ARTICAL", {DataElement({{"PLU", "32000"},
+                                                  {"DESC", "*** TEST ARTIKAL ***"},
+                                                  {"VAT", payer ? "3" : "0"},
+                                                  {"BCR", "-1"},
+                                                  {"PRC", "100"},
+                                                  {"DEP", "0"},
+                                                  {"MES", "0"},
+                                                  {"AMN", "0"},
+                                                  {"CMD", "N"}})}));
+}
+
+void TFpHcpBest::ArtikleCitaj(TFpArtikli* oForm) {
+  // Emptied first: the list shows nothing of the device while it is not read.
+  if (oForm != nullptr && oForm->Hs) oForm->Hs->Zap();
+  std::vector<DeviceArticle> articles;
+  if (Message(Command("ARTIKLI"))) {
+    for (const hcp::Row& r : hcp::ChildRows(cBuffer_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
+      if (didizev::EmptyText(r[0])) continue;  // no article number to keep it by
+      articles.push_back({didizev::Val(r[0]), r[1], didizev::Val(r[2]), didizev::Val(r[3]) / Decimal(100)});
+    }
+  }
+  FillArticleList(oForm, articles, true);
+}
+
+std::optional<bool> TFpHcpBest::ArtikalBrisi(long nPlu, const std::string&) {
+  return Message(Request("ARTICAL", {DataElement({{"PLU", std::to_string(nPlu)},
+                                                  {"DESC", ""},
+                                                  {"VAT", "-1"},
+                                                  {"BCR", "-1"},
+                                                  {"PRC", "-1"},
+                                                  {"DEP", "-1"},
+                                                  {"MES", "-1"},
+                                                  {"AMN", "-1"},
+                                                  {"CMD", "D"}})}));
+}
+
+bool TFpHcpBest::ArtikleBrisi() { return Message(Command("OBRISI_SVE_ARTIKLE")); }
+
+bool TFpHcpBest::ProgramArticle(const MirrorRow& row, const char* cmd) {
+  return Message(Request("ARTICAL", {DataElement({{"PLU", FieldText(row.plu)},
+                                                  {"DESC", FieldText(row.naziv)},
+                                                  {"VAT", FieldText(row.tarifa)},
+                                                  {"BCR", "-1"},
+                                                  {"PRC", hcp::Hundredths(row.ncena.Number())},
+                                                  {"DEP", "0"},
+                                                  {"MES", "0"},
+                                                  {"AMN", "0"},
+                                                  {"CMD", cmd}})}));
+}
+
+// ---- the receipt ----
+
+didizev::Value TFpHcpBest::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
+  ReceiptHooks hooks;
+  hooks.keepsFocus = true;
+  hooks.marksNumbered = true;
+  hooks.programArticle = [this](const MirrorRow& row) { return ProgramArticle(row, "N"); };
+  hooks.programPrice = [this](const MirrorRow& row) { return ProgramArticle(row, "P"); };
+  hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    SendReceipt(oParent, lines, oPay, step);
+  };
+  return RunReceipt(oParent, cDokId, oPay, hooks);
+}
+
+void TFpHcpBest::SendReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
+                             ReceiptStep& step) {
+  // Every line at the price the device holds for its PLU.
+  std::vector<std::string> data;
+  for (const ReceiptLine& line : lines) {
+    step.bar.SetData(static_cast<double>(data.size() + 1));
+    data.push_back(DataElement({{"BCR", PluText(line.plu)},
+                                {"PRC", hcp::FixedField(line.mirrorCena, 2)},
+                                {"AMN", hcp::FixedField(line.kol, 3)}}));
+  }
+  step.closeWindow();
+  // A receipt whose lines or payments the service did not take is not
+  // issued; one left open on the device is paid by the next device check.
+  if (!Message(Request("RACUN", data, true))) {
+    PlainBox("Neuspesno slanje racuna", "Greska");
+    step.issued = false;
+    return;
+  }
+  if (const FpOpenReceipt info = RacunInfo(); info.open) oPay.Set("Izn", info.amount);
+  CorrectPayment(oParent, oPay);
+
+  const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
+  std::vector<std::string> payments;
+  const auto pay = [&payments](const char* kind, const Decimal& a) {
+    if (Positive(a)) payments.push_back(DataElement({{"PAY", kind}, {"AMN", hcp::Fixed(a, 2)}}));
+  };
+  pay("G", amount("Got"));
+  pay("C", amount("Cek") + amount("Rac"));  // a transfer is paid as cheque
+  pay("K", amount("Kre"));
+  if (!Message(Request("RACUN", payments, true))) {
+    PlainBox("Neuspesno placanje racuna", "Greska");
+    step.issued = false;
+  }
+}
+
+void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
+  if (POVRACAJ(oPay)) return;
+  if (oPay.Get("Rac").Number().IsZero()) {
+    // Only a confirmed payment ends the correction.
+    while (!CorrectionDialog(oParent, oPay, "Korektura placanja", runNaplata)) {
+    }
+    return;
+  }
+  // The device's total goes wholly on the transfer.
+  for (const char* name : {"Got", "Cek", "Kre"}) oPay.Set(name, Decimal());
+  oPay.Set("Rac", oPay.Get("Izn"));
+  oPay.Set("Upl", oPay.Get("Izn"));
+  PlainBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
+}
+
+FpOpenReceipt TFpHcpBest::RacunInfo() {
+  if (!Message(Command("STANJE_RACUNA"))) {
+    PlainBox(kNoReceiptStateText, "Paznja");
+    return {};
+  }
+  if (cBuffer_.find("ERROR_FISCAL_BILL_NOT_STARTED") != std::string::npos) return {};
+  // An open receipt must show its running total (hundredths) once.
+  const auto rows = hcp::TagRows(cBuffer_, "STANJE_RACUNA", {"MEDJUZBIR"});
+  if (rows.size() != 1 || didizev::EmptyText(rows.front().front())) {
+    PlainBox(kNoReceiptStateText, "Paznja");
+    return {};
+  }
+  return {true, didizev::Val(rows.front().front()) / Decimal(100)};
+}
+
+bool TFpHcpBest::RacunPlati(const didizev::Decimal& amount) {
+  return Message(Request("RACUN", {DataElement({{"PAY", "G"}, {"AMN", hcp::Fixed(amount, 2)}})}));
+}
+
+}  // namespace brimvel

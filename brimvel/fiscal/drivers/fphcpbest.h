@@ -1,0 +1,103 @@
+// The driver of an HCP fiscal device reached through its fiscal service over
+// TCP (by default "localhost", port 3535). Every device operation is one XML
+// request on a connection of its own: connect, send the request, end the
+// sending side (that ends the request), read the reply until the service
+// closes, disconnect. No connection is held between operations.
+//
+// Each step of an exchange has a time limit. A failing step, or a reply whose
+// status reports an error (or carries no status), is shown in one box with
+// three lines: the driver's error, the socket error and the service's error,
+// each a number with its text (hcpmessages.h).
+//
+// The receipt goes through the shared receipt frame: articles new to the
+// mirror fp_artikli are programmed into the service under the next free PLU,
+// changed prices are sent again, then the receipt lines travel in one
+// message, the running total is read back, the payment is corrected against
+// it, and the payments close the receipt.
+#pragma once
+
+#include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/korektura.h"
+#include "brimvel/fiscal/receiptflow.h"
+#include "platform/net/tcp.h"
+
+#include <chrono>
+#include <string>
+
+namespace brimvel {
+
+class TFpHcpBest : public TFpDriver {
+ public:
+  std::optional<RunError> Init(const didizev::Value& cFile, const didizev::Value& cIp, const didizev::Value& nPort,
+                               const didizev::Value& nSpeed, const didizev::Value& lCyr) override;
+  std::optional<RunError> Create() override;
+  void Destroy() override;
+  bool Open() override { return true; }  // connections are made per request
+  bool Close() override { return true; }
+  FpClock Vreme(const didizev::Date& date, const std::string& time) override;
+  // Paper, display, cash, drawer and status are not offered by the service:
+  // nothing is sent and the caller carries on.
+  bool Papir(int) override { return true; }
+  bool Poruka(const std::optional<std::string>& = std::nullopt,
+              const std::optional<std::string>& = std::nullopt) override {
+    return true;
+  }
+  bool Depozit(const didizev::Decimal&) override { return true; }
+  bool Izvestaj(gui::Window* oParent, const std::string& kind, const didizev::Date& dFrom = {},
+                const didizev::Date& dTo = {}) override;
+  // The service cannot move the device clock: the user is told, and the
+  // result is false.
+  bool Letnje() override;
+  bool Zimsko() override;
+  bool Fioka() override { return true; }
+  bool Status() override { return true; }
+  bool ArtikalTest() override;
+  void ArtikleCitaj(TFpArtikli* oForm) override;
+  std::optional<bool> ArtikalBrisi(long nPlu, const std::string& cNaziv) override;
+  bool ArtikleBrisi() override;
+  didizev::Value Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) override;
+  FpOpenReceipt RacunInfo() override;
+  bool RacunPlati(const didizev::Decimal& amount) override;
+  bool OffersArtikalBrisi() const override { return true; }
+
+  // One exchange: true when the request went out and a reply without error
+  // came back (it is then in Buffer()); every failing step is shown.
+  bool Message(const std::string& request);
+
+  const std::string& Host() const { return cHost_; }
+  int Port() const { return nPort_; }
+  const std::string& Buffer() const { return cBuffer_; }  // the last reply, trimmed
+  long Error() const { return nError_; }                  // the driver's error of the last step
+  long SocketError() const { return nErrSub_; }
+  long ServiceError() const { return nErrFp_; }
+
+  // Time limits of the steps of an exchange, and the largest reply taken.
+  std::chrono::milliseconds connectLimit{10'000};
+  std::chrono::milliseconds sendLimit{30'000};
+  std::chrono::milliseconds replyLimit{100'000};
+  std::size_t maxReply = 8u << 20;
+  // Runs the payment-correction dialog (tests answer it).
+  NaplataRunner runNaplata = RunNaplata;
+
+ private:
+  bool iOpen();
+  bool iClose();
+  bool Send(const std::string& request);
+  bool Receive();
+  void ErrDisplay() const;
+  bool ProgramArticle(const MirrorRow& row, const char* cmd);
+  void ReportCommand(const std::string& cmd, const char* failure);
+  void SendReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
+                   ReceiptStep& step);
+  void CorrectPayment(gui::Window* oParent, didizev::TType& oPay);
+
+  net::TcpClient socket_;
+  std::string cHost_ = "localhost";
+  int nPort_ = 3535;
+  std::string cBuffer_;
+  long nError_ = 0;
+  long nErrSub_ = 0;
+  long nErrFp_ = 0;
+};
+
+}  // namespace brimvel

@@ -1,0 +1,625 @@
+#include "brimvel/fiscal/drivers/fpposnet.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/exchange.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/shell/records.h"
+#include "didizev/codepage.h"
+#include "didizev/text.h"
+#include "platform/serial/com.h"
+#include "sqlgate/statements.h"
+#include "vistel/dialogs/progbar.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace brimvel {
+
+namespace {
+
+using didizev::Decimal;
+using didizev::Value;
+using Kind = PosNetResult::Kind;
+
+constexpr const char* kNoPaperText = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
+constexpr const char* kWaitQuestion = "Uradjaj se nije odazvao zadnjih 30 sekundi !;Sacekati jos 30 sekundi ?";
+constexpr const char* kAutoCloseText = "Korektura placanja sa automatskim zatvaranjem.";
+constexpr char kStatusQuery = 0x10;  // DLE
+
+PosNetParam Text(std::string bytes) { return {std::move(bytes), '*'}; }
+PosNetParam Small(const Decimal& n) { return {PosNetByte(n), '^'}; }
+PosNetParam Amount(const Decimal& n) { return {PosNetPrice(n), '@'}; }
+PosNetParam Quantity(const Decimal& n) { return {PosNetQuant(n), '@'}; }
+
+// The code of a text among the choices; any other text takes the first's.
+// The article and report commands trim their texts, the document line does not.
+int Code(const std::string& text, std::initializer_list<std::pair<const char*, int>> choices, bool trim = true) {
+  const std::string t = didizev::Lower(trim ? didizev::AllTrim(text) : text);
+  for (const auto& [name, code] : choices)
+    if (t == name) return code;
+  return choices.begin()->second;
+}
+
+// A mode word is accepted when it stands within the list of words.
+bool WithinWords(const std::string& word, std::string_view words) {
+  return !word.empty() && words.find(word) != std::string_view::npos;
+}
+
+Decimal Field(const PosNetResult& r, std::size_t n) {
+  return n < r.fields.size() ? PosNetNumber(r.fields[n]) : Decimal();
+}
+
+bool HasFields(const PosNetResult& r, std::size_t n) { return r.kind == Kind::Fields && r.fields.size() >= n; }
+
+std::string FieldBytes(const Value& v) { return v.IsText() ? v.Text() : PosNetNumber(v).ToString(); }
+
+Decimal Hundredths(const Decimal& n) { return (n / Decimal(100)).Round(2); }
+
+std::string TrimBlanks(std::string_view bytes) {
+  const std::size_t first = bytes.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(bytes.substr(first, bytes.find_last_not_of(' ') - first + 1));
+}
+
+std::string TwoDigits(const Decimal& n) { return didizev::PadL(n.Round(0).ToString(), 2, U'0'); }
+
+// Year, month and day of a date as two-digit fields.
+void DateFields(PosNetParams& p, const didizev::Date& d) {
+  const std::string s = didizev::DToS(d);
+  for (std::size_t at : {2, 4, 6}) p.push_back({s.substr(at, 2), '^'});
+}
+
+// A quantity over ten pieces goes out as its whole pieces and its fraction.
+std::vector<Decimal> QuantityParts(const Decimal& kol) {
+  const Decimal q = kol.Round(3);
+  if (q <= Decimal(10)) return {kol};
+  const Decimal whole = q.Int();
+  if ((q - whole).IsZero()) return {whole};
+  return {whole, q - whole};
+}
+
+}  // namespace
+
+// ---- object and port ----
+
+std::optional<RunError> TFpPosNet::Init(const Value&, const Value&, const Value& nPort, const Value& nSpeed,
+                                        const Value& lCyr) {
+  SetRx = [](bool) {};
+  SetTx = [](bool) {};
+  nCom = didizev::Empty(nPort) ? 1 : static_cast<int>(PosNetNumber(nPort).ToInt64());
+  nBaud = didizev::Empty(nSpeed) ? 19200 : static_cast<long>(PosNetNumber(nSpeed).ToInt64());
+  CpCyr = lCyr.IsLogical() && lCyr.Logical();
+  cParity = 'N';
+  nDataBits = 8;
+  nStop = 1;
+  lHs = false;
+  lSs = true;
+  lDtr = false;
+  lRts = false;
+  aMap.clear();
+  lConnected = false;
+  nError = 0;
+  return std::nullopt;
+}
+
+std::optional<RunError> TFpPosNet::Create() {
+  for (const PosNetLetter& row : PosNetLetters()) aMap.push_back(row);
+  return std::nullopt;
+}
+
+void TFpPosNet::Destroy() {
+  SetRx = nullptr;
+  SetTx = nullptr;
+  nCom = 0;
+  nBaud = 0;
+  cParity = 0;
+  nDataBits = 0;
+  nStop = 0;
+  lHs = lSs = lDtr = lRts = false;
+  aMap.clear();
+  lConnected = false;
+  nError = 0;
+}
+
+bool TFpPosNet::Open() {
+  nError = 0;
+  if (lConnected) {
+    nError = 11;
+  } else if (!serial::COM_OPEN(nCom)) {
+    nError = 12;
+  } else if (!serial::COM_INIT(nCom, nBaud, cParity, nDataBits, nStop)) {
+    serial::COM_CLOSE(nCom);
+    nError = 13;
+  } else {
+    serial::COM_HARD(nCom, lHs);
+    serial::COM_SOFT(nCom, lSs);
+    serial::COM_READMODE(nCom, 2, 100);
+    serial::COM_SENDMODE(nCom, 1);
+    serial::COM_FLUSH(nCom);
+    serial::COM_SFLUSH(nCom);
+    lConnected = true;
+  }
+  ErrDisplay();
+  return nError == 0;
+}
+
+bool TFpPosNet::Close() {
+  nError = 0;
+  if (!lConnected)
+    nError = 21;
+  else if (serial::COM_CLOSE(nCom))
+    lConnected = false;
+  else
+    nError = 22;
+  ErrDisplay();
+  return nError == 0;
+}
+
+void TFpPosNet::ErrDisplay() const {
+  if (nError != 0) PlainBox(PosNetErrText(nError), "Greska !");
+}
+
+void TFpPosNet::LedSend(bool on) {
+  if (SetTx) SetTx(on);
+}
+
+void TFpPosNet::LedReceive(bool on) {
+  if (SetRx) SetRx(on);
+}
+
+// ---- the exchange ----
+
+PosNetResult TFpPosNet::Command(const char* code, const PosNetParams& params) {
+  return MsgSndRcv(PosNetMsgPack(code, params));
+}
+
+PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
+  // Bytes left from an earlier, late reply must not be taken for this one's.
+  serial::COM_FLUSH(nCom);
+  Send(frame);
+  const std::string code = frame.substr(2, 2);
+  const std::string reply = Receive(code == "#z" || code == "#w" || code == "#o");
+  if (nError != 0) return {};
+  PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply)};
+  if (PosNetReplyCode(reply) != "#Z") return r;
+  // The device's error reply: the refused command, then its error code (an
+  // error reply without the code counts as a refusal of unknown cause).
+  const Decimal err = Field(r, 1);
+  if (r.fields.size() >= 2 && err <= Decimal(0)) return {Kind::Accepted, {}};
+  PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
+  return {Kind::Refused, {}};
+}
+
+void TFpPosNet::Send(const std::string& frame) {
+  LedSend(true);
+  serial::COM_SEND(nCom, frame);
+  LedSend(false);
+}
+
+std::string TFpPosNet::Receive(bool report) {
+  nError = 0;
+  LedReceive(true);
+  const std::string reply = Capture(report);
+  if (reply.empty()) nError = 31;
+  LedReceive(false);
+  if (nError == 0 && !PosNetCheckOk(reply)) nError = 41;
+  ErrDisplay();
+  return reply;
+}
+
+std::string TFpPosNet::Capture(bool report) {
+  std::string buffer;
+  if (!lConnected) {
+    nError = 31;
+    return buffer;
+  }
+  auto start = clock_.Now();
+  for (;;) {
+    buffer += serial::COM_READ(nCom);
+    if (auto frame = PosNetFindFrame(buffer)) {
+      nError = 0;
+      return *frame;
+    }
+    const auto waited = clock_.Now() - start;
+    // A report prints for long and is not asked about, but is not waited
+    // for without end either.
+    const bool giveUp = report ? waited >= kReportWait
+                               : waited >= kAskAfter && ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1;
+    if (giveUp) {
+      nError = 31;
+      return buffer;
+    }
+    if (!report && waited >= kAskAfter) start = clock_.Now();
+  }
+}
+
+std::string TFpPosNet::ToDevice(const std::string& text) const {
+  return PosNetFormatTxt(aMap, text, "CP_852", CpCyr ? "CP_FPR_CYR" : "CP_FPR_LAT", "*");
+}
+
+// ---- clock, status, summer/winter time, options ----
+
+std::optional<FpClock> TFpPosNet::GetClk() {
+  const PosNetResult r = Command("$c");
+  if (!Ok(r) || !HasFields(r, 5)) return std::nullopt;
+  const auto date = didizev::Date::FromYmd(2000 + static_cast<int>(Field(r, 0).ToInt64()),
+                                           static_cast<int>(Field(r, 1).ToInt64()),
+                                           static_cast<int>(Field(r, 2).ToInt64()));
+  if (!date) return std::nullopt;
+  return FpClock{*date, TwoDigits(Field(r, 3)) + ":" + TwoDigits(Field(r, 4)) + ":00"};
+}
+
+FpClock TFpPosNet::Vreme(const didizev::Date&, const std::string&) { return GetClk().value_or(FpClock{}); }
+
+std::optional<std::array<bool, 8>> TFpPosNet::QrySts() {
+  serial::COM_FLUSH(nCom);
+  LedSend(true);
+  serial::COM_SEND(nCom, std::string(1, kStatusQuery));
+  LedSend(false);
+  LedReceive(true);
+  std::string got;
+  const auto start = clock_.Now();
+  while (lConnected && got.empty() && clock_.Now() - start < kStatusWait) got = serial::COM_READ(nCom);
+  LedReceive(false);
+  if (got.empty()) return std::nullopt;
+  const auto status = static_cast<unsigned char>(got[0]);
+  std::array<bool, 8> bits{};
+  for (int i = 0; i < 8; ++i) bits[i] = (status & (0x80 >> i)) != 0;
+  return bits;
+}
+
+bool TFpPosNet::ProvPapir() {
+  const auto status = QrySts();
+  return status && (*status)[6];
+}
+
+// A printer that says it has no paper is asked again each time the user has
+// closed the notice; one that stops answering ends the wait (its command
+// then meets the silence).
+void TFpPosNet::WaitForPaper() {
+  while (ProvPapir()) PlainBox(kNoPaperText, "Paznja !");
+}
+
+PosNetResult TFpPosNet::GetTot() { return Command("$t"); }
+
+bool TFpPosNet::DstSet(const std::string& cMode) {
+  const std::string mode = didizev::Lower(cMode);
+  if (!WithinWords(mode, "winter summer")) return false;
+  return Ok(Command("#t", {{mode == "winter" ? "0" : "1", '^'}}));
+}
+
+PosNetResult TFpPosNet::SetOpt(const Decimal& nOpt, const Decimal& nVal) {
+  return Command("#y", {Small(nOpt), Small(nVal)});
+}
+
+// ---- header, display, document, drawer, feed ----
+
+PosNetResult TFpPosNet::SetAdv(std::vector<PosNetHeaderLine>& lines) {
+  while (lines.size() < 7) lines.push_back({"", "normal"});
+  PosNetParams p;
+  for (std::size_t i = 0; i < 7; ++i)
+    p.push_back(Text(PosNetFit(ToDevice(lines[i].text), lines[i].style == "normal" ? 40 : 20)));
+  for (std::size_t i = 0; i < 7; ++i)
+    p.push_back(Small(didizev::Lower(didizev::AllTrim(lines[i].style)) == "double" ? 1 : 0));
+  return Command("#i", p);
+}
+
+PosNetResult TFpPosNet::GetAdv() { return Command("$i"); }
+PosNetResult TFpPosNet::AdvBmp() { return Command("#b"); }
+
+PosNetResult TFpPosNet::DspOut(int line, const std::string& text) {
+  return Command("#q", {Small(line), Text(TrimBlanks(PosNetFormatTxt(aMap, text, "CP_852", "CP_FPR_CYR")))});
+}
+
+PosNetResult TFpPosNet::DocLine(const std::string& align, const std::string& style, const std::string& bytes) {
+  const int a = Code(align, {{"left", 0}, {"center", 1}, {"right", 2}}, false);
+  const int s = Code(style, {{"normal", 0}, {"double", 4}}, false);
+  return Command("#l", {Small(a + s), Text(bytes.substr(0, s == 4 ? 18 : 36))});
+}
+
+PosNetResult TFpPosNet::DocEnd() { return Command("#e"); }
+bool TFpPosNet::OpnDrw() { return Ok(Command("*w")); }
+PosNetResult TFpPosNet::LineFeed(const Decimal& nFirst, const Decimal& nSecond) {
+  return Command("#a", {Small(nFirst), Small(nSecond)});
+}
+
+// ---- article database ----
+
+namespace {
+
+// The price and unit of an article reply in the program's terms.
+PosNetResult ArticleReply(PosNetResult r) {
+  if (!HasFields(r, 4)) return r;
+  r.fields[1] = Hundredths(Field(r, 1));
+  r.fields[3] = PosNetUnitText(Field(r, 3));
+  return r;
+}
+
+}  // namespace
+
+PosNetResult TFpPosNet::PluAdd(const std::string& name, const std::string& unit, const Decimal& tax,
+                               const Decimal& price) {
+  return Command("#r", {Text(name), Amount(price), Small(tax), Small(PosNetUnitCode(unit))});
+}
+
+PosNetResult TFpPosNet::PluDel(const std::string& name) { return Command("#d", {Text(name)}); }
+
+PosNetResult TFpPosNet::PluDelAll() {
+  PosNetResult r = Command("%a");
+  if (nError == 0 && r.kind == Kind::Accepted) {
+    PluDefrag("full");
+    sqlgate::PGEXEC(nullptr, "delete from fp_artikli;");
+  }
+  return r;
+}
+
+PosNetResult TFpPosNet::PluGet(const std::string& name) { return ArticleReply(Command("$r", {Text(ToDevice(name))})); }
+
+PosNetResult TFpPosNet::PluFind(const std::string& mode, const std::string& name) {
+  return ArticleReply(
+      Command("$o", {Text(name), Small(Code(mode, {{"equal", 1}, {"previous", 2}, {"next", 4}}))}));
+}
+
+PosNetResult TFpPosNet::PluInfo() { return Command("$d"); }
+
+PosNetResult TFpPosNet::PluReport(const std::string& kind, const std::string& mode, const std::string& range,
+                                  const Decimal& n) {
+  return Command("#p", {Small(Code(kind, {{"short", 0}, {"full", 1}})),
+                        Small(Code(mode, {{"reading", 0}, {"clearing", 1}})),
+                        Small(Code(range, {{"all", 0}, {"sold", 1}})), Small(n)});
+}
+
+PosNetResult TFpPosNet::PluRepLine(const std::string& kind, const std::string& mode, const std::string& name) {
+  return Command("#p", {Small(Code(kind, {{"short", 0}, {"full", 1}})),
+                        Small(Code(mode, {{"reading", 0}, {"clearing", 1}})), Text(name)});
+}
+
+PosNetResult TFpPosNet::PluDefrag(const std::string& mode) {
+  return Command("#j", {Small(Code(mode, {{"fast", 0}, {"full", 1}}))});
+}
+
+// ---- transaction ----
+
+PosNetResult TFpPosNet::TrsHdr() {
+  WaitForPaper();
+  OpnDrw();
+  return Command("*t");
+}
+
+PosNetResult TFpPosNet::TrsLine(const std::string& name, const Decimal& price, const Decimal& quantity,
+                                const Decimal& tax, const std::string& unit) {
+  return Command("*l", {Text(PosNetFit(ToDevice(name), 30)), Amount(price), Quantity(quantity), Small(tax),
+                        Small(PosNetUnitCode(unit))});
+}
+
+PosNetResult TFpPosNet::TrsLineVoid(const std::string& name, const Decimal& price, const Decimal& quantity) {
+  return Command("*s", {Text(name), Amount(price), Quantity(quantity)});
+}
+
+PosNetResult TFpPosNet::TrsInfo() { return Command("*i"); }
+PosNetResult TFpPosNet::TrsLineGet(const Decimal& line) { return Command("*g", {{PosNetByte(line), '@'}}); }
+PosNetResult TFpPosNet::TrsExit() { return Command("*x"); }
+PosNetResult TFpPosNet::TrsSub() { return Command("*u"); }
+
+PosNetResult TFpPosNet::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
+  return Command("*e", {Amount(cash), Amount(cheque), Amount(card)});
+}
+
+// ---- reports ----
+
+PosNetResult TFpPosNet::InterSec() { return Command("#w"); }
+
+bool TFpPosNet::PerRep(const std::string& kind, const didizev::Date& from, const didizev::Date& to) {
+  const std::string k = didizev::Lower(kind);
+  if (!WithinWords(k, "nonfiscal fiscal")) return false;
+  PosNetParams p{{k == "nonfiscal" ? "0" : "1", '^'}};
+  DateFields(p, from);
+  DateFields(p, to);
+  return Ok(Command("#o", p));
+}
+
+bool TFpPosNet::DayRep() {
+  didizev::TType rec;
+  rec.Set("Datum", didizev::Date());
+  rec.Set("Vreme", "00:00:00");
+  for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica"}) rec.Set(name, Decimal());
+  for (int i = 0; i <= 9; ++i) rec.Set("T" + std::to_string(i), Decimal());
+
+  // The day is closed only once its totals and the device's date are known.
+  const PosNetResult tot = GetTot();
+  if (!Ok(tot) || !HasFields(tot, 9)) return false;
+  Decimal sum;
+  for (int i = 0; i < 9; ++i) {
+    const Decimal t = Field(tot, i);
+    if (t <= Decimal(0)) continue;
+    rec.Set("T" + std::to_string(i), Hundredths(t));
+    sum += Hundredths(t);
+  }
+  rec.Set("Iznos", sum);
+  const std::optional<FpClock> clk = GetClk();
+  if (!clk) return false;
+  rec.Set("Datum", clk->date);
+  rec.Set("Vreme", clk->time);
+
+  PosNetParams p;
+  DateFields(p, clk->date);
+  p.push_back({clk->time.substr(0, 2), '^'});
+  p.push_back({clk->time.substr(3, 2), '^'});
+  const PosNetResult z = Command("#z", p);
+  if (nError != 0 || z.kind != Kind::Accepted) return false;
+  // The report is printed: its record is kept even when its number cannot
+  // be read back.
+  const PosNetResult j = Command("$j");
+  if (Ok(j) && HasFields(j, 2)) rec.Set("Broj", Field(j, 1));
+  DBIZVESTAJ(rec.GetData());
+  return true;
+}
+
+// ---- public operations ----
+
+bool TFpPosNet::Papir(int) { return true; }
+
+bool TFpPosNet::Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) {
+  const std::string a = line1.value_or(""), b = line2.value_or("");
+  if (didizev::EmptyText(a + b)) {
+    DspOut(2, "");
+    return true;
+  }
+  if (!didizev::EmptyText(a)) DspOut(0, didizev::PadR(a, 20));
+  if (!didizev::EmptyText(b)) DspOut(1, didizev::PadR(b, 20));
+  return true;
+}
+
+bool TFpPosNet::Depozit(const Decimal&) {
+  PlainBox("Komanda nije podrzana od strane FP-a !");
+  return true;
+}
+
+bool TFpPosNet::Izvestaj(gui::Window*, const std::string& kind, const didizev::Date& dFrom,
+                         const didizev::Date& dTo) {
+  WaitForPaper();
+  if (kind == "D") return DayRep();
+  if (kind == "P") return Ok(InterSec());
+  if (kind == "R") return PerRep("fiscal", dFrom, dTo);
+  if (kind == "A") return Ok(PluReport("full", "reading", "sold", 9));
+  return false;
+}
+
+bool TFpPosNet::Letnje() { return DstSet("summer"); }
+bool TFpPosNet::Zimsko() { return DstSet("winter"); }
+bool TFpPosNet::Fioka() { return OpnDrw(); }
+bool TFpPosNet::Status() { return true; }
+
+bool TFpPosNet::ArtikalTest() {
+  const bool vat = SysPos().Get("Kli_Obveznik").Logical();
+  return Ok(PluAdd("**** TEST ARTIKAL ****", "KOM", vat ? 3 : 0, 1));
+}
+
+// The device knows its articles by name; the name goes out as the program
+// holds it, in the program's own code page.
+std::optional<bool> TFpPosNet::ArtikalBrisi(long, const std::string& cNaziv) {
+  return Ok(PluDel(didizev::UTF8TOANSI(cNaziv)));
+}
+
+void TFpPosNet::ArtikleCitaj(TFpArtikli* oForm) {
+  if (oForm == nullptr || !oForm->Hs) return;
+  oForm->Hs->Zap();
+  const PosNetResult info = PluInfo();
+  const long count = Ok(info) && HasFields(info, 2) ? static_cast<long>(Field(info, 1).ToInt64()) : 0;
+  vistel::TProgBar* bar = oForm->ProgBar.get();
+  if (bar != nullptr) {
+    bar->SetMin(0);
+    bar->SetMax(static_cast<double>(count));
+    bar->SetData(0);
+    bar->Show();
+  }
+  std::vector<DeviceArticle> articles;
+  std::string after;  // the device's name of the article read last
+  for (long i = 1; i <= count; ++i) {
+    const PosNetResult r = PluFind("next", after);
+    if (!Ok(r) || !HasFields(r, 4)) break;  // no article is made up of a failed read
+    if (bar != nullptr) bar->SetData(static_cast<double>(i));
+    const std::string name = FieldBytes(r.fields[0]);
+    articles.push_back({i, didizev::AllTrim(PosNetFormatTxt(aMap, name, "CP_FPR", "CP_852", "*")), Field(r, 2),
+                        Field(r, 1)});
+    after = TrimBlanks(name);
+  }
+  FillArticleList(oForm, articles, false);
+  if (bar != nullptr) bar->Hide();
+}
+
+bool TFpPosNet::ArtikleBrisi() {
+  const PosNetResult r = PluDelAll();
+  return nError == 0 && r.kind == Kind::Accepted;
+}
+
+FpOpenReceipt TFpPosNet::RacunInfo() {
+  const PosNetResult r = TrsInfo();
+  if (!Ok(r) || !HasFields(r, 1) || Field(r, 0) != Decimal(1)) return {false, Decimal()};
+  const Decimal amount = Field(r, 2);
+  if (amount.IsZero()) {
+    TrsExit();
+    return {false, Decimal()};
+  }
+  return {true, Hundredths(amount)};
+}
+
+bool TFpPosNet::RacunPlati(const Decimal& amount) {
+  return Ok(amount.IsZero() ? TrsExit() : TrsEnd(Decimal(), Decimal(), Decimal()));
+}
+
+bool TFpPosNet::Tekst(const std::vector<std::string>& aLines) {
+  if (aLines.empty()) return true;
+  bool ok = true;
+  for (const std::string& line : aLines) ok = Ok(DocLine("left", "normal", ToDevice(line))) && ok;
+  return Ok(DocEnd()) && ok;
+}
+
+// ---- fiscal receipt ----
+
+didizev::Value TFpPosNet::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
+  ReceiptHooks hooks;
+  hooks.keepsFocus = true;
+  hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    step.issued = DeviceStep(oParent, cDokId, oPay, lines, step);
+    step.closeWindow();
+  };
+  return RunReceipt(oParent, cDokId, oPay, hooks);
+}
+
+namespace {
+
+// The payment against the device's total: the correction dialog until the
+// cashier confirms a payment that passes; a payment with a transfer part is
+// put wholly on the transfer instead.
+void CorrectPayment(gui::Window* owner, didizev::TType& pay, const Decimal& total, const NaplataRunner& run) {
+  while (!KOREKTURA(owner, pay, total, "Korektura placanja", run)) {
+    if (PosNetNumber(pay.Get("Rac")).IsZero()) continue;
+    for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, Decimal());
+    pay.Set("Rac", total);
+    pay.Set("Upl", total);
+    PlainBox(kAutoCloseText, "Paznja");
+    return;
+  }
+}
+
+}  // namespace
+
+bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay,
+                           const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+  // A refusal leaves the device answering: the receipt is abandoned there.
+  // Silence leaves it as it is, for the device check of the next start.
+  auto abandon = [&] {
+    if (nError == 0) TrsExit();
+    return false;
+  };
+  std::vector<PosNetHeaderLine> header = {
+      {didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text()),
+       "normal"},
+      {didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX"), "normal"}};
+  SetAdv(header);
+  if (nError != 0) return false;
+  if (!Ok(TrsHdr())) return abandon();
+  long n = 0;
+  for (const ReceiptLine& line : lines) {
+    step.bar.SetData(static_cast<double>(++n));
+    for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol)))
+      if (!Ok(TrsLine(line.naziv.IsText() ? line.naziv.Text() : std::string(), PosNetNumber(line.cena), kol,
+                      PosNetNumber(line.tarifa), line.jm.IsText() ? line.jm.Text() : std::string())))
+        return abandon();
+  }
+  step.closeWindow();
+
+  const PosNetResult sub = TrsSub();
+  if (!Ok(sub) || !HasFields(sub, 1)) return abandon();
+  CorrectPayment(oParent, oPay, Hundredths(Field(sub, 0)), runNaplata);
+  const auto amount = [&](const char* name) { return PosNetNumber(oPay.Get(name)); };
+  TrsEnd(amount("Got"), amount("Cek") + amount("Ost") + amount("Rac"), amount("Kre"));
+  if (nError != 0) return false;
+  // A receipt the device still holds open is paid off.
+  const FpOpenReceipt open = RacunInfo();
+  return !open.open || RacunPlati(open.amount);
+}
+
+}  // namespace brimvel

@@ -1,0 +1,226 @@
+#include "brimvel/fiscal/drivers/framedriver.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/shell/records.h"
+#include "didizev/texthelpers.h"
+#include "platform/serial/com.h"
+
+namespace brimvel {
+
+using didizev::Decimal;
+using didizev::Value;
+using namespace serial;
+
+TFpFramed::TFpFramed(FramedModel model, didizev::Clock& clock) : model_(std::move(model)), clock_(clock) {}
+
+std::optional<RunError> TFpFramed::Init(const Value& /*cFile*/, const Value& /*cIp*/, const Value& nPort,
+                                        const Value& nSpeed, const Value& lCyr) {
+  nCom = nPort.IsNil() ? 1 : static_cast<int>(nPort.Number().ToInt64());
+  nBaud = nSpeed.IsNil() ? 19200 : static_cast<long>(nSpeed.Number().ToInt64());
+  CpCyr = lCyr.IsNil() ? false : lCyr.Logical();
+  SetRx = [](bool) {};
+  SetTx = [](bool) {};
+  lConnected = false;
+  cParity = 'N';
+  nDataBits = 8;
+  nStop = 1;
+  lHs = model_.hardwareHandshake;
+  lSs = lDtr = lRts = false;
+  aMap.clear();
+  aTar.clear();
+  nError = nErrSub = 0;
+  cBuffer.clear();
+  cRet.clear();
+  cReg.clear();
+  nSEQ = framed::kFirstSeq - 1;
+  return std::nullopt;
+}
+
+std::optional<RunError> TFpFramed::Create() {
+  const auto& map = framed::SerbianLetterMap();
+  aMap.insert(aMap.end(), map.begin(), map.end());
+  aTar = framed::TaxLetters();
+  SysApp().Set("MaxKusurCek", model_.maxKusurCek);
+  SysApp().Set("MaxLength", model_.maxLength);
+  return std::nullopt;
+}
+
+void TFpFramed::Destroy() {
+  SetRx = nullptr;
+  SetTx = nullptr;
+  aMap.clear();
+  aTar.clear();
+  cBuffer.clear();
+  cRet.clear();
+  cReg.clear();
+}
+
+bool TFpFramed::OpenPort() {
+  if (!COM_OPEN(nCom)) {
+    nError = 12;
+    return false;
+  }
+  if (!COM_INIT(nCom, nBaud, cParity, nDataBits, nStop)) {
+    COM_CLOSE(nCom);
+    nError = 13;
+    return false;
+  }
+  COM_HARD(nCom, lHs);
+  COM_SOFT(nCom, lSs);
+  COM_DTR(nCom, lDtr);
+  COM_RTS(nCom, lRts);
+  COM_READMODE(nCom, 2, kReadWaitMs);
+  COM_SENDMODE(nCom, 1);
+  COM_FLUSH(nCom);
+  COM_SFLUSH(nCom);
+  return true;
+}
+
+bool TFpFramed::Open() {
+  nError = 0;
+  if (lConnected)
+    nError = 11;
+  else if (OpenPort())
+    lConnected = true;
+  if (nError > 0) ErrDisplay();
+  return nError == 0;
+}
+
+bool TFpFramed::Close() {
+  nError = 0;
+  if (!lConnected)
+    nError = 21;
+  else if (COM_CLOSE(nCom))
+    lConnected = false;
+  else
+    nError = 22;
+  if (nError > 0) ErrDisplay();
+  return nError == 0;
+}
+
+void TFpFramed::LedSend(bool on) {
+  if (SetTx) SetTx(on);
+}
+
+void TFpFramed::LedReceive(bool on) {
+  if (SetRx) SetRx(on);
+}
+
+bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
+  nSEQ = framed::NextSeq(nSEQ);
+  const int cmd = static_cast<int>(didizev::Val(cCmd).ToInt64());
+  const std::optional<std::string> frame = framed::Pack(nSEQ, cmd, cData);
+  if (!frame) {
+    // Too long to frame: the request is not valid and nothing goes out.
+    nError = framed::kRefused;
+    nErrSub = 0;
+    ErrDisplay(cCmd);
+    return false;
+  }
+  for (int attempt = 0;; ++attempt) {
+    Send(*frame);
+    const bool ok = Receive(cCmd, nSEQ, cmd);
+    if (ok || nError != framed::kNoReply || attempt >= model_.silentResends) return ok;
+    // A silent device: the port is opened anew before the same frame goes again.
+    if (lConnected) COM_CLOSE(nCom);
+    lConnected = OpenPort();
+  }
+}
+
+void TFpFramed::Send(const std::string& cFrame) {
+  if (model_.flushBeforeSend) COM_FLUSH(nCom);
+  LedSend(true);
+  COM_SEND(nCom, cFrame);
+  LedSend(false);
+}
+
+void TFpFramed::Capture(int seq, int cmd) {
+  nError = -1;
+  nErrSub = 0;
+  cBuffer.clear();
+  const auto start = clock_.Now();
+  std::string local;
+  while (nError == -1) {
+    const std::string got = COM_READ(nCom);
+    local += got;
+    switch (framed::Scan(local)) {
+      case framed::Arrival::Refused:
+        nError = framed::kRefused;
+        continue;
+      case framed::Arrival::Ended: {
+        std::string rest;
+        std::string reply = framed::TakeReply(local, &rest);
+        const framed::Reply r = framed::CheckReply(reply);
+        if (r.code == 0 && (r.seq != seq || r.cmd != cmd)) {
+          local = std::move(rest);  // a late answer to an earlier request
+          continue;
+        }
+        cBuffer = std::move(reply);
+        nError = 0;
+        continue;
+      }
+      case framed::Arrival::Waiting:
+        break;
+    }
+    if (clock_.Now() - start > model_.replyLimit)
+      nError = framed::kNoReply;
+    else if (got.empty())
+      clock_.SleepFor(kIdlePause);
+  }
+}
+
+void TFpFramed::Check() {
+  const framed::Reply r = framed::CheckReply(cBuffer);
+  nError = r.code;
+  cRet = r.data;
+  cReg = r.status;
+}
+
+bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
+  LedReceive(true);
+  Capture(seq, cmd);
+  LedReceive(false);
+  if (nError == 0) {
+    Check();
+    nErrSub = 0;
+    if (nError == 0) {
+      nErrSub = framed::FirstReporting(cReg, *model_.statusRows);
+      if (nErrSub > 0) nError = framed::kDeviceError;
+    }
+  }
+  if (nError != 0) ErrDisplay(cCmd);
+  return nError == 0;
+}
+
+bool TFpFramed::GetStatus() { return Message("74", "X"); }
+
+bool TFpFramed::Status(int nByte, int nBit) const { return framed::StatusBit(cReg, nByte, nBit); }
+
+std::string TFpFramed::ErrMsg() const { return framed::TextOf(*model_.subTexts, nErrSub); }
+
+void TFpFramed::ErrDisplay(const std::string& cCmd) {
+  if (nError <= 0) return;
+  std::string text = framed::TextOf(*model_.errorTexts, nError);
+  if (nError == framed::kDeviceError) text += "\r\n(" + std::to_string(nErrSub) + ") " + ErrMsg();
+  PlainBox("(" + std::to_string(nError) + ") " + text, model_.titlePrefix + cCmd + "]");
+}
+
+std::vector<Value> TFpFramed::Extract(const std::vector<std::string>& types, std::string_view sep) {
+  return framed::Extract(cRet, types, sep);
+}
+
+std::string TFpFramed::FormatTxt(std::string_view text, std::string_view from, std::string_view to,
+                                 std::string_view cCase) const {
+  return framed::FormatTxt(text, from, to, cCase, aMap);
+}
+
+std::string TFpFramed::PrinterText(std::string_view text) const {
+  return FormatTxt(text, "CP_852", CpCyr ? "CP_FPR_CYR" : "CP_FPR_LAT", "*");
+}
+
+Decimal NumberAt(const std::vector<Value>& v, std::size_t i) { return i < v.size() ? v[i].Number() : Decimal(); }
+bool FlagAt(const std::vector<Value>& v, std::size_t i) { return i < v.size() && v[i].Logical(); }
+std::string TextAt(const std::vector<Value>& v, std::size_t i) { return i < v.size() ? v[i].Text() : std::string(); }
+Decimal Hundredths(const Decimal& n) { return (n / Decimal(100)).Round(2); }
+
+}  // namespace brimvel

@@ -1,0 +1,89 @@
+// The texts of the HCP fiscal service: the XML requests the network driver
+// sends, the parts of the replies it reads, and the three tables of error
+// numbers and texts its error box shows. Pure text work, no socket.
+//
+// A request is the XML declaration, the opening root element, one empty DATA
+// element per line and the closing root element, every line ended by CR LF:
+//
+//   <?xml version='1.0' encoding='UTF-8' standalone='yes'?>
+//   <KOMANDE>
+//   <DATA CMD='STANJE_KASE'/>
+//   </KOMANDE>
+//
+// The receipt's lines and payments go in the receipt form: a TAB before each
+// DATA line and no line end after the closing element. Attribute values are
+// trimmed, put between single quotes and escaped, so a name holding a quote
+// or "<" stays a name.
+//
+// A reply may hold several top-level elements; its status is the NUMBER of
+// the first child of ROOT: "0" and "38" (no receipt started) are success.
+#pragma once
+
+#include "didizev/date.h"
+#include "didizev/decimal.h"
+#include "didizev/value.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace net {
+struct NetError;
+}
+
+namespace brimvel::hcp {
+
+inline constexpr const char* kDeclaration = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>";
+
+// ---- requests ----
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// "<DATA NAME='value' .../>", the attributes in the order given.
+std::string DataElement(const Attributes& attributes);
+// The request with root element `root` around the DATA lines.
+std::string Request(const std::string& root, const std::vector<std::string>& dataLines, bool receiptForm = false);
+// A command without data of its own: <KOMANDE> with one DATA line.
+std::string Command(const Attributes& attributes);
+inline std::string Command(const std::string& cmd) { return Command({{"CMD", cmd}}); }
+
+// ---- numbers as the service takes them ----
+// Whole hundredths, a fraction of a hundredth dropped: 12.5 -> "1250", 1.15 -> "115".
+std::string Hundredths(const didizev::Decimal& amount);
+// Rounded to `decimals` places and written with all of them: 12.5 -> "12.50".
+std::string Fixed(const didizev::Decimal& n, int decimals);
+// A mirror value (number, text or NULL) with `decimals` places; NULL is "".
+std::string FixedField(const didizev::Value& v, int decimals);
+// A date as ddmmyy; the empty date as "".
+std::string DdMmYy(const didizev::Date& d);
+
+// ---- replies ----
+using Row = std::vector<std::string>;  // attribute values; a missing one is ""
+// One row per top-level element named `tag` (names compared exactly).
+std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
+// One row per child element of each top-level element named `tag`.
+std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
+
+struct ReplyStatus {
+  bool ok = false;
+  long serviceError = 0;  // the service's number when not ok; 0 for a reply without status
+};
+// A reply without a status (no ROOT child, not XML at all) is no success.
+ReplyStatus JudgeReply(std::string_view reply);
+
+// ---- errors ----
+struct ErrorRow {
+  long number;
+  const char* text;
+};
+const std::vector<ErrorRow>& DriverErrors();   // the driver's own steps, 11 to 40
+const std::vector<ErrorRow>& ServiceErrors();  // the service's numbers
+const std::vector<ErrorRow>& SocketErrors();   // the socket numbers, 10004 to 11004
+// The text of the first row with the number, "" when there is none.
+std::string ErrorText(const std::vector<ErrorRow>& table, long number);
+// The three lines of the error box (no line end after the last).
+std::string ErrorMessage(long driverError, long socketError, long serviceError);
+// The socket number the texts use for a socket-layer error.
+long SocketErrorNumber(const net::NetError& error);
+
+}  // namespace brimvel::hcp

@@ -1,0 +1,373 @@
+// Sales, reports and article programming through the FP600 driver against the
+// stateful device model and the test cluster: what the device receives, what
+// the user sees and what the database holds, also when the device fails.
+#include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/tests/exchange_sale_fixture.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/hall/hallreceipt.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tests/pg_fixture.h"
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using didizev::TType;
+using didizev::Value;
+using serial::testing::FakeDevice;
+using serial::testing::Reply;
+
+constexpr int kPort = 11;
+const std::string kDokId = "0F6255000123";
+
+class Fp600SaleTest : public ExchangeSaleTest {
+ protected:
+  void SetUp() override {
+    ExchangeSaleTest::SetUp();
+    SysPos().Set("Kli_Sifra", "T1F");
+    SysPos().Set("Pos_Sifra", "0F6");
+    SysPos().Set("Obj_Sifra", "005");
+    SysPos().Set("Master_Persist", false);
+    SysUsr().Set("Sifra", "000000");
+    SysUsr().Set("Ime", " Ana ");
+    SysUsr().Set("Prezime", "Perić ");
+    // "T19 Sok" is programmed as PLU 11 at an old price; "T19 Čaj" is new.
+    Given("insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values "
+          "('T1FA','000401','T19 Čaj','Y9','KOM',120),('T1FB','000402','T19 Sok','Y9','KOM',95);"
+          "insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) values ('T19 Sok','T1FB','KOM','2',11,90,true);"
+          "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,stt_fp) values "
+          "('T1F','0F6','255','000123','S','000000',275,true);");
+    Line(1, "T1FA", "2.5", "120");
+    Line(2, "T1FA", "-1", "120");
+    Line(3, "T1FB", "1", "95");
+    device.plu[11] = {196, 9000, "T19 Sok" + std::string(23, ' ')};
+    ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
+    fp.RunCorrection = [this](TNaplata& dlg) {
+      ++corrections;
+      if (!confirmCorrection) return 2L;
+      dlg.OutParam.SetData(dlg.InpParam.GetData());
+      dlg.OutParam.Set(payKind, dlg.InpParam.Get("Izn"));
+      return 1L;
+    };
+  }
+  void TearDown() override {
+    fp.Close();
+    ExchangeSaleTest::TearDown();
+  }
+  void Line(int n, const char* sifra, const char* kol, const char* cena) {
+    Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values ('T1F','" + kDokId + "'," +
+          std::to_string(n) + ",'" + sifra + "'," + kol + "," + cena + ");");
+  }
+  static Value Payment(const char* got) {
+    TType pay;
+    pay.Set("Izn", D("275"));
+    pay.Set("Got", D(got));
+    pay.Set("Cek", D("0"));
+    pay.Set("Kre", D("0"));
+    pay.Set("Ost", D("0"));
+    pay.Set("Rac", D("0"));
+    return pay.GetData();
+  }
+  Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
+  std::string Mirror() {
+    return Get("select string_agg(naziv||'/'||coalesce(plu::text,'-')||'/'||coalesce(cena::text,'-'),',' order by "
+               "naziv) from fp_artikli;")
+        .Text();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& b : answers.boxes) t.push_back(b.text);
+    return t;
+  }
+  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
+
+  Fp600Device device;
+  FakeDevice fake;
+  JumpClock clock;
+  TFp600 fp{clock};
+  int corrections = 0;
+  const char* payKind = "Got";  // what the corrected payment pays with
+  bool confirmCorrection = true;
+};
+
+TEST_F(Fp600SaleTest, AWholeReceipt) {
+  TType pay;
+  pay.SetData(Payment("300"));
+  const Value back = fp.Racun(nullptr, kDokId, pay);
+  ASSERT_FALSE(back.IsNil());
+  EXPECT_EQ(device.log,
+            (std::vector<std::string>{"107:P" + Bytes({196}) + "12,120.00,T19 " + Bytes({221}) + "aj" +
+                                          std::string(23, ' '),
+                                      "107:C11,95.00", "76:T", "43:6Ana Peri" + Bytes({252}), "43:70F6.255.000123",
+                                      "74:X", "74:X", "106:", "48:6;6953,9", "52:S12*2.500", "52:S-12*1.000", "52:S11",
+                                      "76:T", "53:P300.00", "56:", "76:T"}));
+  EXPECT_EQ(device.receipts, 1);
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(device.dayTotal, 27500);
+  EXPECT_EQ(Mirror(), "T19 Sok/11/95.00,T19 Čaj/12/120.00");
+  EXPECT_EQ(Get("select stt from fp_artikli where plu=12;"), Value(true));
+  EXPECT_EQ(corrections, 0);
+  EXPECT_TRUE(answers.boxes.empty());
+  TType result;
+  result.SetData(back);
+  EXPECT_EQ(result.Get("Izn").Number(), D("275"));
+  EXPECT_EQ(result.Get("Pov").Number(), D("25"));
+}
+
+TEST_F(Fp600SaleTest, EveryPaymentKindReachesTheDevice) {
+  // Card "D"; a voucher goes as cheque "C", as cheque and transfer do.
+  TType pay;
+  pay.SetData(Payment("0"));
+  pay.Set("Kre", D("100"));
+  pay.Set("Ost", D("175"));
+  ASSERT_FALSE(fp.Racun(nullptr, kDokId, pay).IsNil());
+  EXPECT_EQ(Sent("53"), (std::vector<std::string>{"D100.00", "C175.00"}));
+  EXPECT_EQ(device.card, 10000);
+  EXPECT_EQ(device.cheque, 17500);
+  EXPECT_EQ(device.cash, 0);
+}
+
+TEST_F(Fp600SaleTest, TheDevicesTotalCorrectsThePayment) {
+  // The device holds Sok at 99.50 and refuses the new price: its total is 279.50.
+  device.intercept = [this](const Request& r) -> std::optional<Reply> {
+    if (r.data.rfind("C11,", 0) == 0) return Reply{{ReplyFrame(r.seq, r.cmd, "F")}};
+    return std::nullopt;
+  };
+  device.plu[11].price = 9950;
+  TType pay;
+  pay.SetData(Payment("0"));
+  pay.Set("Kre", D("275"));
+  payKind = "Kre";
+  ASSERT_TRUE(IssueFiscal(fp, nullptr, kDokId, pay.GetData()));
+  EXPECT_EQ(corrections, 1);
+  EXPECT_EQ(Sent("53"), std::vector<std::string>{"D279.50"});
+  EXPECT_EQ(Mirror(), "T19 Sok/11/90.00,T19 Čaj/12/120.00");  // the refused price is not recorded
+  // The corrected payment is what the receipt keeps.
+  EXPECT_EQ(Get("select pl_kre from kasa_dok where kid='T1F' and dokid='" + kDokId + "';").Number(), D("279.50"));
+  EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(true));
+}
+
+TEST_F(Fp600SaleTest, OneArticleAtTwoPricesIsProgrammedOnce) {
+  Line(4, "T1FA", "1", "130");
+  TType pay;
+  pay.SetData(Payment("405"));
+  ASSERT_FALSE(fp.Racun(nullptr, kDokId, pay).IsNil());
+  const auto programmed = Sent("107");
+  EXPECT_EQ(std::count_if(programmed.begin(), programmed.end(), [](const std::string& d) { return d[0] == 'P'; }), 1);
+  EXPECT_EQ(Get("select count(*) from fp_artikli where naziv='T19 Čaj';").Number(), D("1"));
+  EXPECT_EQ(device.plu.size(), 2u);
+}
+
+TEST_F(Fp600SaleTest, DeletingAllArticlesFollowsTheDevice) {
+  device.plu[1] = {192, 100, "A"};
+  device.plu[2] = {192, 100, "B"};
+  device.plu[65000] = {128, 100, "TEST"};
+  Given("insert into fp_artikli (naziv,plu,cena) values ('A',1,1),('B',2,1),('C',3,1),('N',null,0);");
+  // The device refuses to delete article 1.
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.data == "D1") return Reply{{ReplyFrame(r.seq, r.cmd, "F")}};
+    return std::nullopt;
+  };
+  EXPECT_FALSE(fp.ArtikleBrisi());
+  EXPECT_EQ(Sent("107"), (std::vector<std::string>{"I", "F", "N", "N", "N", "N", "D1", "D2", "D11"}));
+  EXPECT_EQ(Mirror(), "A/1/1.00,C/3/1.00");
+  EXPECT_EQ(answers.boxes.back().title, "Upozorenje");
+
+  // A listing cut short never clears the mirror.
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.data == "N") return Reply{};
+    return std::nullopt;
+  };
+  clock.SetStep(30s);
+  EXPECT_FALSE(fp.ArtikleBrisi());
+  EXPECT_EQ(Mirror(), "C/3/1.00");  // only 1, which the device deleted
+  EXPECT_EQ(answers.boxes.back().title, "Upozorenje");
+
+  clock.SetStep(0s);
+  device.intercept = nullptr;
+  EXPECT_TRUE(fp.ArtikleBrisi());
+  EXPECT_EQ(answers.boxes.back().text, "Svi artikli iz FP-a su obrisani.");
+  EXPECT_EQ(device.plu.size(), 1u);  // the test article stays
+}
+
+// ---- reports: DBIZVESTAJ writes in transactions of its own, so these run
+// outside one, on till T1R's rows, one process at a time ----
+
+class Fp600ReportTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    PgTest::SetUp();
+    ResetSysRecords();
+    ASSERT_NO_FATAL_FAILURE(UseThisYear());
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(606060);"));
+    Clean();
+    SysPos().Set("Kli_Sifra", "T1R");
+    SysPos().Set("Pos_Sifra", "0R6");
+    SysPos().Set("Obj_Sifra", "005");
+    SysPos().Set("Master_Persist", false);
+    SysUsr().Set("Sifra", "000000");
+  }
+  void TearDown() override {
+    Clean();
+    sqlgate::PGEXEC(pg, "select pg_advisory_unlock(606060);");
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+  void Clean() {
+    sqlgate::PGEXEC(pg, "delete from kasa_report where kid='T1R'; delete from kasa_dok where kid='T1R';");
+  }
+  bool Start(TFp600& fp) { return StartOnFake(fp, fake, device, kPort); }
+  std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
+  Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
+
+  gui::ScriptedAnswerer answers;
+  Fp600Device device;
+  FakeDevice fake;
+  JumpClock clock;
+};
+
+TEST_F(Fp600ReportTest, DailyAndCrossSectionReports) {
+  TFp600 fp(clock);
+  ASSERT_TRUE(Start(fp));
+  device.cash = 95000;
+  device.card = 7500;
+  device.dayTotal = 102500;
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Sent("69"), (std::vector<std::string>{"2", "0A"}));
+  EXPECT_EQ(Sent("64").size(), 1u);
+  EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t2||'/'||t9||'/'||"
+                "to_char(datum,'DD.MM.YYYY')||' '||vreme from kasa_report where kid='T1R';"),
+            Value("42/1025.00/950.00/75.00/0.00/1025.00/0.00/12.12.2026 10:15:00"));
+  EXPECT_EQ(Get("select count(*) from kasa_dok where kid='T1R' and vd='250';").Number(), D("1"));
+
+  // A silent clock: no closing report, nothing stored.
+  device.lost = true;
+  clock.SetStep(30s);
+  EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Get("select count(*) from kasa_report where kid='T1R';").Number(), D("1"));
+  fp.Close();
+}
+
+TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
+  TGpGaleb350 galeb(clock);
+  ASSERT_TRUE(Start(galeb));
+  device.galeb350 = true;
+  device.cash = 100;
+  device.card = 300;
+  device.cheque = 400;
+  EXPECT_TRUE(galeb.Izvestaj(nullptr, "D"));
+  EXPECT_TRUE(Sent("64").empty());
+  EXPECT_EQ(Get("select broj||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report where kid='T1R';"),
+            Value("42/1.00/3.00/4.00"));
+  galeb.Close();
+}
+
+// ---- the fault table: what the user sees and what the database holds ----
+
+struct Fault {
+  const char* name;
+  std::function<void(Fp600Device&)> arrange;
+  bool issued;
+  std::vector<std::string> texts;
+};
+
+TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
+  const std::string notIssued = kNotIssuedText;
+  const std::string silent = "(31) Uredjaj se ne odaziva";
+  const Fault faults[] = {
+      {"nak on a line",
+       [](Fp600Device& d) {
+         d.intercept = [](const Request& r) -> std::optional<Reply> {
+           if (r.data == "S11") return Reply{{Bytes({0x15})}};
+           return std::nullopt;
+         };
+       },
+       true, {"(32) Poslata poruka ka FP-u nije ispravna"}},
+      {"garbage for the payment",
+       [](Fp600Device& d) {
+         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
+           if (r.cmd != 53 || !first) return std::nullopt;
+           first = false;
+           return Reply{{"garbage\x03"}};
+         };
+       },
+       true, {"(43) Poruka ostecena, Ceksum nije ispravan."}},
+      {"silence on a line",
+       [](Fp600Device& d) {
+         d.intercept = [](const Request& r) -> std::optional<Reply> {
+           if (r.data == "S-12*1.000") return Reply{};
+           return std::nullopt;
+         };
+       },
+       false, {silent, notIssued}},
+      {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
+       {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
+      {"device lost after the first line",
+       [](Fp600Device& d) {
+         d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+           if (r.cmd == 52 && r.data != "S12*2.500") d.lost = true;
+           return d.lost ? std::optional<Reply>(Reply{}) : std::nullopt;
+         };
+       },
+       false, {silent, notIssued}},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    answers.boxes.clear();
+    device = Fp600Device{};
+    device.plu[11] = {196, 9500, "T19 Sok"};
+    device.plu[12] = {196, 12000, "T19 Caj"};
+    Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) "
+          "select 'T19 Čaj','T1FA','KOM','2',12,120,true where not exists (select 1 from fp_artikli where plu=12);"
+          "update kasa_dok set stt_fp=true where kid='T1F';");
+    f.arrange(device);
+    clock.SetStep(30s);
+    EXPECT_EQ(IssueFiscal(fp, nullptr, kDokId, Payment("300")), f.issued);
+    EXPECT_EQ(Texts(), f.texts);
+    EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(f.issued));
+    EXPECT_EQ(device.receipts, f.issued ? 1 : 0);
+    if (f.issued) continue;
+
+    // The next sale first offers to close the receipt the failure left open.
+    device.intercept = nullptr;
+    device.lost = false;
+    device.paperOut = false;
+    device.paperAfterLines = 0;
+    answers.boxes.clear();
+    answers.answers = {2};  // "Da"
+    clock.SetStep(0s);
+    EXPECT_TRUE(IssueFiscal(fp, nullptr, kDokId, Payment("300")));
+    EXPECT_EQ(device.receipts, 2);  // the left one paid in cash, then the new one
+    ASSERT_FALSE(answers.boxes.empty());
+    EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
+  }
+}
+
+TEST_F(Fp600SaleTest, PaperWaitAndCorrectionCanBeLeft) {
+  device.plu[12] = {196, 12000, "T19 Caj"};
+  Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) values "
+        "('T19 Čaj','T1FA','KOM','2',12,120,true);");
+  device.plu[11].price = 9500;
+  device.paperOut = true;
+  answers.answers = {1, 2};  // wait once, then give up
+  EXPECT_FALSE(IssueFiscal(fp, nullptr, kDokId, Payment("300")));
+  EXPECT_EQ(Sent("48").size(), 0u);
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(false));
+
+  // A correction the cashier leaves: the receipt stays open and is not issued.
+  device.paperOut = false;
+  device.plu[11].price = 9950;
+  confirmCorrection = false;
+  answers.boxes.clear();
+  answers.answers.clear();
+  EXPECT_FALSE(IssueFiscal(fp, nullptr, kDokId, Payment("200")));
+  EXPECT_EQ(corrections, 1);
+  EXPECT_TRUE(device.open);
+}
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,229 @@
+// A stateful model of an FP600-like printer for the driver tests: it keeps
+// the open receipt with its total and payments, the article (PLU) table, the
+// paper and display state, the clock, the day's totals and the report number,
+// and answers each request frame from that state. Faults are injected per
+// request (intercept) or for good (lost).
+#pragma once
+
+#include "brimvel/fiscal/drivers/framedriver.h"
+#include "brimvel/fiscal/drivers/tests/framed_fake.h"
+#include "didizev/decimal.h"
+#include "didizev/numconv.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel::testing {
+
+class Fp600Device {
+ public:
+  struct Article {
+    unsigned char letter = 0;
+    long price = 0;  // hundredths
+    std::string name;  // 30 device bytes
+  };
+
+  // ---- state (read by tests between exchanges; the model runs on the fake's thread) ----
+  bool open = false;
+  long total = 0;  // hundredths
+  long paid = 0;
+  bool paperOut = false;
+  bool displayOff = false;
+  bool lost = false;
+  std::map<long, Article> plu;
+  long cash = 0, card = 0, cheque = 0;  // the day's payments, hundredths
+  long dayTotal = 0;
+  long reportNumber = 41;
+  long drawer = 0;  // cash in and out
+  int receipts = 0;
+  std::string clock = "12-12-26 10:15:00";
+  std::map<int, std::string> header;
+  std::vector<std::string> display;
+  bool galeb350 = false;  // "110" answers six numbers
+  // Paper runs out once this many sale lines have been taken (0: never).
+  int paperAfterLines = 0;
+  int linesTaken = 0;
+  // The commands received, as "cmd:data".
+  std::vector<std::string> log;
+  // A reply of the test's own for a request (NAK, silence, garbage), or none.
+  std::function<std::optional<serial::testing::Reply>(const Request&)> intercept;
+
+  serial::testing::Model AsModel() {
+    return Answering([this](const Request& r) { return Answer(r); });
+  }
+
+  // The commands of one kind received, their data in order.
+  std::vector<std::string> Sent(const std::string& cmd) const {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+      if (l.rfind(cmd + ":", 0) == 0) out.push_back(l.substr(cmd.size() + 1));
+    return out;
+  }
+
+  std::string Status(int errByte = -1, int errBit = 0) const {
+    std::string s = kHealthy;
+    if (paperOut) s[2] = static_cast<char>(s[2] | 0x01);
+    if (displayOff) s[0] = static_cast<char>(s[0] | 0x08);
+    if (errByte >= 0) s[static_cast<std::size_t>(errByte)] = static_cast<char>(s[static_cast<std::size_t>(errByte)] | (1 << errBit));
+    return s;
+  }
+
+ private:
+  static long Cents(const std::string& text) {
+    const didizev::Decimal d = didizev::Val(text) * didizev::Decimal(100);
+    return d.Round(0).ToInt64();
+  }
+
+  serial::testing::Reply Frame(const Request& r, const std::string& data, const std::string& status) {
+    return {{ReplyFrame(r.seq, r.cmd, data, status)}};
+  }
+
+  serial::testing::Reply Answer(const Request& r) {
+    log.push_back(std::to_string(r.cmd) + ":" + r.data);
+    if (lost) return {};
+    if (intercept)
+      if (auto reply = intercept(r)) return *reply;
+    const bool prints = r.cmd == 48 || r.cmd == 52 || r.cmd == 53 || r.cmd == 56 || r.cmd == 69;
+    if (prints && paperOut) return Frame(r, "", Status());
+    auto refuse = [&] { return Frame(r, "F", Status(1, 1)); };  // 21: not allowed now
+    switch (r.cmd) {
+      case 48:
+        if (open) return refuse();
+        open = true;
+        total = paid = 0;
+        return Frame(r, "P", Status());
+      case 52: {
+        if (!open) return refuse();
+        std::string d = r.data.substr(1);
+        const bool negative = !d.empty() && d[0] == '-';
+        if (negative) d = d.substr(1);
+        const auto star = d.find('*');
+        const long p = std::stol(d.substr(0, star));
+        const long qty1000 = star == std::string::npos ? 1000 : Cents(d.substr(star + 1)) * 10;
+        auto it = plu.find(p);
+        if (it == plu.end()) return Frame(r, "F", Status(0, 1));
+        const long amount = (it->second.price * qty1000 + 500) / 1000;
+        total += negative ? -amount : amount;
+        if (paperAfterLines > 0 && ++linesTaken >= paperAfterLines) paperOut = true;
+        return Frame(r, "P", Status());
+      }
+      case 53: {
+        if (!open) return refuse();
+        const long a = Cents(r.data.substr(1));
+        paid += a;
+        (r.data[0] == 'D' ? card : r.data[0] == 'C' ? cheque : cash) += a;
+        return Frame(r, "P," + std::to_string(paid), Status());
+      }
+      case 56:
+        if (!open || paid < total) return refuse();
+        cash -= paid - total;  // the change leaves the drawer
+        dayTotal += total;
+        open = false;
+        ++receipts;
+        return Frame(r, "P", Status());
+      case 76:
+        return Frame(r, std::string(open ? "1" : "0") + ",0," + std::to_string(open ? total : 0) + "," +
+                            std::to_string(open ? paid : 0),
+                     Status());
+      case 51:
+        return Frame(r, std::to_string(total) + ",0,0,0,0,0,0,0,0,0", Status());
+      case 62:
+        return Frame(r, clock, Status());
+      case 43:
+        header[std::stoi(r.data.substr(0, 1))] = r.data.substr(1);
+        return Frame(r, "P", Status());
+      case 47:
+      case 35:
+      case 33:
+      case 63:
+        display.push_back(std::to_string(r.cmd) + ":" + r.data);
+        return Frame(r, "", Status());
+      case 70: {
+        const long a = Cents(r.data.substr(1));
+        drawer += r.data[0] == '+' ? a : -a;
+        return Frame(r, "P," + std::to_string(drawer) + "," + std::to_string(r.data[0] == '+' ? a : 0) + "," +
+                            std::to_string(r.data[0] == '-' ? a : 0),
+                     Status());
+      }
+      case 107:
+        return Articles(r);
+      case 110:
+        return Frame(r,
+                     galeb350 ? std::to_string(cash) + ",7," + std::to_string(card) + "," + std::to_string(cheque) +
+                                    ",0,0"
+                              : std::to_string(cash) + "," + std::to_string(card) + "," + std::to_string(cheque) +
+                                    ",0,0",
+                     Status());
+      case 69:
+        if (r.data == "0A") {
+          ++reportNumber;
+          const std::string reply = std::to_string(reportNumber) + "," + std::to_string(dayTotal) + ",0,0," +
+                                    std::to_string(dayTotal) + ",0,0,0,0,0,0";
+          cash = card = cheque = dayTotal = 0;
+          return Frame(r, reply, Status());
+        }
+        return Frame(r, "", Status());
+      case 64:
+        return Frame(r, std::to_string(reportNumber) + ",0,0,0,0,0,0,0,0,0,12-12-26", Status());
+      default:
+        return Frame(r, "", Status());
+    }
+  }
+
+  serial::testing::Reply Articles(const Request& r) {
+    const char op = r.data.empty() ? ' ' : r.data[0];
+    const std::string rest = r.data.substr(r.data.empty() ? 0 : 1);
+    auto record = [&](std::map<long, Article>::iterator it) {
+      if (it == plu.end()) return Frame(r, "F", Status());
+      listed_ = it;
+      return Frame(r, "P," + std::to_string(it->first) + "," + std::string(1, static_cast<char>(it->second.letter)) +
+                          "," + didizev::NUMTOSTR(didizev::Decimal::FromUnits(it->second.price, 2), 2) + ",0," +
+                          it->second.name,
+                   Status());
+    };
+    switch (op) {
+      case 'P': {
+        const auto c1 = rest.find(','), c2 = rest.find(',', c1 + 1);
+        Article a{static_cast<unsigned char>(rest[0]), Cents(rest.substr(c1 + 1, c2 - c1 - 1)), rest.substr(c2 + 1)};
+        plu[std::stol(rest.substr(1, c1 - 1))] = a;
+        return Frame(r, "P", Status());
+      }
+      case 'C': {
+        const auto c1 = rest.find(',');
+        auto it = plu.find(std::stol(rest.substr(0, c1)));
+        if (it == plu.end()) return Frame(r, "F", Status());
+        it->second.price = Cents(rest.substr(c1 + 1));
+        return Frame(r, "P", Status());
+      }
+      case 'D':
+        return Frame(r, plu.erase(std::stol(rest)) > 0 ? "P" : "F", Status());
+      case 'I':
+        return Frame(r, "0,0," + std::to_string(plu.size()), Status());
+      case 'F':
+        return record(plu.begin());
+      case 'N':
+        return record(listed_ == plu.end() ? plu.end() : std::next(listed_));
+      case 'R':
+        return record(plu.find(std::stol(rest)));
+      default:
+        return Frame(r, "F", Status());
+    }
+  }
+
+  std::map<long, Article>::iterator listed_ = plu.end();
+};
+
+// The fake answers through the model on COM `port`, and the driver is made,
+// created and opened on it; false when a step failed.
+inline bool StartOnFake(TFpFramed& fp, serial::testing::FakeDevice& fake, Fp600Device& device, int port) {
+  if (!fake.Ok()) return false;
+  fake.UsePort(port);
+  fake.SetModel(device.AsModel());
+  return !fp.Init({}, {}, port, 19200, false) && !fp.Create() && fp.Open();
+}
+
+}  // namespace brimvel::testing

@@ -1,0 +1,205 @@
+// The FP600 and GP Galeb drivers' commands against the stateful device model
+// on a pseudo-terminal: the request data each operation sends and what it
+// makes of the device's answers.
+#include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "platform/gui/tests/qtapp.h"
+
+#include <gtest/gtest.h>
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using didizev::Decimal;
+using serial::testing::FakeDevice;
+
+constexpr int kPort = 9;
+
+// The driver's commands, reached from the test.
+template <typename Driver>
+class Exposed : public Driver {
+ public:
+  explicit Exposed(didizev::Clock& clock) : Driver(clock) {}
+  using Driver::DayRep;
+  using Driver::GetClk;
+  using Driver::PerRep;
+  using Driver::PluAdd;
+  using Driver::PluGet;
+  using Driver::ProvPapir;
+  using Driver::SetAdv;
+  using Driver::TrsEnd;
+  using Driver::TrsLine;
+  using Driver::TrsSub;
+};
+
+class Fp600Test : public FiscalTest {
+ protected:
+  void SetUp() override {
+    FiscalTest::SetUp();
+    ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
+  }
+  void TearDown() override {
+    fp.Close();
+    FiscalTest::TearDown();
+  }
+  // The commands the device received since the last look.
+  std::vector<std::string> Sent() {
+    std::vector<std::string> out(device.log.begin() + static_cast<long>(seen_), device.log.end());
+    seen_ = device.log.size();
+    return out;
+  }
+
+  Fp600Device device;
+  FakeDevice fake;
+  JumpClock clock;
+  Exposed<TFp600> fp{clock};
+
+ private:
+  std::size_t seen_ = 0;
+};
+
+TEST_F(Fp600Test, ClockDisplayDrawerPaperAndTime) {
+  const FpClock c = fp.Vreme({}, {});
+  EXPECT_EQ(c.date, *didizev::Date::FromYmd(2026, 12, 12));
+  EXPECT_EQ(c.time, "10:15:00");
+  EXPECT_TRUE(fp.Poruka("Prijava:", "Ana"));
+  EXPECT_TRUE(fp.Poruka());
+  EXPECT_TRUE(fp.Poruka("", "Džem"));
+  EXPECT_TRUE(fp.Fioka());
+  EXPECT_TRUE(fp.Papir(3));
+  EXPECT_TRUE(fp.Letnje());
+  EXPECT_TRUE(fp.Zimsko());
+  EXPECT_EQ(Sent(), (std::vector<std::string>{
+                        "62:", "47:" + Bytes({207, 240, 232, 188, 224, 226, 224}) + ":" + std::string(12, ' '),
+                        "35:" + Bytes({192, 237, 224}) + std::string(17, ' '), "33:", "63:",
+                        "35:" + Bytes({143, 229, 236}) + std::string(17, ' '), "106:", "44:3,1", "60:1", "60:0"}));
+  fp.SetAdv({"Ana Perić", "001.255.000123", "c", "d", "e", "f"});
+  EXPECT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(device.header[6], "Ana Peri" + Bytes({252}));
+  EXPECT_EQ(device.header[9], "d");
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  device.lost = true;
+  clock.SetStep(30s);
+  const FpClock none = fp.Vreme({}, {});
+  EXPECT_TRUE(none.date.IsEmpty());
+  EXPECT_EQ(none.time, "__:__:__");
+}
+
+TEST_F(Fp600Test, CashInAndOut) {
+  EXPECT_EQ(fp.DepozitIznosi(D("150")), (std::vector<Decimal>{D("150"), D("150"), D("0")}));
+  EXPECT_TRUE(fp.Depozit(D("-20.5")));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"70:+150.00", "70:-20.50"}));
+  EXPECT_EQ(device.drawer, 12950);
+  fp.Depozit(D("0"));
+  EXPECT_EQ(Sent(), std::vector<std::string>{"70:-0.00"});
+}
+
+TEST_F(Fp600Test, SaleAndPaymentData) {
+  struct Case {
+    const char* plu;
+    const char* kol;
+    const char* data;
+  } lines[] = {{"12", "1", "S12"},         {"12", "2.5", "S12*2.500"},  {"12", "-1", "S-12*1.000"},
+               {"12", "-0.5", "S-12*0.500"}, {"7", "1.25", "S7*1.250"}};
+  for (const Case& c : lines) EXPECT_EQ(SaleLineData(D(c.plu), D(c.kol)), c.data);
+  EXPECT_EQ(PaymentData('P', D("150")), "P150.00");
+  EXPECT_EQ(PaymentData('D', D("-20.5")), "D-20.50");
+  EXPECT_EQ(ReportDate(*didizev::Date::FromYmd(2024, 3, 1)), "010324");
+  EXPECT_FALSE(fp.TrsLine(D("0"), D("1")));
+  EXPECT_FALSE(fp.TrsLine(D("5"), D("0")));
+  EXPECT_TRUE(Sent().empty());
+  // A refused card payment stops the rest: no cheque, cash or close.
+  EXPECT_FALSE(fp.TrsEnd(D("10"), D("5"), D("3")));
+  EXPECT_EQ(Sent(), std::vector<std::string>{"53:D3.00"});
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(Fp600Test, ArticlesProgrammedReadAndDeleted) {
+  SysPos().Set("Kli_Obveznik", true);
+  EXPECT_TRUE(fp.ArtikalTest());
+  const std::string testName = "**** TEST ARTIKAL ****" + std::string(8, ' ');
+  EXPECT_EQ(Sent(), std::vector<std::string>{"107:P" + Bytes({128}) + "65000,1.00," + testName});
+  EXPECT_TRUE(fp.PluAdd(D("1"), "  Čevapčići sa lukom i kajmakom extra", "KOM", didizev::Value("2"), D("125.5")));
+  EXPECT_EQ(Sent()[0].substr(0, 15), "107:P" + Bytes({196}) + "1,125.50,");
+  EXPECT_EQ(device.plu[1].name.size(), 30u);
+  EXPECT_FALSE(fp.PluAdd(D("2"), "Bez grupe", "KOM", didizev::Value(), D("1")));  // no tax group: nothing sent
+  EXPECT_TRUE(Sent().empty());
+
+  const auto got = fp.PluGet(D("1"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->naziv, "Čevapčići sa lukom i kajmakom ");
+  EXPECT_EQ(got->tarifa, 2);
+  EXPECT_EQ(got->cena, D("125.5"));
+  EXPECT_FALSE(fp.PluGet(D("77")));
+  device.plu[3] = {'Z', 990, Bytes({138, 243, 225, 154, 224, 237, 224})};
+  EXPECT_EQ(fp.PluGet(D("3"))->tarifa, -1);
+  EXPECT_EQ(fp.PluGet(D("3"))->naziv.substr(0, 9), "LJubljana");
+
+  EXPECT_EQ(fp.ArtikalBrisi(3, "Ljubljana"), std::optional<bool>(true));
+  EXPECT_EQ(fp.ArtikalBrisi(3, "Ljubljana"), std::optional<bool>(false));
+  Sent();
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Fp600Test, ArticlesReadIntoTheDialog) {
+  TestApp();
+  device.plu[1] = {196, 12050, "Caj" + std::string(27, ' ')};
+  device.plu[7] = {'Z', 9950, Bytes({138, 243, 225, 154, 224, 237, 224})};
+  TFpArtikli dlg;
+  dlg.Create();
+  fp.ArtikleCitaj(&dlg);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"107:I", "107:F", "107:N", "107:N"}));
+  ASSERT_EQ(dlg.Hs->RowCount(), 2);
+  dlg.Hs->GoTop();
+  dlg.Hs->Skip(1);
+  EXPECT_EQ(dlg.Hs->Get("sifra").Number(), D("7"));
+  EXPECT_EQ(dlg.Hs->Get("naziv").Text(), "LJubljana" + std::string(21, ' '));  // read in Latin
+  EXPECT_EQ(dlg.Hs->Get("tarifa").Number(), D("-1"));
+  EXPECT_EQ(dlg.Hs->Get("cena").Number(), D("99.50"));
+  dlg.Destroy();
+}
+
+TEST_F(Fp600Test, ReportsAndDeviceTexts) {
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "R", *didizev::Date::FromYmd(2024, 3, 31), *didizev::Date::FromYmd(2024, 3, 1)));
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "A"));
+  EXPECT_FALSE(fp.Izvestaj(nullptr, "d"));
+  EXPECT_TRUE(fp.Tekst({"Hvala", "Doviđenja"}));
+  EXPECT_TRUE(fp.Tekst({}));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"69:2", "79:310324,010324", "111:0", "38:", "42:Hvala",
+                                              "42:Dovi" + Bytes({250}) + "enja", "39:"}));
+  device.total = 123456;
+  EXPECT_EQ(fp.TrsSub(), D("1234.56"));
+}
+
+TEST_F(Fp600Test, PaperStateIsReadAfresh) {
+  EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(false));
+  device.paperOut = true;
+  EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(true));  // the status reply itself reports it
+  EXPECT_EQ(boxes.boxes.back().text, "(51) Fiskalni printer:\r\n(30) Nema papira");
+  device.lost = true;
+  clock.SetStep(30s);
+  EXPECT_EQ(fp.ProvPapir(), std::nullopt);  // not the last known state
+}
+
+using GpGalebModels = FiscalTest;
+
+TEST_F(GpGalebModels, RegisteredByClassName) {
+  for (const char* name : {"Fp600", "GpGaleb", "GpGaleb550", "GpGaleb350"}) {
+    didizev::TType settings;
+    settings.Set("Pos_Driver", std::string(" ") + name + " ");
+    MadeDriver made = MakeDriver(settings);
+    ASSERT_TRUE(made.driver) << name;
+    EXPECT_TRUE(made.driver->OffersArtikalBrisi());
+  }
+  JumpClock clock;
+  EXPECT_EQ(TGpGaleb(clock).TestPlu(), 65000);
+  EXPECT_EQ(TGpGaleb350(clock).TestPlu(), 10000);
+}
+
+}  // namespace
+}  // namespace brimvel::testing

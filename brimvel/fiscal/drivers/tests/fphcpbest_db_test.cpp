@@ -1,0 +1,195 @@
+// A sale end to end through the HCP network driver: the mirror fp_artikli
+// and the service's article memory kept in step, the receipt lines, the
+// running total and the payments, each message on a connection of its own to
+// a scripted service on 127.0.0.1 and compared byte for byte.
+#include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/tests/exchange_sale_fixture.h"
+#include "didizev/text.h"
+#include "platform/net/testing/fakepeer.h"
+#include "sqlgate/statements.h"
+
+namespace brimvel::testing {
+namespace {
+
+using didizev::Value;
+using net::testing::FakePeer;
+using net::testing::PeerStep;
+using net::testing::Reply;
+using Strings = std::vector<std::string>;
+
+didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
+
+const std::string kDecl = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\r\n";
+const std::string kOk = "<ROOT><ERROR NUMBER='0' DESCRIPTION='OK'/></ROOT>";
+
+std::string Article(const std::string& attributes) {
+  return kDecl + "<ARTICAL>\r\n<DATA " + attributes + "/>\r\n</ARTICAL>\r\n";
+}
+std::string Receipt(const Strings& data) {
+  std::string text = kDecl + "<RACUN>\r\n";
+  for (const auto& d : data) text += "\t<DATA " + d + "/>\r\n";
+  return text + "</RACUN>";
+}
+const std::string kState = kDecl + "<KOMANDE>\r\n<DATA CMD='STANJE_RACUNA'/>\r\n</KOMANDE>\r\n";
+PeerStep Total(const char* hundredths) {
+  return Reply(kOk + "<STANJE_RACUNA MEDJUZBIR='" + hundredths + "'/>");
+}
+PeerStep Refused(int number) { return Reply("<ROOT><ERROR NUMBER='" + std::to_string(number) + "'/></ROOT>"); }
+
+class HcpSaleTest : public ExchangeSaleTest {
+ protected:
+  void SetUp() override {
+    ExchangeSaleTest::SetUp();
+    SysPos().Set("Kli_Sifra", "T33");
+    Given("insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
+          "('T33A','000331','T33 O''Hara','Y9',1.15),('T33B','000332','T33 Kafa','Y9',120),"
+          "('T33C','000333','T33 Pivo','Y9',120);");
+  }
+  void Serve(std::vector<PeerStep> script) {
+    peer = std::make_unique<FakePeer>(std::move(script));
+    ASSERT_FALSE(fp.Init(Value(), "127.0.0.1", peer->Port(), Value(), Value(false)));
+    ASSERT_FALSE(fp.Create());
+    fp.replyLimit = std::chrono::seconds(5);
+  }
+  // Lines {article code, quantity, price} of document S1 in this order.
+  void Lines(std::initializer_list<std::tuple<const char*, const char*, const char*>> rows) {
+    int n = 0;
+    for (const auto& [sifra, kol, cena] : rows)
+      Given(std::string("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values ('T33','S1',") +
+            std::to_string(++n) + ",'" + sifra + "'," + kol + "," + cena + ");");
+  }
+  Value Mirror(const std::string& column, const std::string& naziv) {
+    return sqlgate::PGGET(pg, "select " + column + " from fp_artikli where naziv='" + naziv + "';");
+  }
+  didizev::TType Paid(const char* member, const char* amount) {
+    didizev::TType pay;
+    pay.Set("Izn", D(amount));
+    pay.Set(member, D(amount));
+    pay.Set("Upl", D(amount));
+    return pay;
+  }
+
+  std::unique_ptr<FakePeer> peer;
+  TFpHcpBest fp;
+};
+
+TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
+  // Pivo is on the device at an old price; O'Hara is new and sold on two lines.
+  Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Pivo','T33C','KOM','2',5,100);");
+  Lines({{"T33A", "2", "1.15"}, {"T33C", "3", "120"}, {"T33A", "1", "1.15"}});
+  Serve({Reply(kOk), Reply(kOk), Reply(kOk), Total("36345"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "363.45");
+
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
+
+  EXPECT_EQ(peer->Requests(),
+            (Strings{Article("PLU='6' DESC='T33 O&apos;Hara' VAT='2' BCR='-1' PRC='115' DEP='0' MES='0' AMN='0' "
+                             "CMD='N'"),
+                     Article("PLU='5' DESC='T33 Pivo' VAT='2' BCR='-1' PRC='12000' DEP='0' MES='0' AMN='0' CMD='P'"),
+                     Receipt({"BCR='6' PRC='1.15' AMN='2.000'", "BCR='5' PRC='120.00' AMN='3.000'",
+                              "BCR='6' PRC='1.15' AMN='1.000'"}),
+                     kState, Receipt({"PAY='G' AMN='363.45'"})}));
+  EXPECT_EQ(Mirror("plu", "T33 O''Hara").Number(), D("6"));
+  EXPECT_EQ(Mirror("cena", "T33 O''Hara").Number(), D("1.15"));
+  EXPECT_TRUE(Mirror("stt", "T33 O''Hara").Logical());
+  EXPECT_EQ(Mirror("cena", "T33 Pivo").Number(), D("120"));
+  EXPECT_EQ(pay.Get("Izn").Number(), D("363.45"));
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(HcpSaleTest, ARefusedArticleIsOfferedAgainAndItsReceiptIsNotIssued) {
+  Lines({{"T33A", "1", "1.15"}, {"T33B", "1", "120"}});
+  Serve({Refused(10), Reply(kOk), Refused(18)});
+  didizev::TType pay = Paid("Got", "121.15");
+
+  EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
+
+  // Both were offered PLU 1; the one the service took keeps it, the other
+  // waits for the next receipt.
+  const Strings sent = peer->Requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_NE(sent[0].find("PLU='1'"), std::string::npos) << sent[0];
+  EXPECT_NE(sent[1].find("PLU='1'"), std::string::npos) << sent[1];
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where plu=1;").Number(), D("1"));
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where plu is null;").Number(), D("1"));
+  // The line without a device article goes out without a number.
+  EXPECT_NE(sent[2].find("BCR=''"), std::string::npos) << sent[2];
+  ASSERT_EQ(answers.boxes.size(), 3u);
+  EXPECT_EQ(answers.boxes[0].text, "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[10] Artikal sa zadatim kodom i barkodom već postoji.");
+  EXPECT_EQ(answers.boxes[2].text, "Neuspesno slanje racuna");
+  EXPECT_EQ(answers.boxes[2].title, "Greska");
+}
+
+class HcpPaymentTest : public HcpSaleTest {
+ protected:
+  void SetUp() override {
+    HcpSaleTest::SetUp();
+    // Programmed at the document's price: no article command.
+    Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Kafa','T33B','KOM','2',1,120);");
+    Lines({{"T33B", "1", "120"}});
+  }
+  const std::string lines = Receipt({"BCR='1' PRC='120.00' AMN='1.000'"});
+};
+
+TEST_F(HcpPaymentTest, ACorrectionDialogOpensUntilItIsConfirmed) {
+  Serve({Reply(kOk), Total("12550"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "120");
+  int opened = 0;
+  fp.runNaplata = [&](TNaplata& dlg) {
+    ++opened;
+    EXPECT_EQ(dlg.Title, "Korektura placanja");
+    EXPECT_EQ(dlg.InpParam.Get("Got").Number(), D("120"));  // seeded from the unchanged record
+    if (opened == 1) return 2L;                             // closed without confirming: opens again
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  };
+
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='G' AMN='125.50'"})}));
+  EXPECT_EQ(pay.Get("Izn").Number(), D("125.50"));
+}
+
+TEST_F(HcpPaymentTest, ATransferIsClosedOnTheDeviceTotalWithoutADialog) {
+  Serve({Reply(kOk), Total("12550"), Reply(kOk)});
+  didizev::TType pay = Paid("Rac", "120");
+  fp.runNaplata = [](TNaplata&) -> long {
+    ADD_FAILURE() << "no dialog for a transfer";
+    return 1;
+  };
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='C' AMN='125.50'"})}));
+  EXPECT_EQ(answers.boxes.back().text, "Korektura placanja sa automatskim zatvaranjem.");
+  EXPECT_EQ(answers.boxes.back().title, "Paznja");
+}
+
+TEST_F(HcpPaymentTest, APaymentLostOnTheWayIsNotIssued) {
+  // The service has no receipt state to give; the order's amount is paid.
+  Serve({Reply(kOk), Refused(100), net::testing::CloseEarly(kOk, 5)});
+  didizev::TType pay = Paid("Kre", "120");
+  EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='K' AMN='120.00'"})}));
+  const Strings texts = [&] {
+    Strings t;
+    for (const auto& b : answers.boxes) t.push_back(b.text);
+    return t;
+  }();
+  EXPECT_EQ(texts, (Strings{"Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[100] Kasa je zauzeta.",
+                            "Informacija o stanju racuna nije dostupna.",
+                            "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] ", "Neuspesno placanje racuna"}));
+}
+
+TEST_F(HcpSaleTest, TheDailyReportMayEmptyTheDevicesArticles) {
+  Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Pivo','T33C','KOM','2',5,100);");
+  Serve({Reply(kOk), Reply(kOk)});
+  answers.answers = {2};  // "Da"
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+  const std::string command = kDecl + "<KOMANDE>\r\n<DATA CMD='%'/>\r\n</KOMANDE>\r\n";
+  EXPECT_EQ(peer->Requests(), (Strings{didizev::StrTran(command, "%", "DNEVNI_IZVESTAJ"),
+                                       didizev::StrTran(command, "%", "OBRISI_SVE_ARTIKLE")}));
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli;").Number(), D("0"));
+}
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,201 @@
+// The PosNet driver's operations that reach the database: a sale end to end
+// against the printer played on a pseudo-terminal (with the line held by
+// XOFF in the middle of every reply), the daily report's record, and the
+// device's article list.
+#include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/tests/exchange_sale_fixture.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "sqlgate/statements.h"
+
+namespace brimvel::testing {
+namespace {
+
+using didizev::Decimal;
+using didizev::Value;
+
+constexpr int kPort = 9;
+
+class PosNetSaleTest : public ExchangeSaleTest {
+ protected:
+  void SetUp() override {
+    ExchangeSaleTest::SetUp();
+    ASSERT_TRUE(dev.fake.Ok());
+    dev.fake.UsePort(kPort);
+    dev.State()->xoffInReplies = true;
+    SysPos().Set("Kli_Sifra", "T35");
+    SysUsr().Set("Ime", " Ana ");
+    SysUsr().Set("Prezime", "Perić ");
+    // Đuveč twice, juice by the litre over ten litres.
+    Given("insert into artikli (sifra,orgsifra,naziv,cena,jm,tarifa) values "
+          "('T35A','000351','T35 Đuveč',120,'kom','Y9'),('T35B','000352','T35 Sok',80,'l','Y9');"
+          "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values "
+          "('T35','035001000042',1,'T35A',2,120),('T35','035001000042',2,'T35B',12.5,80);");
+    ASSERT_FALSE(fp.Init(Value(), Value(), kPort, Value(), false));
+    ASSERT_FALSE(fp.Create());
+    ASSERT_TRUE(fp.Open());
+  }
+  void TearDown() override {
+    if (fp.lConnected) fp.Close();
+    ExchangeSaleTest::TearDown();
+  }
+  std::vector<std::string> Codes() { return dev.State()->codes; }
+
+  PosNetDevice dev;
+  PosNetTestClock clock;
+  TFpPosNet fp{clock};
+};
+
+TEST_F(PosNetSaleTest, AWholeReceipt) {
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1300)));
+  const Value back = fp.Racun(nullptr, "035001000042", pay);
+  ASSERT_FALSE(back.IsNil());
+  EXPECT_EQ(fp.nError, 0);
+  EXPECT_TRUE(answers.boxes.empty());
+
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u", "*e", "*i"}));
+  const auto s = dev.State();
+  const std::vector<std::string> header = PosNetFrameFields(s->frames[0]);
+  EXPECT_EQ(header[0], "Ana Peric" + std::string(31, ' '));
+  EXPECT_EQ(header[1], "035.001.000042" + std::string(26, ' '));
+  ASSERT_EQ(s->lines.size(), 3u);
+  EXPECT_EQ(s->lines[0], (std::vector<std::string>{"T35 Djuvec" + std::string(20, ' '), "12000", "2000", "2", "0"}));
+  EXPECT_EQ(s->lines[1], (std::vector<std::string>{"T35 Sok" + std::string(23, ' '), "8000", "12000", "2", "4"}));
+  EXPECT_EQ(s->lines[2], (std::vector<std::string>{"T35 Sok" + std::string(23, ' '), "8000", "500", "2", "4"}));
+  EXPECT_EQ(s->payments, (std::vector<std::string>{"130000", "0", "0"}));
+  EXPECT_EQ(s->receipts, 1);
+  EXPECT_FALSE(s->receiptOpen);
+
+  // The device's total is the amount due; the mirror holds both names.
+  EXPECT_EQ(pay.Get("Izn").Number(), Decimal(1240));
+  EXPECT_EQ(pay.Get("Pov").Number(), Decimal(60));
+  // (the PLUs in the order the mirror's rows come)
+  EXPECT_EQ(sqlgate::PGGET(pg, "select string_agg(naziv||'/'||cena, ',' order by naziv) || ' ' || "
+                               "string_agg(plu::text, ',' order by plu) from fp_artikli;"),
+            Value("T35 Sok/80.00,T35 Đuveč/120.00 1,2"));
+}
+
+TEST_F(PosNetSaleTest, APaymentShortOfTheDeviceTotalIsCorrected) {
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1000)));
+  int shown = 0;
+  fp.runNaplata = [&](TNaplata& dlg) -> long {
+    EXPECT_EQ(dlg.Title, "Korektura placanja");
+    if (++shown == 1) return 2;  // closed: it opens again with the same amounts
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  };
+  ASSERT_FALSE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(pay.Get("Got").Number(), Decimal(1240));
+  EXPECT_EQ(dev.State()->payments, (std::vector<std::string>{"124000", "0", "0"}));
+}
+
+TEST_F(PosNetSaleTest, ATransferThatDoesNotFitIsClosedOnTheTransfer) {
+  didizev::TType pay;
+  pay.Set("Rac", Value(Decimal(1000)));
+  fp.runNaplata = [](TNaplata&) -> long {
+    ADD_FAILURE() << "no dialog for a transfer";
+    return 2;
+  };
+  ASSERT_FALSE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_EQ(answers.boxes.back().text, "Korektura placanja sa automatskim zatvaranjem.");
+  EXPECT_EQ(answers.boxes.back().title, "Paznja");
+  EXPECT_EQ(pay.Get("Rac").Number(), Decimal(1240));
+  EXPECT_EQ(pay.Get("Upl").Number(), Decimal(1240));
+  EXPECT_EQ(dev.State()->payments, (std::vector<std::string>{"0", "124000", "0"}));
+}
+
+TEST_F(PosNetSaleTest, AReceiptTheDeviceRefusesOrLosesIsNotIssued) {
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1240)));
+  // A refused line: the receipt is abandoned on the device.
+  dev.State()->refuse["*l"] = 62;
+  EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*x"}));
+  EXPECT_FALSE(dev.State()->receiptOpen);
+  EXPECT_EQ(answers.boxes.back().title, "Paznja");
+
+  // Silence after the lines: the receipt stays open on the device for the
+  // check at the next start, and nothing more is sent.
+  {
+    auto s = dev.State();
+    s->refuse.clear();
+    s->silent = {"*u"};
+    s->codes.clear();
+    s->xoffInReplies = false;
+  }
+  clock.step = std::chrono::seconds(5);  // the 30 seconds pass in a few reads
+  answers.answers = {2};  // no more waiting
+  EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u"}));
+  EXPECT_TRUE(dev.State()->receiptOpen);
+  EXPECT_EQ(answers.boxes.back().text, "Uređaj se ne odaziva.");
+  dev.State()->silent.clear();
+  const FpOpenReceipt open = fp.RacunInfo();
+  EXPECT_TRUE(open.open);
+  EXPECT_EQ(open.amount, Decimal(1240));
+}
+
+// The report's record is written in a transaction of its own, so this case
+// leaves the fixture's and cleans up after itself.
+TEST_F(PosNetSaleTest, TheDailyReportIsRecorded) {
+  Given("rollback;");
+  const char* clean = "delete from kasa_report where kid='T35'; delete from kasa_dok where kid='T35';";
+  Given(clean);
+  SysPos().Set("Pos_Sifra", "035");
+  SysPos().Set("Obj_Sifra", "005");
+  SysPos().Set("Master_Persist", false);
+  SysUsr().Set("Sifra", "000000");
+  {
+    auto s = dev.State();
+    const int clock[5] = {25, 1, 5, 9, 7};
+    std::copy(clock, clock + 5, s->clock);
+    const long totals[9] = {12345, 0, -500, 0, 0, 0, 0, 0, 0};
+    std::copy(totals, totals + 9, s->totals);
+    s->reportNumber = 41;
+  }
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "#z", "$j"}));
+  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[2]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
+  EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||t0||'/'||t2||'/'||gotovina||'/'||t9||'/'||"
+                               "to_char(datum,'dd.mm.yyyy')||' '||vreme from kasa_report where kid='T35';"),
+            Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
+  Given(clean);
+  Given("begin;");  // for the fixture's rollback
+}
+
+TEST_F(PosNetSaleTest, TheDevicesArticlesAreReadAndCleared) {
+  TestApp();
+  TFpArtikli form;
+  form.Create();
+  dev.State()->articles = {{"**** TEST ARTIKAL ****", 100, 3, 0}, {"\xC1\xE8\xE7\xE0", 12050, 2, 2}};
+  fp.ArtikleCitaj(&form);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"$d", "$o", "$o"}));
+  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[2]), (std::vector<std::string>{"**** TEST ARTIKAL ****", "4"}));
+  ASSERT_EQ(form.Hs->RowCount(), 2);
+  form.Hs->GoTo(2);
+  EXPECT_EQ(form.Hs->Get("naziv"), Value("Biza" + std::string(26, ' ')));
+  EXPECT_EQ(form.Hs->Get("cena").Number(), *Decimal::Parse("120.5"));
+  EXPECT_EQ(form.Hs->Get("sifra").Number(), Decimal(2));
+
+  // Refused: the mirror stays; accepted: the device is compacted and the
+  // mirror emptied.
+  Given("insert into fp_artikli (naziv,plu,cena) values ('T35 X',1,1);");
+  dev.State()->refuse["%a"] = 30;
+  EXPECT_FALSE(fp.ArtikleBrisi());
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli;").Number(), Decimal(1));
+  dev.State()->refuse.clear();
+  EXPECT_TRUE(fp.ArtikleBrisi());
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli;").Number(), Decimal(0));
+  const std::vector<std::string> codes = Codes();
+  EXPECT_EQ(std::vector<std::string>(codes.end() - 3, codes.end()), (std::vector<std::string>{"%a", "%a", "#j"}));
+  EXPECT_EQ(PosNetFrameFields(dev.State()->frames.back()), (std::vector<std::string>{"1"}));
+  form.Destroy();
+}
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,136 @@
+// The HCP service's texts without a socket: requests byte for byte, the
+// number forms, reading replies, judging their status and the error box.
+#include "brimvel/fiscal/drivers/hcpmessages.h"
+#include "platform/net/tcp.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <netdb.h>
+
+namespace brimvel::hcp {
+namespace {
+
+using didizev::Decimal;
+using Strings = std::vector<std::string>;
+
+Decimal D(const char* text) { return *Decimal::Parse(text); }
+
+const std::string kDecl = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\r\n";
+
+TEST(HcpRequests, AreBuiltByteForByte) {
+  const struct {
+    const char* name;
+    std::string built;
+    std::string expected;
+  } cases[] = {
+      {"command", Command("STANJE_KASE"), kDecl + "<KOMANDE>\r\n<DATA CMD='STANJE_KASE'/>\r\n</KOMANDE>\r\n"},
+      {"periodic report",
+       Command({{"CMD", "PERIODICNI_IZVESTAJ"},
+                {"FROM", DdMmYy(*didizev::Date::FromYmd(2012, 5, 1))},
+                {"TO", DdMmYy(*didizev::Date::FromYmd(2012, 5, 31))}}),
+       kDecl + "<KOMANDE>\r\n<DATA CMD='PERIODICNI_IZVESTAJ' FROM='010512' TO='310512'/>\r\n</KOMANDE>\r\n"},
+      {"receipt form: TAB lines, no end after the root",
+       Request("RACUN", {DataElement({{"BCR", "7"}, {"PRC", "12.50"}, {"AMN", "2.000"}}), DataElement({{"PAY", "G"}})},
+               true),
+       kDecl + "<RACUN>\r\n\t<DATA BCR='7' PRC='12.50' AMN='2.000'/>\r\n\t<DATA PAY='G'/>\r\n</RACUN>"},
+      {"receipt without lines", Request("RACUN", {}, true), kDecl + "<RACUN>\r\n</RACUN>"},
+      {"values trimmed, empty kept", DataElement({{"DESC", "  Kafa  "}, {"VAT", ""}}), "<DATA DESC='Kafa' VAT=''/>"},
+      // A name that looks like more attributes stays one value.
+      {"values escaped", DataElement({{"DESC", "O' CMD='D <&> \"x\""}, {"CMD", "N"}}),
+       "<DATA DESC='O&apos; CMD=&apos;D &lt;&amp;&gt; &quot;x&quot;' CMD='N'/>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.built, c.expected) << c.name;
+}
+
+TEST(HcpRequests, WriteNumbersAsTheServiceTakesThem) {
+  const struct {
+    const char* amount;
+    const char* hundredths;
+    const char* two;
+    const char* three;
+  } cases[] = {
+      {"12.5", "1250", "12.50", "12.500"}, {"1.15", "115", "1.15", "1.150"}, {"1.159", "115", "1.16", "1.159"},
+      {"0", "0", "0.00", "0.000"},         {"2", "200", "2.00", "2.000"},    {"-3.5", "-350", "-3.50", "-3.500"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hundredths(D(c.amount)), c.hundredths) << c.amount;
+    EXPECT_EQ(Fixed(D(c.amount), 2), c.two) << c.amount;
+    EXPECT_EQ(Fixed(D(c.amount), 3), c.three) << c.amount;
+  }
+  EXPECT_EQ(FixedField(didizev::Value(), 2), "");
+  EXPECT_EQ(FixedField(didizev::Value("12.5"), 2), "12.50");
+  EXPECT_EQ(DdMmYy(didizev::Date()), "");
+}
+
+TEST(HcpReplies, AreReadByTopLevelElement) {
+  const std::string reply =
+      "<?xml version=\"1.0\"?>\r\n<ROOT><E NUMBER=\"0\"/></ROOT>\r\n"
+      "<ARTICAL><A PLU=\"1\" DESC=\"Kafa\"/><A PLU=\"2\"/></ARTICAL>\r\n"
+      "<ARTICAL><A PLU=\"3\" DESC=\"Čaj\"/></ARTICAL><artical><A PLU=\"9\"/></artical>";
+  EXPECT_EQ(ChildRows(reply, "ARTICAL", {"PLU", "DESC"}),
+            (std::vector<Row>{{"1", "Kafa"}, {"2", ""}, {"3", "Čaj"}}));
+  EXPECT_EQ(TagRows(reply, "ARTICAL", {"X"}), (std::vector<Row>{{""}, {""}}));
+  EXPECT_EQ(TagRows("<STANJE_KASE VREME='2012-05-01 08:09:10'/>", "STANJE_KASE", {"VREME"}),
+            (std::vector<Row>{{"2012-05-01 08:09:10"}}));
+  EXPECT_TRUE(TagRows(reply, "STANJE_KASE", {"VREME"}).empty());
+  EXPECT_TRUE(ChildRows("<ARTICAL/>", "ARTICAL", {"PLU"}).empty());
+  EXPECT_TRUE(ChildRows("<ARTICAL><A PLU='1'/>", "ARTICAL", {"PLU"}).empty());  // not XML
+}
+
+TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
+  const struct {
+    const char* reply;
+    bool ok;
+    long serviceError;
+  } cases[] = {
+      {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>", true, 0},
+      {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", true, 0},
+      {"<ROOT><E NUMBER='18'/></ROOT>", false, 18},
+      {"<ROOT><E NUMBER='45'/><E NUMBER='0'/></ROOT>", false, 45},  // the first child counts
+      {"<ROOT><E NUMBER='0'/><E NUMBER='18'/></ROOT>", true, 0},
+      {"<ROOT><E NUMBER='x1'/></ROOT>", false, 0},
+      {"<ROOT><E/></ROOT>", false, 0},
+      {"<ROOT/>", false, 0},                   // no status
+      {"<STANJE_KASE VREME='x'/>", false, 0},  // no status
+      {"", false, 0},
+      {"<ROOT><E NUMBER='0'/>", false, 0},  // cut short
+  };
+  for (const auto& c : cases) {
+    const ReplyStatus s = JudgeReply(c.reply);
+    EXPECT_EQ(s.ok, c.ok) << c.reply;
+    EXPECT_EQ(s.serviceError, c.serviceError) << c.reply;
+  }
+}
+
+TEST(HcpErrors, TheBoxShowsThreeNumbersWithTheirTexts) {
+  EXPECT_EQ(ErrorMessage(40, 0, 18), "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[18] Nepostojeći artikal.");
+  EXPECT_EQ(ErrorMessage(14, 10061, 45), "Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\nFpp:[45] ");
+  EXPECT_EQ(ErrorMessage(30, 10009, 235), "Kod:[30] Socket greška\r\nNet:[10009] \r\nFpp:[235] Mora se izvršiti reset.");
+  EXPECT_EQ(DriverErrors().size(), 8u);
+  EXPECT_EQ(ServiceErrors().size(), 60u);
+  EXPECT_EQ(SocketErrors().size(), 51u);
+}
+
+TEST(HcpErrors, SocketErrorsTakeTheNumbersOfTheTexts) {
+  const struct {
+    net::NetError error;
+    long number;
+  } cases[] = {
+      {{0, false}, 0},
+      {{ECONNREFUSED, false}, 10061},
+      {{ETIMEDOUT, false}, 10060},
+      {{ECONNRESET, false}, 10054},
+      {{EPIPE, false}, 10058},
+      {{EMSGSIZE, false}, 10040},
+      {{EHOSTUNREACH, false}, 10065},
+      {{EAI_NONAME, true}, 11001},
+      {{EAI_AGAIN, true}, 11002},
+      {{EAI_FAIL, true}, 11003},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SocketErrorNumber(c.error), c.number) << c.error.code;
+}
+
+}  // namespace
+}  // namespace brimvel::hcp

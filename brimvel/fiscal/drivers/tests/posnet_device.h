@@ -1,0 +1,224 @@
+// A PosNet printer for the driver's tests, played on the far end of a
+// pseudo-terminal: it takes whole frames, checks their checksums, keeps a
+// receipt, an article database, the day's totals and its report number, and
+// answers as the printer does. Commands that return no data are answered by
+// the error reply with code 0 ("#Z", the command, 0).
+//
+// Misbehaviour on request: a command refused with a device error code, a
+// command never answered, a reply with a wrong checksum, status bytes (no
+// paper: 0x02), and replies interrupted by XOFF ... XON.
+//
+// The frame code here is the test's own, written from the printer's rules,
+// so the driver's frames are checked against an independent reading.
+#pragma once
+
+#include "didizev/clock.h"
+#include "platform/serial/testing/fakedevice.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimvel::testing {
+
+struct PosNetArticle {
+  std::string name;
+  long price = 0;  // hundredths
+  int tax = 0;
+  int unit = 0;
+};
+
+struct PosNetDeviceState {
+  std::vector<std::string> frames;  // every frame received, whole, in order
+  std::vector<std::string> codes;   // their command codes
+  std::map<std::string, int> refuse;  // command code -> device error code
+  std::set<std::string> silent;       // commands never answered
+  std::set<std::string> damaged;      // commands answered with a wrong checksum
+  std::vector<int> statusBytes;       // the next status bytes (then 0: all well)
+  bool statusSilent = false;
+  int statusQueries = 0;
+  bool xoffInReplies = false;
+  // The printer.
+  int clock[5] = {24, 3, 5, 14, 7};  // year, month, day, hour, minute
+  bool receiptOpen = false;
+  long receiptTotal = 0;  // hundredths
+  std::vector<std::vector<std::string>> lines;  // fields of each "*l"
+  std::vector<std::string> payments;            // fields of the last "*e"
+  int receipts = 0;
+  long totals[9] = {};
+  int reportNumber = 0;
+  std::vector<PosNetArticle> articles;
+};
+
+inline std::string PosNetTestFrame(const std::string& body) {
+  unsigned char sum = 0xFF;
+  for (unsigned char c : body) sum ^= c;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02X", sum);
+  return "\x1BP" + body + hex + "\x1B\\";
+}
+
+// Every reading of the clock moves it on by `step`, so waits of minutes pass
+// in a few reads of the port.
+class PosNetTestClock : public didizev::Clock {
+ public:
+  TimePoint Now() override { return now_ += step; }
+  void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
+  std::chrono::seconds step{0};
+
+ private:
+  TimePoint now_{};
+};
+
+// The fields of a frame's body, each ended by LF, TAB or US.
+inline std::vector<std::string> PosNetTestFields(std::string_view body) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : body) {
+    if (c == '\n' || c == '\t' || c == 0x1F) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
+
+// The fields of a whole request frame (after its code, before its checksum).
+inline std::vector<std::string> PosNetFrameFields(const std::string& frame) {
+  return PosNetTestFields(std::string_view(frame).substr(4, frame.size() - 8));
+}
+
+class PosNetDevice {
+ public:
+  PosNetDevice() : state_(std::make_shared<Shared>()) { fake.SetModel(Model(state_)); }
+
+  // The state, locked while the returned holder lives.
+  struct Locked {
+    std::unique_lock<std::mutex> lock;
+    PosNetDeviceState* s;
+    PosNetDeviceState* operator->() const { return s; }
+  };
+  Locked State() { return {std::unique_lock(state_->lock), &state_->s}; }
+
+  serial::testing::FakeDevice fake;
+
+ private:
+  struct Shared {
+    std::mutex lock;
+    PosNetDeviceState s;
+  };
+
+  static std::string Ack(const std::string& code) { return "#Z" + code + "\n0\x1F"; }
+
+  // The reply body for one command, the printer's state moved on.
+  static std::string Answer(PosNetDeviceState& s, const std::string& code, const std::vector<std::string>& f) {
+    auto num = [](const std::string& t) { return std::stol(t.empty() ? "0" : t); };
+    if (auto it = s.refuse.find(code); it != s.refuse.end())
+      return "#Z" + code + "\n" + std::to_string(it->second) + "\x1F";
+    if (code == "$c") {
+      std::string b = code;
+      for (int v : s.clock) b += std::to_string(v) + "\x1F";
+      return b;
+    }
+    if (code == "*t") {
+      s.receiptOpen = true;
+      s.receiptTotal = 0;
+      s.lines.clear();
+    } else if (code == "*l" && f.size() == 5) {
+      s.lines.push_back(f);
+      s.receiptTotal += (num(f[1]) * num(f[2]) + 500) / 1000;
+    } else if (code == "*u") {
+      return code + std::to_string(s.receiptTotal) + "\t";
+    } else if (code == "*e") {
+      s.payments = f;
+      s.receiptOpen = false;
+      ++s.receipts;
+      s.totals[0] += s.receiptTotal;
+    } else if (code == "*x") {
+      s.receiptOpen = false;
+    } else if (code == "*i") {
+      return code + (s.receiptOpen ? "1" : "0") + "\x1F" "0\x1F" +
+             std::to_string(s.receiptOpen ? s.receiptTotal : 0) + "\x1F";
+    } else if (code == "$t") {
+      std::string b = code;
+      for (long t : s.totals) b += std::to_string(t) + "\x1F";
+      return b;
+    } else if (code == "#z") {
+      ++s.reportNumber;
+      for (long& t : s.totals) t = 0;
+    } else if (code == "$j") {
+      return code + "0\x1F" + std::to_string(s.reportNumber) + "\x1F";
+    } else if (code == "#r" && f.size() == 4) {
+      const PosNetArticle a{f[0], num(f[1]), static_cast<int>(num(f[2])), static_cast<int>(num(f[3]))};
+      bool replaced = false;  // a name already there is programmed anew
+      for (PosNetArticle& old : s.articles)
+        if (old.name == a.name) old = a, replaced = true;
+      if (!replaced) s.articles.push_back(a);
+    } else if (code == "%a") {
+      s.articles.clear();
+    } else if (code == "$d") {
+      return code + "0\x1F" + std::to_string(s.articles.size()) + "\x1F";
+    } else if (code == "$o" && f.size() == 2) {
+      // The article after the name given, in the order they were added.
+      std::size_t at = 0;
+      if (!f[0].empty()) {
+        while (at < s.articles.size() && s.articles[at].name.substr(0, s.articles[at].name.find_last_not_of(' ') + 1) != f[0])
+          ++at;
+        ++at;
+      }
+      if (at >= s.articles.size()) return "#Z$o\n20\x1F";
+      const PosNetArticle& a = s.articles[at];
+      return code + a.name + "\n" + std::to_string(a.price) + "\t" + std::to_string(a.tax) + "\x1F" +
+             std::to_string(a.unit) + "\x1F";
+    }
+    return Ack(code);
+  }
+
+  static serial::testing::Model Model(std::shared_ptr<Shared> shared) {
+    using serial::testing::Chunk;
+    using serial::testing::Reply;
+    using serial::testing::Step;
+    return [shared](std::string_view pending) -> Step {
+      std::lock_guard g(shared->lock);
+      PosNetDeviceState& s = shared->s;
+      if (pending[0] == 0x10) {  // the status query
+        ++s.statusQueries;
+        if (s.statusSilent) return {1, {}};
+        const int status = s.statusBytes.empty() ? 0 : s.statusBytes.front();
+        if (!s.statusBytes.empty()) s.statusBytes.erase(s.statusBytes.begin());
+        return {1, {Chunk{std::string(1, static_cast<char>(status))}}};
+      }
+      const std::size_t start = pending.find("\x1BP");
+      if (start == std::string_view::npos) return {pending.size() - (pending.back() == 0x1B ? 1 : 0), {}};
+      if (start != 0) return {start, {}};
+      const std::size_t end = pending.find("\x1B\\");
+      if (end == std::string_view::npos) return {};
+      const std::string frame(pending.substr(0, end + 2));
+      const std::string body = frame.substr(2, frame.size() - 6);
+      const std::string code = body.substr(0, 2);
+      s.frames.push_back(frame);
+      s.codes.push_back(code);
+      if (PosNetTestFrame(body) != frame) return {frame.size(), {Chunk{PosNetTestFrame("#Z" + code + "\n2\x1F")}}};
+      if (s.silent.count(code)) return {frame.size(), {}};
+      std::string reply = PosNetTestFrame(Answer(s, code, PosNetTestFields(body.substr(2))));
+      if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
+      if (!s.xoffInReplies || reply.size() < 6) return {frame.size(), {Chunk{reply}}};
+      // The printer holds the line in the middle of its reply.
+      const std::size_t half = reply.size() / 2;
+      return {frame.size(),
+              {Chunk{reply.substr(0, half) + "\x13"}, Chunk{"\x11" + reply.substr(half), std::chrono::milliseconds(30)}}};
+    };
+  }
+
+  std::shared_ptr<Shared> state_;
+};
+
+}  // namespace brimvel::testing
