@@ -1,5 +1,7 @@
 #include "brimvel/settings/tserver.h"
 
+#include "brimvel/settings/dialogframe.h"
+
 #include "didizev/files.h"
 #include "didizev/gui_placement.h"
 #include "didizev/registry.h"
@@ -122,39 +124,15 @@ TServer::TServer(gui::Window* parent, gui::Window* owner, std::optional<gui::Poi
                  std::optional<gui::Size> size, gui::PresParams pp, bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos.value_or(Point{450, 290}),
                   size.value_or(Size{380, 260}), WithFont(std::move(pp)), visible) {
-  Title = "Konfiguracija servera";
+  FixedDialogFrame(*this, "Konfiguracija servera");
   Icon = 136;
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
-  KeyBoard = [this](long key) {
-    if (key == gui::Key::Esc) SetModalResult(2L);
-  };
   gui::Window* a = drawingArea();
   LblTip = Heading(a, {8, 200}, 100, "Tip ");
   LblAdresa = Heading(a, {112, 200}, 172, "Adresa");
   LblMaska = Heading(a, {288, 200}, 80, "Maska");
-  ChkLok = Check(a, 176, "Lokalno");
-  EdtLokA = Part(a, 112, 176);
-  EdtLokB = Part(a, 156, 176);
-  EdtLokC = Part(a, 200, 176);
-  EdtLokD = Part(a, 244, 176);
-  LstLokMsk = Masks(a, -4);
-  ChkNet = Check(a, 152, "Lokalna mreža");
-  EdtNetA = Part(a, 112, 152);
-  EdtNetB = Part(a, 156, 152);
-  EdtNetC = Part(a, 200, 152);
-  EdtNetD = Part(a, 244, 152);
-  LstNetMsk = Masks(a, -28);
-  ChkAll = Check(a, 128, "Sve mreže");
-  EdtAllA = Part(a, 112, 128);
-  EdtAllB = Part(a, 156, 128);
-  EdtAllC = Part(a, 200, 128);
-  EdtAllD = Part(a, 244, 128);
-  LstAllMsk = Masks(a, -52);
+  BuildRow(a, 176, -4, "Lokalno", ChkLok, {&EdtLokA, &EdtLokB, &EdtLokC, &EdtLokD}, LstLokMsk);
+  BuildRow(a, 152, -28, "Lokalna mreža", ChkNet, {&EdtNetA, &EdtNetB, &EdtNetC, &EdtNetD}, LstNetMsk);
+  BuildRow(a, 128, -52, "Sve mreže", ChkAll, {&EdtAllA, &EdtAllB, &EdtAllC, &EdtAllD}, LstAllMsk);
   StatInfo = std::make_unique<gui::Static>(
       a, nullptr, Point{4, 36}, Size{364, 84},
       gui::PresParams{{Font, std::string("8.MS Sans Serif Bold")}, {Foreground, gui::Colour::Blue},
@@ -168,6 +146,15 @@ TServer::TServer(gui::Window* parent, gui::Window* owner, std::optional<gui::Poi
 }
 
 TServer::~TServer() = default;
+
+void TServer::BuildRow(gui::Window* area, double y, double maskY, const char* caption,
+                       std::unique_ptr<gui::CheckBox>& check,
+                       std::array<std::unique_ptr<vistel::TEditString>*, 4> parts,
+                       std::unique_ptr<vistel::TArListBox>& mask) {
+  check = Check(area, y, caption);
+  for (std::size_t i = 0; i < parts.size(); ++i) *parts[i] = Part(area, 112 + 44 * static_cast<double>(i), y);
+  mask = Masks(area, maskY);
+}
 
 std::array<TServer::RowControls, 3> TServer::Rows() {
   return {{{ChkLok.get(), {EdtLokA.get(), EdtLokB.get(), EdtLokC.get(), EdtLokD.get()}, LstLokMsk.get()},

@@ -69,6 +69,10 @@ class TServer : public gui::Dialog {
     vistel::TArListBox* mask;
   };
   std::array<RowControls, 3> Rows();
+  static void BuildRow(gui::Window* area, double y, double maskY, const char* caption,
+                       std::unique_ptr<gui::CheckBox>& check,
+                       std::array<std::unique_ptr<vistel::TEditString>*, 4> parts,
+                       std::unique_ptr<vistel::TArListBox>& mask);
   void ShowRows(const HbaRows& rows);
   HbaRows ReadRows();
   // The rows as the file holds them when the dialog opened.

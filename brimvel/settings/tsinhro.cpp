@@ -1,11 +1,12 @@
 #include "brimvel/settings/tsinhro.h"
 
+#include "brimvel/settings/dialogframe.h"
+
 #include "brimvel/shell/records.h"
 #include "didizev/gui_placement.h"
 #include "didizev/text.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
-#include "platform/gui/keys.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
 
@@ -61,16 +62,7 @@ TSinhro::TSinhro(gui::Window* parent, gui::Window* owner, std::optional<gui::Poi
                  std::optional<gui::Size> size, gui::PresParams pp, bool visible)
     : gui::Dialog(parent ? parent : gui::AppDesktop(), owner, pos.value_or(Point{471, 335}),
                   size.value_or(Size{470, 224}), WithFont(std::move(pp)), visible) {
-  Title = "Sinhronizacija";
-  TaskList = true;
-  SysMenu = true;
-  TitleBar = true;
-  MinButton = false;
-  MaxButton = false;
-  Resizable = false;
-  KeyBoard = [this](long key) {
-    if (key == gui::Key::Esc) SetModalResult(2L);
-  };
+  FixedDialogFrame(*this, "Sinhronizacija");
   gui::Window* a = drawingArea();
   GrpPrijem = Group(a, {4, 80}, {452, 112}, "Prijem");
   gui::Window* p = GrpPrijem.get();

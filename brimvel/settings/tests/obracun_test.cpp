@@ -21,10 +21,7 @@ using didizev::Value;
 using sqlgate::PGEXEC;
 using sqlgate::PGGET;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+using test::Env;
 
 class ObracunTest : public test::SettingsDialogTest {
  protected:
