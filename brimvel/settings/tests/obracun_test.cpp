@@ -50,12 +50,14 @@ class ObracunTest : public test::SettingsDialogTest {
                              "('955', '2', 'DN', 'UGOST') on conflict do nothing;"));
 
     UseThisYear();
-    // Only this test's receipts wait: the send takes every firm's.
-    ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
+    // The settings row first, as every settings test takes it: rows locked
+    // in one order cannot deadlock with the tests beside this one.
     ASSERT_TRUE(PGEXEC(pg, "update root.postavka set master_present = true, "
                            "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                            "master_port = current_setting('port')::integer, master_db = '" +
                                Env("POS_MASTER_DB") + "', master_user = '', master_pass = '', master_cp = 'ANSI';"));
+    // Only this test's receipts wait: the send takes every firm's.
+    ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
     ASSERT_TRUE(PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
                            "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2091-03-05 10:00', 10, 10), "
                            "('9O1', '011', '255', '000002', '01', 'S', '01', '2091-03-06 11:00', 20, 20);")));

@@ -141,11 +141,12 @@ class TSinhroMaster : public test::SettingsDialogTest {};
 TEST_F(TSinhroMaster, ReceivesFromTheMaster) {
   const char* master = std::getenv("POS_MASTER_DB");
   ASSERT_NE(master, nullptr);
-  ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
   ASSERT_TRUE(PGEXEC(pg, std::string("update root.postavka set master_present = true, "
                                      "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                                      "master_port = current_setting('port')::integer, master_db = '") +
                              master + "', master_user = '', master_pass = '', master_cp = 'ANSI';"));
+  // After the settings row, as every settings test locks them.
+  ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
   TSinhro d;
   ASSERT_TRUE(d.Create());
   Tick(*d.LblArtCene);
