@@ -5,7 +5,9 @@
 #include "brimvel/admin/tadmin.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/settings/obracun.h"
 #include "brimvel/settings/tpostavka.h"
+#include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/updatecmd.h"
@@ -60,6 +62,8 @@ void RunMainCommand(TMain& window, const std::string& command) {
       {"LETNJE", [](TMain& w) { FpOperacije(&w, "LETNJE"); }},
       {"ZIMSKO", [](TMain& w) { FpOperacije(&w, "ZIMSKO"); }},
       {"UPDATE", [](TMain& w) { UpdateCommand(w); }},
+      {"SINHRO", [](TMain& w) { RunSinhro(&w); }},
+      {"OBRACUN", [](TMain& w) { Obracun(&w); }},
   };
   const auto found = commands.find(command);
   if (found != commands.end()) found->second(window);

@@ -16,11 +16,18 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace brimvel::test {
+
+// An environment variable; "" when unset.
+inline std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
 
 class SettingsDialogTest : public sqlgate::testing::PgTest {
  protected:

@@ -16,10 +16,7 @@ using didizev::PadR;
 using didizev::Value;
 using sqlgate::PGEXEC;
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+using test::Env;
 
 class SinhroTest : public test::SettingsDialogTest {
  protected:

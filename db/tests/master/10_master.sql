@@ -13,7 +13,10 @@ insert into magacini (klijent, sifra, naziv, adresa, mesto, partner, tip_a, mask
   ('9M1', '012', 'Kasa 2',   '',         '',      '',      '',  '',      '01', false,'3', '',    ''),
   ('9M1', '02',  'Magacin',  '',         '',      '',      '',  '',      '01', true, '1', 'OJ2', '1320');
 insert into vd_vid (sifra, vid, tip, vrsta, osnov, klasa, entitet) values
-  ('955', '2', 'DN', 'P', 'O', 'K', 'UGOST'), ('955', '1', 'DM', 'P', 'O', 'K', 'MAG');
+  ('955', '2', 'DN', 'P', 'O', 'K', 'UGOST'), ('955', '1', 'DM', 'P', 'O', 'K', 'MAG')
+on conflict (sifra, vid) do update
+  set tip = excluded.tip, vrsta = excluded.vrsta, osnov = excluded.osnov, klasa = excluded.klasa,
+      entitet = excluded.entitet;
 
 -- Settings fetch, schema version 2.000: the active till, its firm and outlet.
 select results_eq(

@@ -1,0 +1,187 @@
+#include "brimvel/settings/obracun.h"
+
+#include "brimvel/shell/connconfig.h"
+#include "brimvel/shell/records.h"
+#include "didizev/registry.h"
+#include "didizev/text.h"
+#include "didizev/tquery.h"
+#include "platform/gui/app.h"
+#include "sqlgate/catalogue.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+#include "vistel/dialogs/msgbox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace brimvel {
+
+namespace {
+
+using didizev::Value;
+using sqlgate::ConnRef;
+
+const char* const kNoSend = "Neuspešno slanje dnevnih promena.\r\nProverite internet konekciju !";
+const char* const kNoServer = "Server nije dostupan.\r\nProverite internet konekciju !";
+const char* const kDone = "Obračun završen.";
+const char* const kNotDone = "Obračun nije završen.";
+
+std::string Setting(const char* name, const char* fallback) {
+  const std::string v = didizev::REGREADENTRY(kObracunKey, name).Text();
+  return v.empty() ? fallback : v;
+}
+
+std::shared_ptr<didizev::TQuery> Query(const std::string& text) {
+  auto q = didizev::TQuery::New();
+  q->Query = text;
+  q->Set("Klijent", Value(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())));
+  return q;
+}
+
+// The first column of every row, days as "yyyymmdd" (so that neither the
+// server's nor the program's date format matters).
+bool Dates(const ConnRef& conn, const std::shared_ptr<didizev::TQuery>& q, std::set<didizev::Date>& into) {
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(conn, q);
+  const bool ok = rs && conn->LastError.status == "PGRES_TUPLES_OK";
+  for (int row = 0; ok && row < rs->rows(); ++row) into.insert(didizev::SToD(rs->getValue(row, 0)));
+  sqlgate::PGCLOSE(rs);
+  return ok;
+}
+
+// The first column of the first row as text ("" when no row came); false
+// when the statement failed.
+bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& value) {
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(conn, sql);
+  const bool ok = rs && conn->LastError.status == "PGRES_TUPLES_OK";
+  value = ok && rs->rows() > 0 ? didizev::AllTrim(rs->getValue(0, 0)) : "";
+  sqlgate::PGCLOSE(rs);
+  return ok;
+}
+
+class MasterRun {
+ public:
+  MasterRun(ConnRef master, std::set<didizev::Date> dates)
+      : m_(std::move(master)), dates_(std::move(dates)), klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
+        objekat_(didizev::AllTrim(SysPos().Get("Obj_Sifra").Text())) {}
+
+  // Everything the master does, in the fixed order; false at the first
+  // failing statement.
+  bool Run() {
+    if (!Exec(Value("set datestyle to sql, dmy;"))) return false;
+    auto wh = Query("select sifra from magacini where klijent=$KLIJENT and vrsta='1' and pripada=$OBJEKAT "
+                    "order by sifra limit 1;");
+    wh->Set("Objekat", Value(objekat_));
+    std::string magacin;
+    if (!Single(m_, wh, magacin)) return false;
+    // Receipts an earlier run sent but could not post keep their days.
+    if (!Dates(m_, Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum from replikacija "
+                         "where kid=$KLIJENT and not proknjizeno;"),
+               dates_)) {
+      return false;
+    }
+    if (!Exec(Value("select repl_recv('replikacija');")) || !Login() ||
+        !Exec(Value("select kasa_knjizi('replikacija');")) || !Exec(Value("select logout();"))) {
+      return false;
+    }
+    if (dates_.empty()) return true;
+    const std::string year = SysApp().Get("Godina").Text();
+    if (!std::all_of(year.begin(), year.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+    if (!Exec(Value("set search_path to public, root, funkcije, posl" + year + ";")) ||
+        !Exec(Value("set datestyle to sql, dmy;")) || !Login()) {
+      return false;
+    }
+    if (!Post(objekat_)) return false;
+    if (!magacin.empty() && !Post(magacin)) return false;
+    return Exec(Value("select logout();"));
+  }
+
+ private:
+  bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
+
+  bool Login() {
+    auto q = Query("select login($USER, $PASS);");
+    q->Set("User", Value(Setting("User", "Replicator")));
+    q->Set("Pass", Value(Setting("Password", "Kvartol518")));
+    return Exec(q);
+  }
+
+  // Every day's document of the warehouse or outlet, found or made, posted.
+  bool Post(const std::string& objekat) {
+    auto doc = Query("select dokid\r\nfrom dokument\r\nwhere kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and "
+                     "otp_datum=$DATUM;\r\n");
+    doc->Set("Objekat", Value(objekat));
+    doc->Set("Vd", Value("955"));
+    for (const didizev::Date& day : dates_) {
+      doc->Set("Datum", Value(day));
+      std::string dokid;
+      if (!Single(m_, doc, dokid)) return false;
+      if (dokid.empty() && !Single(m_, Value(DokNovi(klijent_, objekat, day)), dokid)) return false;
+      // A document the master could not make (no such outlet there) leaves
+      // nothing to post on: the run stops rather than post half a day.
+      if (dokid.empty()) return false;
+      auto post = Query("select rnalog_ugost($KLIJENT, $DOKID);");
+      post->Set("Dokid", Value(dokid));
+      if (!Exec(post)) return false;
+    }
+    return true;
+  }
+
+  ConnRef m_;
+  std::set<didizev::Date> dates_;
+  std::string klijent_;
+  std::string objekat_;
+};
+
+}  // namespace
+
+std::string DokNovi(const std::string& klijent, const std::string& objekat, const didizev::Date& datum) {
+  didizev::TQuery q;
+  q.Query =
+      "insert into dokument "
+      "(kid,objekat,vd,datum,oj,vid,dok_tip,dok_vrsta,dok_osnov,dok_klasa,konto,entitet,sifra,rac_datum,rac_valuta,"
+      "otp_datum,stt)\r\n"
+      "select m.klijent as kid, m.sifra as objekat, v.sifra as vd, $DATUM as datum, m.oj, v.vid, v.tip, v.vrsta, "
+      "v.osnov, v.klasa, m.konto, v.entitet, m.sifra, $DATUM as rac_datum, $DATUM as rac_valuta, $DATUM as "
+      "otp_datum, 'N' as stt\r\n"
+      "from (select * from magacini where klijent=$KLIJENT and sifra=$OBJEKAT) m\t\t\r\n"
+      "left outer join vd_vid v on v.sifra='955' and v.vid=m.vrsta\r\n"
+      "returning dokid;\r\n";
+  q.Set("Klijent", Value(klijent));
+  q.Set("Objekat", Value(objekat));
+  q.Set("Datum", Value(datum));
+  return q.Result();
+}
+
+ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterParams) {
+  std::set<didizev::Date> dates;
+  Dates(local,
+        Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum\r\nfrom replikacija\r\nwhere kid=$KLIJENT and "
+              "repl_stt=false\r\norder by datum;\r\n"),
+        dates);
+  if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
+
+  const ConnRef master = sqlgate::TPostGre::New();
+  if (!master->connect(masterParams)) return {152, kNoServer};
+  sqlgate::PGTYPES(master);
+  bool ok = sqlgate::PGEXEC(master, "begin;");
+  ok = ok && MasterRun(master, std::move(dates)).Run();
+  ok = ok && sqlgate::PGEXEC(master, "commit;");
+  if (!ok) sqlgate::PGEXEC(master, "rollback;", false);
+  master->disconnect();
+  return ok ? ObracunEnd{150, kDone} : ObracunEnd{152, kNotDone};
+}
+
+void Obracun(gui::Window* mainWindow) {
+  if (vistel::MYMSGALERT(gui::AppDesktop(), "Izvršiti dnevni obračun ?", {"Da", "Ne"}) != 1) return;
+  auto text = [](const char* name) { return SysPos().Get(name).Text(); };
+  const long port = static_cast<long>(SysPos().Get("Master_Port").Number().ToInt64());
+  const ObracunEnd end = RunObracun(
+      sqlgate::oPg, MasterConnParams(text("Master_Host"), port > 0 ? port : 5432, text("Master_Db"),
+                                     text("Master_User"), text("Master_Pass")));
+  // The failed send is shown over the desktop, everything else over the
+  // main window.
+  vistel::MYMSGBOX(end.text == kNoSend ? gui::AppDesktop() : mainWindow, end.kind, end.text);
+}
+
+}  // namespace brimvel

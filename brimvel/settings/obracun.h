@@ -1,0 +1,52 @@
+// The daily settlement with the master database ("Dnevni obračun"): sends
+// the till's waiting receipts, lets the master take them over and post
+// them, and for every day with unposted receipts posts them on the master's
+// daily document of kind "955" of the outlet and, when the master knows a
+// warehouse of the outlet, of that warehouse.
+//
+// The master's part runs in one transaction on a connection of its own: a
+// statement that fails there undoes the whole part and the run reports it,
+// so a receipt is either posted on its day's document or still waiting for
+// the next run. The days come from the local receipts not yet sent and from
+// the master's receipts not yet posted, so a run that failed on the master
+// is made good by the next one. Documents are found again by firm, outlet or
+// warehouse, kind and day, so nothing is posted twice.
+//
+// The account the master posts with is a setting: registry store key
+// kObracunKey, values "User" and "Password".
+#pragma once
+
+#include "didizev/date.h"
+#include "sqlgate/tpostgre.h"
+
+#include <string>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+inline constexpr const char* kObracunKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarsilon\\Obracun";
+
+// The statement that makes the daily document of kind "955" for the
+// warehouse or outlet `objekat` of firm `klijent` and the day `datum` on the
+// master, returning its id.
+std::string DokNovi(const std::string& klijent, const std::string& objekat, const didizev::Date& datum);
+
+// What a run ends with: the message and its kind (150 done, 152 failed).
+struct ObracunEnd {
+  int kind = 150;
+  std::string text;
+};
+
+// The settlement without its question: the local work on `local`, the
+// master's on a new connection made with `master`. Reads the firm, the
+// outlet and the year from SysPos and SysApp.
+ObracunEnd RunObracun(const sqlgate::ConnRef& local, const sqlgate::ConnParams& master);
+
+// The main window's command: asks, runs over the program's connection and
+// the master of the settings, and shows how it ended.
+void Obracun(gui::Window* mainWindow);
+
+}  // namespace brimvel

@@ -1,0 +1,94 @@
+// The database-server access dialog "Konfiguracija servera": from which IPv4
+// addresses the PostgreSQL server on this machine takes password
+// connections (this machine, one local network, all networks).
+//
+// Life cycle: made, Create (windows, then OnFormLoad finds the access file
+// and fills the rows), ShowModal, Destroy. The access file is the registry
+// value "Path" of "HKEY_LOCAL_MACHINE\SOFTWARE\QDX\Server" followed by
+// "/data/pg_hba.conf"; without that value it is the file the running server
+// names (show hba_file). "Snimi i primeni" (Primeni) rewrites the file's
+// IPv4 block through a temporary file and a rename, then has the server
+// reload it over the program's connection; a file that cannot be rewritten
+// is reported and nothing is reloaded.
+#pragma once
+
+#include "brimvel/settings/hba_rules.h"
+#include "platform/gui/checkbox.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/pushbutton.h"
+#include "platform/gui/static.h"
+#include "vistel/fields/tarlistbox.h"
+#include "vistel/fields/teditstring.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brimvel {
+
+// Registry key and value that name the database server's folder.
+inline constexpr const char* kServerKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QDX\\Server";
+
+class TServer : public gui::Dialog {
+ public:
+  // Defaults: the desktop as parent, at {450, 290}, 380 x 260, hidden.
+  explicit TServer(gui::Window* parent = nullptr, gui::Window* owner = nullptr,
+                   std::optional<gui::Point> pos = std::nullopt, std::optional<gui::Size> size = std::nullopt,
+                   gui::PresParams pp = {}, bool visible = false);
+  ~TServer() override;
+  std::string ClassName() const override { return "TServer"; }
+
+  bool Create() override;
+  // Finds the access file and fills the rows from it; without one the error
+  // box, and ShowModal gives 2 without showing the dialog.
+  void OnFormLoad();
+  // "Snimi i primeni": rewrites the file and reloads it; ends with 1.
+  void Primeni();
+  gui::ModalValue ShowModal(gui::Window* focus = nullptr);
+
+  // The access file; "" when none was found.
+  std::string Path;
+
+  std::unique_ptr<gui::Static> LblTip, LblAdresa, LblMaska;
+  std::unique_ptr<gui::CheckBox> ChkLok;
+  std::unique_ptr<vistel::TEditString> EdtLokA, EdtLokB, EdtLokC, EdtLokD;
+  std::unique_ptr<vistel::TArListBox> LstLokMsk;
+  std::unique_ptr<gui::CheckBox> ChkNet;
+  std::unique_ptr<vistel::TEditString> EdtNetA, EdtNetB, EdtNetC, EdtNetD;
+  std::unique_ptr<vistel::TArListBox> LstNetMsk;
+  std::unique_ptr<gui::CheckBox> ChkAll;
+  std::unique_ptr<vistel::TEditString> EdtAllA, EdtAllB, EdtAllC, EdtAllD;
+  std::unique_ptr<vistel::TArListBox> LstAllMsk;
+  std::unique_ptr<gui::Static> StatInfo;
+  std::unique_ptr<gui::PushButton> BtnOk, BtnCancel;
+
+ private:
+  struct RowControls {
+    gui::CheckBox* check;
+    std::array<vistel::TEditString*, 4> parts;
+    vistel::TArListBox* mask;
+  };
+  std::array<RowControls, 3> Rows();
+  static void BuildRow(gui::Window* area, double y, double maskY, const char* caption,
+                       std::unique_ptr<gui::CheckBox>& check,
+                       std::array<std::unique_ptr<vistel::TEditString>*, 4> parts,
+                       std::unique_ptr<vistel::TArListBox>& mask);
+  void ShowRows(const HbaRows& rows);
+  HbaRows ReadRows();
+  // The rows as the file holds them when the dialog opened.
+  HbaRows loaded_;
+};
+
+// The access file: the registry's server folder + "/data/pg_hba.conf", else
+// the running server's own file; "" when neither is known.
+std::string HbaFilePath();
+
+// Writes `content` to a temporary file beside `path` (with the old file's
+// permissions) and renames it over `path`; false when any step fails, and
+// then `path` is as it was.
+bool ReplaceFile(const std::string& path, const std::string& content);
+
+// Opens the dialog over the desktop, owned by `owner`.
+void RunServer(gui::Window* owner);
+
+}  // namespace brimvel
