@@ -7,6 +7,7 @@
 #include "brimvel/shell/utilities.h"
 #include "platform/gui/app.h"
 #include "platform/gui/static.h"
+#include "vistel/dialogs/msgbox.h"
 
 namespace brimvel {
 
@@ -59,7 +60,10 @@ long TReon::OpenOrderEntry(const TableRecord& table, didizev::Decimal& iznos) {
 }
 
 void TReon::Opcije() {
-  if (const OptionsDialogFn& dialog = HallOptionsDialog()) dialog(this, Fp.get());
+  if (const OptionsDialogFn& dialog = HallOptionsDialog())
+    dialog(this, Fp.get());
+  else
+    vistel::MYMSGBOX(this, 150, "Ova funkcija još nije dostupna.");
   gui::SetAppFocus(this);
 }
 

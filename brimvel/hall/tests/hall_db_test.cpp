@@ -307,6 +307,15 @@ TEST_F(HallDbTest, FreeTableIsChosenAndNothingChosenOpensNothing) {
   EXPECT_EQ(hall.InfIznos->CaptionText(), "      0.00");
 }
 
+// Until the hall's options dialog exists its command says so.
+TEST_F(HallDbTest, TheOptionsCommandSaysItIsNotAvailableYet) {
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.Opcije();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Ova funkcija još nije dostupna.");
+}
+
 // Leaves every order entry screen it finds shown modally, without an order.
 void LeaveScreenWhenModal(int* shown) {
   QTimer::singleShot(5, [shown] {
