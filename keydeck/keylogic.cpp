@@ -8,7 +8,7 @@ bool KeyLogic::Toggle(Flag flag) {
   return flags_[flag];
 }
 
-void KeyLogic::Activate(const KeySpec& key) {
+void KeyLogic::Activate(const KeyDef& key) {
   switch (key.kind) {
     case KeyKind::Press:
       Send(key.vk, 2);

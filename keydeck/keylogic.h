@@ -35,7 +35,7 @@ class KeyLogic {
   explicit KeyLogic(KeyboardPort& port) : port_(port) {}
 
   // The key's action, run on a touch and on a posted activation.
-  void Activate(const KeySpec& key);
+  void Activate(const KeyDef& key);
   // Mode 0 presses, 1 releases, 2 (or none) presses and releases; any other
   // mode injects nothing. The captions are refreshed every time, and a code
   // other than a modifier's releases the latched modifiers.

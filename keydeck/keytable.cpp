@@ -12,19 +12,19 @@ constexpr KeyClass P = KeyClass::PushButton;
 constexpr KeyKind Pr = KeyKind::Press;
 
 // One ordinary key: 40 x 40, pressed and released.
-KeySpec K(std::string_view member, KeyClass cls, int x, int y, std::string_view caption, int vk) {
+KeyDef K(std::string_view member, KeyClass cls, int x, int y, std::string_view caption, int vk) {
   return {member, cls, x, y, 40, 40, caption, vk, Pr, std::nullopt};
 }
-KeySpec Wide(std::string_view member, KeyClass cls, int x, int y, int w, int h, std::string_view caption, int vk) {
+KeyDef Wide(std::string_view member, KeyClass cls, int x, int y, int w, int h, std::string_view caption, int vk) {
   return {member, cls, x, y, w, h, caption, vk, Pr, std::nullopt};
 }
-KeySpec Stateful(std::string_view member, KeyClass cls, int x, int y, int w, std::string_view caption, int vk,
+KeyDef Stateful(std::string_view member, KeyClass cls, int x, int y, int w, std::string_view caption, int vk,
                  KeyKind kind, Flag flag) {
   return {member, cls, x, y, w, 40, caption, vk, kind, flag};
 }
 
-std::vector<KeySpec> MakeTable() {
-  std::vector<KeySpec> t;
+std::vector<KeyDef> MakeTable() {
+  std::vector<KeyDef> t;
   // Row y 232: Esc, the function keys, Print, Scroll, Pause.
   t.push_back(K("KeyESC", V, 4, 232, "ESC", 27));
   for (int i = 0; i < 12; ++i) {
@@ -120,13 +120,13 @@ std::vector<KeySpec> MakeTable() {
 
 }  // namespace
 
-const std::vector<KeySpec>& KeyTable() {
-  static const std::vector<KeySpec> table = MakeTable();
+const std::vector<KeyDef>& KeyTable() {
+  static const std::vector<KeyDef> table = MakeTable();
   return table;
 }
 
-const std::vector<IndicatorSpec>& Indicators() {
-  static const std::vector<IndicatorSpec> lamps = {
+const std::vector<LampDef>& Indicators() {
+  static const std::vector<LampDef> lamps = {
       {"IcoNP", kNP, "KeyNP", 4, 4, false},           {"IcoCaps", kCaps, "KeyCaps", 4, 4, false},
       {"IcoLSh", kLSh, "KeyLSh", 4, 4, false},        {"IcoRSh", kRSh, "KeyRSh", 72, 4, true},
       {"IcoLCtrl", kLCtl, "KeyLCtrl", 4, 4, false},   {"IcoLAlt", kLAlt, "KeyLAlt", 4, 4, false},
@@ -135,15 +135,15 @@ const std::vector<IndicatorSpec>& Indicators() {
   return lamps;
 }
 
-const KeySpec* FindKey(std::string_view member) {
+const KeyDef* FindKey(std::string_view member) {
   const auto& t = KeyTable();
-  auto it = std::find_if(t.begin(), t.end(), [&](const KeySpec& k) { return k.member == member; });
+  auto it = std::find_if(t.begin(), t.end(), [&](const KeyDef& k) { return k.member == member; });
   return it == t.end() ? nullptr : &*it;
 }
 
-const KeySpec& FlagKey(Flag flag) {
+const KeyDef& FlagKey(Flag flag) {
   const auto& t = KeyTable();
-  return *std::find_if(t.begin(), t.end(), [&](const KeySpec& k) { return k.flag == flag; });
+  return *std::find_if(t.begin(), t.end(), [&](const KeyDef& k) { return k.flag == flag; });
 }
 
 bool IsModifierCode(int vk) { return vk >= 160 && vk <= 165; }

@@ -25,7 +25,7 @@ enum class KeyKind {
 // their code is a character key's); plain push buttons never do.
 enum class KeyClass { VirtButton, PushButton };
 
-struct KeySpec {
+struct KeyDef {
   std::string_view member;
   KeyClass cls;
   int x, y, width, height;
@@ -36,7 +36,7 @@ struct KeySpec {
 };
 
 // An indicator lamp: a child of its key, at {x, y} inside it.
-struct IndicatorSpec {
+struct LampDef {
   std::string_view member;
   Flag flag;
   std::string_view key;
@@ -45,12 +45,12 @@ struct IndicatorSpec {
 };
 
 // The 101 keys, row by row from the top, each row from the left.
-const std::vector<KeySpec>& KeyTable();
+const std::vector<KeyDef>& KeyTable();
 // The eight lamps, in the order they are made (each after its key).
-const std::vector<IndicatorSpec>& Indicators();
-const KeySpec* FindKey(std::string_view member);
+const std::vector<LampDef>& Indicators();
+const KeyDef* FindKey(std::string_view member);
 // The key that holds a flag.
-const KeySpec& FlagKey(Flag flag);
+const KeyDef& FlagKey(Flag flag);
 
 // The codes of the modifier keys; sending any other code releases the
 // latched modifiers.

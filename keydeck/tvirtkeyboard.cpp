@@ -66,37 +66,37 @@ void TVirtKeyBoard::Init() {
   IcoEsc->SetCaption(kIconClose);
   IcoEsc->LbClick = [this](gui::Point) { gui::PostAppEvent(gui::Event::Close, {}, {}, this); };
 
-  for (const KeySpec& spec : KeyTable()) MakeKey(spec);
+  for (const KeyDef& def : KeyTable()) MakeKey(def);
 }
 
-void TVirtKeyBoard::MakeKey(const KeySpec& spec) {
+void TVirtKeyBoard::MakeKey(const KeyDef& def) {
   gui::Window* area = drawingArea();
-  const gui::Point pos{static_cast<double>(spec.x), static_cast<double>(spec.y)};
-  const gui::Size size{static_cast<double>(spec.width), static_cast<double>(spec.height)};
+  const gui::Point pos{static_cast<double>(def.x), static_cast<double>(def.y)};
+  const gui::Size size{static_cast<double>(def.width), static_cast<double>(def.height)};
   std::unique_ptr<gui::PushButton> key;
-  if (spec.cls == KeyClass::VirtButton)
+  if (def.cls == KeyClass::VirtButton)
     key = std::make_unique<TVirtButton>(area, nullptr, pos, size, KeyLook(cFont));
   else
     key = std::make_unique<gui::PushButton>(area, nullptr, pos, size, KeyLook(kKeyFont));
-  key->SetCaption(std::string(spec.caption));
+  key->SetCaption(std::string(def.caption));
   key->SetTabStop(false);
   key->SetPointerFocus(false);
-  if (spec.vk != 0) key->Cargo = spec.vk;
-  key->Activate = [this, &spec] { logic_.Activate(spec); };
+  if (def.vk != 0) key->Cargo = def.vk;
+  key->Activate = [this, &def] { logic_.Activate(def); };
   gui::PushButton& made = *key;
-  keys_.push_back({&spec, std::move(key)});
-  for (const IndicatorSpec& lamp : Indicators())
-    if (lamp.key == spec.member) MakeLamp(lamp, made);
+  keys_.push_back({&def, std::move(key)});
+  for (const LampDef& lamp : Indicators())
+    if (lamp.key == def.member) MakeLamp(lamp, made);
 }
 
-void TVirtKeyBoard::MakeLamp(const IndicatorSpec& spec, gui::PushButton& key) {
-  auto lamp = std::make_unique<gui::Static>(&key, nullptr, gui::Point{static_cast<double>(spec.x),
-                                                                     static_cast<double>(spec.y)},
+void TVirtKeyBoard::MakeLamp(const LampDef& def, gui::PushButton& key) {
+  auto lamp = std::make_unique<gui::Static>(&key, nullptr, gui::Point{static_cast<double>(def.x),
+                                                                     static_cast<double>(def.y)},
                                             gui::Size{8, 8});
   lamp->Type = gui::StaticType::Icon;
   lamp->SetCaption(kIconOff);
-  if (spec.anchoredRight) Anchor.push_back({lamp.get(), {"XR", "YF"}, {"XF", "YF"}});
-  lamps_[spec.flag] = std::move(lamp);
+  if (def.anchoredRight) Anchor.push_back({lamp.get(), {"XR", "YF"}, {"XF", "YF"}});
+  lamps_[def.flag] = std::move(lamp);
 }
 
 bool TVirtKeyBoard::Create() {
@@ -105,8 +105,8 @@ bool TVirtKeyBoard::Create() {
   IcoEsc->Create();
   for (KeyControl& k : keys_) {
     k.button->Create();
-    for (const IndicatorSpec& lamp : Indicators())
-      if (lamp.key == k.spec->member) lamps_[lamp.flag]->Create();
+    for (const LampDef& lamp : Indicators())
+      if (lamp.key == k.def->member) lamps_[lamp.flag]->Create();
   }
   OnFormLoad();
   return true;
@@ -172,7 +172,7 @@ void TVirtKeyBoard::SetKeybLayOut() {
 }
 
 gui::PushButton* TVirtKeyBoard::Key(std::string_view member) const {
-  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const KeyControl& k) { return k.spec->member == member; });
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const KeyControl& k) { return k.def->member == member; });
   return it == keys_.end() ? nullptr : it->button.get();
 }
 

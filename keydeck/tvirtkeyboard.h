@@ -73,13 +73,13 @@ class TVirtKeyBoard : public gui::Dialog, private KeyboardPort {
 
  private:
   struct KeyControl {
-    const KeySpec* spec;
+    const KeyDef* def;
     std::unique_ptr<gui::PushButton> button;
   };
 
   void Init();
-  void MakeKey(const KeySpec& spec);
-  void MakeLamp(const IndicatorSpec& lamp, gui::PushButton& key);
+  void MakeKey(const KeyDef& def);
+  void MakeLamp(const LampDef& lamp, gui::PushButton& key);
 
   // KeyboardPort
   void Inject(int vk, bool release) override { keyboard_->Inject(vk, release); }

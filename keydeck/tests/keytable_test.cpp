@@ -13,7 +13,7 @@ namespace {
 TEST(KeyTable, CountsAndExtent) {
   int virt = 0, plain = 0, follow = 0;
   int right = 0, top = 0;
-  for (const KeySpec& k : KeyTable()) {
+  for (const KeyDef& k : KeyTable()) {
     (k.cls == KeyClass::VirtButton ? virt : plain)++;
     if (k.cls == KeyClass::VirtButton && FollowsLayout(k.vk)) ++follow;
     right = std::max(right, k.x + k.width);
@@ -30,8 +30,8 @@ TEST(KeyTable, CountsAndExtent) {
 }
 
 TEST(KeyTable, KeysOfOneRowDoNotOverlap) {
-  for (const KeySpec& a : KeyTable())
-    for (const KeySpec& b : KeyTable()) {
+  for (const KeyDef& a : KeyTable())
+    for (const KeyDef& b : KeyTable()) {
       if (&a == &b) continue;
       const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                          b.y + b.height <= a.y;
@@ -57,7 +57,7 @@ TEST(KeyTable, CodesCaptionsAndKinds) {
       {"KeyBackSlash", 220, "\\", KeyKind::Press}, {"KeyF12", 123, "F12", KeyKind::Press},
   };
   for (const Case& c : cases) {
-    const KeySpec* k = FindKey(c.member);
+    const KeyDef* k = FindKey(c.member);
     ASSERT_NE(k, nullptr) << c.member;
     EXPECT_EQ(k->vk, c.vk) << c.member;
     EXPECT_EQ(k->caption, c.caption) << c.member;
@@ -70,7 +70,7 @@ TEST(KeyTable, CodesCaptionsAndKinds) {
 TEST(KeyTable, EverySentCodeHasOnePhysicalKey) {
   std::set<int> keycodes;
   std::set<int> codes;
-  for (const KeySpec& k : KeyTable()) {
+  for (const KeyDef& k : KeyTable()) {
     if (k.vk == 0) continue;
     EXPECT_NE(X11Keycode(k.vk), 0) << k.member;
     if (codes.insert(k.vk).second) {
@@ -82,8 +82,8 @@ TEST(KeyTable, EverySentCodeHasOnePhysicalKey) {
 }
 
 TEST(KeyTable, RightHandLampsKeepFourPixelsToTheEdge) {
-  for (const IndicatorSpec& lamp : Indicators()) {
-    const KeySpec* key = FindKey(lamp.key);
+  for (const LampDef& lamp : Indicators()) {
+    const KeyDef* key = FindKey(lamp.key);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->flag, lamp.flag);
     EXPECT_EQ(lamp.y, 4);

@@ -115,7 +115,7 @@ class KeyboardOnX : public ::testing::Test {
 
   // Clicks the middle of a key as a finger would.
   void Touch(const char* member) {
-    const KeySpec* k = FindKey(member);
+    const KeyDef* k = FindKey(member);
     XWindowAttributes a{};
     XGetWindowAttributes(dpy_, *window_, &a);
     int x = 0, y = 0;
