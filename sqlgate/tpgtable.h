@@ -59,6 +59,9 @@ class TPgTable : public didizev::RowSet {
   bool Delete() override;
   bool Zap() override;
   void ReFresh() override;
+  // What ReFresh leaves when its query answers no row, listeners told alike,
+  // without asking the server: for a query known to find nothing.
+  void ReFreshEmpty();
   bool ReFreshCurrent();
   void RefreshCurrent() override { ReFreshCurrent(); }
 

@@ -177,6 +177,11 @@ void TPgTable::ReFresh() {
   SendEvent(didizev::kChangeRefresh);
 }
 
+void TPgTable::ReFreshEmpty() {
+  ClearRows();
+  SendEvent(didizev::kChangeRefresh);
+}
+
 bool TPgTable::ReFreshCurrent() {
   if (!EditAllowed()) return false;
   const auto rowId = CurrentRowId();

@@ -18,6 +18,7 @@ struct CaptionRules {
   bool ampersand = false;        // "&" is shown as " i " (touch buttons)
   bool roundOffset = true;       // centred block to a whole pixel, a half away from zero
   double fixedOffset = 22;       // distance of the first line when not centred
+  bool operator==(const CaptionRules&) const = default;
 };
 
 struct CaptionLines {

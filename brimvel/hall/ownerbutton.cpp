@@ -54,14 +54,18 @@ void TOwnerButton::SetCaption(const std::string& text) {
 }
 
 void TOwnerButton::MakeCaption() {
-  const std::string font = FontCompoundName();
+  CaptionSource source{Caption, CaptionHAlign, CaptionVAlign, CurrentSize(), FontCompoundName(), Rules(),
+                       &gui::Measurer()};
+  if (madeFrom_ == source) return;
+  const std::string& font = source.font;
   const CaptionLines made = MakeCaptionLines(
-      Caption, CaptionHAlign, CaptionVAlign, CurrentSize(),
-      [&font](const std::string& text) { return gui::Measurer().TextBox(font, text); }, Rules());
+      Caption, CaptionHAlign, CaptionVAlign, source.size,
+      [&font](const std::string& text) { return gui::Measurer().TextBox(font, text); }, source.rules);
   aCaption = made.lines;
   nAlign = made.align;
   nVertSize = made.vertSize;
   nVertOffSet = made.vertOffset;
+  madeFrom_ = std::move(source);
 }
 
 void TOwnerButton::ReDraw() {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ class TOwnerButton : public gui::Static {
   int OffSet = 1;
   int Dir = 1;
 
-  // Built by MakeCaption.
+  // Built by MakeCaption, kept until the caption, its alignment, the size,
+  // the font or the text measurer change.
   std::vector<std::string> aCaption;
   int nAlign = 0;
   double nVertSize = 0;
@@ -72,6 +74,18 @@ class TOwnerButton : public gui::Static {
   void DrawLines(gui::Painter& ps, double rightMargin, gui::Point shift = {});
 
  private:
+  // What the lines were built from.
+  struct CaptionSource {
+    std::string caption;
+    int hAlign = 0;
+    int vAlign = 0;
+    gui::Size size;
+    std::string font;
+    CaptionRules rules;
+    const gui::TextMeasurer* measurer = nullptr;
+    bool operator==(const CaptionSource&) const = default;
+  };
+  std::optional<CaptionSource> madeFrom_;
   bool pressed_ = false;
   bool focused_ = false;
 };

@@ -351,14 +351,17 @@ void TReon::PanelRefresh() {
     sqlgate::TPgTable ds(nullptr, Value(q));
     ds.Create();
     ds.IndexOn(Value("sifra"));
+    // The columns by number, looked up once per zone rather than by name per table.
+    const Value porudzbina(ds.ColPos("porudzbina")), iznos(ds.ColPos("iznos")), naziv(ds.ColPos("naziv")),
+        konobar(ds.ColPos("konobar"));
     for (const auto& button : page->aTbl) {
       const TableRef t = button->Record();
       if (!t) continue;
       if (ds.Seek(Value(didizev::Decimal(t->sto)))) {
-        t->porudzbina = Whole(ds.Get(Value("porudzbina")));
-        t->iznos = ds.Get(Value("iznos")).Number();
-        t->konobar = ds.Get(Value("naziv")).Text();
-        const std::string status = TableStatus(ds.Get(Value("konobar")).Text(), user);
+        t->porudzbina = Whole(ds.Get(porudzbina));
+        t->iznos = ds.Get(iznos).Number();
+        t->konobar = ds.Get(naziv).Text();
+        const std::string status = TableStatus(ds.Get(konobar).Text(), user);
         if (t->status != status) {
           t->status = status;
           button->SetColorBg(StatusColour(status));
@@ -379,12 +382,20 @@ void TReon::PanelRefresh() {
     info->SetColorBg(gui::Colour::PaleGrey);
     info->SetCaption(std::string());
   }
-  QryPor->Set("Reon", Value(didizev::Decimal(0)));
-  QryPor->Set("Sto", Value(didizev::Decimal(0)));
-  DsPor->ReFresh();
+  ListOrders(0, 0);
   // The grids follow: no order listed, so no lines of the previous waiter's.
   if (BrwPor->IsCreated()) BrwPor->RefreshAll();
   PorSelect();
+}
+
+void TReon::ListOrders(long reon, long sto) {
+  QryPor->Set("Reon", Value(didizev::Decimal(reon)));
+  QryPor->Set("Sto", Value(didizev::Decimal(sto)));
+  // Zone 0, table 0 is no table: it holds no order, and the server is not asked.
+  if (reon == 0 && sto == 0)
+    DsPor->ReFreshEmpty();
+  else
+    DsPor->ReFresh();
 }
 
 TProdajaTab* TReon::TabSelect(TProdajaTab* page) {
@@ -409,15 +420,18 @@ void TReon::StoSelect(const TableRef& table) {
 
   const bool chosen = table && CanBeChosen(*table);
   StoInfo->Cargo = chosen ? table : TableRef();
-  QryPor->Set("Reon", Value(didizev::Decimal(chosen ? shown.reon : 0)));
-  QryPor->Set("Sto", Value(didizev::Decimal(chosen ? shown.sto : 0)));
-  DsPor->ReFresh();
+  ListOrders(chosen ? shown.reon : 0, chosen ? shown.sto : 0);
   PorSelect();
 }
 
 void TReon::PorSelect() {
-  QryStv->Set("DokId", DsPor->Empty() ? Value("") : Value(DsPor->Get(Value("dokid")).Text()));
-  DsStv->ReFresh();
+  const std::string dokId = DsPor->Empty() ? std::string() : DsPor->Get(Value("dokid")).Text();
+  QryStv->Set("DokId", Value(dokId));
+  // No order under the cursor: no lines, and the server is not asked.
+  if (dokId.empty())
+    DsStv->ReFreshEmpty();
+  else
+    DsStv->ReFresh();
   if (BrwStv->IsCreated()) BrwStv->RefreshAll();
 }
 

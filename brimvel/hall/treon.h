@@ -150,6 +150,8 @@ class TReon : public gui::Dialog {
   std::unique_ptr<gui::PushButton> RowButton(const std::string& caption, gui::Point pos, gui::Size size,
                                              const std::string& font);
   void LoadLogo(const didizev::Value& hexLogo);
+  // Lists the logged-in waiter's open orders at a table (none for 0, 0).
+  void ListOrders(long reon, long sto);
   // Shows the order entry screen for the table and waits: 1 when an order
   // was stored, its total then in `iznos`.
   long OpenOrderEntry(const TableRecord& table, didizev::Decimal& iznos);

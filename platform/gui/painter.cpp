@@ -1,6 +1,7 @@
 #include "platform/gui/painter.h"
 
 #include "platform/gui/font.h"
+#include "platform/gui/textcache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -21,12 +22,24 @@ QColor ToQColor(long colour) {
 class QtMeasurer : public TextMeasurer {
  public:
   Size TextBox(const std::string& font, const std::string& text) override {
-    const QFontMetricsF m(ToQFont(font));
-    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
+    const KeptFont& f = FontOf(font);
+    return {TextOf(font, f, text).width, f.metrics.height()};
   }
 };
 
 TextMeasurer* g_measurer = nullptr;
+
+// A kept layout serves devices of the screen's resolution (widgets, images,
+// pixmaps), whose fonts it was laid out for, and one-line texts.
+bool LayoutServes(const QPaintDevice* device, const std::string& text) {
+  static const QImage screenLike(1, 1, QImage::Format_RGB32);
+  if (!device || device->logicalDpiX() != screenLike.logicalDpiX() ||
+      device->logicalDpiY() != screenLike.logicalDpiY())
+    return false;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
 
 std::string Num(double v) {
   std::ostringstream s;
@@ -82,13 +95,13 @@ void QtPainter::Box(Point from, Point to, Fill mode, double rx, double ry) {
 }
 
 void QtPainter::StringAt(Point at, const std::string& text) {
-  const QFont font = ToQFont(font_.empty() ? windowFont_ : font_);
-  const QFontMetricsF m(font);
-  const QString s = QString::fromStdString(text);
-  const double w = m.horizontalAdvance(s);
+  const std::string& compound = font_.empty() ? windowFont_ : font_;
+  const KeptFont& font = FontOf(compound);
+  KeptText& kept = TextOf(compound, font, text);
+  const QFontMetricsF& m = font.metrics;
   double dx = 0;
-  if (string_.hAlign == HAlign::Right) dx = -w;
-  if (string_.hAlign == HAlign::Centre) dx = -w / 2;
+  if (string_.hAlign == HAlign::Right) dx = -kept.width;
+  if (string_.hAlign == HAlign::Centre) dx = -kept.width / 2;
   double dy = 0;  // from the reference point down to the baseline, Qt's way
   switch (string_.vAlign) {
     case VAlign::Top: dy = m.ascent(); break;
@@ -97,13 +110,18 @@ void QtPainter::StringAt(Point at, const std::string& text) {
     case VAlign::Base: break;
   }
   p_.save();
-  p_.setFont(font);
+  p_.setFont(font.font);
   p_.setPen(ToQColor(string_.colour));
   p_.translate(at.x, Y(at.y));
   // Qt's y grows downwards, so the angle of the direction vector flips sign.
   const double angle = std::atan2(string_.direction.y, string_.direction.x) * 180 / M_PI;
   p_.rotate(-angle);
-  p_.drawText(QPointF(dx, dy), s);
+  if (LayoutServes(p_.device(), text)) {
+    const QTextLayout& layout = Layout(kept, font, text);
+    layout.draw(&p_, QPointF(dx, dy - kept.ascent));
+  } else {
+    p_.drawText(QPointF(dx, dy), QString::fromStdString(text));
+  }
   p_.restore();
 }
 

@@ -1,8 +1,8 @@
 #include "platform/gui/static.h"
 
 #include "platform/gui/colour.h"
-#include "platform/gui/font.h"
 #include "platform/gui/private/paintwidget.h"
+#include "platform/gui/textcache.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -64,7 +64,7 @@ void Static::PaintText(QPainter& p) const {
   if (Options & StaticOption::VCentre) flags = (flags & ~Qt::AlignTop) | Qt::AlignVCenter;
   if (Options & StaticOption::Bottom) flags = (flags & ~Qt::AlignTop) | Qt::AlignBottom;
   if (Options & StaticOption::WordBreak) flags |= Qt::TextWordWrap;
-  p.setFont(ToQFont(FontCompoundName()));
+  p.setFont(FontOf(FontCompoundName()).font);
   p.setPen(ToQtColour(ColorFg(), Qt::black));
   p.drawText(QRect(0, 0, Pixel(size_.width), Pixel(size_.height)), flags,
              QString::fromStdString(CaptionText()));
@@ -91,7 +91,7 @@ void Static::PaintBevel(QPainter& p, bool raised, bool fill) const {
 }
 
 void Static::PaintGroup(QPainter& p) const {
-  const QFont font = ToQFont(FontCompoundName());
+  const QFont& font = FontOf(FontCompoundName()).font;
   p.setFont(font);
   const QFontMetrics m(font);
   const int w = Pixel(size_.width), h = Pixel(size_.height);

@@ -166,6 +166,25 @@ TEST_F(WriteBack, RefreshReadsEverythingAgain) {
   EXPECT_TRUE(msgs.boxes.empty());
 }
 
+TEST_F(WriteBack, RefreshEmptyLeavesWhatAnEmptyAnswerLeaves) {
+  auto asked = Lines({10, 20, 30});
+  auto told = std::make_shared<TPgTable>(pg, Value(didizev::ObjectRef(query)), "stav");
+  told->Create();
+  told->RegisterEvent(events);
+  asked->GoBottom();
+  told->GoBottom();
+  Elsewhere("delete from stav;");
+  asked->ReFresh();
+  told->ReFreshEmpty();
+  EXPECT_EQ(told->RowCount(), 0);
+  EXPECT_EQ(told->Bof(), asked->Bof());
+  EXPECT_EQ(told->Eof(), asked->Eof());
+  EXPECT_EQ(told->RecNo(), asked->RecNo());
+  EXPECT_EQ(told->GetRow(), asked->GetRow());
+  for (long col = 1; col <= asked->ColCount(); ++col) EXPECT_EQ(told->Get(Value(col)), asked->Get(Value(col))) << col;
+  EXPECT_EQ(events->codes, (std::vector<long>{5, 5}));
+}
+
 TEST_F(WriteBack, RefreshCurrentRereadsOneRow) {
   auto t = Lines({10, 20});
   t->GoTo(2);

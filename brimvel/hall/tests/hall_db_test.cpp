@@ -25,6 +25,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
 
 namespace brimvel {
@@ -244,6 +246,94 @@ TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
   EXPECT_EQ(hall.Chosen()->porudzbina, 4);
   EXPECT_EQ(hall.Chosen()->iznos, *didizev::Decimal::Parse("850.00"));
   hall.StoProperty(9, 9, 1, didizev::Decimal(0), "A", "x");  // no such table: nothing happens
+}
+
+// Rounds of random table rows (no waiter, the user, a user whose code begins
+// alike, a code of no user; some rows taken away, some put back) over three
+// zones: after each refresh every button's record and colour are what its row
+// says.
+TEST_F(HallDbTest, RefreshFollowsRandomTableRows) {
+  constexpr int kZones = 3, kTables = 40;
+  std::string tables;
+  for (int z = 1; z <= kZones; ++z)
+    for (int n = 1; n <= kTables; ++n)
+      tables += std::string(tables.empty() ? "" : ",") + "(" + std::to_string(z) + "," + std::to_string(n) +
+                ",'T" + std::to_string(n) + "','{" + std::to_string(n % 8 * 60) + "," + std::to_string(n / 8 * 70) +
+                "}','{56,66}')";
+  ASSERT_TRUE(PGEXEC(pg, "delete from stolovi; delete from reoni;"
+                         "insert into reoni (sifra, naziv, slika) values (1, 'A', 0), (2, 'B', 0), (3, 'C', 0);"
+                         "insert into stolovi (reon, sifra, naziv, pozicija, velicina) values " + tables + ";"));
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.QryPor->Set("Konobar", Value("0123"));
+
+  struct Row {
+    bool present = true;
+    int porudzbina = 0;
+    std::string iznos = "0.00";
+    std::string konobar;
+  };
+  const std::vector<std::string> waiters = {"", "0123", "0124", "77"};
+  std::mt19937 random(43);
+  std::map<std::pair<long, long>, Row> rows;
+  for (int round = 1; round <= 4; ++round) {
+    std::string sql;
+    for (int z = 1; z <= kZones; ++z) {
+      for (int n = 1; n <= kTables; ++n) {
+        Row& r = rows[{z, n}];
+        r.present = random() % 6 != 0;
+        r.porudzbina = static_cast<int>(random() % 10);
+        r.iznos = std::to_string(random() % 100000) + "." + std::to_string(10 + random() % 90);
+        r.konobar = waiters[random() % waiters.size()];
+        const std::string key = "reon=" + std::to_string(z) + " and sifra=" + std::to_string(n);
+        sql += r.present ? "insert into stolovi (reon, sifra, naziv, porudzbina, iznos, konobar) values (" +
+                               std::to_string(z) + "," + std::to_string(n) + ",'T'," + std::to_string(r.porudzbina) +
+                               "," + r.iznos + ",'" + r.konobar +
+                               "') on conflict (reon, sifra) do update set porudzbina=excluded.porudzbina, "
+                               "iznos=excluded.iznos, konobar=excluded.konobar;"
+                         : "delete from stolovi where " + key + ";";
+      }
+    }
+    ASSERT_TRUE(PGEXEC(pg, sql));
+    hall.PanelRefresh();
+
+    for (const auto& page : hall.aTab) {
+      ASSERT_EQ(page->aTbl.size(), static_cast<size_t>(kTables));
+      for (const auto& button : page->aTbl) {
+        const TableRecord& t = *button->Record();
+        const Row& r = rows[{t.reon, t.sto}];
+        const std::string where = "round " + std::to_string(round) + " zone " + std::to_string(t.reon) + " table " +
+                                  std::to_string(t.sto);
+        const std::string status = !r.present ? "N" : r.konobar.empty() ? "S" : r.konobar == "0123" ? "A" : "Z";
+        EXPECT_EQ(t.status, status) << where;
+        EXPECT_EQ(button->ColorSchema[2], StatusColour(status)) << where;
+        EXPECT_EQ(t.porudzbina, r.present ? r.porudzbina : 0) << where;
+        EXPECT_EQ(t.iznos, r.present ? *didizev::Decimal::Parse(r.iznos) : didizev::Decimal(0)) << where;
+        const std::string name = r.konobar == "0123" ? "Ana Lukić" : r.konobar == "0124" ? "Ivan Perić" : "";
+        EXPECT_EQ(t.konobar, r.present ? name : "") << where;
+      }
+    }
+  }
+}
+
+// A refresh leaves the open-orders list and the lines empty without asking
+// for the orders of zone 0, table 0: even an order stored there stays unlisted.
+TEST_F(HallDbTest, RefreshListsNoOrderNotEvenOneStoredWithoutATable) {
+  Order("000001", "0123", 1, 3, "100.00");
+  Order("000002", "0123", 0, 0, "10.00");
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  hall.StoSelect(hall.aTab[0]->aTbl[2]->Record());
+  ASSERT_EQ(hall.DsPor->RowCount(), 1);
+  EXPECT_EQ(hall.QryStv->Get("DokId").Text(), "001258000001");
+
+  hall.PanelRefresh();
+  EXPECT_TRUE(hall.DsPor->Empty());
+  EXPECT_TRUE(hall.DsStv->Empty());
+  EXPECT_EQ(hall.QryStv->Get("DokId").Text(), "");
+  EXPECT_EQ(hall.BrwPor->View()->model()->rowCount(), 0);
 }
 
 // The order grids under a finger: the table touched lists its orders and the

@@ -1,0 +1,52 @@
+// Fonts and measured texts kept for reuse by the painter and the measurer.
+//
+// Turning a compound font name into a Qt font parses the name and looks the
+// family up; measuring a text and drawing it each shape it. Windows repaint
+// the same few texts in the same few fonts over and over (a hall of tables
+// repaints every name, count and amount at each refresh), so each is done
+// once:
+// - a font and its metrics are kept per compound name for the life of the
+//   process (a program names a few dozen); a name that does not parse stands
+//   for the application's font as it is at the call, and when that has
+//   changed the name's font is made anew and the kept texts are dropped;
+// - a text's width and its one-line layout are kept per font and text, up to
+//   kKeptTexts of them; past that the kept texts are dropped and made anew.
+// Widths are those QFontMetricsF gives for the same font and text; a kept
+// layout draws the same pixels as QPainter::drawText of the text.
+//
+// GUI thread only. A returned reference is valid until the next call.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace gui {
+
+struct KeptFont {
+  QFont font;
+  QFontMetricsF metrics;
+};
+
+struct KeptText {
+  double width = 0;
+  // Laid out at its first drawing (Layout).
+  std::unique_ptr<QTextLayout> layout;
+  double ascent = 0;  // from the layout's top down to its baseline
+};
+
+inline constexpr std::size_t kKeptTexts = 4096;
+
+const KeptFont& FontOf(const std::string& compound);
+// `font` is FontOf(compound).
+KeptText& TextOf(const std::string& compound, const KeptFont& font, const std::string& text);
+// The layout of `text`, kept as `kept`: made on the first call.
+const QTextLayout& Layout(KeptText& kept, const KeptFont& font, const std::string& text);
+
+// How many texts are kept now (for tests).
+std::size_t KeptTextCount();
+
+}  // namespace gui
