@@ -24,6 +24,9 @@ constexpr std::array<Wide, Decimal::kMaxScale + 1> kPow10 = [] {
 // Mark bytes after a base letter: above every lead byte of UTF-8.
 constexpr unsigned char kMarkBase = 0xF7;
 
+// What a byte that is no UTF-8 reads as.
+constexpr char32_t kBadByte = 0xFFFD;
+
 bool IsAscii(std::string_view text) {
   unsigned char all = 0;
   for (const char c : text) all |= static_cast<unsigned char>(c);
@@ -50,28 +53,31 @@ std::optional<std::int64_t> UnitsAt(const Decimal& d, int scale) {
 }
 
 // The key bytes of a text: the text itself while it is ASCII (the common
-// case, no copy), else built in `scratch`.
-std::string_view TextKey(std::string_view text, std::string& scratch) {
+// case, no copy), else built in `scratch`. `lossy` is set when the key
+// stands for bad UTF-8.
+std::string_view TextKey(std::string_view text, std::string& scratch, bool& lossy) {
   if (IsAscii(text)) return text;
   scratch.clear();
-  AppendTextKey(scratch, text);
+  lossy = !AppendTextKey(scratch, text) || lossy;
   return scratch;
 }
 
+// The key of a cell of any kind; nullopt for a code block, which no key
+// orders as the sort does (its identity cannot be read).
 template <typename Store>
-MixedKey MixedKeyOf(const Value& v, std::string& scratch, Store store) {
+std::optional<MixedKey> MixedKeyOf(const Value& v, std::string& scratch, bool& lossy, Store store) {
   MixedKey key;
   key.kind = static_cast<int>(v.GetKind());
   switch (v.GetKind()) {
-    case Kind::Text: key.bytes = store(TextKey(v.Text(), scratch)); break;
+    case Kind::Text: key.bytes = store(TextKey(v.Text(), scratch, lossy)); break;
     case Kind::Blob: key.bytes = store(v.BlobBytes()); break;
     case Kind::Number: key.number = FineUnits(v.Number()); break;
     case Kind::Date: key.number = v.AsDate().DaysSince(Date()); break;
     case Kind::Logical: key.number = v.Logical() ? 1 : 0; break;
     case Kind::Array: key.number = reinterpret_cast<std::uintptr_t>(v.AsArray().get()); break;
     case Kind::Object: key.number = reinterpret_cast<std::uintptr_t>(v.AsObject().get()); break;
-    case Kind::Nil:
-    case Kind::Block: break;  // blocks never get here (see Build)
+    case Kind::Nil: break;
+    case Kind::Block: return std::nullopt;
   }
   return key;
 }
@@ -89,30 +95,22 @@ int Order(const MixedKey& a, const MixedKey& b) {
   return Order(a.bytes, b.bytes);
 }
 
-// Sorts the rows by the keys `make` gives their cells; equal keys keep the
-// rows' order, so the result is that of a stable sort.
-template <typename Key, typename MakeKey>
-std::vector<Key> SortRows(Array& rows, const std::vector<const Value*>& cells, bool descending,
-                          MakeKey make) {
-  std::vector<std::pair<Key, std::uint32_t>> items;
-  items.reserve(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) items.emplace_back(make(*cells[i]), static_cast<std::uint32_t>(i));
-  const auto before = [descending](const auto& a, const auto& b) {
-    const int c = Order(a.first, b.first);
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return a.second < b.second;
-  };
-  std::sort(items.begin(), items.end(), before);
-  Array sorted;
-  sorted.reserve(rows.size());
-  std::vector<Key> keys;
-  keys.reserve(items.size());
-  for (auto& [key, from] : items) {
-    sorted.push_back(std::move(rows[from]));
-    keys.push_back(key);
+// Puts the rows in the order of the sorted items, moving each row once.
+template <typename Items>
+void Permute(Array& rows, const Items& items) {
+  std::vector<bool> placed(rows.size());
+  for (std::size_t start = 0; start < rows.size(); ++start) {
+    if (placed[start]) continue;
+    Value first = std::move(rows[start]);
+    std::size_t to = start;
+    for (std::size_t from = items[to].second; from != start; from = items[to].second) {
+      rows[to] = std::move(rows[from]);
+      placed[to] = true;
+      to = from;
+    }
+    rows[to] = std::move(first);
+    placed[to] = true;
   }
-  rows.swap(sorted);
-  return keys;
 }
 
 }  // namespace
@@ -133,10 +131,12 @@ std::uint64_t SortWeight(char32_t c) {
   return static_cast<std::uint64_t>(c) * 4;
 }
 
-void AppendTextKey(std::string& out, std::string_view text) {
+bool AppendTextKey(std::string& out, std::string_view text) {
+  bool exact = true;
   for (std::size_t i = 0; i < text.size();) {
     const Utf8Char ch = Utf8At(text, i);
     i += ch.size;
+    exact = exact && !(ch.code == kBadByte && ch.size == 1);
     const std::uint64_t weight = SortWeight(ch.code);
     if (weight % 4 == 0) {
       Utf8Append(out, ch.code);  // a bad byte becomes U+FFFD, as the sort reads it
@@ -145,6 +145,7 @@ void AppendTextKey(std::string& out, std::string_view text) {
       out += static_cast<char>(kMarkBase + weight % 4);
     }
   }
+  return exact;
 }
 
 const Value& CellOf(const ArrayRef& row, long column) {
@@ -170,82 +171,98 @@ void RowIndex::Clear() {
   column_ = 0;
   descending_ = false;
   scale_ = 0;
+  lossy_ = false;
   keys_ = Keys();
   arena_ = Arena();
 }
 
 std::size_t RowIndex::Size() const {
-  return std::visit([](const auto& keys) { return keys.size(); }, keys_);
+  return std::visit([](const auto& items) { return items.size(); }, keys_);
+}
+
+template <typename Key, typename MakeKey>
+bool RowIndex::Take(const Array& rows, MakeKey make) {
+  Items<Key> items;
+  items.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::optional<Key> key = make(CellOf(rows[i].AsArray(), column_));
+    if (!key) return false;
+    items.emplace_back(*key, static_cast<std::uint32_t>(i));
+  }
+  // Equal keys keep the rows' order, so the result is that of a stable sort.
+  std::sort(items.begin(), items.end(), [this](const auto& a, const auto& b) {
+    const int c = Order(a.first, b.first);
+    if (c != 0) return descending_ ? c > 0 : c < 0;
+    return a.second < b.second;
+  });
+  keys_ = std::move(items);
+  return true;
 }
 
 void RowIndex::Build(Array& rows, long column, bool descending) {
   Clear();
-  std::vector<const Value*> cells;
-  cells.reserve(rows.size());
-  bool numbers = true, texts = true, blocks = false;
-  int scale = -1;
-  for (const Value& row : rows) {
-    const Value& cell = CellOf(row.AsArray(), column);
-    cells.push_back(&cell);
-    if (cell.IsNumber()) {
-      texts = false;
-      const int s = cell.Number().Scale();
-      if (scale < 0) scale = s;
-      numbers = numbers && s == scale;
-    } else {
-      numbers = false;
-      texts = texts && cell.IsText();
-      blocks = blocks || cell.IsBlock();
-    }
-  }
-  if (blocks) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Value& a, const Value& b) {
-      const Value& x = CellOf(a.AsArray(), column);
-      const Value& y = CellOf(b.AsArray(), column);
-      return descending ? SortsBefore(y, x) : SortsBefore(x, y);
-    });
-    return;
-  }
   column_ = column;
   descending_ = descending;
+  // The key form is guessed from the first cell and given up for the mixed
+  // one at the first cell that does not fit it.
+  const Value& first = rows.empty() ? CellOf(nullptr, 0) : CellOf(rows[0].AsArray(), column);
   std::string scratch;
   const auto store = [this](std::string_view bytes) { return arena_.Store(bytes); };
-  if (numbers) {
-    scale_ = std::max(scale, 0);
-    keys_ = SortRows<std::int64_t>(rows, cells, descending, [](const Value& v) { return v.Number().Units(); });
-  } else if (texts) {
-    keys_ = SortRows<std::string_view>(rows, cells, descending,
-                                       [&](const Value& v) { return store(TextKey(v.Text(), scratch)); });
-  } else {
-    keys_ = SortRows<MixedKey>(rows, cells, descending,
-                               [&](const Value& v) { return MixedKeyOf(v, scratch, store); });
+  bool taken = false;
+  if (first.IsNumber()) {
+    scale_ = first.Number().Scale();
+    taken = Take<std::int64_t>(rows, [this](const Value& v) -> std::optional<std::int64_t> {
+      if (!v.IsNumber() || v.Number().Scale() != scale_) return std::nullopt;
+      return v.Number().Units();
+    });
+  } else if (first.IsText()) {
+    taken = Take<std::string_view>(rows, [&](const Value& v) -> std::optional<std::string_view> {
+      if (!v.IsText()) return std::nullopt;
+      return store(TextKey(v.Text(), scratch, lossy_));
+    });
   }
+  if (!taken) {
+    arena_ = Arena();
+    lossy_ = false;
+    taken = Take<MixedKey>(rows, [&](const Value& v) { return MixedKeyOf(v, scratch, lossy_, store); });
+  }
+  if (taken) {
+    std::visit([&](const auto& items) { Permute(rows, items); }, keys_);
+    return;
+  }
+  Clear();
+  std::stable_sort(rows.begin(), rows.end(), [&](const Value& a, const Value& b) {
+    const Value& x = CellOf(a.AsArray(), column);
+    const Value& y = CellOf(b.AsArray(), column);
+    return descending ? SortsBefore(y, x) : SortsBefore(x, y);
+  });
 }
 
 std::optional<std::size_t> RowIndex::FindFirst(const Value& value,
                                                const std::function<bool(std::size_t)>& matches) const {
   std::string scratch;
+  bool lossy = lossy_;
   const auto asIs = [](std::string_view bytes) { return bytes; };
   return std::visit(
-      [&](const auto& keys) -> std::optional<std::size_t> {
-        using Key = typename std::decay_t<decltype(keys)>::value_type;
+      [&](const auto& items) -> std::optional<std::size_t> {
+        using Key = typename std::decay_t<decltype(items)>::value_type::first_type;
         std::optional<Key> probe;
         if constexpr (std::is_same_v<Key, std::int64_t>) {
           if (value.IsNumber()) probe = UnitsAt(value.Number(), scale_);
         } else if constexpr (std::is_same_v<Key, std::string_view>) {
-          if (value.IsText()) probe = TextKey(value.Text(), scratch);
+          if (value.IsText()) probe = TextKey(value.Text(), scratch, lossy);
         } else {
-          probe = MixedKeyOf(value, scratch, asIs);
+          probe = MixedKeyOf(value, scratch, lossy, asIs);
         }
         if (!probe) return std::nullopt;
-        const auto before = [this](const Key& a, const Key& b) {
-          const int c = Order(a, b);
+        const auto before = [this](const auto& item, const Key& key) {
+          const int c = Order(item.first, key);
           return descending_ ? c > 0 : c < 0;
         };
-        for (auto it = std::lower_bound(keys.begin(), keys.end(), *probe, before);
-             it != keys.end() && Order(*it, *probe) == 0; ++it) {
-          const auto pos = static_cast<std::size_t>(it - keys.begin());
-          if (matches(pos)) return pos;
+        for (auto it = std::lower_bound(items.begin(), items.end(), *probe, before);
+             it != items.end() && Order(it->first, *probe) == 0; ++it) {
+          const auto pos = static_cast<std::size_t>(it - items.begin());
+          if (!lossy || matches(pos)) return pos;
         }
         return std::nullopt;
       },

@@ -37,8 +37,10 @@ const Value& CellOf(const ArrayRef& row, long column);
 // point order (code * 4).
 std::uint64_t SortWeight(char32_t c);
 
-// Appends the sort key of `text` (see above) to `out`.
-void AppendTextKey(std::string& out, std::string_view text);
+// Appends the sort key of `text` (see above) to `out`. False when the text
+// holds bytes that are no UTF-8: read as U+FFFD, they share their key with
+// other texts.
+bool AppendTextKey(std::string& out, std::string_view text);
 
 class RowIndex {
 public:
@@ -55,9 +57,9 @@ public:
   std::size_t Size() const;
 
   // The first position (from 0) among the rows whose key equals the key of
-  // `value` for which `matches` holds, or nullopt. Equal keys are not yet
-  // equal values (two bad UTF-8 bytes share a key): `matches` compares the
-  // cells.
+  // `value` for which `matches` holds, or nullopt. Equal keys are equal
+  // values except where a text holds bad UTF-8 (two bad bytes share a key):
+  // only then is `matches` asked to compare the cells.
   std::optional<std::size_t> FindFirst(const Value& value,
                                        const std::function<bool(std::size_t)>& matches) const;
 
@@ -69,9 +71,16 @@ public:
   };
 
 private:
+  // Each key with the row's position before the sort, in the sorted order.
+  template <typename Key>
+  using Items = std::vector<std::pair<Key, std::uint32_t>>;
   // Numbers of one scale keep their units; texts their key bytes in arena_.
-  using Keys = std::variant<std::vector<std::int64_t>, std::vector<std::string_view>,
-                            std::vector<MixedKey>>;
+  using Keys = std::variant<Items<std::int64_t>, Items<std::string_view>, Items<MixedKey>>;
+
+  // Takes every row's key through `make` (nullopt: a cell it cannot key),
+  // sorts and keeps them; false at the first cell it cannot key.
+  template <typename Key, typename MakeKey>
+  bool Take(const Array& rows, MakeKey make);
 
   // Holds the key bytes; a chunk never moves, so the keys can view it.
   class Arena {
@@ -87,6 +96,7 @@ private:
   long column_ = 0;
   bool descending_ = false;
   int scale_ = 0;
+  bool lossy_ = false;  // some text key stands for bad UTF-8
   Arena arena_;
   Keys keys_;
 };
