@@ -4,30 +4,13 @@
 #include <cstdint>
 
 #include "didizev/msgbox.h"
+#include "didizev/rowindex.h"
 #include "didizev/text.h"
 
 namespace didizev {
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
-
-// Sort weight of a code point: the Serbian letters sit right after their
-// base letter, every other character keeps its code point order.
-std::uint64_t SortWeight(char32_t c) {
-  switch (c) {
-    case U'Č': return 'C' * 4 + 1;
-    case U'Ć': return 'C' * 4 + 2;
-    case U'Đ': return 'D' * 4 + 1;
-    case U'Š': return 'S' * 4 + 1;
-    case U'Ž': return 'Z' * 4 + 1;
-    case U'č': return 'c' * 4 + 1;
-    case U'ć': return 'c' * 4 + 2;
-    case U'đ': return 'd' * 4 + 1;
-    case U'š': return 's' * 4 + 1;
-    case U'ž': return 'z' * 4 + 1;
-  }
-  return static_cast<std::uint64_t>(c) * 4;
-}
 
 int CompareText(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
@@ -44,14 +27,8 @@ int CompareText(std::string_view a, std::string_view b) {
 
 long ToLong(const Value& v) { return static_cast<long>(v.Number().ToInt64()); }
 
-const Value& Element(const ArrayRef& row, long pos) {
-  static const Value nil;
-  if (!row || pos < 1 || pos > static_cast<long>(row->size())) return nil;
-  return (*row)[pos - 1];
-}
-
 std::string KindOf(const Value& structureRow) {
-  return Element(structureRow.AsArray(), 2).Text();
+  return CellOf(structureRow.AsArray(), 2).Text();
 }
 
 }  // namespace
@@ -159,10 +136,10 @@ Value RowSet::Get(const Value& key) const {
   if (pos < 1 || pos > ColCount()) return Value("NIL");
   if (Rows > 0) {
     const ArrayRef* row = RowAt(curTuple);
-    return row ? Element(*row, pos) : Value();
+    return row ? CellOf(*row, pos) : Value();
   }
   // No rows: an empty value by the column's kind, not the blank row's value.
-  const std::string kind = KindOf(Element(Struct, pos));
+  const std::string kind = KindOf(CellOf(Struct, pos));
   if (kind == "C" || kind == "M") return Value("");
   if (kind == "N") return Value(0);
   if (kind == "D") return Value(Date());
@@ -172,7 +149,13 @@ Value RowSet::Get(const Value& key) const {
 Value RowSet::GetRow() const {
   if (Rows == 0) return Value();
   const ArrayRef* row = RowAt(curTuple);
-  return row ? Value(*row) : Value();
+  if (!row) return Value();
+  // The caller may change the row through what it gets: Seek checks the key
+  // of every row handed out before it trusts the index.
+  if (lent_.size() >= settleAt_) SettleLentRows();
+  if (*row && (lent_.empty() || lent_.back().row.lock() != *row))
+    lent_.push_back({*row, CellOf(*row, index_.Column())});
+  return Value(*row);
 }
 
 CodeBlock RowSet::Block(long column) const {
@@ -182,7 +165,7 @@ CodeBlock RowSet::Block(long column) const {
     if (!alive) return Value();
     const RowSet& ds = **alive;
     const ArrayRef* row = ds.RowAt(ds.RowCount() == 0 ? 1 : ds.RecNo());
-    return row ? Element(*row, column) : Value();
+    return row ? CellOf(*row, column) : Value();
   };
 }
 
@@ -193,7 +176,7 @@ CodeBlock RowSet::ImgBlock(long column, long idle, long ticked, long cleared) co
     if (!alive) return Value();
     const RowSet& ds = **alive;
     const ArrayRef* row = ds.RowAt(ds.RecNo());
-    const Value& v = row ? Element(*row, column) : Element(nullptr, 0);
+    const Value& v = row ? CellOf(*row, column) : CellOf(nullptr, 0);
     if (v.IsNil()) return Value(idle);
     return Value(v.IsLogical() && v.Logical() ? ticked : cleared);
   };
@@ -202,7 +185,7 @@ CodeBlock RowSet::ImgBlock(long column, long idle, long ticked, long cleared) co
 Value RowSet::CellAt(long row, long column) const {
   if (row < 1 || row > Rows) return Value();
   const ArrayRef* r = RowAt(row);
-  return r ? Element(*r, column) : Value();
+  return r ? CellOf(*r, column) : Value();
 }
 
 std::string RowSet::ColName(long column) const {
@@ -212,7 +195,7 @@ std::string RowSet::ColName(long column) const {
 
 long RowSet::ColPos(std::string_view name) const {
   for (std::size_t i = 0; i < Struct->size(); ++i)
-    if (SameName(Element((*Struct)[i].AsArray(), 1).Text(), name)) return static_cast<long>(i) + 1;
+    if (SameName(CellOf((*Struct)[i].AsArray(), 1).Text(), name)) return static_cast<long>(i) + 1;
   return 0;
 }
 
@@ -224,13 +207,18 @@ long RowSet::IndexOn(const Value& key, std::string_view order) {
     const long n = ToLong(key);
     if (n >= 1 && n <= static_cast<long>(Struct->size())) Idx = n;
   }
-  if (Idx == 0) return 0;
-  const bool descending = Upper(Left(order, 3)) == "DES";
-  const long col = Idx;
-  std::stable_sort(Data->begin(), Data->end(), [&](const Value& a, const Value& b) {
-    const Value& x = Element(a.AsArray(), col);
-    const Value& y = Element(b.AsArray(), col);
-    return descending ? SortsBefore(y, x) : SortsBefore(x, y);
+  if (Idx == 0) {
+    index_.Clear();
+    return 0;
+  }
+  index_.Build(*Data, Idx, Upper(Left(order, 3)) == "DES");
+  indexedAt_ = changes_;
+  indexedData_ = Data;
+  // Rows still held by others are checked against the keys they have now.
+  std::erase_if(lent_, [&](LentRow& lent) {
+    const ArrayRef row = lent.row.lock();
+    if (row) lent.key = CellOf(row, Idx);
+    return !row || row.use_count() <= 2;  // held by Data (and `row`) alone
   });
   GoTop();
   return Idx;
@@ -241,13 +229,43 @@ bool RowSet::Seek(const Value& value) {
     MsgBox("Nema aktivnog indeksa u DataSet-u !", seekTitle_);
     return foundMark;
   }
+  if (IndexUsable()) {
+    const auto pos = index_.FindFirst(value, [&](std::size_t p) { return CellOf((*Data)[p].AsArray(), Idx) == value; });
+    if (!pos) return foundMark = false;
+    curTuple = static_cast<long>(*pos) + 1;
+    return foundMark = true;
+  }
   for (std::size_t i = 0; i < Data->size(); ++i) {
-    if (Element((*Data)[i].AsArray(), Idx) == value) {
+    if (CellOf((*Data)[i].AsArray(), Idx) == value) {
       curTuple = static_cast<long>(i) + 1;
       return foundMark = true;
     }
   }
   return foundMark = false;
+}
+
+void RowSet::RowsChanged() { ++changes_; }
+
+bool RowSet::IndexUsable() {
+  if (index_.Column() == 0) return false;
+  const bool sameData = !indexedData_.owner_before(Data) && !Data.owner_before(indexedData_);
+  if (sameData && index_.Column() == Idx && Rows > 0 && index_.Size() == Data->size()) {
+    SettleLentRows();
+    if (indexedAt_ == changes_) return true;
+  }
+  index_.Clear();  // stale for good: only IndexOn sorts the rows again
+  return false;
+}
+
+void RowSet::SettleLentRows() const {
+  const long column = index_.Column();
+  std::erase_if(lent_, [&](const LentRow& lent) {
+    const ArrayRef row = lent.row.lock();
+    if (!row) return true;
+    if (column > 0 && !(CellOf(row, column) == lent.key)) ++changes_;
+    return row.use_count() <= 2;  // no one else can change it any more
+  });
+  settleAt_ = 2 * lent_.size() + 16;
 }
 
 void RowSet::SendEvent(long code) {
@@ -265,7 +283,10 @@ void RowSet::SetNoIVar(std::string_view name, Value value) {
   const long pos = ColPos(name);
   if (pos == 0 || Rows == 0) return;
   const ArrayRef* row = RowAt(curTuple);
-  if (row && *row && pos <= static_cast<long>((*row)->size())) (**row)[pos - 1] = std::move(value);
+  if (row && *row && pos <= static_cast<long>((*row)->size())) {
+    (**row)[pos - 1] = std::move(value);
+    if (pos == index_.Column()) RowsChanged();
+  }
 }
 
 void RowSet::RegisterEvent(const std::shared_ptr<DataSetListener>& listener) {
@@ -273,12 +294,14 @@ void RowSet::RegisterEvent(const std::shared_ptr<DataSetListener>& listener) {
 }
 
 void RowSet::ClearRows() {
+  RowsChanged();
   Data = std::make_shared<Array>(Array{Value(Blank)});
   Rows = 0;
   GoTop();
 }
 
 void RowSet::AddRow(ArrayRef row) {
+  RowsChanged();
   if (Rows == 0) Data->clear();
   Data->push_back(Value(std::move(row)));
   ++Rows;
@@ -291,6 +314,7 @@ bool RowSet::RemoveCurrentRow() {
     ClearRows();
     return true;
   }
+  RowsChanged();
   Data->erase(Data->begin() + (curTuple - 1));
   --Rows;
   GoTo(std::min(curTuple, Rows));
@@ -298,6 +322,9 @@ bool RowSet::RemoveCurrentRow() {
 }
 
 void RowSet::ReleaseAll() {
+  RowsChanged();
+  index_.Clear();
+  lent_.clear();
   Blank = std::make_shared<Array>();
   Struct = std::make_shared<Array>();
   Column.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // The shared part of the data-set interface: rows held in memory, navigation
 // and its marks, field access, sorting and searching, and the change
-// notification. `THash` and `TPgTable` derive from it and add how rows come
+// notification. IndexOn keeps the sort keys, so that Seek on the sorted rows
+// searches by halves; any change of the rows after it makes Seek read the
+// rows one by one again, with the same results. `THash` and `TPgTable` derive from it and add how rows come
 // in and go out.
 //
 // Members keep the system's names. `Data` holds the rows (each an array,
@@ -9,12 +11,14 @@
 // standing for the empty set (the blank row itself, or what `Update` stored in
 // its place).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "didizev/dataset.h"
+#include "didizev/rowindex.h"
 
 namespace didizev {
 
@@ -78,6 +82,10 @@ protected:
   bool RemoveCurrentRow();
   // Releases rows, structure and listeners (what Destroy leaves).
   void ReleaseAll();
+  // Must follow every change of Data or of a row in it that is not made by
+  // the methods of this class (those call it themselves): Seek then stops
+  // searching the rows by halves until the next IndexOn.
+  void RowsChanged();
 
   ArrayRef Blank = std::make_shared<Array>();
   ArrayRef Struct = std::make_shared<Array>();
@@ -92,7 +100,28 @@ protected:
   long Idx = 1;
 
 private:
+  // A row handed out by GetRow, with the key cell it had when the index was
+  // built or when it was handed out, whichever was later.
+  struct LentRow {
+    std::weak_ptr<Array> row;
+    Value key;
+  };
+
+  // Whether the index still describes Data: built on this column of these
+  // rows, no change since, and no handed-out row with a changed key.
+  bool IndexUsable();
+  // Checks the handed-out rows against their keys and forgets those no one
+  // else holds any more.
+  void SettleLentRows() const;
+
   std::string seekTitle_;
+  // The keys of the last IndexOn, for Seek.
+  RowIndex index_;
+  mutable std::uint64_t changes_ = 0;
+  std::uint64_t indexedAt_ = 0;
+  std::weak_ptr<Array> indexedData_;
+  mutable std::vector<LentRow> lent_;
+  mutable std::size_t settleAt_ = 16;
   std::vector<std::weak_ptr<DataSetListener>> listeners_;
   // Blocks handed out hold this weakly, so a block evaluated after the data
   // set is gone gives nil instead of reading freed memory.

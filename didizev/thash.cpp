@@ -27,6 +27,7 @@ THash& THash::Create(const Value& structure, const Value& rows) {
     Rows = static_cast<long>(Data->size());
     curTuple = 1;
   }
+  RowsChanged();
   GoTop();
   Created = true;
   return *this;
@@ -66,6 +67,7 @@ bool THash::Update(const Names& names, const Array& values) {
   // The copy takes the row's place; with no rows it replaces the row that
   // stands for the empty set, never the blank row itself.
   (*Data)[RecNo() - 1] = Value(std::move(row));
+  RowsChanged();
   SendEvent(kChangeUpdate);
   return true;
 }

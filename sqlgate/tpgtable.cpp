@@ -86,6 +86,7 @@ TPgTable& TPgTable::Create(ConnRef connection, Value query, std::optional<std::s
     }
     PGCLOSE(result);
   }
+  RowsChanged();
   GoTop();
   Created = true;
   return *this;

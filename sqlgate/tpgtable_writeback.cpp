@@ -124,6 +124,7 @@ bool TPgTable::Update(const Names& names, const Array& values) {
     }
   }
   (*Data)[position - 1] = Value(std::move(row));
+  RowsChanged();
   SendEvent(didizev::kChangeUpdate);
   return true;
 }
@@ -173,6 +174,7 @@ void TPgTable::ReFresh() {
     ClearRows();
   }
   PGCLOSE(result);
+  RowsChanged();
   GoTop();
   SendEvent(didizev::kChangeRefresh);
 }
@@ -190,6 +192,7 @@ bool TPgTable::ReFreshCurrent() {
   ArrayRef row = ReRead(*rowId, Get(Value("RecId")));
   if (!row) return false;
   (*Data)[position - 1] = Value(std::move(row));
+  RowsChanged();
   SendEvent(didizev::kChangeRefreshCurrent);
   return true;
 }

@@ -199,6 +199,32 @@ TEST_F(WriteBack, RefreshCurrentRereadsOneRow) {
   EXPECT_EQ(query->Get("Oid"), Value(0));
 }
 
+// Rows replaced in place after IndexOn (Update, ReFreshCurrent, ReFresh):
+// Seek answers from the rows as they are now, not as they were sorted.
+TEST_F(WriteBack, SeekAfterIndexOnSeesRowsReplacedInPlace) {
+  auto t = Lines({10, 20, 30});
+  ASSERT_EQ(t->IndexOn(Value("sifra")), 2);
+  t->GoTo(1);
+  ASSERT_TRUE(t->Update({"sifra"}, {40}));
+  EXPECT_FALSE(t->Seek(Value(10)));
+  EXPECT_TRUE(t->Seek(Value(40)));
+  EXPECT_EQ(t->RecNo(), 1);
+
+  ASSERT_EQ(t->IndexOn(Value("sifra")), 2);  // 20 30 40
+  t->GoTo(2);
+  Elsewhere("update stav set sifra = 5 where sifra = 30;");
+  ASSERT_TRUE(t->ReFreshCurrent());
+  EXPECT_TRUE(t->Seek(Value(5)));
+  EXPECT_EQ(t->RecNo(), 2);
+
+  ASSERT_EQ(t->IndexOn(Value("sifra")), 2);
+  Elsewhere("update stav set sifra = 50 where sifra = 5;");
+  t->ReFresh();
+  EXPECT_FALSE(t->Seek(Value(5)));
+  EXPECT_TRUE(t->Seek(Value(50)));
+  EXPECT_EQ(t->Get(Value("sifra")), Value(50));
+}
+
 TEST_F(WriteBack, ViewModeRefusesEveryChange) {
   auto t = Lines({10}, {}, "");
   EXPECT_FALSE(t->Append({"kid", "sifra"}, {1, 20}));
