@@ -120,6 +120,13 @@ class HallDbTest : public sqlgate::testing::PgTest {
                                ", " + std::to_string(sto) + ", " + iznos + ");"));
   }
 
+  // The hall made and refreshed for the logged-in waiter 0123.
+  static void ForWaiter(TReon& hall) {
+    ASSERT_TRUE(hall.Create());
+    hall.QryPor->Set("Konobar", Value("0123"));
+    hall.PanelRefresh();
+  }
+
   static std::vector<std::string> Statuses(const TProdajaTab& page) {
     std::vector<std::string> s;
     for (const auto& b : page.aTbl) s.push_back(b->Record()->status);
@@ -264,8 +271,7 @@ TEST_F(HallDbTest, RefreshFollowsRandomTableRows) {
                          "insert into reoni (sifra, naziv, slika) values (1, 'A', 0), (2, 'B', 0), (3, 'C', 0);"
                          "insert into stolovi (reon, sifra, naziv, pozicija, velicina) values " + tables + ";"));
   TReon hall;
-  ASSERT_TRUE(hall.Create());
-  hall.QryPor->Set("Konobar", Value("0123"));
+  ASSERT_NO_FATAL_FAILURE(ForWaiter(hall));
 
   struct Row {
     bool present = true;
@@ -322,9 +328,7 @@ TEST_F(HallDbTest, RefreshListsNoOrderNotEvenOneStoredWithoutATable) {
   Order("000001", "0123", 1, 3, "100.00");
   Order("000002", "0123", 0, 0, "10.00");
   TReon hall;
-  ASSERT_TRUE(hall.Create());
-  hall.QryPor->Set("Konobar", Value("0123"));
-  hall.PanelRefresh();
+  ASSERT_NO_FATAL_FAILURE(ForWaiter(hall));
   hall.StoSelect(hall.aTab[0]->aTbl[2]->Record());
   ASSERT_EQ(hall.DsPor->RowCount(), 1);
   EXPECT_EQ(hall.QryStv->Get("DokId").Text(), "001258000001");
