@@ -83,9 +83,9 @@ insert into izv_sql values
  'from kasa_dok d left join tipovi t on t.sifra = d.tip left join korisnik k on k.sifra = d.kasir '
  'where d.kid = :KLIJENT and d.dokid = :DOKID'),
 ('dok_lista',
- 'select string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as oznaka, '
- 'to_char(min(d.datum), ''DD.MM.YYYY'') || '' - '' || to_char(max(d.datum), ''DD.MM.YYYY'') as vreme, '
- '''Zbirni račun'' as vrsta, '''' as kasir, min(d.partner) as partner '
+ 'select to_char(min(d.datum), ''DD.MM.YYYY'') || '' - '' || to_char(max(d.datum), ''DD.MM.YYYY'') as vreme, '
+ '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as vrsta, '
+ ''''' as kasir '
  'from kasa_dok d where d.kid = :KLIJENT and #FILTER#'),
 ('kupac',
  'select p.naziv, p.vlasnik, p.adresa, p.mesto, p.pib, p.mb '
