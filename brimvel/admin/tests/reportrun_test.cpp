@@ -158,41 +158,56 @@ Strings Missing(const std::string& text, const Strings& parts) {
 }
 
 TEST_F(ReportDemo, ReceiptWithTheBuyerAsTyped) {
-  const std::string text =
-      Render("RACUN", "S",
-             {{"DOKID", Value("001255000001")}, {"PIB", Value("100000103")}, {"NAZIV", Value("Knjigovodstvo Zbir")},
-              {"VLASNIK", Value("Vesna Lukić")}, {"ADRESA", Value("Zmaj Jovina 3")}, {"MESTO", Value("Novi Sad")},
-              {"ISECAK", Value("11")}});
-  EXPECT_EQ(Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Knjigovodstvo Zbir", "Cara Dušana 12, Novi Sad Vesna Lukić",
-        "PIB 100000001 MB 20000001 Zmaj Jovina 3, Novi Sad", "PIB 100000103", "Fiskalni isečak 11",
-        "RAČUN 001-255-000001", "Gotovinski " + Today(), "Marko Petrović Strana 1",
-        "R.br. Šifra Naziv JM Količina Cena Iznos", "1 000004 Sremska kobasica Kom 2.000 480.00 960.00",
-        "2 000001 Proja sa sirom Kom 1.000 220.00 220.00", "3 000026 Kola 0,25 Kom 1.000 250.00 250.00",
-        // 20% of each line's amount: 160.00 + 36.67 + 41.67.
-        "Broj stavki: 3 Osnovica: 1,191.66", "PDV: 238.34", "UKUPNO: 1,430.00", "Prenos 1,430.00"}), Strings{}) << text;
+  const std::string text = Render("RACUN", "S",
+                                  {{"DOKID", Value("001255000001")},
+                                   {"PIB", Value("100000103")},
+                                   {"NAZIV", Value("Knjigovodstvo Zbir")},
+                                   {"VLASNIK", Value("Vesna Lukić")},
+                                   {"ADRESA", Value("Zmaj Jovina 3")},
+                                   {"MESTO", Value("Novi Sad")},
+                                   {"ISECAK", Value("11")}});
+  EXPECT_EQ(
+      Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Knjigovodstvo Zbir", "Cara Dušana 12, Novi Sad Vesna Lukić",
+                     "PIB 100000001 MB 20000001 Zmaj Jovina 3, Novi Sad", "PIB 100000103", "Fiskalni isečak 11",
+                     "RAČUN 001-255-000001", "Gotovinski " + Today(), "Marko Petrović Strana 1",
+                     "R.br. Šifra Naziv JM Količina Cena Iznos", "1 000004 Sremska kobasica Kom 2.000 480.00 960.00",
+                     "2 000001 Proja sa sirom Kom 1.000 220.00 220.00", "3 000026 Kola 0,25 Kom 1.000 250.00 250.00",
+                     // 20% of each line's amount: 160.00 + 36.67 + 41.67.
+                     "Broj stavki: 3 Osnovica: 1,191.66", "PDV: 238.34", "UKUPNO: 1,430.00", "Prenos 1,430.00"}),
+      Strings{})
+      << text;
   EXPECT_EQ(text.find('\f'), text.size() - 1);  // one page
 }
 
 TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
   const std::string text = Render("RACUN", "V", {{"DOKID", Value("001255000002")}});
-  EXPECT_EQ(Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Tehnomarket d.o.o.", "Cara Dušana 12, Novi Sad Ana Kovač",
-        "PIB 100000001 MB 20000001 Bulevar oslobođenja 5, Novi Sad", "Tekući račun 160-0000000000001-00",
-        "PIB 100000101 MB 20000101", "Virmanom: 4,010.00", "FAKTURA 001-255-000002", "Virmanski " + Today(),
-        "Jelena Ilić", "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00",
-        "2 000060 Kuvano vino Kom 2.000 280.00 560.00",
-        // 3450 at 20% carries 575.00, 560 at 10% carries 50.91.
-        "Broj stavki: 2 Osnovica: 3,384.09", "PDV: 625.91", "UKUPNO: 4,010.00"}), Strings{}) << text;
+  EXPECT_EQ(
+      Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Tehnomarket d.o.o.", "Cara Dušana 12, Novi Sad Ana Kovač",
+                     "PIB 100000001 MB 20000001 Bulevar oslobođenja 5, Novi Sad", "Tekući račun 160-0000000000001-00",
+                     "PIB 100000101 MB 20000101", "Virmanom: 4,010.00", "FAKTURA 001-255-000002",
+                     "Virmanski " + Today(), "Jelena Ilić", "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00",
+                     "2 000060 Kuvano vino Kom 2.000 280.00 560.00",
+                     // 3450 at 20% carries 575.00, 560 at 10% carries 50.91.
+                     "Broj stavki: 2 Osnovica: 3,384.09", "PDV: 625.91", "UKUPNO: 4,010.00"}),
+      Strings{})
+      << text;
 }
 
 TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
   const std::string own = Render("RACUN", "K", {{"DOKID", Value("001255000003")}});
   EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000051 Espreso Kom 1.000 180.00 180.00",
-                                  "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}), Strings{}) << own;
+                          "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}),
+            Strings{})
+      << own;
   EXPECT_FALSE(Has(own, "Kupac"));
 
   const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
-  EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.", "Računi 001-255-000002, 001-255-000003 " + Today() + " - " + Today(), "2 000060 Kuvano vino Kom 2.000 280.00 560.00",
-        "3 000051 Espreso Kom 1.000 180.00 180.00", "Broj stavki: 3", "PDV: 655.91", "UKUPNO: 4,190.00"}), Strings{}) << list;
+  EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.",
+                           "Računi 001-255-000002, 001-255-000003 " + Today() + " - " + Today(),
+                           "2 000060 Kuvano vino Kom 2.000 280.00 560.00", "3 000051 Espreso Kom 1.000 180.00 180.00",
+                           "Broj stavki: 3", "PDV: 655.91", "UKUPNO: 4,190.00"}),
+            Strings{})
+      << list;
 }
 
 TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
@@ -201,9 +216,11 @@ TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
                                    {"STAMPOD", Value("2024-05-17 00:00:00")},
                                    {"STAMPDO", Value("2024-05-17 23:59:59")}});
   EXPECT_EQ(Missing(text, {"REKAPITULACIJA PAZARA", "Period 2024-05-17 00:00:00 - 2024-05-17 23:59:59",
-        "Račun Vreme Vrsta Gotovina Ček Kartica Virman Iznos", "001-255-000001 " + Today(),
-        "Gotovinski 1,430.00 0.00 0.00 0.00 1,430.00", "Virmanski 0.00 0.00 0.00 4,010.00 4,010.00",
-        "Kuće 0.00 0.00 0.00 0.00 180.00", "Ukupno računa: 3 1,430.00 0.00 0.00 4,010.00 5,620.00"}), Strings{}) << text;
+                           "Račun Vreme Vrsta Gotovina Ček Kartica Virman Iznos", "001-255-000001 " + Today(),
+                           "Gotovinski 1,430.00 0.00 0.00 0.00 1,430.00", "Virmanski 0.00 0.00 0.00 4,010.00 4,010.00",
+                           "Kuće 0.00 0.00 0.00 0.00 180.00", "Ukupno računa: 3 1,430.00 0.00 0.00 4,010.00 5,620.00"}),
+            Strings{})
+      << text;
   EXPECT_FALSE(Has(text, "001-255-000004"));  // not in the list
 }
 
@@ -216,13 +233,16 @@ TEST_F(ReportDemo, SalesOfTheDayRunOverTwoPagesWithTheCarriedTotal) {
   // 48 lines fit under the header: the first 48 articles by code, four of
   // them also on receipts 1 and 2 (3 Sremska kobasica, 4 Karađorđeva).
   EXPECT_EQ(Missing(first, {"PRODAJA NA DAN " + Today(), "Strana 1", "Šifra Naziv JM Količina Cena Iznos",
-                                  "000004 Sremska kobasica Kom 3.000 480.00 1,440.00",
-                                  "000007 Karađorđeva šnicla Kom 4.000 1,150.00 4,600.00", "Prenos 33,750.00"}), Strings{}) << first;
+                            "000004 Sremska kobasica Kom 3.000 480.00 1,440.00",
+                            "000007 Karađorđeva šnicla Kom 4.000 1,150.00 4,600.00", "Prenos 33,750.00"}),
+            Strings{})
+      << first;
   EXPECT_FALSE(Has(first, "000049"));
   EXPECT_EQ(Missing(second, {"PRODAJA NA DAN " + Today(), "Strana 2", "Šifra Naziv JM Količina Cena Iznos",
-                                  "000049 Vinjak 0,03 Kom 1.000 160.00 160.00",
-                                  "000060 Kuvano vino Kom 3.000 280.00 840.00", "Artikala: 60 UKUPNO: 37,090.00",
-                                  "Prenos 37,090.00"}), Strings{}) << second;
+                             "000049 Vinjak 0,03 Kom 1.000 160.00 160.00", "000060 Kuvano vino Kom 3.000 280.00 840.00",
+                             "Artikala: 60 UKUPNO: 37,090.00", "Prenos 37,090.00"}),
+            Strings{})
+      << second;
   // Another day sold nothing.
   const std::string other = Render("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today() - 1)}});
   EXPECT_HAS(other, "Artikala: 0 UKUPNO: 0.00");
@@ -237,17 +257,18 @@ TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
   auto master = sqlgate::TPostGre::New();
   ASSERT_TRUE(master->connect(params));
   ASSERT_TRUE(master->exec("begin;"));
-  ASSERT_TRUE(master->exec(
-      "insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values ('I39A','I39A','Izlaz probni','Kom','1',100);"
-      "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum) values "
-      "('001','001','255','900001','001255900001', current_date - 1),"
-      "('001','001','255','900002','001255900002', current_date + 1),"
-      "('001','002','255','900003','001255900003', current_date - 1);"
-      "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) values "
-      "('001','001255900001',1,'I39A',2,100,200),('001','001255900002',1,'I39A',5,100,500),"
-      "('001','001255900003',1,'I39A',7,100,700);"));
-  const std::string text =
-      test::ReportPdfText("PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
+  ASSERT_TRUE(
+      master->exec("insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values ('I39A','I39A','Izlaz "
+                   "probni','Kom','1',100);"
+                   "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum) values "
+                   "('001','001','255','900001','001255900001', current_date - 1),"
+                   "('001','001','255','900002','001255900002', current_date + 1),"
+                   "('001','002','255','900003','001255900003', current_date - 1);"
+                   "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) values "
+                   "('001','001255900001',1,'I39A',2,100,200),('001','001255900002',1,'I39A',5,100,500),"
+                   "('001','001255900003',1,'I39A',7,100,700);"));
+  const std::string text = test::ReportPdfText(
+      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
   master->exec("rollback;");
   // Only outlet 001, only up to today.
   EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT 001");
@@ -283,7 +304,8 @@ TEST_F(ReportRunnerTest, FailuresAreToldInAnErrorBoxAndShowNoPreview) {
       {"RACUN", "X", "", "Traženi izveštaj nepostoji."},
       {"RACUN", "", "", "Traženi izveštaj nepostoji."},  // without a kind: the row of the empty kind
       {"PROBA", "1", "", failed + "ParseTemplate\r\nline 3, column 28: "},
-      {"PROBA", "2", "", failed + "RunDatasets\r\ndatasets.x: the query failed: ERROR:  relation \"nepostoji\" does not exist"},
+      {"PROBA", "2", "",
+       failed + "RunDatasets\r\ndatasets.x: the query failed: ERROR:  relation \"nepostoji\" does not exist"},
       {"RACUN", "V", "Server=h;Host=x", failed + "Connect\r\nunknown connection setting \"host\""},
       {"RACUN", "V", "Server=127.0.0.1;port=1;Database=kasa;Uid=kasa;Pwd=tajna", failed + "Connect\r\n"},
   };
@@ -357,8 +379,9 @@ TEST_F(ReportRunnerTest, CallersConnectionTextReadsThatDatabase) {
   }
   PreviewCloser seen;
   gui::ScriptedAnswerer answers;
-  VIEWREPORT("PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}},
-             "Server=" + host + ";port=" + port + ";Database=" + std::getenv("POS_MASTER_DB") + ";Uid=" + user + ";Pwd=");
+  VIEWREPORT(
+      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}},
+      "Server=" + host + ";port=" + port + ";Database=" + std::getenv("POS_MASTER_DB") + ";Uid=" + user + ";Pwd=");
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text;
   EXPECT_EQ(seen.title, "Stanje na dan");
   EXPECT_EQ(seen.pages, 1);
