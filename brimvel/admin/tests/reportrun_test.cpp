@@ -194,12 +194,15 @@ TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
 }
 
 TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
-  const std::string own = Render("RACUN", "K", {{"DOKID", Value("001255000003")}});
-  EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000051 Espreso Kom 1.000 180.00 180.00",
-                          "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}),
-            Strings{})
-      << own;
-  EXPECT_FALSE(Has(own, "Kupac"));
+  // The kinds K, L and T print the receipt alone, without a buyer.
+  for (const char* kind : {"K", "L", "T"}) {
+    const std::string own = Render("RACUN", kind, {{"DOKID", Value("001255000003")}});
+    EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000051 Espreso Kom 1.000 180.00 180.00",
+                            "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}),
+              Strings{})
+        << own;
+    EXPECT_FALSE(Has(own, "Kupac")) << kind;
+  }
 
   const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
   EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.",
