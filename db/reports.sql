@@ -39,24 +39,6 @@ insert into izv_deo values
 ('dokument', $j$[
   {"x": 0, "y": 34, "width": 130, "height": 5, "text": "{dok.vrsta}   {dok.vreme}   {dok.kasir}"}]$j$),
 
-('glava_stavki', $j$[
-  {"x": 0,   "y": 42, "width": 10, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "R.br."},
-  {"x": 12,  "y": 42, "width": 18, "height": 5, "font": {"size": 9, "bold": true}, "text": "Šifra"},
-  {"x": 32,  "y": 42, "width": 68, "height": 5, "font": {"size": 9, "bold": true}, "text": "Naziv"},
-  {"x": 100, "y": 42, "width": 10, "height": 5, "font": {"size": 9, "bold": true}, "text": "JM"},
-  {"x": 110, "y": 42, "width": 22, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Količina"},
-  {"x": 132, "y": 42, "width": 24, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Cena"},
-  {"x": 156, "y": 42, "width": 24, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Iznos"}]$j$),
-
-('stavka', $j${"dataset": "stavke", "height": 5, "items": [
-  {"x": 0,   "y": 0, "width": 10, "height": 5, "align": "right", "font": {"size": 9}, "text": "{rb}"},
-  {"x": 12,  "y": 0, "width": 18, "height": 5, "font": {"size": 9}, "text": "{sifra}"},
-  {"x": 32,  "y": 0, "width": 68, "height": 5, "font": {"size": 9}, "text": "{naziv}"},
-  {"x": 100, "y": 0, "width": 10, "height": 5, "font": {"size": 9}, "text": "{jm}"},
-  {"x": 110, "y": 0, "width": 22, "height": 5, "align": "right", "font": {"size": 9}, "text": "{kol|99,999.999}"},
-  {"x": 132, "y": 0, "width": 24, "height": 5, "align": "right", "font": {"size": 9}, "text": "{cena|9,999,999.99}"},
-  {"x": 156, "y": 0, "width": 24, "height": 5, "align": "right", "font": {"size": 9}, "text": "{iznos|9,999,999.99}"}]}$j$),
-
 ('prenos', $j${"height": 8, "items": [
   {"x": 100, "y": 2, "width": 80, "height": 5, "align": "right", "font": {"size": 9},
    "text": "Prenos {sum(iznos)|9,999,999.99}"}]}$j$),
@@ -70,6 +52,53 @@ insert into izv_deo values
   {"x": 100, "y": 14, "width": 50, "height": 6, "font": {"bold": true}, "text": "UKUPNO:"},
   {"x": 150, "y": 14, "width": 30, "height": 6, "align": "right", "font": {"bold": true},
    "text": "{sum(iznos)|9,999,999.99}"}]$j$);
+
+-- The columns of the tables the reports print: where each stands, its
+-- heading and what it shows.
+create temporary table izv_kolona (
+  tabela text, rb integer, x numeric, sirina numeric, desno boolean, naslov text, polje text,
+  primary key (tabela, rb));
+
+insert into izv_kolona values
+('stavke', 1,   0, 10, true,  'R.br.',    '{rb}'),
+('stavke', 2,  12, 18, false, 'Šifra',    '{sifra}'),
+('stavke', 3,  32, 68, false, 'Naziv',    '{naziv}'),
+('stavke', 4, 100, 10, false, 'JM',       '{jm}'),
+('stavke', 5, 110, 22, true,  'Količina', '{kol|99,999.999}'),
+('stavke', 6, 132, 24, true,  'Cena',     '{cena|9,999,999.99}'),
+('stavke', 7, 156, 24, true,  'Iznos',    '{iznos|9,999,999.99}'),
+('racuni', 1,   0, 30, false, 'Račun',    '{oznaka}'),
+('racuni', 2,  30, 26, false, 'Vreme',    '{vreme}'),
+('racuni', 3,  56, 22, false, 'Vrsta',    '{vrsta}'),
+('racuni', 4,  78, 20, true,  'Gotovina', '{pl_got|999,999.99}'),
+('racuni', 5,  98, 20, true,  'Ček',      '{pl_cek|999,999.99}'),
+('racuni', 6, 118, 20, true,  'Kartica',  '{pl_kre|999,999.99}'),
+('racuni', 7, 138, 20, true,  'Virman',   '{pl_ost|999,999.99}'),
+('racuni', 8, 158, 22, true,  'Iznos',    '{iznos|9,999,999.99}'),
+('prodaja', 1,   0, 20, false, 'Šifra',    '{sifra}'),
+('prodaja', 2,  22, 78, false, 'Naziv',    '{naziv}'),
+('prodaja', 3, 100, 10, false, 'JM',       '{jm}'),
+('prodaja', 4, 110, 22, true,  'Količina', '{kol|99,999.999}'),
+('prodaja', 5, 132, 24, true,  'Cena',     '{cena|9,999,999.99}'),
+('prodaja', 6, 156, 24, true,  'Iznos',    '{iznos|9,999,999.99}');
+
+-- One item per column of table $1, $3 points high, at height $2 of its band:
+-- the headings in bold, or (without a height) the fields of a detail line.
+create function pg_temp.izv_kolone(text, numeric, numeric) returns jsonb
+language sql as $$
+  select jsonb_agg(jsonb_build_object(
+           'x', x, 'y', coalesce($2, 0), 'width', sirina, 'height', 5,
+           'align', case when desno then 'right' else 'left' end,
+           'font', jsonb_build_object('size', $3, 'bold', $2 is not null),
+           'text', case when $2 is null then polje else naslov end) order by rb)
+    from izv_kolona where tabela = $1
+$$;
+
+-- The detail band over dataset $1, one line a row, in the columns of table $1.
+create function pg_temp.izv_red(text, numeric) returns jsonb
+language sql as $$
+  select jsonb_build_object('dataset', $1, 'height', 5, 'items', pg_temp.izv_kolone($1, null, $2))
+$$;
 
 -- Statements; #FILTER# stands for the receipt or the list of receipts.
 create temporary table izv_sql (ime text primary key, upit text not null);
@@ -122,8 +151,8 @@ language sql as $$
         pg_temp.izv_deo('firma') || $2 || jsonb_build_array(jsonb_build_object(
           'x', 0, 'y', 25, 'width', 180, 'height', 8, 'align', 'center',
           'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))
-        || pg_temp.izv_deo('dokument') || pg_temp.izv_deo('glava_stavki')),
-      'detail', pg_temp.izv_deo('stavka'),
+        || pg_temp.izv_deo('dokument') || pg_temp.izv_kolone('stavke', 42, 9)),
+      'detail', pg_temp.izv_red('stavke', 9),
       'pageFooter', pg_temp.izv_deo('prenos'),
       'summary', jsonb_build_object('height', 22, 'items', pg_temp.izv_deo('porez')))))
 $$;
@@ -156,10 +185,12 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
                       "text": "Virmanom: {dok.pl_ost|9,999,999.99}"}]$j$,
                    pg_temp.izv_datasets('racun', 'dok', true))),
 ('RACUN', 'P', 'Zbirni račun',
- pg_temp.izv_racun('ZBIRNI RAČUN', pg_temp.izv_deo('kupac_partner'), pg_temp.izv_datasets('lista', 'dok_lista', true)));
+ pg_temp.izv_racun('ZBIRNI RAČUN', pg_temp.izv_deo('kupac_partner'),
+                   pg_temp.izv_datasets('lista', 'dok_lista', true)));
 
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj)
-select 'RACUN', v.tip, v.naziv, pg_temp.izv_racun('RAČUN {dok.oznaka}', '[]', pg_temp.izv_datasets('racun', 'dok', false))
+select 'RACUN', v.tip, v.naziv,
+       pg_temp.izv_racun('RAČUN {dok.oznaka}', '[]', pg_temp.izv_datasets('racun', 'dok', false))
   from (values ('K', 'Račun na teret kuće'), ('L', 'Račun za topli obrok'), ('T', 'Storno račun')) v(tip, naziv);
 
 -- The takings of the chosen receipts, one line per receipt, with the
@@ -170,44 +201,29 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
   'datasets', jsonb_build_object(
     'firma', pg_temp.izv_upit('firma', ''),
     'racuni', jsonb_build_object('sql',
-      'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
+      'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, '
+      'to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
       'coalesce(t.naziv, d.tip) as vrsta, d.pl_got, d.pl_cek, d.pl_kre, d.pl_ost, d.iznos '
       'from kasa_dok d left join tipovi t on t.sifra = d.tip '
       'where d.kid = :KLIJENT and ' || (select d from izv_filter where ime = 'lista') || ' order by d.datum, d.dokid')),
-  'bands', $j${
-    "pageHeader": {"height": 30, "items": [
+  'bands', jsonb_build_object(
+    'pageHeader', jsonb_build_object('height', 30, 'items', $j$[
       {"x": 0, "y": 0, "width": 120, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
       {"x": 130, "y": 0, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"},
       {"x": 0, "y": 8, "width": 180, "height": 8, "align": "center", "font": {"size": 14, "bold": true},
        "text": "REKAPITULACIJA PAZARA"},
-      {"x": 0, "y": 16, "width": 180, "height": 5, "align": "center", "text": "Period {:STAMPOD} - {:STAMPDO}"},
-      {"x": 0,   "y": 24, "width": 30, "height": 5, "font": {"size": 8, "bold": true}, "text": "Račun"},
-      {"x": 30,  "y": 24, "width": 26, "height": 5, "font": {"size": 8, "bold": true}, "text": "Vreme"},
-      {"x": 56,  "y": 24, "width": 22, "height": 5, "font": {"size": 8, "bold": true}, "text": "Vrsta"},
-      {"x": 78,  "y": 24, "width": 20, "height": 5, "align": "right", "font": {"size": 8, "bold": true}, "text": "Gotovina"},
-      {"x": 98,  "y": 24, "width": 20, "height": 5, "align": "right", "font": {"size": 8, "bold": true}, "text": "Ček"},
-      {"x": 118, "y": 24, "width": 20, "height": 5, "align": "right", "font": {"size": 8, "bold": true}, "text": "Kartica"},
-      {"x": 138, "y": 24, "width": 20, "height": 5, "align": "right", "font": {"size": 8, "bold": true}, "text": "Virman"},
-      {"x": 158, "y": 24, "width": 22, "height": 5, "align": "right", "font": {"size": 8, "bold": true}, "text": "Iznos"}]},
-    "detail": {"dataset": "racuni", "height": 5, "items": [
-      {"x": 0,   "y": 0, "width": 30, "height": 5, "font": {"size": 8}, "text": "{oznaka}"},
-      {"x": 30,  "y": 0, "width": 26, "height": 5, "font": {"size": 8}, "text": "{vreme}"},
-      {"x": 56,  "y": 0, "width": 22, "height": 5, "font": {"size": 8}, "text": "{vrsta}"},
-      {"x": 78,  "y": 0, "width": 20, "height": 5, "align": "right", "font": {"size": 8}, "text": "{pl_got|999,999.99}"},
-      {"x": 98,  "y": 0, "width": 20, "height": 5, "align": "right", "font": {"size": 8}, "text": "{pl_cek|999,999.99}"},
-      {"x": 118, "y": 0, "width": 20, "height": 5, "align": "right", "font": {"size": 8}, "text": "{pl_kre|999,999.99}"},
-      {"x": 138, "y": 0, "width": 20, "height": 5, "align": "right", "font": {"size": 8}, "text": "{pl_ost|999,999.99}"},
-      {"x": 158, "y": 0, "width": 22, "height": 5, "align": "right", "font": {"size": 8}, "text": "{iznos|9,999,999.99}"}]},
-    "pageFooter": {"height": 8, "items": [
-      {"x": 100, "y": 2, "width": 80, "height": 5, "align": "right", "font": {"size": 9},
-       "text": "Prenos {sum(iznos)|9,999,999.99}"}]},
-    "summary": {"height": 12, "items": [
-      {"x": 0,   "y": 3, "width": 56, "height": 6, "font": {"size": 8, "bold": true}, "text": "Ukupno računa: {count()}"},
-      {"x": 78,  "y": 3, "width": 20, "height": 6, "align": "right", "font": {"size": 8, "bold": true}, "text": "{sum(pl_got)|999,999.99}"},
-      {"x": 98,  "y": 3, "width": 20, "height": 6, "align": "right", "font": {"size": 8, "bold": true}, "text": "{sum(pl_cek)|999,999.99}"},
-      {"x": 118, "y": 3, "width": 20, "height": 6, "align": "right", "font": {"size": 8, "bold": true}, "text": "{sum(pl_kre)|999,999.99}"},
-      {"x": 138, "y": 3, "width": 20, "height": 6, "align": "right", "font": {"size": 8, "bold": true}, "text": "{sum(pl_ost)|999,999.99}"},
-      {"x": 158, "y": 3, "width": 22, "height": 6, "align": "right", "font": {"size": 8, "bold": true}, "text": "{sum(iznos)|9,999,999.99}"}]}}$j$::jsonb)));
+      {"x": 0, "y": 16, "width": 180, "height": 5, "align": "center", "text": "Period {:STAMPOD} - {:STAMPDO}"}
+      ]$j$::jsonb || pg_temp.izv_kolone('racuni', 24, 8)),
+    'detail', pg_temp.izv_red('racuni', 8),
+    'pageFooter', pg_temp.izv_deo('prenos'),
+    -- The count, and the sum of every amount column under it.
+    'summary', jsonb_build_object('height', 12, 'items',
+      $j$[{"x": 0, "y": 3, "width": 56, "height": 6, "font": {"size": 8, "bold": true},
+           "text": "Ukupno računa: {count()}"}]$j$::jsonb
+      || (select jsonb_agg(k || jsonb_build_object('y', 3, 'height', 6, 'font', '{"size": 8, "bold": true}'::jsonb,
+                                                  'text', regexp_replace(k->>'text', '^[{](\w+)', '{sum(\1)')))
+            from jsonb_array_elements(pg_temp.izv_kolone('racuni', null, 8)) k
+           where k->>'align' = 'right'))))));
 
 -- Sales by article: of the day on the till (P), or out of an outlet or a
 -- warehouse up to the day on the master database (S), whose receipt tables
@@ -226,23 +242,13 @@ language sql as $$
         'where s.kid = :KLIJENT and d.vd = ''255'' and ' || $2 ||
         ' group by s.sifra, a.naziv, a.jm order by s.sifra')),
     'bands', jsonb_build_object(
-      'pageHeader', jsonb_build_object('height', 24, 'items', $j$[
-        {"x": 130, "y": 0, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"},
-        {"x": 0,   "y": 18, "width": 20, "height": 5, "font": {"size": 9, "bold": true}, "text": "Šifra"},
-        {"x": 22,  "y": 18, "width": 78, "height": 5, "font": {"size": 9, "bold": true}, "text": "Naziv"},
-        {"x": 100, "y": 18, "width": 10, "height": 5, "font": {"size": 9, "bold": true}, "text": "JM"},
-        {"x": 110, "y": 18, "width": 22, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Količina"},
-        {"x": 132, "y": 18, "width": 24, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Cena"},
-        {"x": 156, "y": 18, "width": 24, "height": 5, "align": "right", "font": {"size": 9, "bold": true}, "text": "Iznos"}]$j$::jsonb
-        || jsonb_build_array(jsonb_build_object('x', 0, 'y', 7, 'width', 180, 'height', 8, 'align', 'center',
-                               'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))),
-      'detail', $j${"dataset": "prodaja", "height": 5, "items": [
-        {"x": 0,   "y": 0, "width": 20, "height": 5, "font": {"size": 9}, "text": "{sifra}"},
-        {"x": 22,  "y": 0, "width": 78, "height": 5, "font": {"size": 9}, "text": "{naziv}"},
-        {"x": 100, "y": 0, "width": 10, "height": 5, "font": {"size": 9}, "text": "{jm}"},
-        {"x": 110, "y": 0, "width": 22, "height": 5, "align": "right", "font": {"size": 9}, "text": "{kol|99,999.999}"},
-        {"x": 132, "y": 0, "width": 24, "height": 5, "align": "right", "font": {"size": 9}, "text": "{cena|9,999,999.99}"},
-        {"x": 156, "y": 0, "width": 24, "height": 5, "align": "right", "font": {"size": 9}, "text": "{iznos|9,999,999.99}"}]}$j$::jsonb,
+      'pageHeader', jsonb_build_object('height', 24, 'items',
+        jsonb_build_array(
+          jsonb_build_object('x', 130, 'y', 0, 'width', 50, 'height', 5, 'align', 'right', 'text', 'Strana {page}'),
+          jsonb_build_object('x', 0, 'y', 7, 'width', 180, 'height', 8, 'align', 'center',
+                             'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))
+        || pg_temp.izv_kolone('prodaja', 18, 9)),
+      'detail', pg_temp.izv_red('prodaja', 9),
       'pageFooter', pg_temp.izv_deo('prenos'),
       'summary', $j${"height": 12, "items": [
         {"x": 0,   "y": 3, "width": 80, "height": 6, "font": {"bold": true}, "text": "Artikala: {count()}"},
@@ -253,7 +259,8 @@ $$;
 
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('PRODAJA', 'P', 'Prodaja na dan',
- pg_temp.izv_prodaja('PRODAJA NA DAN {dan.dan}', 'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1')),
+ pg_temp.izv_prodaja('PRODAJA NA DAN {dan.dan}',
+                     'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1')),
 ('PRODAJA', 'S', 'Stanje na dan',
  pg_temp.izv_prodaja('IZLAZ DO DANA {dan.dan}, OBJEKAT {:OBJEKAT}',
                      '(d.objekat = :OBJEKAT or s.magacin = :OBJEKAT) and d.datum < cast(:DATUM as date) + 1'));
@@ -261,8 +268,11 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 drop function pg_temp.izv_prodaja(text, text);
 drop function pg_temp.izv_datasets(text, text, boolean);
 drop function pg_temp.izv_racun(text, jsonb, jsonb);
+drop function pg_temp.izv_red(text, numeric);
+drop function pg_temp.izv_kolone(text, numeric, numeric);
 drop function pg_temp.izv_upit(text, text);
 drop function pg_temp.izv_deo(text);
 drop table izv_filter;
 drop table izv_sql;
+drop table izv_kolona;
 drop table izv_deo;
