@@ -8,7 +8,7 @@ std::optional<DatasetRows> RunDatasets(const Template& t, const Params& params, 
                                        std::string& error) {
   DatasetRows data;
   for (const auto& [name, sql] : t.datasets) {
-    BoundSql bound = BindNamed(sql, params);
+    BoundSql bound = BindNamed(sql, params, t.spliced);
     if (!bound.error.empty()) {
       error = "datasets." + name + ".sql: " + bound.error;
       return std::nullopt;
@@ -137,9 +137,7 @@ class Builder {
       case Expr::Kind::Count:
         return Format(std::to_string(printed_), e.picture);
       case Expr::Kind::Param: {
-        const Cell* value = nullptr;
-        for (const auto& [k, v] : params_)
-          if (k == e.name) value = &v;
+        const Cell* value = FindParam(params_, e.name);
         if (!value) Fail("parameter :" + e.name + " has no value");
         return Format(*value, e.picture);
       }

@@ -204,6 +204,20 @@ void ParseDatasets(const json& root, Template& t) {
   }
 }
 
+// Only the names listed here are ever written into a statement, and only
+// after their value passes the kind's check (SpliceText).
+void ParseParameters(const json& root, Template& t) {
+  if (!root.contains("parameters")) return;
+  const json& params = Object(root, "parameters", "");
+  for (const auto& [name, kind] : params.items()) {
+    const std::string where = "parameters." + name;
+    if (!IsIdent(name)) Fail(where, "a parameter name is letters, digits and \"_\"");
+    if (kind == "integerList") t.spliced[name] = SplicedKind::IntegerList;
+    else if (kind == "identifier") t.spliced[name] = SplicedKind::Identifier;
+    else Fail(where, "\"integerList\" or \"identifier\" is expected");
+  }
+}
+
 void ParseBands(const json& root, Template& t) {
   const json& bands = Object(root, "bands", "");
   RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "detail", "summary"});
@@ -241,9 +255,10 @@ ParseResult ParseTemplate(std::string_view text) {
   }
   try {
     if (!root.is_object()) Fail("template", "an object is expected");
-    RejectUnknown(root, "template", {"page", "datasets", "bands"});
+    RejectUnknown(root, "template", {"page", "parameters", "datasets", "bands"});
     Template t;
     ParsePage(root, t);
+    ParseParameters(root, t);
     ParseDatasets(root, t);
     ParseBands(root, t);
     return {std::move(t), {}};

@@ -1,5 +1,6 @@
-// A report template: page set-up, named datasets (SQL with :NAME parameters)
-// and bands of text items, read from the JSON text described in README.md.
+// A report template: page set-up, named datasets (SQL with :NAME parameters),
+// parameters written into the SQL as checked lists or names, and bands of
+// text items, read from the JSON text described in README.md.
 //
 // ParseTemplate never throws: a text that is not a valid template gives an
 // error naming where it went wrong, as "line L, column C" for bad JSON and as
@@ -8,6 +9,8 @@
 // only fails later on what depends on the data (an unknown field, a missing
 // parameter, a failing query).
 #pragma once
+
+#include "rows.h"
 
 #include <map>
 #include <optional>
@@ -47,6 +50,7 @@ struct Template {
   double pageWidth = 210, pageHeight = 297;  // millimetres
   double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
   std::map<std::string, std::string> datasets;  // name -> SQL
+  Spliced spliced;                              // parameters written into the SQL, checked by kind
   std::string detailDataset;                    // the dataset the detail band runs over
   std::optional<Band> pageHeader, pageFooter, detail, summary;
 };

@@ -97,6 +97,9 @@ TEST_F(ReportPdf, FailuresSayWhatAndWriteNoFile) {
       {testing::kListTemplate, "ERROR:  relation \"firma\" does not exist",
        "datasets.firma: the query failed: ERROR:  relation \"firma\" does not exist"},
       {R"({"datasets": {"s": {"sql": "select :NEMA"}}, "bands": {}})", "", "datasets.s.sql: parameter :NEMA has no value"},
+      {R"~({"parameters": {"KLIJENT": "integerList"}, "datasets": {"s": {"sql": "select * from t where id in (:KLIJENT)"}},
+           "bands": {}})~",
+       "", "datasets.s.sql: parameter :KLIJENT: \"01'; drop table racuni; --\" is not a list of whole numbers"},
   };
   for (const Case& c : cases) {
     source.failWith = c.failWith;

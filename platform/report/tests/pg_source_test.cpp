@@ -32,5 +32,24 @@ TEST_F(PgSourceTest, FailingQueryGivesTheServersMessage) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// What a checked list or schema name becomes is valid SQL to the server,
+// the empty list included.
+TEST_F(PgSourceTest, SplicedListsAndSchemaRunOnTheServer) {
+  PgSource source(pg);
+  const Spliced spliced = {{"DOKLISTA", SplicedKind::IntegerList}, {"SHEMA", SplicedKind::Identifier}};
+  const std::string sql =
+      "select count(*)::text as n from :SHEMA.pg_class c, unnest(array[1,2,3]) x where c.relname = 'pg_class'"
+      " and x in (:DOKLISTA)";
+  for (const auto& [list, count] : std::vector<std::pair<Cell, std::string>>{
+           {"'1','3'", "2"}, {"2", "1"}, {"", "0"}, {std::nullopt, "0"}}) {
+    BoundSql bound = BindNamed(sql, {{"DOKLISTA", list}, {"SHEMA", "pg_catalog"}}, spliced);
+    ASSERT_EQ(bound.error, "");
+    std::string error;
+    auto rows = source.Query(bound.sql, bound.values, error);
+    ASSERT_TRUE(rows) << bound.sql << "\n" << error;
+    EXPECT_EQ(rows->rows.at(0).at(0), count) << bound.sql;
+  }
+}
+
 }  // namespace
 }  // namespace report

@@ -8,6 +8,7 @@ namespace {
 TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
   auto r = ParseTemplate(R"({
     "page": {"width": 80, "height": 120, "margins": {"left": 5, "top": 6, "right": 5, "bottom": 4}},
+    "parameters": {"DOKLISTA": "integerList", "POSLSHEMA": "identifier"},
     "datasets": {"stavke": {"sql": "select naziv, iznos from s where dok = :DOKID"}},
     "bands": {
       "detail": {"dataset": "stavke", "height": 5, "items": [
@@ -20,6 +21,7 @@ TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
   EXPECT_EQ(t.marginTop, 6);
   EXPECT_EQ(t.datasets.at("stavke"), "select naziv, iznos from s where dok = :DOKID");
   EXPECT_EQ(t.detailDataset, "stavke");
+  EXPECT_EQ(t.spliced, (Spliced{{"DOKLISTA", SplicedKind::IntegerList}, {"POSLSHEMA", SplicedKind::Identifier}}));
   ASSERT_TRUE(t.detail);
   const TextItem& item = t.detail->items[1];
   EXPECT_EQ(item.align, TextItem::Align::Right);
@@ -50,6 +52,9 @@ TEST(ReportTemplate, BadTemplatesSayWhere) {
       {R"({"page": {"margins": {"left": 200}}, "bands": {}})", "page.margins: the margins leave no room on the page"},
       {R"({"datasets": {"a b": {"sql": "x"}}, "bands": {}})", "datasets.a b: a dataset name is letters, digits and \"_\""},
       {R"({"datasets": {"s": {}}, "bands": {}})", "datasets.s.sql: missing"},
+      {R"({"parameters": {"DOKLISTA": "list"}, "bands": {}})",
+       "parameters.DOKLISTA: \"integerList\" or \"identifier\" is expected"},
+      {R"({"parameters": {"A-B": "identifier"}, "bands": {}})", "parameters.A-B: a parameter name is letters"},
       {R"({"page": {}})", "bands: missing"},
       {R"({"bands": {"detail": {"height": 5}}})", "bands.detail.dataset: missing"},
       {R"({"bands": {"detail": {"dataset": "x", "height": 5}}})", "bands.detail.dataset: no dataset \"x\""},
