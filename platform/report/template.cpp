@@ -218,9 +218,49 @@ void ParseParameters(const json& root, Template& t) {
   }
 }
 
+void ParseGroups(const json& bands, Template& t) {
+  if (!bands.contains("groups")) return;
+  const json& groups = bands.at("groups");
+  if (!groups.is_array()) Fail("bands.groups", "an array is expected");
+  if (!t.detail) Fail("bands.groups", "groups need a detail band");
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::string where = "bands.groups[" + std::to_string(i) + "]";
+    const json& g = groups[i];
+    if (!g.is_object()) Fail(where, "an object is expected");
+    RejectUnknown(g, where, {"field", "header", "footer"});
+    Group group;
+    group.field = Text(g, "field", where, "", true);
+    if (!IsIdent(group.field)) Fail(where + ".field", "a field name is letters, digits and \"_\"");
+    if (g.contains("header")) group.header = ParseBand(g.at("header"), where + ".header", false);
+    if (g.contains("footer")) group.footer = ParseBand(g.at("footer"), where + ".footer", false);
+    t.groups.push_back(std::move(group));
+  }
+}
+
+// Every band must fit on a page of its own below the headers that come again
+// on a new page, or the layout could never place it.
+void CheckHeights(const Template& t) {
+  double frame = (t.pageHeader ? t.pageHeader->height : 0) + (t.pageFooter ? t.pageFooter->height : 0);
+  double room = t.pageHeight - t.marginTop - t.marginBottom - frame;
+  auto check = [&](const std::optional<Band>& band, double above, const std::string& where) {
+    if (band && band->height + above > room + 1e-9)
+      Fail(where + ".height", above > 0 ? "the band and the group headers above it do not fit on a page"
+                                        : "the band does not fit on a page");
+  };
+  double headers = 0;
+  for (std::size_t i = 0; i < t.groups.size(); ++i) {
+    const std::string where = "bands.groups[" + std::to_string(i) + "]";
+    check(t.groups[i].header, headers, where + ".header");
+    if (t.groups[i].header) headers += t.groups[i].header->height;
+    check(t.groups[i].footer, headers, where + ".footer");
+  }
+  check(t.detail, headers, "bands.detail");
+  check(t.summary, 0, "bands.summary");
+}
+
 void ParseBands(const json& root, Template& t) {
   const json& bands = Object(root, "bands", "");
-  RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "detail", "summary"});
+  RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "groups", "detail", "summary"});
   auto band = [&](const char* key) -> std::optional<Band> {
     if (!bands.contains(key)) return std::nullopt;
     return ParseBand(bands.at(key), std::string("bands.") + key, std::string_view(key) == "detail");
@@ -234,12 +274,8 @@ void ParseBands(const json& root, Template& t) {
     if (!t.datasets.count(t.detailDataset)) Fail("bands.detail.dataset", "no dataset \"" + t.detailDataset + "\"");
     if (t.detail->height <= 0) Fail("bands.detail.height", "a detail band needs a height above 0");
   }
-  // Every band after the header must fit on a page of its own, or the
-  // layout could never place it.
-  double frame = (t.pageHeader ? t.pageHeader->height : 0) + (t.pageFooter ? t.pageFooter->height : 0);
-  double room = t.pageHeight - t.marginTop - t.marginBottom - frame;
-  if (t.detail && t.detail->height > room) Fail("bands.detail.height", "the band does not fit on a page");
-  if (t.summary && t.summary->height > room) Fail("bands.summary.height", "the band does not fit on a page");
+  ParseGroups(bands, t);
+  CheckHeights(t);
 }
 
 }  // namespace

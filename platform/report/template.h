@@ -46,6 +46,15 @@ struct Band {
   std::vector<TextItem> items;
 };
 
+// Consecutive detail rows with one value of `field` (the rows arrive ordered
+// by it). The header opens the group and comes again on every page the group
+// continues to; the footer closes it, before the next group's header. In both,
+// sum() and count() cover the group's rows.
+struct Group {
+  std::string field;  // a column of the detail dataset
+  std::optional<Band> header, footer;
+};
+
 struct Template {
   double pageWidth = 210, pageHeight = 297;  // millimetres
   double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
@@ -53,6 +62,7 @@ struct Template {
   Spliced spliced;                              // parameters written into the SQL, checked by kind
   std::string detailDataset;                    // the dataset the detail band runs over
   std::optional<Band> pageHeader, pageFooter, detail, summary;
+  std::vector<Group> groups;  // outermost first
 };
 
 struct ParseResult {
