@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "picture.h"
+
 #include "didizev/decimal.h"
 
 namespace report {
@@ -157,23 +159,10 @@ class Builder {
 
   [[noreturn]] void Fail(const std::string& what) const { throw LayoutError{where_ + ": " + what}; }
 
-  // A number picture's template holds only "9", "#", "," and "."; any other
-  // picture formats the value as text, so "20240517" with "@R XXXX-XX-XX"
-  // stays a date.
-  static bool NumberPicture(std::string_view picture) {
-    if (!picture.empty() && picture[0] == '@') {
-      auto blank = picture.find(' ');
-      picture = blank == std::string_view::npos ? std::string_view() : picture.substr(blank + 1);
-    }
-    return !picture.empty() && picture.find_first_not_of("9#,.") == std::string_view::npos;
-  }
-
-  static std::string Format(const Cell& value, const std::string& picture) {
-    if (!value) return {};
-    if (picture.empty()) return *value;
-    if (NumberPicture(picture))
-      if (auto n = didizev::Decimal::Parse(*value)) return didizev::Transform(*n, picture);
-    return didizev::Transform(*value, picture);
+  std::string Format(const Cell& value, const std::string& picture) const {
+    auto text = FormatCell(value, picture);
+    if (!text) Fail("\"" + *value + "\" is not a date or time for \"" + picture + "\"");
+    return *text;
   }
 
   // The cell a field names, in the rules of the header comment.

@@ -1,5 +1,7 @@
 #include "template.h"
 
+#include "picture.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -106,6 +108,8 @@ Expr ParseExpr(std::string_view body, const std::string& where) {
   }
   if (e.kind != Expr::Kind::Page && e.kind != Expr::Kind::Count && !IsName(e.name))
     Fail(where, "\"{" + std::string(body) + "}\" is not a field, :PARAMETER, sum(field), count() or page");
+  if (KindOf(e.picture) == PictureKind::DateTime)
+    if (std::string wrong = CheckDatePicture(e.picture); !wrong.empty()) Fail(where, "picture \"" + e.picture + "\": " + wrong);
   return e;
 }
 

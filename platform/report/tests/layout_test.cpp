@@ -77,6 +77,17 @@ TEST(ReportLayout, DataErrorsSayWhere) {
   }
 }
 
+TEST(ReportLayout, AValueThatIsNoDateUnderADatePictureNamesTheItem) {
+  Template t = *ParseTemplate(R"({"bands": {"summary": {"height": 5, "items": [
+    {"x": 0, "y": 0, "width": 50, "height": 5, "text": "{:OD|dd.MM.yyyy}"},
+    {"x": 0, "y": 0, "width": 50, "height": 5, "text": "{:DO|dd.MM.yyyy hh:mm}"}]}}})").tmpl;
+  Layout good = LayOut(t, {}, {{"OD", "2024-05-17"}, {"DO", "2024-05-18 06:30:00"}});
+  ASSERT_EQ(good.error, "");
+  EXPECT_EQ(Texts(good), (std::vector<std::vector<std::string>>{{"17.05.2024", "18.05.2024 06:30"}}));
+  EXPECT_EQ(LayOut(t, {}, {{"OD", "2024-05-17"}, {"DO", "18.05.2024"}}).error,
+            "bands.summary.items[1]: \"18.05.2024\" is not a date or time for \"dd.MM.yyyy hh:mm\"");
+}
+
 // A page of 40 mm with a 5 mm header and footer holds six 5 mm bands.
 const char* kGroupedTemplate = R"~({
   "page": {"width": 100, "height": 40, "margins": {"left": 0, "top": 0, "right": 0, "bottom": 0}},

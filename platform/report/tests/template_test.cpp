@@ -71,6 +71,8 @@ TEST(ReportTemplate, BadTemplatesSayWhere) {
        "bands.detail.items[0].text: \"{\" at character 3 has no \"}\""},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "{avg(b)}"}]}}})",
        "bands.detail.items[0].text: \"{avg(b)}\" is not a field, :PARAMETER, sum(field), count() or page"},
+      {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "{d|dd.MMM.yyyy}"}]}}})",
+       "bands.detail.items[0].text: picture \"dd.MMM.yyyy\": \"MMM\" is not a date or time part"},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "", "align": "middle"}]}}})",
        "bands.detail.items[0].align: \"left\", \"center\" or \"right\" is expected"},
   };
