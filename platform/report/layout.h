@@ -16,8 +16,8 @@
 //
 // Groups: when a group's key changes, the footers of the groups that end are
 // placed innermost first (their fields from the group's last row), then the
-// headers of the groups that begin, outermost first (fields from their first
-// row); a change in an outer key ends every group inside it. Headers move to
+// headers of the groups that begin, outermost first (fields from the row
+// about to be printed); a change in an outer key ends every group inside it. Headers move to
 // a new page together with the first line when they do not fit; on every new
 // page the headers of the groups still open come again under the page
 // header. In a group's header and footer sum() and count() cover the whole
