@@ -144,9 +144,13 @@ class Builder {
 
   void Place(const Band& band, const std::string& where, Span span) {
     span_ = span;
-    for (std::size_t i = 0; i < band.items.size(); ++i) {
-      const TextItem& item = band.items[i];
-      where_ = where + ".items[" + std::to_string(i) + "]";
+    for (const ImageItem& item : band.images) {
+      where_ = where + ".items[" + std::to_string(item.index) + "]";
+      if (auto bytes = Picture(item.source))
+        pages_.back().images.push_back({t_.marginLeft + item.x, y_ + item.y, item.width, item.height, bytes, &item});
+    }
+    for (const TextItem& item : band.items) {
+      where_ = where + ".items[" + std::to_string(item.index) + "]";
       PlacedText p{t_.marginLeft + item.x, y_ + item.y, item.width, item.height, {}, &item};
       for (const Segment& segment : item.segments) {
         if (const auto* s = std::get_if<std::string>(&segment)) p.text += *s;
@@ -159,14 +163,28 @@ class Builder {
 
   [[noreturn]] void Fail(const std::string& what) const { throw LayoutError{where_ + ": " + what}; }
 
+  // A picture's bytes, decoded once per value however many pages show it.
+  std::shared_ptr<const std::string> Picture(const Expr& source) {
+    const Cell* value = source.kind == Expr::Kind::Param ? FindParam(params_, source.name) : FieldCell(source.name);
+    if (!value || !*value) return nullptr;
+    auto& cached = pictures_[&**value];
+    if (!cached) {
+      auto bytes = ByteaBytes(**value);
+      if (!bytes) return nullptr;
+      cached = std::make_shared<const std::string>(std::move(*bytes));
+    }
+    return cached;
+  }
+
   std::string Format(const Cell& value, const std::string& picture) const {
     auto text = FormatCell(value, picture);
     if (!text) Fail("\"" + *value + "\" is not a date or time for \"" + picture + "\"");
     return *text;
   }
 
-  // The cell a field names, in the rules of the header comment.
-  Cell Field(const std::string& name) const {
+  // The cell a field names, in the rules of the header comment; null when
+  // the dataset has no rows.
+  const Cell* FieldCell(const std::string& name) const {
     auto dot = name.find('.');
     const Rows* rows = detail_;
     std::string column = name;
@@ -181,8 +199,13 @@ class Builder {
     if (!rows) Fail("\"" + name + "\": the template has no detail dataset");
     int c = rows->Column(column);
     if (c < 0) Fail("no field \"" + column + "\" in the dataset");
-    if (static_cast<std::size_t>(row) >= rows->rows.size()) return std::nullopt;  // no rows: empty
-    return rows->rows[row][c];
+    if (static_cast<std::size_t>(row) >= rows->rows.size()) return nullptr;  // no rows: empty
+    return &rows->rows[row][c];
+  }
+
+  Cell Field(const std::string& name) const {
+    const Cell* cell = FieldCell(name);
+    return cell ? *cell : Cell();
   }
 
   std::string Evaluate(const Expr& e) const {
@@ -230,6 +253,7 @@ class Builder {
   Span span_;               // the rows sum() and count() cover in the band being placed
   std::vector<int> groupColumns_;  // the key column of each group, outermost first
   std::vector<Span> open_;         // the groups open now, outermost first
+  std::map<const std::string*, std::shared_ptr<const std::string>> pictures_;  // by the value they came from
   std::string where_;
 };
 

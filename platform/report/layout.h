@@ -22,12 +22,16 @@
 // page the headers of the groups still open come again under the page
 // header. In a group's header and footer sum() and count() cover the whole
 // group.
+//
+// A picture item is placed only when its value is there: a NULL field, a
+// parameter not given or a bytea text that is not hex leave the box empty.
 #pragma once
 
 #include "rows.h"
 #include "template.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +43,15 @@ struct PlacedText {
   const TextItem* item = nullptr;  // alignment and font
 };
 
+struct PlacedImage {
+  double x = 0, y = 0, width = 0, height = 0;  // the box, millimetres from the page's top-left corner
+  std::shared_ptr<const std::string> bytes;    // the picture file's bytes, shared by every page showing it
+  const ImageItem* item = nullptr;             // alignment
+};
+
 struct Page {
   std::vector<PlacedText> texts;
+  std::vector<PlacedImage> images;  // drawn under the texts
 };
 
 struct Layout {

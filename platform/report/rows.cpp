@@ -64,6 +64,25 @@ std::optional<std::string> IntegerList(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> ByteaBytes(const std::string& value) {
+  if (value.rfind("\\x", 0) != 0) return value;
+  if (value.size() % 2 != 0) return std::nullopt;
+  auto nibble = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string bytes;
+  bytes.reserve(value.size() / 2 - 1);
+  for (std::size_t i = 2; i < value.size(); i += 2) {
+    int hi = nibble(value[i]), lo = nibble(value[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  return bytes;
+}
+
 const Cell* FindParam(const Params& params, const std::string& name) {
   const Cell* value = nullptr;
   for (const auto& [k, v] : params)

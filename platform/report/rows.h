@@ -31,6 +31,12 @@ class DataSource {
 // Named parameters of one run, by the name the SQL writes after ":".
 using Params = std::vector<std::pair<std::string, Cell>>;
 
+// A bytea value's bytes: the server's hex text ("\x89504e47...") decoded, any
+// other text taken as the bytes themselves (a parameter holding a file).
+// Nothing when hex text has a character that is not a hex digit or an odd
+// count of them.
+std::optional<std::string> ByteaBytes(const std::string& value);
+
 // The value of the named parameter (the last pair of that name), null when none.
 const Cell* FindParam(const Params& params, const std::string& name);
 

@@ -137,20 +137,27 @@ std::vector<Segment> ParseSegments(const std::string& text, const std::string& w
   return segments;
 }
 
-TextItem ParseItem(const json& j, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object is expected");
+TextItem::Align ParseAlign(const json& j, const std::string& where) {
+  std::string align = Text(j, "align", where, "left");
+  if (align == "left") return TextItem::Align::Left;
+  if (align == "center") return TextItem::Align::Center;
+  if (align == "right") return TextItem::Align::Right;
+  Fail(where + ".align", "\"left\", \"center\" or \"right\" is expected");
+}
+
+void ParseBox(const json& j, const std::string& where, double& x, double& y, double& width, double& height) {
+  x = Number(j, "x", where, 0, true);
+  y = Number(j, "y", where, 0, true);
+  width = Number(j, "width", where, 0, true);
+  height = Number(j, "height", where, 0, true);
+}
+
+TextItem ParseTextItem(const json& j, const std::string& where) {
   RejectUnknown(j, where, {"x", "y", "width", "height", "text", "align", "font"});
   TextItem item;
-  item.x = Number(j, "x", where, 0, true);
-  item.y = Number(j, "y", where, 0, true);
-  item.width = Number(j, "width", where, 0, true);
-  item.height = Number(j, "height", where, 0, true);
+  ParseBox(j, where, item.x, item.y, item.width, item.height);
   item.segments = ParseSegments(Text(j, "text", where, "", true), where + ".text");
-  std::string align = Text(j, "align", where, "left");
-  if (align == "left") item.align = TextItem::Align::Left;
-  else if (align == "center") item.align = TextItem::Align::Center;
-  else if (align == "right") item.align = TextItem::Align::Right;
-  else Fail(where + ".align", "\"left\", \"center\" or \"right\" is expected");
+  item.align = ParseAlign(j, where);
   if (j.contains("font")) {
     const json& f = Object(j, "font", where);
     RejectUnknown(f, where + ".font", {"family", "size", "bold"});
@@ -159,6 +166,20 @@ TextItem ParseItem(const json& j, const std::string& where) {
     if (f.contains("bold") && !f.at("bold").is_boolean()) Fail(where + ".font.bold", "true or false is expected");
     item.bold = f.value("bold", false);
   }
+  return item;
+}
+
+// "field", "set.field" or ":PARAMETER", without braces or a picture.
+ImageItem ParseImageItem(const json& j, const std::string& where) {
+  RejectUnknown(j, where, {"x", "y", "width", "height", "image", "align"});
+  ImageItem item;
+  ParseBox(j, where, item.x, item.y, item.width, item.height);
+  std::string source = Text(j, "image", where, "", true);
+  item.source = ParseExpr(source, where + ".image");
+  if (!item.source.picture.empty() ||
+      (item.source.kind != Expr::Kind::Field && item.source.kind != Expr::Kind::Param))
+    Fail(where + ".image", "\"" + source + "\" is not a field or a :PARAMETER");
+  item.align = ParseAlign(j, where);
   return item;
 }
 
@@ -171,8 +192,13 @@ Band ParseBand(const json& j, const std::string& where, bool detail) {
   if (j.contains("items")) {
     const json& items = j.at("items");
     if (!items.is_array()) Fail(where + ".items", "an array is expected");
-    for (std::size_t i = 0; i < items.size(); ++i)
-      band.items.push_back(ParseItem(items[i], where + ".items[" + std::to_string(i) + "]"));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string at = where + ".items[" + std::to_string(i) + "]";
+      if (!items[i].is_object()) Fail(at, "an object is expected");
+      if (items[i].contains("image")) band.images.push_back(ParseImageItem(items[i], at));
+      else band.items.push_back(ParseTextItem(items[i], at));
+      (items[i].contains("image") ? band.images.back().index : band.items.back().index) = i;
+    }
   }
   return band;
 }

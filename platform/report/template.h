@@ -34,6 +34,7 @@ using Segment = std::variant<std::string, Expr>;
 
 struct TextItem {
   double x = 0, y = 0, width = 0, height = 0;  // millimetres inside the band
+  std::size_t index = 0;                       // place among the band's items, for error paths
   std::vector<Segment> segments;
   enum class Align { Left, Center, Right } align = Align::Left;
   std::string fontFamily = "DejaVu Sans";
@@ -41,9 +42,21 @@ struct TextItem {
   bool bold = false;
 };
 
+// A picture whose bytes (PNG, JPEG...) come from a field, bytea as the server
+// writes it ("\x89504e47..."), or from a parameter holding the file's bytes.
+// It is scaled into its box keeping its aspect, placed by `align` across and
+// centred down; a missing or unreadable picture leaves the box empty.
+struct ImageItem {
+  double x = 0, y = 0, width = 0, height = 0;  // millimetres inside the band
+  std::size_t index = 0;                       // place among the band's items, for error paths
+  Expr source;                                 // Field or Param, no picture
+  TextItem::Align align = TextItem::Align::Left;
+};
+
 struct Band {
   double height = 0;  // millimetres
   std::vector<TextItem> items;
+  std::vector<ImageItem> images;
 };
 
 // Consecutive detail rows with one value of `field` (the rows arrive ordered

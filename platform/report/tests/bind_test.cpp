@@ -31,6 +31,21 @@ TEST(ReportBindNamed, ParameterWithoutValueIsAnError) {
   EXPECT_EQ(b.error, "parameter :DATUM has no value");
 }
 
+TEST(ReportBytea, DecodesTheServersHexAndTakesOtherTextAsBytes) {
+  struct Case {
+    std::string value;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"\\x89504e470d0a1a0a", std::string("\x89PNG\r\n\x1a\n")},
+      {"\\x00FF", std::string("\0\xff", 2)},
+      {"\\x", ""},
+      {"\\x8", std::nullopt},
+      {"\\x8g", std::nullopt},
+      {"\x89PNG raw", "\x89PNG raw"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ByteaBytes(c.value), c.bytes) << c.value;
+}
+
 // The document list and the year's schema are the only values written into
 // the statement; each is checked whole and anything else is refused.
 TEST(ReportBindNamed, SplicesOnlyCheckedListsAndSchemaNames) {

@@ -88,6 +88,44 @@ TEST(ReportLayout, AValueThatIsNoDateUnderADatePictureNamesTheItem) {
             "bands.summary.items[1]: \"18.05.2024\" is not a date or time for \"dd.MM.yyyy hh:mm\"");
 }
 
+TEST(ReportLayout, PicturesArePlacedOnlyWhenTheirBytesAreThere) {
+  Template t = *ParseTemplate(R"({
+    "page": {"width": 100, "height": 30, "margins": {"left": 5, "top": 0, "right": 0, "bottom": 0}},
+    "datasets": {"postavka_img": {"sql": "select logo, pecat from postavka_img"}, "stavke": {"sql": "select broj from r"}},
+    "bands": {
+      "pageHeader": {"height": 10, "items": [
+        {"x": 0, "y": 1, "width": 20, "height": 9, "image": "postavka_img.logo"},
+        {"x": 20, "y": 0, "width": 20, "height": 10, "image": "postavka_img.pecat"},
+        {"x": 40, "y": 0, "width": 20, "height": 10, "image": ":POTPIS"},
+        {"x": 60, "y": 0, "width": 20, "height": 10, "text": "str. {page}"}]},
+      "detail": {"dataset": "stavke", "height": 10, "items": [{"x": 0, "y": 0, "width": 20, "height": 10, "text": "{broj}"}]}}})")
+                   .tmpl;
+  Rows receipts{{"broj"}, {{"1"}, {"2"}, {"3"}}};
+  Layout l = LayOut(t, {{"postavka_img", {{"logo", "pecat"}, {{"\\x504e47", std::nullopt}}}}, {"stavke", receipts}}, {});
+  ASSERT_EQ(l.error, "");
+  EXPECT_EQ(Texts(l), (std::vector<std::vector<std::string>>{{"str. 1", "1", "2"}, {"str. 2", "3"}}));
+  ASSERT_EQ(l.pages.size(), 2u);
+  for (const Page& page : l.pages) {
+    ASSERT_EQ(page.images.size(), 1u);  // the NULL stamp and the parameter not given leave their boxes empty
+    const PlacedImage& logo = page.images[0];
+    EXPECT_EQ(*logo.bytes, "PNG");
+    EXPECT_EQ(logo.bytes, l.pages[0].images[0].bytes);  // decoded once
+    EXPECT_DOUBLE_EQ(logo.x, 5);
+    EXPECT_DOUBLE_EQ(logo.y, 1);
+    EXPECT_DOUBLE_EQ(logo.height, 9);
+  }
+
+  Layout given = LayOut(t, {{"postavka_img", {{"logo", "pecat"}, {{"\\x5", "\\x504e47"}}}}, {"stavke", receipts}},
+                        {{"POTPIS", "raw bytes"}});
+  ASSERT_EQ(given.error, "");
+  ASSERT_EQ(given.pages[0].images.size(), 2u);  // the logo's odd hex is no picture
+  EXPECT_DOUBLE_EQ(given.pages[0].images[0].x, 25);
+  EXPECT_EQ(*given.pages[0].images[1].bytes, "raw bytes");
+
+  EXPECT_EQ(LayOut(t, {{"postavka_img", {{"logo", "zig"}, {}}}, {"stavke", receipts}}, {}).error,
+            "bands.pageHeader.items[1]: no field \"pecat\" in the dataset");
+}
+
 // A page of 40 mm with a 5 mm header and footer holds six 5 mm bands.
 const char* kGroupedTemplate = R"~({
   "page": {"width": 100, "height": 40, "margins": {"left": 0, "top": 0, "right": 0, "bottom": 0}},

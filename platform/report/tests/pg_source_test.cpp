@@ -51,6 +51,16 @@ TEST_F(PgSourceTest, ServerDatesAndTimesFormatUnderDatePictures) {
   }
 }
 
+// A picture column comes back as the server's bytea text and decodes to the
+// stored bytes, NUL and high bytes included.
+TEST_F(PgSourceTest, ByteaComesBackAsTheStoredBytes) {
+  PgSource source(pg);
+  std::string error;
+  auto rows = source.Query("select decode($1, 'hex') as logo", {"89504e4700ff0a"}, error);
+  ASSERT_TRUE(rows) << error;
+  EXPECT_EQ(ByteaBytes(rows->rows.at(0).at(0).value()), std::string("\x89PNG\0\xff\n", 7));
+}
+
 // What a checked list or schema name becomes is valid SQL to the server,
 // the empty list included.
 TEST_F(PgSourceTest, SplicedListsAndSchemaRunOnTheServer) {

@@ -13,6 +13,7 @@ TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
     "bands": {
       "detail": {"dataset": "stavke", "height": 5, "items": [
         {"x": 0, "y": 0, "width": 40, "height": 5, "text": "{naziv}"},
+        {"x": 1, "y": 2, "width": 3, "height": 4, "image": "postavka_img.logo", "align": "center"},
         {"x": 40, "y": 0, "width": 30, "height": 5, "align": "right", "font": {"size": 8, "bold": true},
          "text": "Ukupno {{x}: {sum(iznos)|999,999.99} od {count()} / {:DOKID} str. {page}"}]}}})");
   ASSERT_TRUE(r.tmpl) << r.error;
@@ -23,7 +24,15 @@ TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
   EXPECT_EQ(t.detailDataset, "stavke");
   EXPECT_EQ(t.spliced, (Spliced{{"DOKLISTA", SplicedKind::IntegerList}, {"POSLSHEMA", SplicedKind::Identifier}}));
   ASSERT_TRUE(t.detail);
+  ASSERT_EQ(t.detail->images.size(), 1u);
+  const ImageItem& image = t.detail->images[0];
+  EXPECT_EQ(image.index, 1u);
+  EXPECT_EQ(image.height, 4);
+  EXPECT_EQ(image.source.kind, Expr::Kind::Field);
+  EXPECT_EQ(image.source.name, "postavka_img.logo");
+  EXPECT_EQ(image.align, TextItem::Align::Center);
   const TextItem& item = t.detail->items[1];
+  EXPECT_EQ(item.index, 2u);
   EXPECT_EQ(item.align, TextItem::Align::Right);
   EXPECT_TRUE(item.bold);
   ASSERT_EQ(item.segments.size(), 8u);
@@ -73,6 +82,12 @@ TEST(ReportTemplate, BadTemplatesSayWhere) {
        "bands.detail.items[0].text: \"{avg(b)}\" is not a field, :PARAMETER, sum(field), count() or page"},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "{d|dd.MMM.yyyy}"}]}}})",
        "bands.detail.items[0].text: picture \"dd.MMM.yyyy\": \"MMM\" is not a date or time part"},
+      {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "image": "logo|999"}]}}})",
+       "bands.detail.items[0].image: \"logo|999\" is not a field or a :PARAMETER"},
+      {"{" + detail + R"~({"x": 0, "y": 0, "width": 1, "height": 1, "image": "count()"}]}}})~",
+       "bands.detail.items[0].image: \"count()\" is not a field or a :PARAMETER"},
+      {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "", "image": ":LOGO"}]}}})",
+       "bands.detail.items[0].text: unknown member"},
       {"{" + detail + R"({"x": 0, "y": 0, "width": 1, "height": 1, "text": "", "align": "middle"}]}}})",
        "bands.detail.items[0].align: \"left\", \"center\" or \"right\" is expected"},
   };
