@@ -222,30 +222,34 @@ void ParsePage(const json& root, Template& t) {
     Fail(where + ".margins", "the margins leave no room on the page");
 }
 
+// Calls `read` for each member of the optional object `key` of the root,
+// its name checked first.
+template <class Read>
+void EachNamed(const json& root, const char* key, const char* what, Read read) {
+  if (!root.contains(key)) return;
+  for (const auto& [name, value] : Object(root, key, "").items()) {
+    const std::string where = std::string(key) + "." + name;
+    if (!IsIdent(name)) Fail(where, std::string("a ") + what + " name is letters, digits and \"_\"");
+    read(name, value, where);
+  }
+}
+
 void ParseDatasets(const json& root, Template& t) {
-  if (!root.contains("datasets")) return;
-  const json& sets = Object(root, "datasets", "");
-  for (const auto& [name, value] : sets.items()) {
-    const std::string where = "datasets." + name;
-    if (!IsIdent(name)) Fail(where, "a dataset name is letters, digits and \"_\"");
+  EachNamed(root, "datasets", "dataset", [&](const std::string& name, const json& value, const std::string& where) {
     if (!value.is_object()) Fail(where, "an object is expected");
     RejectUnknown(value, where, {"sql"});
     t.datasets[name] = Text(value, "sql", where, "", true);
-  }
+  });
 }
 
 // Only the names listed here are ever written into a statement, and only
 // after their value passes the kind's check (SpliceText).
 void ParseParameters(const json& root, Template& t) {
-  if (!root.contains("parameters")) return;
-  const json& params = Object(root, "parameters", "");
-  for (const auto& [name, kind] : params.items()) {
-    const std::string where = "parameters." + name;
-    if (!IsIdent(name)) Fail(where, "a parameter name is letters, digits and \"_\"");
+  EachNamed(root, "parameters", "parameter", [&](const std::string& name, const json& kind, const std::string& where) {
     if (kind == "integerList") t.spliced[name] = SplicedKind::IntegerList;
     else if (kind == "identifier") t.spliced[name] = SplicedKind::Identifier;
     else Fail(where, "\"integerList\" or \"identifier\" is expected");
-  }
+  });
 }
 
 void ParseGroups(const json& bands, Template& t) {
