@@ -99,7 +99,7 @@ class Builder {
     if (!detail_) return;  // a template read from text has no groups then
     for (std::size_t level = 0; level < t_.groups.size(); ++level) {
       int c = detail_->Column(t_.groups[level].field);
-      where_ = "bands.groups[" + std::to_string(level) + "].field";
+      where_ = GroupWhere(level, "field");
       if (c < 0) Fail("no field \"" + t_.groups[level].field + "\" in the dataset");
       groupColumns_.push_back(c);
     }

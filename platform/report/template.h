@@ -34,12 +34,12 @@ using Segment = std::variant<std::string, Expr>;
 
 struct TextItem {
   double x = 0, y = 0, width = 0, height = 0;  // millimetres inside the band
-  std::size_t index = 0;                       // place among the band's items, for error paths
   std::vector<Segment> segments;
   enum class Align { Left, Center, Right } align = Align::Left;
   std::string fontFamily = "DejaVu Sans";
   double fontSize = 10;  // points
   bool bold = false;
+  std::size_t index = 0;  // place among the band's items, for error paths
 };
 
 // A picture whose bytes (PNG, JPEG...) come from a field, bytea as the server
