@@ -15,12 +15,13 @@ create temporary table izv_deo (ime text primary key, deo jsonb not null);
 insert into izv_deo values
 ('strana', $j${"width": 210, "height": 297, "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}}$j$),
 
--- The seller, top left.
+-- The seller, top left, after the firm's logo.
 ('firma', $j$[
-  {"x": 0, "y": 0,  "width": 92, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
-  {"x": 0, "y": 6,  "width": 92, "height": 5, "text": "{firma.kli_adresa}, {firma.kli_mesto}"},
-  {"x": 0, "y": 11, "width": 92, "height": 5, "text": "PIB {firma.kli_pib}   MB {firma.kli_mb}"},
-  {"x": 0, "y": 16, "width": 92, "height": 5, "text": "Tekući račun {firma.kli_tekuci}"},
+  {"x": 0,  "y": 0,  "width": 25, "height": 20, "image": "firma.logo"},
+  {"x": 27, "y": 0,  "width": 66, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
+  {"x": 27, "y": 6,  "width": 66, "height": 5, "font": {"size": 9}, "text": "{firma.kli_adresa}, {firma.kli_mesto}"},
+  {"x": 27, "y": 11, "width": 66, "height": 5, "font": {"size": 9}, "text": "PIB {firma.kli_pib}   MB {firma.kli_mb}"},
+  {"x": 27, "y": 16, "width": 66, "height": 5, "font": {"size": 9}, "text": "Tekući račun {firma.kli_tekuci}"},
   {"x": 130, "y": 34, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"}]$j$),
 
 -- The buyer, top right: as typed in the buyer's form, or the partner of the receipt.
@@ -43,8 +44,10 @@ insert into izv_deo values
   {"x": 100, "y": 2, "width": 80, "height": 5, "align": "right", "font": {"size": 9},
    "text": "Prenos {sum(iznos)|9,999,999.99}"}]}$j$),
 
+-- The totals, with the firm's stamp.
 ('porez', $j$[
-  {"x": 0,   "y": 3,  "width": 60, "height": 5, "text": "Broj stavki: {count()}"},
+  {"x": 50,  "y": 2,  "width": 40, "height": 20, "image": "firma.pecat"},
+  {"x": 0,   "y": 3,  "width": 48, "height": 5, "text": "Broj stavki: {count()}"},
   {"x": 100, "y": 3,  "width": 50, "height": 5, "text": "Osnovica:"},
   {"x": 150, "y": 3,  "width": 30, "height": 5, "align": "right", "text": "{porez.osnovica|9,999,999.99}"},
   {"x": 100, "y": 8,  "width": 50, "height": 5, "text": "PDV:"},
@@ -104,7 +107,10 @@ $$;
 create temporary table izv_sql (ime text primary key, upit text not null);
 
 insert into izv_sql values
-('firma', 'select kli_naziv, kli_adresa, kli_mesto, kli_pib, kli_mb, kli_tekuci from postavka'),
+('firma',
+ 'select p.kli_naziv, p.kli_adresa, p.kli_mesto, p.kli_pib, p.kli_mb, p.kli_tekuci, '
+ '(select logo from postavka_img limit 1) as logo, (select pecat from postavka_img limit 1) as pecat '
+ 'from postavka p'),
 ('dok',
  'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
  'coalesce(t.naziv, d.tip) as vrsta, trim(coalesce(k.ime, '''') || '' '' || coalesce(k.prezime, '''')) as kasir, '

@@ -1,7 +1,7 @@
 // A stored report template run as the report runner runs it and printed to a
 // PDF file, read back as text by pdftotext (-layout), with every run of
-// blanks squeezed to one so that lines compare as words. Pages are separated
-// by a form feed.
+// blanks squeezed to one so that lines compare as words (pages are separated
+// by a form feed), and its pictures counted by pdfimages.
 #pragma once
 
 #include "brimvel/admin/reportrun.h"
@@ -26,15 +26,28 @@ inline std::string PdfText(const std::string& path) {
   return std::regex_replace(std::regex_replace(text, std::regex(" +"), " "), std::regex(" ?\n ?"), "\n");
 }
 
-// The report's text, or the failure as text.
-inline std::string ReportPdfText(const std::string& code, const std::string& kind, const ReportParams& params,
-                                 const sqlgate::ConnRef& conn) {
+// How many pictures the PDF file holds (pdfimages -list).
+inline int PdfPictures(const std::string& path) {
+  QProcess pdfimages;
+  pdfimages.start("pdfimages", {"-list", QString::fromStdString(path)});
+  if (!pdfimages.waitForFinished(60000) || pdfimages.exitCode() != 0) return -1;
+  // Two heading lines, then one line a picture.
+  return static_cast<int>(pdfimages.readAllStandardOutput().count('\n')) - 2;
+}
+
+struct PrintedReport {
+  std::string text;  // or the failure
+  int pictures = 0;
+};
+
+inline PrintedReport PrintReportToPdf(const std::string& code, const std::string& kind, const ReportParams& params,
+                                      const sqlgate::ConnRef& conn) {
   const std::optional<StoredReport> stored = ReadStoredReport(code, kind);
-  if (!stored) return "no template " + code + "/" + kind;
+  if (!stored) return {"no template " + code + "/" + kind};
   report::PgSource source(conn);
   auto prepared = PrepareReport(*stored, ReportParameters(params), source);
   if (const auto* failure = std::get_if<ReportFailure>(&prepared))
-    return "failed: " + failure->operation + ": " + failure->description;
+    return {"failed: " + failure->operation + ": " + failure->description};
   QTemporaryDir dir;
   const QString path = dir.filePath("report.pdf");
   {
@@ -42,9 +55,15 @@ inline std::string ReportPdfText(const std::string& code, const std::string& kin
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     if (std::string error = PrintReport(std::get<PreparedReport>(prepared), printer); !error.empty())
-      return "print failed: " + error;
+      return {"print failed: " + error};
   }
-  return PdfText(path.toStdString());
+  return {PdfText(path.toStdString()), PdfPictures(path.toStdString())};
+}
+
+// The report's text, or the failure as text.
+inline std::string ReportPdfText(const std::string& code, const std::string& kind, const ReportParams& params,
+                                 const sqlgate::ConnRef& conn) {
+  return PrintReportToPdf(code, kind, params, conn).text;
 }
 
 }  // namespace brimvel::test

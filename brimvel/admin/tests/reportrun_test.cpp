@@ -11,6 +11,8 @@
 #include "sqlgate/statements.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -97,7 +99,18 @@ class ReportDemo : public ::testing::Test {
     conn = nullptr;
     delete database;
   }
+  // A small picture as the server's bytea text.
+  static std::string Png(Qt::GlobalColor colour) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "\\x" + bytes.toHex().toStdString();
+  }
   static bool Connect() {
+    TestApp();
     conn = sqlgate::TPostGre::New();
     return conn->connect(database->Params()) && conn->exec("set datestyle to sql, dmy;") &&
            conn->exec("set search_path to public, root, funkcije, posl" + Year() + ";") &&
@@ -114,6 +127,7 @@ class ReportDemo : public ::testing::Test {
                "('001','001255000003','000051',1,180,180);"
                "insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) "
                "select '001','001255000004', sifra, 1, cena, cena from artikli order by sifra;"
+               "insert into postavka_img (logo, pecat) values ('" + Png(Qt::darkGreen) + "', '" + Png(Qt::blue) + "');"
                // Two templates that fail: one that does not read, one whose query fails.
                "insert into izvestaji (sifra, tip, naziv, sadrzaj) values "
                "('PROBA','1','Ne čita se', E'{\\n  \"bands\": {\\n    \"detail\": {\"height\": 5,, }\\n}'),"
@@ -180,7 +194,9 @@ TEST_F(ReportDemo, ReceiptWithTheBuyerAsTyped) {
 }
 
 TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
-  const std::string text = Render("RACUN", "V", {{"DOKID", Value("001255000002")}});
+  const test::PrintedReport printed = test::PrintReportToPdf("RACUN", "V", {{"DOKID", Value("001255000002")}}, conn);
+  EXPECT_EQ(printed.pictures, 2);  // the firm's logo and stamp
+  const std::string& text = printed.text;
   EXPECT_EQ(
       Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Tehnomarket d.o.o.", "Cara Dušana 12, Novi Sad Ana Kovač",
                      "PIB 100000001 MB 20000001 Bulevar oslobođenja 5, Novi Sad", "Tekući račun 160-0000000000001-00",
