@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdlib>
 
 namespace brimvel {
 
@@ -32,11 +33,6 @@ void ErrorBox(const std::string& text) { MYMSGBOX(nullptr, kBoxError, text); }
 
 void FailureBox(const ReportFailure& failure) {
   ErrorBox(std::string(kReportFailed) + "\r\n" + failure.operation + "\r\n" + failure.description);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The connection a run reads from: the program's own, or one of its own for
@@ -118,7 +114,7 @@ sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string&
     from = end + 1;
     if (AllTrim(part).empty()) continue;
     const std::size_t eq = part.find('=');
-    const std::string key = Lower(AllTrim(part.substr(0, eq)));
+    const std::string key = didizev::Lower(AllTrim(part.substr(0, eq)));
     std::size_t k = 0;
     while (k < kKeys.size() && key != kKeys[k].first) ++k;
     if (eq == std::string::npos || k == kKeys.size()) {
