@@ -100,7 +100,9 @@ class FramedSaleTest : public ExchangeSaleTest {
     for (const Fault& f : faults) {
       SCOPED_TRACE(f.name);
       answers.boxes.clear();
+      const bool dp25 = device.dp25;
       device = Fp600Device{};
+      device.dp25 = dp25;
       device.plu[11] = {196, 9500, "T19 Sok"};
       device.plu[12] = {196, 12000, "T19 Caj"};
       Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) "
