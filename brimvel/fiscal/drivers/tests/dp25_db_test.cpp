@@ -103,45 +103,14 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
 TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string notIssued = kNotIssuedText;
   const std::vector<Fault> faults = {
-      {"nak on a line",
-       [](Fp600Device& d) {
-         d.intercept = [](const Request& r) -> std::optional<Reply> {
-           if (r.data == "S+11") return Reply{{Bytes({0x15})}};
-           return std::nullopt;
-         };
-       },
-       true, {"Poslata poruka ka FP-u nije ispravna."}},
-      {"checksum error on the payment",
-       [](Fp600Device& d) {
-         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
-           if (r.cmd != 53 || !first) return std::nullopt;
-           first = false;
-           std::string f = ReplyFrame(r.seq, r.cmd, "P", Fp600Device::kDp25Healthy);
-           f[f.size() - 2] = static_cast<char>(f[f.size() - 2] ^ 1);
-           return Reply{{f}};
-         };
-       },
-       true, {"Čeksum primljene poruke nije ispravan."}},
-      {"garbage for the payment",
-       [](Fp600Device& d) {
-         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
-           if (r.cmd != 53 || !first) return std::nullopt;
-           first = false;
-           return Reply{{"garbage\x03"}};
-         };
-       },
-       true, {"Poruka oštećena, čeksum nije ispravan."}},
+      {"nak on a line", NakOnLine("S+11"), true, {"Poslata poruka ka FP-u nije ispravna."}},
+      // The check's own error, never a status row read from empty bytes.
+      {"checksum error on the payment", DamagedPayment(false), true, {"Čeksum primljene poruke nije ispravan."}},
+      {"garbage for the payment", DamagedPayment(true), true, {"Poruka oštećena, čeksum nije ispravan."}},
       // The cashier leaves the wait for paper.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {kPaperOut, kPaperOut, kLoadPaper, notIssued}},
-      {"device lost after the first line",
-       [](Fp600Device& d) {
-         d.intercept = [&d](const Request& r) -> std::optional<Reply> {
-           if (r.cmd == 52) d.lost = true;
-           return std::nullopt;
-         };
-       },
-       false, {"Uređaj se ne odaziva.", notIssued}},
+      {"device lost after the first line", LostAfterFirstLine, false, {"Uređaj se ne odaziva.", notIssued}},
   };
   CheckFaults(faults);
 }

@@ -133,9 +133,7 @@ class Dp25Test : public FiscalTest {
 
 TEST_F(Dp25Test, EachFailureShowsItsOwnTextUnderOneTitle) {
   const auto badCheck = [](const Request& r) {
-    std::string f = ReplyFrame(r.seq, r.cmd, "P", Fp600Device::kDp25Healthy);
-    f[f.size() - 2] = static_cast<char>(f[f.size() - 2] ^ 1);
-    return Reply{{f}};
+    return Reply{{WithBadCheck(ReplyFrame(r.seq, r.cmd, "P", Fp600Device::kDp25Healthy))}};
   };
   const auto status = [](std::string s) {
     return [s](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "", s)}}; };
