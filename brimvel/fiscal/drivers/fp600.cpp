@@ -32,7 +32,6 @@ Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
 
 Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
 
-
 // A notice that waits for a condition to clear; false when the cashier gives up.
 bool WaitOrLeave(gui::Window* oParent, const std::string& text) {
   return ALERTBOX(oParent, "Paznja !", text, {"Ok", "Odustani"}) == 1;
