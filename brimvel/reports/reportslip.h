@@ -21,7 +21,7 @@ namespace brimvel {
 // payment of bank transfers 'V' (rac), house accounts 'K' (rnk) and meal
 // vouchers 'L' (tob).
 struct Takings {
-  didizev::Decimal izn, got, cek, kre, vau, rac, rnk, tob;
+  didizev::Decimal izn{}, got{}, cek{}, kre{}, vau{}, rac{}, rnk{}, tob{};
 };
 
 // One waiter's block of the daily report; names are empty for a cashier code
