@@ -1,7 +1,7 @@
 // Shared set-up of the report tests against the test cluster: firm "R40" with
 // till "940", two waiters with user rows, receipts committed (the reports run
 // their own transactions), and everything of the firm and its marks removed
-// before and after each test.
+// before and after each test, one test at a time.
 #pragma once
 
 #include "brimvel/receipts/tests/receipts_db_fixture.h"
@@ -19,6 +19,8 @@ class ReportsDbTest : public ReceiptsDbTest {
     ReceiptsDbTest::SetUp();
     SysPos().Set("Kli_Sifra", "R40");
     SysPos().Set("Pos_Sifra", "940");
+    // The tests commit, so they take turns on the firm's rows.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(940040);"));
     Clean();
     ASSERT_TRUE(sqlgate::PGEXEC(pg,
                                 "insert into korisnik (sifra, ime, prezime, username, uid) values "
@@ -28,6 +30,7 @@ class ReportsDbTest : public ReceiptsDbTest {
   void TearDown() override {
     Clean();
     sqlgate::PGEXEC(pg, "delete from korisnik where sifra in ('0401', '0402');");
+    sqlgate::PGEXEC(pg, "select pg_advisory_unlock(940040);");
     ReceiptsDbTest::TearDown();
   }
 

@@ -63,6 +63,7 @@ TEST_F(OptionsDbTest, DeviceButtonsAskThenSendTheirReportWithTheDialogAsParent) 
     for (gui::Window* parent : log.reportParents) EXPECT_EQ(parent, &dlg);
   }
   EXPECT_EQ(Marks(), "");
+  answers.boxes.clear();
 
   // The periodic report: no question, the dates of the form as entered, the
   // form as the device's parent; a cancelled form sends nothing.
@@ -128,8 +129,8 @@ TEST_F(OptionsDbTest, SlipReportsPrintTheirTakingsOnceTheirMarkIsStored) {
   // The slips' own layout is tested line by line elsewhere; here the heads
   // and the takings read from the database.
   EXPECT_TRUE(slips[0].starts_with("    PRESEK STANJA KONOBARA    \r\n          Ana Lukić           \r\n"));
-  EXPECT_NE(slips[0].find("\r\nGOTOVINA                 60.00\r\nCEK                       10.00\r\n"
-                          "KARTICA                  20.00\r\nVAUCER                    10.00\r\n"),
+  EXPECT_NE(slips[0].find("\r\nGOTOVINA                 60.00\r\nCEK                      10.00\r\n"
+                          "KARTICA                  20.00\r\nVAUCER                   10.00\r\n"),
             std::string::npos);
   EXPECT_TRUE(slips[0].ends_with("TOPLI OBROK               0.00\r\n------------------------------\r\n"
                                  "UKUPNO                  100.00\r\n"));
