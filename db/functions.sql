@@ -11,7 +11,15 @@ $$;
 
 -- Articles by shown code, name pattern, barcode or scale-label prefix; "*"
 -- (or null) leaves an argument unused, and an article matching any used
--- argument is returned. Only active articles are sold.
+-- argument is returned once. Only active articles are sold. Each used
+-- argument has a branch of its own that its index answers (the code's, the
+-- trigram indexes of the name as stored and as plain letters, the barcode's);
+-- an unused branch is not run at all.
+create extension if not exists pg_trgm schema public;
+create index if not exists artikli_naziv_trgm on public.artikli using gin (naziv public.gin_trgm_ops);
+create index if not exists artikli_naziv_ascii_trgm on public.artikli
+  using gin (to_ascii(naziv) public.gin_trgm_ops);
+
 create or replace function funkcije.art_search(p_sifra text, p_naziv text, p_barkod text, p_vaga text)
 returns table (sifra varchar, naziv varchar, jm varchar, cena numeric, id varchar,
                tarifa varchar, stopa numeric)
@@ -20,13 +28,19 @@ language sql stable as $$
     from public.artikli a
     left outer join public.tarife t on t.sifra = a.tarifa
    where a.status
-     and (   (coalesce(p_sifra, '*') <> '*' and a.orgsifra = p_sifra)
-          or (coalesce(p_naziv, '*') <> '*'
-              and (a.naziv ilike p_naziv or to_ascii(a.naziv) ilike to_ascii(p_naziv)))
-          or (coalesce(p_barkod, '*') <> '*'
-              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_barkod))
-          or (coalesce(p_vaga, '*') <> '*'
-              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_vaga)))
+     and a.sifra in (
+           select k.sifra from public.artikli k
+            where coalesce(p_sifra, '*') <> '*' and k.orgsifra = p_sifra
+           union all
+           select k.sifra from public.artikli k
+            where coalesce(p_naziv, '*') <> '*'
+              and (k.naziv ilike p_naziv or to_ascii(k.naziv) ilike to_ascii(p_naziv))
+           union all
+           select b.sifra from public.artikli_barkod b
+            where coalesce(p_barkod, '*') <> '*' and b.barkod = p_barkod
+           union all
+           select b.sifra from public.artikli_barkod b
+            where coalesce(p_vaga, '*') <> '*' and b.barkod = p_vaga)
    order by a.orgsifra, a.sifra
 $$;
 
