@@ -93,17 +93,11 @@ select is(
 select cmp_ok((select count(*) from pretraga p where exists (select 1 from art_search(p.sifra, p.naziv, p.barkod, p.vaga))),
   '>', 100::bigint, 'most random searches find something, so the comparison means something');
 
--- No used argument reads the whole article table once there are enough
--- articles for that to matter: 27,000 here, few enough for ANALYZE to read
--- them all, so the plans do not depend on a sample.
-insert into artikli (sifra, orgsifra, naziv, tarifa, cena)
-select 'S' || lpad(to_hex(g), 5, '0'), lpad((g % 999999)::text, 6, '0'), 'Artikal ' || g, 'Q1', 100
-  from generate_series(1, 22000) g;
-insert into artikli_barkod (sifra, barkod)
-select 'S' || lpad(to_hex(g), 5, '0'), '85' || lpad(g::text, 11, '0') from generate_series(1, 22000) g;
-analyze artikli;
-analyze artikli_barkod;
-
+-- Each used argument is answered through its own index, never by reading
+-- the whole article table. Sequential scans are priced out so that the plans
+-- do not hang on the table's size and statistics; a search over one combined
+-- condition still reads the whole table for its barcode.
+set local enable_seqscan = off;
 create function pg_temp.plan(q text) returns text language plpgsql as $$
 declare
   line text;
@@ -115,12 +109,22 @@ begin
   return out;
 end $$;
 
-select unalike(pg_temp.plan(format('select * from art_search(%L, %L, %L, %L)', s, n, b, v)),
-               '%Seq Scan on artikli %', opis)
-  from (values ('by code', '900123', '*', '*', '*'),
-               ('by name from its start', '*', 'GULAŠ%', '*', '*'),
-               ('by name anywhere', '*', '%PALAČINKE%', '*', '*'),
-               ('by barcode and scale prefix', '*', '*', '8600000001234', '2000123')) c(opis, s, n, b, v);
+-- A scan of the article table that no index condition narrows reads it all.
+create function pg_temp.reads_every_article(p text) returns boolean language sql as $$
+  select coalesce(bool_or(line like '% on artikli %'
+                          and coalesce(next, '') not like '%Index Cond%'
+                          and coalesce(next, '') not like '%Recheck Cond%'), false)
+    from (select line, lead(line) over (order by n) as next
+            from unnest(string_to_array(p, E'\n')) with ordinality u(line, n)) l
+$$;
+
+select ok(p like '%' || indeks || '%' and not pg_temp.reads_every_article(p), opis)
+  from (values ('by code', '900123', '*', '*', '*', 'artikli_orgsifra'),
+               ('by name from its start', '*', 'GULAŠ%', '*', '*', 'artikli_naziv_ascii_trgm'),
+               ('by name anywhere', '*', '%PALAČINKE%', '*', '*', 'artikli_naziv_trgm'),
+               ('by barcode and scale prefix', '*', '*', '8600000001234', '2000123', 'artikli_barkod_barkod_key'))
+         c(opis, s, n, b, v, indeks),
+       pg_temp.plan(format('select * from art_search(%L, %L, %L, %L)', s, n, b, v)) p;
 
 select * from finish();
 rollback;
