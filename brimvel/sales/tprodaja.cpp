@@ -119,6 +119,9 @@ TProdaja::TProdaja(gui::Window* parent, gui::Window* owner, Point pos, Size size
   Qry->Set("Klijent", SysPos().Get("Kli_Sifra"));
   Qry->Set("DokId", DokId);
   Ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(Qry), "kasa_stav");
+  // The template reads kasa_stav once, by its plain name, and gives s.oid: a
+  // new line is stored and read back in one statement.
+  Ds->ReadOnInsert = true;
   Brw->DataSet = Ds;
 
   Pick = [this](const std::shared_ptr<sqlgate::TResult>& hits) {
