@@ -12,7 +12,6 @@
 #include "brimvel/shell/startup.h"
 #include "didizev/date.h"
 #include "didizev/texthelpers.h"
-#include "didizev/tquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "sqlgate/statements.h"
@@ -224,12 +223,7 @@ void ArticleSearch(benchmark::State& state) {
   PlainConnection plain;
   FillArticles(count);
   const brimvel::ArtSearch s = brimvel::ParseArtSearch(Typed(kind), false);
-  auto q = didizev::TQuery::New();
-  q->Query = "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);";
-  q->Set("Sifra", s.sifra);
-  q->Set("Naziv", s.naziv);
-  q->Set("Barkod", s.barkod);
-  q->Set("Vaga", s.vaga);
+  const auto q = brimvel::ArtSearchQuery(s);
   // The floor: the found article read by its key, the least one search
   // needs.
   const std::string key = kind == 1 ? "B0002a" : "000051";
