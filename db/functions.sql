@@ -12,9 +12,10 @@ $$;
 -- Articles by shown code, name pattern, barcode or scale-label prefix; "*"
 -- (or null) leaves an argument unused, and an article matching any used
 -- argument is returned once. Only active articles are sold. Each used
--- argument has a branch of its own that its index answers (the code's, the
--- trigram indexes of the name as stored and as plain letters, the barcode's);
--- an unused branch is not run at all.
+-- argument is looked up on its own, through its index (the code's, the
+-- trigram indexes of the name as stored and as plain letters, the
+-- barcode's), and unused ones cost nothing; the lookups by key keep their
+-- plans for the session, the name pattern is planned for the pattern given.
 create extension if not exists pg_trgm schema public;
 create index if not exists artikli_naziv_trgm on public.artikli using gin (naziv public.gin_trgm_ops);
 create index if not exists artikli_naziv_ascii_trgm on public.artikli
@@ -23,26 +24,33 @@ create index if not exists artikli_naziv_ascii_trgm on public.artikli
 create or replace function funkcije.art_search(p_sifra text, p_naziv text, p_barkod text, p_vaga text)
 returns table (sifra varchar, naziv varchar, jm varchar, cena numeric, id varchar,
                tarifa varchar, stopa numeric)
-language sql stable as $$
-  select a.orgsifra, a.naziv, a.jm, a.cena, a.sifra, a.tarifa, coalesce(t.stopa, 0)
-    from public.artikli a
-    left outer join public.tarife t on t.sifra = a.tarifa
-   where a.status
-     and a.sifra in (
-           select k.sifra from public.artikli k
-            where coalesce(p_sifra, '*') <> '*' and k.orgsifra = p_sifra
-           union all
-           select k.sifra from public.artikli k
-            where coalesce(p_naziv, '*') <> '*'
-              and (k.naziv ilike p_naziv or to_ascii(k.naziv) ilike to_ascii(p_naziv))
-           union all
-           select b.sifra from public.artikli_barkod b
-            where coalesce(p_barkod, '*') <> '*' and b.barkod = p_barkod
-           union all
-           select b.sifra from public.artikli_barkod b
-            where coalesce(p_vaga, '*') <> '*' and b.barkod = p_vaga)
-   order by a.orgsifra, a.sifra
-$$;
+language plpgsql stable as $$
+declare
+  kljucevi varchar[] := '{}';
+  po_nazivu varchar[];
+begin
+  if coalesce(p_sifra, '*') <> '*' then
+    kljucevi := kljucevi || array(select k.sifra from public.artikli k where k.orgsifra = p_sifra);
+  end if;
+  if coalesce(p_naziv, '*') <> '*' then
+    execute 'select array(select k.sifra from public.artikli k
+                           where k.naziv ilike $1 or to_ascii(k.naziv) ilike to_ascii($1))'
+      into po_nazivu using p_naziv;
+    kljucevi := kljucevi || po_nazivu;
+  end if;
+  if coalesce(p_barkod, '*') <> '*' then
+    kljucevi := kljucevi || array(select b.sifra from public.artikli_barkod b where b.barkod = p_barkod);
+  end if;
+  if coalesce(p_vaga, '*') <> '*' then
+    kljucevi := kljucevi || array(select b.sifra from public.artikli_barkod b where b.barkod = p_vaga);
+  end if;
+  return query
+    select a.orgsifra, a.naziv, a.jm, a.cena, a.sifra, a.tarifa, coalesce(t.stopa, 0)
+      from public.artikli a
+      left outer join public.tarife t on t.sifra = a.tarifa
+     where a.status and a.sifra = any (kljucevi)
+     order by a.orgsifra, a.sifra;
+end $$;
 
 -- Turns chosen open orders of one table into one receipt and returns its id.
 -- Every listed id must be an open order ("258", not closed) of that table;

@@ -93,38 +93,31 @@ select is(
 select cmp_ok((select count(*) from pretraga p where exists (select 1 from art_search(p.sifra, p.naziv, p.barkod, p.vaga))),
   '>', 100::bigint, 'most random searches find something, so the comparison means something');
 
--- Each used argument is answered through its own index, never by reading
--- the whole article table. Sequential scans are priced out so that the plans
--- do not hang on the table's size and statistics; a search over one combined
--- condition still reads the whole table for its barcode.
+-- Each used argument is answered through an index, never by reading the
+-- whole article table: a search for one article reads a handful of the
+-- 5,000 rows. Sequential scans are priced out so that the plans do not hang
+-- on the table's size; a search over one combined condition still reads
+-- every row for a barcode.
 set local enable_seqscan = off;
-create function pg_temp.plan(q text) returns text language plpgsql as $$
+create function pg_temp.articles_read() returns bigint language sql as $$
+  select pg_stat_get_xact_tuples_returned('public.artikli'::regclass)
+         + pg_stat_get_xact_tuples_fetched('public.artikli'::regclass)
+         + (select coalesce(sum(pg_stat_get_xact_tuples_fetched(indexrelid)), 0)
+              from pg_index where indrelid = 'public.artikli'::regclass)
+$$;
+create function pg_temp.rows_read(q text) returns bigint language plpgsql as $$
 declare
-  line text;
-  out text := '';
+  before bigint := pg_temp.articles_read();
 begin
-  for line in execute 'explain ' || q loop
-    out := out || line || E'\n';
-  end loop;
-  return out;
+  execute q;
+  return pg_temp.articles_read() - before;
 end $$;
 
--- A scan of the article table that no index condition narrows reads it all.
-create function pg_temp.reads_every_article(p text) returns boolean language sql as $$
-  select coalesce(bool_or(line like '% on artikli %'
-                          and coalesce(next, '') not like '%Index Cond%'
-                          and coalesce(next, '') not like '%Recheck Cond%'), false)
-    from (select line, lead(line) over (order by n) as next
-            from unnest(string_to_array(p, E'\n')) with ordinality u(line, n)) l
-$$;
-
-select ok(p like '%' || indeks || '%' and not pg_temp.reads_every_article(p), opis)
-  from (values ('by code', '900123', '*', '*', '*', 'artikli_orgsifra'),
-               ('by name from its start', '*', 'GULAŠ%', '*', '*', 'artikli_naziv_ascii_trgm'),
-               ('by name anywhere', '*', '%PALAČINKE%', '*', '*', 'artikli_naziv_trgm'),
-               ('by barcode and scale prefix', '*', '*', '8600000001234', '2000123', 'artikli_barkod_barkod_key'))
-         c(opis, s, n, b, v, indeks),
-       pg_temp.plan(format('select * from art_search(%L, %L, %L, %L)', s, n, b, v)) p;
+select cmp_ok(pg_temp.rows_read(format('select * from art_search(%L, %L, %L, %L)', s, n, b, v)), '<', 50::bigint, opis)
+  from (values ('by code', '900123', '*', '*', '*'),
+               ('by name from its start', '*', 'GULAŠ%', '*', '*'),
+               ('by name anywhere', '*', '%PALAČINKE%', '*', '*'),
+               ('by barcode and scale prefix', '*', '*', '8600000001234', '2000123')) c(opis, s, n, b, v);
 
 select * from finish();
 rollback;
