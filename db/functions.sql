@@ -12,14 +12,21 @@ $$;
 -- Articles by shown code, name pattern, barcode or scale-label prefix; "*"
 -- (or null) leaves an argument unused, and an article matching any used
 -- argument is returned once. Only active articles are sold. Each used
--- argument is looked up on its own, through its index (the code's, the
--- trigram indexes of the name as stored and as plain letters, the
--- barcode's), and unused ones cost nothing; the lookups by key keep their
--- plans for the session, the name pattern is planned for the pattern given.
+-- argument is looked up on its own, through its index, and unused ones cost
+-- nothing; the lookups by key keep their plans for the session, the name
+-- pattern is planned for the pattern given.
+--
+-- A name matches its pattern, without regard to ASCII letter case, as stored
+-- or in plain letters (to_ascii). Letter case is folded for ASCII letters
+-- only and to_ascii changes no ASCII character, so a name that matches as
+-- stored also matches in plain letters: the search compares the plain,
+-- upper-cased name with the plain, upper-cased pattern. A pattern from its
+-- start is a range of the name index, one that matches anywhere a trigram
+-- search.
 create extension if not exists pg_trgm schema public;
-create index if not exists artikli_naziv_trgm on public.artikli using gin (naziv public.gin_trgm_ops);
+create index if not exists artikli_naziv_ascii on public.artikli (upper(to_ascii(naziv)) text_pattern_ops);
 create index if not exists artikli_naziv_ascii_trgm on public.artikli
-  using gin (to_ascii(naziv) public.gin_trgm_ops);
+  using gin (upper(to_ascii(naziv)) public.gin_trgm_ops);
 
 create or replace function funkcije.art_search(p_sifra text, p_naziv text, p_barkod text, p_vaga text)
 returns table (sifra varchar, naziv varchar, jm varchar, cena numeric, id varchar,
@@ -33,9 +40,9 @@ begin
     kljucevi := kljucevi || array(select k.sifra from public.artikli k where k.orgsifra = p_sifra);
   end if;
   if coalesce(p_naziv, '*') <> '*' then
-    execute 'select array(select k.sifra from public.artikli k
-                           where k.naziv ilike $1 or to_ascii(k.naziv) ilike to_ascii($1))'
-      into po_nazivu using p_naziv;
+    execute format('select array(select k.sifra from public.artikli k where upper(to_ascii(k.naziv)) like %L)',
+                   upper(to_ascii(p_naziv)))
+      into po_nazivu;
     kljucevi := kljucevi || po_nazivu;
   end if;
   if coalesce(p_barkod, '*') <> '*' then

@@ -84,6 +84,20 @@ select case when k in (0, 5) then (select orgsifra from kod where n = 1 + (r1 * 
                random() as r5, random() as r6, random() as r7
           from generate_series(1, 200)) s;
 
+-- More name patterns, the part where the two searches are written most
+-- differently: in any letter case, with and without diacritics, with a
+-- single-character wildcard, from the start or anywhere.
+insert into pretraga
+select '*',
+       (select case when r3 < 0.4 then '%' else '' end
+               || overlay(x placing case when r6 < 0.3 then '_' else substr(x, 1, 1) end from 1 for 1) || '%'
+          from (select case when r5 < 0.3 then lower(y) when r5 < 0.6 then upper(y) else y end as x
+                  from (select left(case when r4 < 0.4 then to_ascii(naziv) else naziv end, (r1 * 11)::int + 1) as y
+                          from ime where n = 1 + (r2 * 4999)::int) i) j),
+       '*', '*'
+  from (select random() as r1, random() as r2, random() as r3, random() as r4, random() as r5, random() as r6
+          from generate_series(1, 400)) s;
+
 select is(
   (select count(*) from pretraga p
     where array(select x::text from art_search(p.sifra, p.naziv, p.barkod, p.vaga) x)
@@ -91,7 +105,7 @@ select is(
   0::bigint,
   'every random search gives the rows, and their order, of the one-condition search');
 select cmp_ok((select count(*) from pretraga p where exists (select 1 from art_search(p.sifra, p.naziv, p.barkod, p.vaga))),
-  '>', 100::bigint, 'most random searches find something, so the comparison means something');
+  '>', 300::bigint, 'most random searches find something, so the comparison means something');
 
 -- Each used argument is answered through an index, never by reading the
 -- whole article table: a search for one article reads a handful of the
