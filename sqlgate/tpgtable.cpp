@@ -86,6 +86,7 @@ TPgTable& TPgTable::Create(ConnRef connection, Value query, std::optional<std::s
     }
     PGCLOSE(result);
   }
+  topRecId_.reset();
   GoTop();
   Created = true;
   return *this;
@@ -118,6 +119,7 @@ ArrayRef TPgTable::ReadRow(TResult& result, const Value& recId) const {
 
 void TPgTable::Destroy() {
   ReleaseAll();
+  topRecId_.reset();
   DB_ = nullptr;
   Query_ = Value();
   Table_.clear();
