@@ -10,6 +10,8 @@
 #include "sqlgate/statements.h"
 #include "sqlgate/tpostgre.h"
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace bench {
@@ -31,7 +33,7 @@ void InstallBoxes() {
   (void)answerer;
 }
 
-bool ConnectAsDemoWaiter() {
+bool ConnectAsWaiter() {
   using sqlgate::oPg;
   using sqlgate::PGEXEC;
   brimvel::ResetSysRecords();
@@ -52,15 +54,11 @@ bool ConnectAsDemoWaiter() {
   return true;
 }
 
-double StepClock::MeanMs() const {
-  if (count_ == 0) return 0;
-  return std::chrono::duration<double, std::milli>(total_).count() / static_cast<double>(count_);
-}
-
-void ReportFloor(benchmark::State& state, const StepClock& step, const StepClock& floor) {
-  state.counters["ms"] = step.MeanMs();
-  state.counters["floor_ms"] = floor.MeanMs();
-  state.counters["ratio"] = floor.MeanMs() > 0 ? step.MeanMs() / floor.MeanMs() : 0;
+void ReportFloor(benchmark::State& state, double stepTotal, double floorTotal) {
+  const double n = static_cast<double>(state.iterations());
+  if (n <= 0 || floorTotal <= 0) return;
+  state.counters["floor_us"] = benchmark::Counter(floorTotal / n * 1e6);
+  state.counters["ratio"] = benchmark::Counter(stepTotal / floorTotal);
 }
 
 }  // namespace bench

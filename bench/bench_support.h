@@ -1,11 +1,12 @@
 // What the timings share besides the window watcher of the end-to-end test
 // (brimvel/tests/show_watcher.h): boxes answered without a window, the
-// program's connection, and the floor printed beside a timing.
+// program's connection as a logged-in waiter has it, and the floor beside a
+// step's own time.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+namespace benchmark {
+class State;
+}
 
 namespace bench {
 
@@ -14,30 +15,13 @@ namespace bench {
 void InstallBoxes();
 
 // The program's connection and settings as its start-up leaves them, with the
-// first demo waiter ("01", Marko Petrović) logged in. False without the demo
-// database.
-bool ConnectAsDemoWaiter();
+// first demo waiter logged in. False without the demo database.
+bool ConnectAsWaiter();
 
-// Adds up the time of the steps measured by hand beside the framework's
-// clock: the program's own step and its floor, run in the same loop.
-class StepClock {
- public:
-  template <typename Step>
-  void Time(Step&& step) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    total_ += std::chrono::steady_clock::now() - start;
-    ++count_;
-  }
-  double MeanMs() const;
-
- private:
-  std::chrono::steady_clock::duration total_{};
-  long count_ = 0;
-};
-
-// Prints the step's and the floor's mean milliseconds and their ratio beside
-// the timing (counters "ms", "floor_ms", "ratio").
-void ReportFloor(benchmark::State& state, const StepClock& step, const StepClock& floor);
+// Sets the counters that stand beside a step's own time: the floor (the mean
+// time of the least a plain program doing the same step needs, timed in the
+// same run, interleaved with the step) and the step's ratio to it. The totals
+// are in seconds, over the iterations of the run.
+void ReportFloor(benchmark::State& state, double stepTotal, double floorTotal);
 
 }  // namespace bench

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -32,6 +33,9 @@ namespace {
 
 using sqlgate::oPg;
 using sqlgate::PGEXEC;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 constexpr long kZone = 90;
 constexpr double kAreaWidth = 512, kAreaHeight = 384;  // a zone page's picture area
@@ -145,7 +149,7 @@ class Floor {
 
 void HallRefresh(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  if (!bench::ConnectAsDemoWaiter()) {
+  if (!bench::ConnectAsWaiter()) {
     state.SkipWithError("no demo database");
     return;
   }
@@ -167,21 +171,23 @@ void HallRefresh(benchmark::State& state) {
     for (const auto& button : hall.aTab.front()->aTbl) button->Widget()->installEventFilter(&hallPaints);
     for (QPushButton* button : floor.Buttons()) button->installEventFilter(&floorPaints);
 
-    bench::StepClock step, floorStep;
+    double stepTotal = 0, floorTotal = 0;
     int round = 0;
     for (auto _ : state) {
       state.PauseTiming();
       HallData::ChangeEveryTable(++round);
       state.ResumeTiming();
-      step.Time([&] {
-        hall.PanelRefresh();
-        gui::ProcessEvents();
-      });
+      const auto s = Clock::now();
+      hall.PanelRefresh();
+      gui::ProcessEvents();
+      stepTotal += Since(s);
       state.PauseTiming();
-      floorStep.Time([&] { floor.Step(); });
+      const auto f = Clock::now();
+      floor.Step();
+      floorTotal += Since(f);
       state.ResumeTiming();
     }
-    bench::ReportFloor(state, step, floorStep);
+    bench::ReportFloor(state, stepTotal, floorTotal);
     // Both sides must have repainted every button each round.
     state.counters["painted"] = round ? static_cast<double>(hallPaints.paints) / (round * count) : 0;
     state.counters["floor_painted"] = round ? static_cast<double>(floorPaints.paints) / (round * count) : 0;

@@ -1,11 +1,10 @@
-// The timing of an article key (a code typed in the search field and Enter) to
-// its line stored in the database and shown on the order entry screen.
+// The hall's refresh with 200 tables on one zone.
 #include "bench/bench_support.h"
-#include "brimvel/sales/tprodaja.h"
-#include "brimvel/shell/records.h"
+#include "brimvel/hall/treon.h"
 #include "brimvel/shell/startup.h"
 #include "platform/gui/app.h"
-#include "platform/gui/edit.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tpostgre.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,28 +12,28 @@
 
 namespace {
 
-void ArticleKeyToLine(benchmark::State& state) {
-  if (!bench::ConnectAsDemoWaiter()) {
+using sqlgate::oPg;
+using sqlgate::PGEXEC;
+
+void HallRefresh200Tables(benchmark::State& state) {
+  if (!bench::ConnectAsWaiter()) {
     state.SkipWithError("no demo database");
     return;
   }
-  brimvel::TProdaja screen(gui::AppDesktop());
-  screen.InpParam.Set("Reon", 2);
-  screen.InpParam.Set("Sto", 5);
-  screen.InpParam.Set("Naziv", "Bašta 5");
-  screen.InpParam.Set("Iznos", didizev::Decimal());
-  screen.Print = [](const std::string&) {};
-  screen.Create();
-  screen.NovaPorudzbina();
+  // A zone of its own with 200 tables, some of them holding open orders.
+  PGEXEC(oPg, "insert into reoni (sifra, naziv, slika) values (90, 'Velika sala', 0) on conflict do nothing;"
+              "insert into stolovi (reon, sifra, naziv, pozicija, velicina, porudzbina, iznos, konobar) "
+              "select 90, n, 'Sto ' || n, array[(n % 20) * 25, (n / 20) * 36], '{24,34}', n % 3, (n % 3) * 150, "
+              "case when n % 3 = 0 then '' else '01' end from generate_series(1, 200) n on conflict do nothing;");
+  brimvel::TReon hall(gui::AppDesktop());
+  hall.Create();
   for (auto _ : state) {
-    screen.EdtSearch->SetData("000401");  // Espreso
-    screen.PretragaKeyClick(13);
+    hall.PanelRefresh();
     gui::ProcessEvents();
   }
-  screen.StornoSve();
-  screen.Destroy();
+  hall.Destroy();
   brimvel::APPEXIT();
 }
-BENCHMARK(ArticleKeyToLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(HallRefresh200Tables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
