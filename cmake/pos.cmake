@@ -45,26 +45,6 @@ function(pos_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# pos_precompile(<target> [TESTS]): the common headers (cmake/pch.h, for a
-# test program cmake/pch_tests.h) precompiled once for the target's C++ files.
-# POS_PCH=OFF builds without them.
-option(POS_PCH "Precompile the common headers of every target" ON)
-function(pos_precompile target)
-  if(NOT POS_PCH)
-    return()
-  endif()
-  set(header ${PROJECT_SOURCE_DIR}/cmake/pch.h)
-  if(ARGN STREQUAL "TESTS")
-    set(header ${PROJECT_SOURCE_DIR}/cmake/pch_tests.h)
-  endif()
-  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-  # ccache caches a file built against a precompiled header only when GCC
-  # marks the header in its preprocessed output.
-  if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-  endif()
-endfunction()
-
 # pos_library(<name> SHARED|STATIC [DIRS dir...] [LINK lib...])
 # A folder with no sources yet becomes an interface library, so that targets
 # built against it already link; it turns into a real library with its first
@@ -78,7 +58,6 @@ function(pos_library name kind)
   if(srcs)
     add_library(${name} ${kind} ${srcs})
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
-    pos_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_LINK})
@@ -106,7 +85,6 @@ function(pos_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-  pos_precompile(${name} TESTS)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
