@@ -11,6 +11,7 @@
 #include "brimvel/hall/tablerecord.h"
 #include "brimvel/hall/tmytable.h"
 #include "didizev/gui_placement.h"
+#include "didizev/tquery.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tabpage.h"

@@ -80,13 +80,17 @@ class StartupStatements : public ::testing::Test {
   bool ran = false;
 };
 
+// Connect (the client's address), the session's settings, the type table,
+// the year's row, the table lists, the settings row; then the hall: its logo,
+// each grid's colour schema (whether the table exists, the row) and its empty
+// data set, the zones and the tables of all zones.
 TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
   const std::vector<std::string> sent = UpToTheLogin();
   ASSERT_TRUE(ran);
   EXPECT_TRUE(boxes.boxes.empty());
   std::string listed;
   for (const std::string& s : sent) listed += "\n  " + s;
-  EXPECT_EQ(sent.size(), 0u) << listed;
+  EXPECT_EQ(sent.size(), 15u) << listed;
 }
 
 }  // namespace
