@@ -89,10 +89,10 @@ bool PGSCHEMAADD(const ConnRef& conn, const std::vector<std::string>& schemas) {
   if (!c) return false;
   didizev::Array names;
   for (const std::string& schema : schemas) names.emplace_back(schema);
-  std::string sql =
-      "select schemaname::text as sema, tablename::bpchar as naziv\r\nfrom pg_tables\r\n"
-      "where schemaname=any(Var1)\r\norder by array_position(Var1, schemaname::text), naziv;\r\n";
-  TOPGSET(sql, {didizev::Value::MakeArray(std::move(names))});
+  // The names reach SQL as one quoted array literal.
+  const std::string list = PGDATA(didizev::Value::MakeArray(std::move(names)));
+  const std::string sql = "select schemaname::text as sema, tablename::bpchar as naziv\r\nfrom pg_tables\r\nwhere schemaname=any(" +
+                          list + "::text[])\r\norder by array_position(" + list + "::text[], schemaname::text), naziv;\r\n";
   return eachRow(c, sql, [&](const TResult& r) {
     c->Tables.emplace_back(r.FieldValue("sema"), didizev::AllTrim(r.FieldValue("naziv")));
   });

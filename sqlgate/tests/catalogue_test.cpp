@@ -65,7 +65,7 @@ TEST_F(CatalogueTest, SchemaTablesAreAddedInNameOrderAndRemoved) {
 TEST_F(CatalogueTest, SeveralSchemasAreAddedInOneStatementInTheirGivenOrder) {
   const std::string other = schema + "_z";
   ASSERT_TRUE(PGEXEC(pg, "create schema " + other + "; create table " + other + ".c (x int);"));
-  const std::vector<std::string> schemas = {other, "nema_seme", schema};
+  const std::vector<std::string> schemas = {other, "nema'seme", schema};  // a quote stays in its literal
   for (const std::string& s : schemas) PGSCHEMAADD(pg, s);
   const TableList oneByOne = pg->Tables;
   pg->Tables.clear();
