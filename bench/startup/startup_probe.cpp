@@ -13,6 +13,7 @@
 #include "brimvel/shell/startup.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
+#include "brimvel/tests/instant_clock.h"
 #include "brimvel/tests/show_watcher.h"
 #include "platform/gui/app.h"
 
@@ -21,15 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-class InstantClock : public didizev::Clock {
- public:
-  TimePoint Now() override { return now_; }
-  void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
-
- private:
-  TimePoint now_{};
-};
 
 // Tells the first paint of a widget, once that paint is done.
 class FirstPaint : public QObject {
@@ -56,7 +48,7 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::InstallBoxes();
-  InstantClock clock;
+  brimvel::test::InstantClock clock;
   brimvel::ScopedDriverClass driver{"TFpInstant", [&clock] { return brimvel::DriverRef(new brimvel::TFpTest(clock)); }};
 
   bool touched = false;

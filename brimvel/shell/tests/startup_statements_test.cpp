@@ -9,6 +9,7 @@
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
 #include "brimvel/tests/fresh_database.h"
+#include "brimvel/tests/instant_clock.h"
 #include "brimvel/tests/show_watcher.h"
 #include "brimvel/tests/statement_log.h"
 #include "platform/gui/app.h"
@@ -20,16 +21,6 @@
 
 namespace brimvel {
 namespace {
-
-// The simulated device without its pauses.
-class InstantClock : public didizev::Clock {
- public:
-  TimePoint Now() override { return now_; }
-  void SleepFor(std::chrono::milliseconds d) override { now_ += d; }
-
- private:
-  TimePoint now_{};
-};
 
 class StartupStatements : public ::testing::Test {
  protected:
@@ -74,7 +65,7 @@ class StartupStatements : public ::testing::Test {
 
   test::StatementLog log;
   test::FreshDatabase database{"kasa_start", true};
-  InstantClock clock;
+  test::InstantClock clock;
   ScopedDriverClass driver{"TFpInstant", [this] { return DriverRef(new TFpTest(clock)); }};
   gui::ScriptedAnswerer boxes;
   bool ran = false;
