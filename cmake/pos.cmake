@@ -3,12 +3,39 @@
 # Sources are found by globbing, so adding a file to a folder needs no edit of
 # its CMakeLists.txt. Files under a "tests" folder are never library sources.
 
+# pos_glob(<out-var> <dir> <pattern>...): the files below the folder, less those
+# of a subfolder with a CMakeLists.txt of its own (a library of its own, such as
+# a heavy Qt module kept out of the folder's library).
+function(pos_glob out dir)
+  set(globs)
+  foreach(pattern IN LISTS ARGN)
+    list(APPEND globs ${dir}/${pattern})
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${globs})
+  file(GLOB_RECURSE own CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  set(kept)
+  foreach(f IN LISTS files)
+    set(theirs FALSE)
+    foreach(list_file IN LISTS own)
+      get_filename_component(sub ${list_file} DIRECTORY)
+      string(FIND "${f}" "${sub}/" at)
+      if(at EQUAL 0)
+        set(theirs TRUE)
+      endif()
+    endforeach()
+    if(NOT theirs)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # pos_sources(<out-var> <dir>...): the .cpp files below the folders, tests and
 # program entry points (main.cpp) left out.
 function(pos_sources out)
   set(found)
   foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    pos_glob(files ${dir} *.cpp *.c)
     foreach(f IN LISTS files)
       if(NOT f MATCHES "/tests/" AND NOT f MATCHES "/main\\.cpp$")
         list(APPEND found ${f})
@@ -46,7 +73,7 @@ function(pos_tests name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  pos_glob(files ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
   set(srcs)
   foreach(f IN LISTS files)
     if(f MATCHES "/tests/")

@@ -84,6 +84,20 @@ bool PGSCHEMAADD(const ConnRef& conn, const std::string& schema) {
                  [&](const TResult& r) { c->Tables.emplace_back(schema, didizev::AllTrim(r.FieldValue("naziv"))); });
 }
 
+bool PGSCHEMAADD(const ConnRef& conn, const std::vector<std::string>& schemas) {
+  const ConnRef& c = orDefault(conn);
+  if (!c) return false;
+  didizev::Array names;
+  for (const std::string& schema : schemas) names.emplace_back(schema);
+  // The names reach SQL as one quoted array literal.
+  const std::string list = PGDATA(didizev::Value::MakeArray(std::move(names)));
+  const std::string sql = "select schemaname::text as sema, tablename::bpchar as naziv\r\nfrom pg_tables\r\nwhere schemaname=any(" +
+                          list + "::text[])\r\norder by array_position(" + list + "::text[], schemaname::text), naziv;\r\n";
+  return eachRow(c, sql, [&](const TResult& r) {
+    c->Tables.emplace_back(r.FieldValue("sema"), didizev::AllTrim(r.FieldValue("naziv")));
+  });
+}
+
 bool PGSCHEMAREMOVE(const ConnRef& conn, const std::string& schema) {
   const ConnRef& c = orDefault(conn);
   if (!c) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sqlgate/tpostgre.h"
 
@@ -20,6 +21,10 @@ bool PGSCHEMA(const ConnRef& conn, const std::string& schema);
 // Appends (schema, table) for every table of the schema, ordered by name;
 // false when it has none.
 bool PGSCHEMAADD(const ConnRef& conn, const std::string& schema);
+
+// The same for several schemas in one statement: each schema's tables in the
+// order the schemas are given; false when none of them has a table.
+bool PGSCHEMAADD(const ConnRef& conn, const std::vector<std::string>& schemas);
 
 // Removes the schema's tables from the connection's Tables; always true.
 bool PGSCHEMAREMOVE(const ConnRef& conn, const std::string& schema);

@@ -2,43 +2,59 @@
 
 #include "brimvel/hall/playlist.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include <QDebug>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+
+#include <dlfcn.h>
 
 namespace brimvel {
 namespace {
 
-// The Qt player is made on the first play: making it loads the platform's
-// media back end, which the hall should not need until music is asked for.
-class QtMediaPlayer : public MediaPlayer {
+// Loads the plugin on the first play: the hall is made before the waiter's
+// login, and Qt Multimedia would cost every start of the till.
+class PluginPlayer : public MediaPlayer {
  public:
-  explicit QtMediaPlayer(QObject* owner) : owner_(owner) {}
-  ~QtMediaPlayer() override { delete player_.data(); }
+  explicit PluginPlayer(QObject* owner) : owner_(owner) {}
 
   void Play(const std::string& source) override {
-    if (!player_) {
-      player_ = new QMediaPlayer(owner_);
-      player_->setAudioOutput(new QAudioOutput(player_));
+    if (!tried_) {
+      tried_ = true;
+      player_ = LoadMediaPlayer(owner_);
     }
-    const QString text = QString::fromStdString(source);
-    const bool web = text.startsWith("http://", Qt::CaseInsensitive) || text.startsWith("https://", Qt::CaseInsensitive);
-    player_->setSource(web ? QUrl(text) : QUrl::fromLocalFile(text));
-    player_->play();
+    if (player_) player_->Play(source);
   }
 
  private:
   QPointer<QObject> owner_;
-  QPointer<QMediaPlayer> player_;
+  bool tried_ = false;
+  std::unique_ptr<MediaPlayer> player_;
 };
 
 }  // namespace
 
+std::unique_ptr<MediaPlayer> LoadMediaPlayer(QObject* owner) {
+  // Beside the program's own libraries (lib/ next to its bin/), else where
+  // the loader looks; kept loaded for the players it made.
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  void* plugin = nullptr;
+  if (!ec) plugin = dlopen((program.parent_path().parent_path() / "lib" / kMediaPlugin).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (plugin == nullptr) plugin = dlopen(kMediaPlugin, RTLD_NOW | RTLD_LOCAL);
+  auto make = plugin ? reinterpret_cast<MakeMediaPlayerFn>(dlsym(plugin, kMediaPluginEntry)) : nullptr;
+  if (make == nullptr) {
+    qWarning("media player plugin %s not loaded: %s", kMediaPlugin, dlerror());
+    return nullptr;
+  }
+  return std::unique_ptr<MediaPlayer>(make(owner));
+}
+
 MediaPlayerMaker& PlayerMaker() {
   static MediaPlayerMaker maker = [](QObject* owner) -> std::unique_ptr<MediaPlayer> {
-    return std::make_unique<QtMediaPlayer>(owner);
+    return std::make_unique<PluginPlayer>(owner);
   };
   return maker;
 }

@@ -1,30 +1,26 @@
 // The hall's player strip: a control inside the player frame that plays the
 // play-list entry a waiter picks. The sound goes through a MediaPlayer, which
-// tests replace through PlayerMaker.
+// tests replace through PlayerMaker; the real one is the Qt Multimedia plugin,
+// loaded on the first play.
 #pragma once
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
+#include "brimvel/hall/mediaplayer.h"
 #include "platform/gui/static.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class QObject;
-
 namespace brimvel {
 
-class MediaPlayer {
- public:
-  virtual ~MediaPlayer() = default;
-  // Loads what PlayerSource gave (a web address or a file's path) and starts
-  // playing it in place of what played before.
-  virtual void Play(const std::string& source) = 0;
-};
+// The Qt Multimedia plugin's player for `owner`; null (and a warning on the
+// log) when the plugin cannot be loaded.
+std::unique_ptr<MediaPlayer> LoadMediaPlayer(QObject* owner);
 
 // Makes the player of a strip (`owner` is the strip's widget); the real one
-// plays through Qt Multimedia.
+// loads the plugin when it is first asked to play.
 using MediaPlayerMaker = std::function<std::unique_ptr<MediaPlayer>(QObject* owner)>;
 MediaPlayerMaker& PlayerMaker();
 

@@ -20,19 +20,17 @@ gui::PresParams WithTabFont(gui::PresParams pp) {
 
 long Whole(const didizev::Value& v) { return v.IsNumber() ? static_cast<long>(v.Number().ToInt64()) : 0; }
 
-std::shared_ptr<didizev::TQuery> TablesQuery(long reon) {
+}  // namespace
+
+std::shared_ptr<didizev::TQuery> HallTablesQuery() {
   auto q = didizev::TQuery::New();
   q->Query =
       "select reon, sifra, naziv, pozicija[1] as pozx, pozicija[2] as pozy, velicina[1] as velx, velicina[2] as "
       "vely, porudzbina, konobar, iznos\r\n"
       "from stolovi\r\n"
-      "where reon=$REON\r\n"
-      "order by sifra;\r\n";
-  q->Set("Reon", didizev::Value(didizev::Decimal(reon)));
+      "order by reon, sifra;\r\n";
   return q;
 }
-
-}  // namespace
 
 TProdajaTab::TProdajaTab(gui::Window* parent, gui::Window* owner, std::optional<gui::Point> pos,
                          std::optional<gui::Size> size, gui::PresParams pp, bool visible)
@@ -41,7 +39,7 @@ TProdajaTab::TProdajaTab(gui::Window* parent, gui::Window* owner, std::optional<
   Resize = [this](gui::Size, gui::Size) { didizev::ONRESIZE(AnchorTable); };
 }
 
-void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth) {
+void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth, sqlgate::TResult* tables) {
   Reon = Whole(zone.FieldGet("sifra"));
   Index = index;
   Cargo = std::make_pair(Reon, Index);
@@ -65,33 +63,33 @@ void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth)
   }
   Anchor.push_back({oImg.get(), {"XF", "YF"}, {"XR", "YR"}});
 
-  const sqlgate::ResultRef rows = sqlgate::PGUSE(nullptr, TablesQuery(Reon));
-  if (rows) {
-    for (rows->GoTop(); rows->rows() > 0 && !rows->Eof(); rows->Skip()) {
-      auto record = std::make_shared<TableRecord>();
-      record->reon = Whole(rows->FieldGet("reon"));
-      record->sto = Whole(rows->FieldGet("sifra"));
-      record->porudzbina = Whole(rows->FieldGet("porudzbina"));
-      record->iznos = rows->FieldGet("iznos").Number();
-      record->naziv = didizev::AllTrim(rows->FieldGet("naziv").Text());
+  if (tables == nullptr) return;
+  const auto zoneHere = [tables] { return tables->rows() > 0 && !tables->Eof() ? Whole(tables->FieldGet("reon")) : -1; };
+  // Tables of a zone that has no page are passed over.
+  while (zoneHere() >= 0 && zoneHere() < Reon) tables->Skip();
+  for (; zoneHere() == Reon; tables->Skip()) {
+    auto record = std::make_shared<TableRecord>();
+    record->reon = Whole(tables->FieldGet("reon"));
+    record->sto = Whole(tables->FieldGet("sifra"));
+    record->porudzbina = Whole(tables->FieldGet("porudzbina"));
+    record->iznos = tables->FieldGet("iznos").Number();
+    record->naziv = didizev::AllTrim(tables->FieldGet("naziv").Text());
 
-      auto button = std::make_unique<TMyTable>(
-          oImg.get(), nullptr, gui::Point{double(Whole(rows->FieldGet("pozx"))), double(Whole(rows->FieldGet("pozy")))},
-          gui::Size{double(Whole(rows->FieldGet("velx"))), double(Whole(rows->FieldGet("vely")))},
-          gui::PresParams{{gui::Pp::Font, std::string("20.Calibri Bold")}});
-      button->CaptionHAlign = 1;
-      button->CaptionVAlign = 4;
-      // The page's hooks as they are now.
-      button->Activate = [activate = bActivate](TOwnerButton& b) { activate(static_cast<TMyTable&>(b)); };
-      button->LbDblClickAction = [dbl = bDblClick](TOwnerButton& b) { dbl(static_cast<TMyTable&>(b)); };
-      button->Caption = record->naziv;
-      button->Cargo = TableRef(record);
-      Anchor.push_back({button.get(), {"XC", "YC"}, {"XC", "YC"}});
-      aTbl.push_back(std::move(button));
-      vistel::BusyStep();
-    }
+    auto button = std::make_unique<TMyTable>(
+        oImg.get(), nullptr, gui::Point{double(Whole(tables->FieldGet("pozx"))), double(Whole(tables->FieldGet("pozy")))},
+        gui::Size{double(Whole(tables->FieldGet("velx"))), double(Whole(tables->FieldGet("vely")))},
+        gui::PresParams{{gui::Pp::Font, std::string("20.Calibri Bold")}});
+    button->CaptionHAlign = 1;
+    button->CaptionVAlign = 4;
+    // The page's hooks as they are now.
+    button->Activate = [activate = bActivate](TOwnerButton& b) { activate(static_cast<TMyTable&>(b)); };
+    button->LbDblClickAction = [dbl = bDblClick](TOwnerButton& b) { dbl(static_cast<TMyTable&>(b)); };
+    button->Caption = record->naziv;
+    button->Cargo = TableRef(record);
+    Anchor.push_back({button.get(), {"XC", "YC"}, {"XC", "YC"}});
+    aTbl.push_back(std::move(button));
+    vistel::BusyStep();
   }
-  sqlgate::PGCLOSE(rows);
 }
 
 bool TProdajaTab::Create() {

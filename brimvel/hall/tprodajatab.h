@@ -11,6 +11,7 @@
 #include "brimvel/hall/tablerecord.h"
 #include "brimvel/hall/tmytable.h"
 #include "didizev/gui_placement.h"
+#include "didizev/tquery.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tabpage.h"
@@ -43,8 +44,15 @@ class TProdajaTab : public gui::TabPage {
   int Index = 0;   // page index from 1 (Cargo element 2)
 
   bool Create() override;
-  // Reads the zone row's sifra, naziv and slika, and the zone's tables.
-  void Load(const sqlgate::TResult& zone, int index, double tabWidth);
+  // Reads the zone row's sifra, naziv and slika, and the zone's tables from
+  // `tables`, the result of HallTablesQuery (none when it failed): its rows
+  // from the current one on that belong to this zone, leaving it on the
+  // first row of a later zone.
+  void Load(const sqlgate::TResult& zone, int index, double tabWidth, sqlgate::TResult* tables);
 };
+
+// The tables of every zone, by zone and table code: one statement for the
+// whole hall.
+std::shared_ptr<didizev::TQuery> HallTablesQuery();
 
 }  // namespace brimvel

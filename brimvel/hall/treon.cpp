@@ -279,6 +279,9 @@ void TReon::OnFormLoad() {
   zones->Query = "select sifra, naziv, slika\r\nfrom reoni\r\norder by sifra;\r\n";
   const sqlgate::ResultRef rows = sqlgate::PGUSE(nullptr, zones);
   const int count = rows ? rows->rows() : 0;
+  // The tables of every zone come in one statement; each page takes its own.
+  const sqlgate::ResultRef tables = count > 0 ? sqlgate::PGUSE(nullptr, HallTablesQuery()) : nullptr;
+  if (tables) tables->GoTop();
   const double width = count > 0 ? 100.0 / count : 0;
   if (rows) rows->GoTop();
   for (int i = 1; i <= count; ++i, rows->Skip()) {
@@ -292,10 +295,11 @@ void TReon::OnFormLoad() {
     p->bDblClick = [this](TMyTable&) {
       gui::PostAppEvent(gui::Event::LbClick, gui::Point{0, 0}, std::monostate{}, BtnAdd.get());
     };
-    p->Load(*rows, i, width);
+    p->Load(*rows, i, width, tables.get());
     aTab.push_back(std::move(page));
     vistel::BusyStep();
   }
+  sqlgate::PGCLOSE(tables);
   sqlgate::PGCLOSE(rows);
 
   for (auto& page : aTab) Anchor.push_back({page.get(), {"XF", "YF"}, {"XR", "YR"}});

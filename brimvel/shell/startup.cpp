@@ -109,16 +109,16 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
     return false;
   }
   const std::string godina = SysApp().Get("Godina").Text();
-  PGEXEC(oPg, "set search_path to public, root, funkcije;");
-  PGEXEC(oPg, "set datestyle to sql, dmy;");
+  // One round trip each: the session's settings, the type table, the year's
+  // row (made when missing; its schema comes with it) and the table lists.
+  // The year's schema may be named on the search path before it exists: the
+  // path takes it from the moment it is made.
+  PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + godina + ";\r\nset datestyle to sql, dmy;");
   sqlgate::PGTYPES(oPg);
   // The year is four digits of today's date, never outside input.
-  if (sqlgate::PGGET(oPg, "select sifra from godina where sifra='" + godina + "';").Text().empty()) {
-    PGEXEC(oPg, "insert into godina (sifra) values ('" + godina + "');");
-  }
-  PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + godina + ";");
-  for (const char* schema : {"public", "root"}) sqlgate::PGSCHEMAADD(oPg, schema);
-  sqlgate::PGSCHEMAADD(oPg, "posl" + godina);
+  PGEXEC(oPg, "insert into godina (sifra) select '" + godina + "' where not exists (select 1 from godina where sifra='" +
+                  godina + "');");
+  sqlgate::PGSCHEMAADD(oPg, std::vector<std::string>{"public", "root", "posl" + godina});
 
   const bool configured = APPCONFIG();
   if (configured) {

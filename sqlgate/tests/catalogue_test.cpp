@@ -25,6 +25,7 @@ class CatalogueTest : public PgTest {
   void TearDown() override {
     PGEXEC(pg, "set client_min_messages to warning;");
     PGEXEC(pg, "drop schema if exists " + schema + " cascade;");
+    PGEXEC(pg, "drop schema if exists " + schema + "_z cascade;");
     PGEXEC(pg, "drop schema if exists \"" + schema + "_Novo\"\"\" cascade;");
     PgTest::TearDown();
   }
@@ -57,6 +58,26 @@ TEST_F(CatalogueTest, SchemaTablesAreAddedInNameOrderAndRemoved) {
   EXPECT_EQ(pg->Tables, (TableList{{"root", "r1"}}));
   EXPECT_TRUE(PGSCHEMAREMOVE(pg, "nema_seme"));
   EXPECT_TRUE(boxes.messages.empty());
+}
+
+// Several schemas in one statement give what one call per schema gives, in
+// the order the schemas are named.
+TEST_F(CatalogueTest, SeveralSchemasAreAddedInOneStatementInTheirGivenOrder) {
+  const std::string other = schema + "_z";
+  ASSERT_TRUE(PGEXEC(pg, "create schema " + other + "; create table " + other + ".c (x int);"));
+  const std::vector<std::string> schemas = {other, "nema'seme", schema};  // a quote stays in its literal
+  for (const std::string& s : schemas) PGSCHEMAADD(pg, s);
+  const TableList oneByOne = pg->Tables;
+  pg->Tables.clear();
+
+  int statements = 0;
+  auto old = setWaitPointer([&](bool busy) { statements += busy; });
+  EXPECT_TRUE(PGSCHEMAADD(pg, schemas));
+  setWaitPointer(old);
+  EXPECT_EQ(statements, 1);
+  EXPECT_EQ(pg->Tables, oneByOne);
+  EXPECT_EQ(pg->Tables, (TableList{{other, "c"}, {schema, "a"}, {schema, "b"}}));
+  EXPECT_FALSE(PGSCHEMAADD(pg, std::vector<std::string>{"nema_seme"}));
 }
 
 TEST_F(CatalogueTest, SchemaIsCreatedWhenMissing) {

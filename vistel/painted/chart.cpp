@@ -1,11 +1,9 @@
 #include "vistel/painted/chart.h"
 
-#include "platform/gui/printer.h"
+#include <QWidget>  // complete before the window layer's inline uses of it
 
-#include <QChart>
-#include <QChartView>
-#include <QPainter>
-#include <QPrinter>
+#include "platform/gui/colour.h"
+
 #include <algorithm>
 
 namespace vistel {
@@ -48,8 +46,6 @@ FlatLayout LayFlatChart(gui::Size chart, double headSize, double footSize,
   for (double v : values) l.barHeights.push_back(largest > 0 && v > 0 ? room * v / largest : 0);
   return l;
 }
-
-// ---- TFlatChart ----
 
 TFlatChart::TFlatChart(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size,
                        gui::PresParams pp, bool visible)
@@ -123,42 +119,6 @@ void TFlatChart::SetData(const didizev::Value& data) {
     };
     if (IsCreated()) col.bar->Create();
   }
-}
-
-// ---- TChart ----
-
-TChart::TChart(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size,
-               gui::PresParams pp, bool visible)
-    : gui::Hosted(
-          parent, owner, pos, size,
-          [](QWidget* p) {
-            auto* view = new QChartView(new QChart(), p);
-            view->setRenderHint(QPainter::Antialiasing);
-            return view;
-          },
-          std::move(pp), visible) {
-  Resize = [this](gui::Size o, gui::Size n) { ReSize(o, n); };
-}
-
-void TChart::ReSize(gui::Size, gui::Size) {
-  if (auto* view = As<QChartView>()) view->update();
-}
-
-bool TChart::Print() {
-  auto printer = gui::PrintDialog().Display(this);
-  if (!printer) return true;
-  auto* view = As<QChartView>();
-  if (!view) return false;
-  QPainter painter;
-  if (!painter.begin(&printer->QtPrinter())) return false;
-  view->render(&painter);
-  painter.end();
-  return true;
-}
-
-QChart* TChart::Chart() const {
-  auto* view = As<QChartView>();
-  return view ? view->chart() : nullptr;
 }
 
 }  // namespace vistel

@@ -1,6 +1,5 @@
-// Charts: TChart hosts a chart component that redraws after every resize and
-// prints on a printer the user picks; TFlatChart is a bar chart made only of
-// statics.
+// TFlatChart: a bar chart made only of statics (the hosted chart component,
+// TChart, is in vistel/chart/tchart.h).
 //
 // A flat chart is a raised panel with a header line at the top, a footer line
 // at the bottom and between them one recessed column per data entry, holding
@@ -12,16 +11,12 @@
 #pragma once
 
 #include "didizev/value.h"
-#include "platform/gui/hosted.h"
 #include "platform/gui/static.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QChart;
-class QChartView;
 
 namespace vistel {
 
@@ -70,22 +65,6 @@ class TFlatChart : public gui::Static {
  private:
   std::unique_ptr<gui::Static> head_, foot_;
   std::vector<Column> columns_;
-};
-
-class TChart : public gui::Hosted {
- public:
-  TChart(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size,
-         gui::PresParams pp = {}, bool visible = true);
-  std::string ClassName() const override { return "TChart"; }
-
-  // After a resize: the component is told to draw itself again.
-  void ReSize(gui::Size oldSize, gui::Size newSize);
-  // Asks for a printer and draws the chart on it; nothing when cancelled.
-  // False when a printer was chosen but could not be started.
-  bool Print();
-
-  // The chart the component shows (null before Create).
-  QChart* Chart() const;
 };
 
 }  // namespace vistel

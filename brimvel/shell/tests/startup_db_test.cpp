@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brimvel {
 namespace {
 
@@ -131,6 +133,11 @@ TEST_F(StartupDbTest, NewYearGetsItsRowAndSchemaOnce) {
     EXPECT_TRUE(MAIN("TRUE", sqlgate::builtInConnParams(), [&shown] {
       ++shown;
       EXPECT_TRUE(sqlgate::oPg->Connected());
+      // The year's schema, made during this start-up, is on the search path
+      // and in the table list.
+      EXPECT_EQ(PGGET(sqlgate::oPg, "select current_schemas(false)::text;").Text(), "{public,root,funkcije,posl2091}");
+      const auto& tables = sqlgate::oPg->Tables;
+      EXPECT_TRUE(std::any_of(tables.begin(), tables.end(), [](const auto& t) { return t.first == "posl2091"; }));
       return 2L;
     }));
     EXPECT_EQ(shown, 1);

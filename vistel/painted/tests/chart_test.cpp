@@ -1,12 +1,10 @@
-// The flat chart's layout, its statics and callback, and the hosted chart.
+// The flat chart's layout, its statics and callback.
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/keys.h"
-#include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "vistel/painted/chart.h"
 
-#include <QChart>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -90,20 +88,6 @@ TEST_F(FlatChartTest, EmptyDataKeepsEntriesAndResizeLaysThemOutAgain) {
   EXPECT_EQ(chart.aCol()[1].frame->CurrentPos(), (gui::Point{200, 16}));
   EXPECT_EQ(chart.aCol()[0].bar->CurrentSize(), (gui::Size{196, 180}));
   EXPECT_EQ(chart.Foot().CurrentSize(), (gui::Size{400, 16}));
-}
-
-TEST_F(FlatChartTest, HostedChartResizesAndCancelledPrintLeavesItAlone) {
-  gui::Dialog dlg(nullptr, nullptr, {0, 0}, {400, 300});
-  TChart chart(&dlg, nullptr, {0, 0}, {200, 150});
-  ASSERT_TRUE(dlg.Create() && chart.Create());
-  ASSERT_NE(chart.Chart(), nullptr);
-  chart.Chart()->setTitle("Promet");
-  chart.SetSize({300, 200});
-  gui::ScriptedAnswerer answers;
-  answers.printers.push_back(std::nullopt);
-  EXPECT_TRUE(chart.Print());
-  EXPECT_EQ(answers.printerRequests, 1);
-  EXPECT_EQ(chart.Chart()->title(), "Promet");
 }
 
 }  // namespace
