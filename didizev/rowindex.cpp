@@ -95,22 +95,30 @@ int Order(const MixedKey& a, const MixedKey& b) {
   return Order(a.bytes, b.bytes);
 }
 
-// Puts the rows in the order of the sorted items, moving each row once.
+// Puts the rows in the order of the sorted items. The rows are read in a
+// random order; reading them independently of each other (rather than along
+// the permutation's cycles) lets the processor wait for many at once.
 template <typename Items>
 void Permute(Array& rows, const Items& items) {
-  std::vector<bool> placed(rows.size());
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start]) continue;
-    Value first = std::move(rows[start]);
-    std::size_t to = start;
-    for (std::size_t from = items[to].second; from != start; from = items[to].second) {
-      rows[to] = std::move(rows[from]);
-      placed[to] = true;
-      to = from;
-    }
-    rows[to] = std::move(first);
-    placed[to] = true;
+  constexpr std::size_t kAhead = 8;
+  Array sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) __builtin_prefetch(&rows[items[i + kAhead].second]);
+    sorted.push_back(std::move(rows[items[i].second]));
   }
+  rows.swap(sorted);
+}
+
+// Sorts by key; equal keys keep the rows' order, so the result is that of a
+// stable sort.
+template <bool kDescending, typename Items>
+void SortItems(Items& items) {
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    const int c = Order(a.first, b.first);
+    if (c != 0) return kDescending ? c > 0 : c < 0;
+    return a.second < b.second;
+  });
 }
 
 }  // namespace
@@ -184,17 +192,31 @@ template <typename Key, typename MakeKey>
 bool RowIndex::Take(const Array& rows, MakeKey make) {
   Items<Key> items;
   items.reserve(rows.size());
+  // Each row is an array of its own: its header and then its cells are
+  // fetched ahead of use, so that the misses overlap.
+  constexpr std::size_t kAhead = 8;
+  std::array<const Array*, 2 * kAhead> ahead{};
+  const auto header = [&](std::size_t i) {
+    const Array* row = rows[i].AsArray().get();
+    if (row) __builtin_prefetch(row);
+    return row;
+  };
+  for (std::size_t i = 0; i < std::min(rows.size(), ahead.size()); ++i) ahead[i] = header(i);
+  static const Value nil;
+  const auto column = static_cast<std::size_t>(column_);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::optional<Key> key = make(CellOf(rows[i].AsArray(), column_));
+    const Array* row = ahead[i % ahead.size()];
+    if (i + ahead.size() < rows.size()) ahead[i % ahead.size()] = header(i + ahead.size());
+    if (const Array* next = ahead[(i + kAhead) % ahead.size()]; next && column <= next->size())
+      __builtin_prefetch(next->data() + (column - 1));
+    const std::optional<Key> key = make(row && column <= row->size() ? (*row)[column - 1] : nil);
     if (!key) return false;
     items.emplace_back(*key, static_cast<std::uint32_t>(i));
   }
-  // Equal keys keep the rows' order, so the result is that of a stable sort.
-  std::sort(items.begin(), items.end(), [this](const auto& a, const auto& b) {
-    const int c = Order(a.first, b.first);
-    if (c != 0) return descending_ ? c > 0 : c < 0;
-    return a.second < b.second;
-  });
+  if (descending_)
+    SortItems<true>(items);
+  else
+    SortItems<false>(items);
   keys_ = std::move(items);
   return true;
 }
