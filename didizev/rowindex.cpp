@@ -24,9 +24,6 @@ constexpr std::array<Wide, Decimal::kMaxScale + 1> kPow10 = [] {
 // Mark bytes after a base letter: above every lead byte of UTF-8.
 constexpr unsigned char kMarkBase = 0xF7;
 
-// What a byte that is no UTF-8 reads as.
-constexpr char32_t kBadByte = 0xFFFD;
-
 bool IsAscii(std::string_view text) {
   unsigned char all = 0;
   for (const char c : text) all |= static_cast<unsigned char>(c);
@@ -142,16 +139,22 @@ std::uint64_t SortWeight(char32_t c) {
 bool AppendTextKey(std::string& out, std::string_view text) {
   bool exact = true;
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t ascii = i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    out.append(text.substr(ascii, i - ascii));  // ASCII keeps its bytes
+    if (i == text.size()) break;
     const Utf8Char ch = Utf8At(text, i);
-    i += ch.size;
-    exact = exact && !(ch.code == kBadByte && ch.size == 1);
     const std::uint64_t weight = SortWeight(ch.code);
-    if (weight % 4 == 0) {
-      Utf8Append(out, ch.code);  // a bad byte becomes U+FFFD, as the sort reads it
-    } else {
+    if (weight % 4 != 0) {
       out += static_cast<char>(weight / 4);
       out += static_cast<char>(kMarkBase + weight % 4);
+    } else if (ch.size == 1) {
+      out += "\xEF\xBF\xBD";  // a byte that is no UTF-8 reads as U+FFFD
+      exact = false;
+    } else {
+      out.append(text.substr(i, ch.size));  // valid UTF-8 keeps its bytes
     }
+    i += ch.size;
   }
   return exact;
 }
@@ -192,8 +195,8 @@ template <typename Key, typename MakeKey>
 bool RowIndex::Take(const Array& rows, MakeKey make) {
   Items<Key> items;
   items.reserve(rows.size());
-  // Each row is an array of its own: its header and then its cells are
-  // fetched ahead of use, so that the misses overlap.
+  // Each row is an array of its own: its header, then its cells, then a
+  // text's bytes are fetched ahead of use, so that the misses overlap.
   constexpr std::size_t kAhead = 8;
   std::array<const Array*, 2 * kAhead> ahead{};
   const auto header = [&](std::size_t i) {
@@ -209,6 +212,10 @@ bool RowIndex::Take(const Array& rows, MakeKey make) {
     if (i + ahead.size() < rows.size()) ahead[i % ahead.size()] = header(i + ahead.size());
     if (const Array* next = ahead[(i + kAhead) % ahead.size()]; next && column <= next->size())
       __builtin_prefetch(next->data() + (column - 1));
+    if (const Array* soon = ahead[(i + kAhead / 2) % ahead.size()]; soon && column <= soon->size()) {
+      const Value& cell = (*soon)[column - 1];
+      if (cell.IsText()) __builtin_prefetch(cell.Text().data());  // a long text's bytes live apart
+    }
     const std::optional<Key> key = make(row && column <= row->size() ? (*row)[column - 1] : nil);
     if (!key) return false;
     items.emplace_back(*key, static_cast<std::uint32_t>(i));
