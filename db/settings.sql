@@ -47,6 +47,8 @@ create table root.postavka (
   master_port    integer      default 5432,
   -- The operator and password with which the framed fiscal printers open a
   -- receipt (command 48).
-  pos_operator   varchar(20)  default '6;6953,9'
+  pos_operator   varchar(20)  default '6;6953,9',
+  -- The same for the DP25 printers: operator 1, its one-digit password, till 1.
+  pos_dp25_operator varchar(20) default '1;0,1'
 );
 insert into root.postavka default values;

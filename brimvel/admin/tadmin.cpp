@@ -7,6 +7,7 @@
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/receipts/controls.h"
+#include "brimvel/reports/tdnevni.h"
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
@@ -127,8 +128,7 @@ void TAdmin::Postavka() {
 // part of this program yet.
 void TAdmin::BaseConfig() { NotAvailable(*this); }
 void TAdmin::Sinhro() { NotAvailable(*this); }
-// The stored daily reports' list is not part of this program yet.
-void TAdmin::FpReport() { NotAvailable(*this); }
+void TAdmin::FpReport() { RunDnevni(this); }
 
 void TAdmin::FpArtikli() {
   if (!KASAINIT(this)) return;

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/fpdriver.h"
 
+#include "brimvel/fiscal/drivers/dp25.h"
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/drivers/fphcp.h"
@@ -34,6 +35,7 @@ std::map<std::string, DriverFactory>& Table() {
       {Key("TGpGaleb350"), [] { return DriverRef(std::make_unique<TGpGaleb350>()); }},
       {Key("TFpGaleb"), [] { return DriverRef(std::make_unique<TFpGaleb>()); }},
       {Key("TFpGalebPlus"), [] { return DriverRef(std::make_unique<TFpGalebPlus>()); }},
+      {Key("TFpDp25"), [] { return DriverRef(std::make_unique<TFpDp25>()); }},
       {Key("TFpHcpBest"), [] { return DriverRef(std::make_unique<TFpHcpBest>()); }},
       {Key("TFpPosNet"), [] { return DriverRef(std::make_unique<TFpPosNet>()); }},
   };

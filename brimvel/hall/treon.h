@@ -51,11 +51,6 @@ struct SmenaEntry {
   std::string reonNaziv;
 };
 
-// The hall's options dialog, run with the hall as owner and the hall's open
-// driver (which it lends, never closes). Empty: the options show nothing.
-using OptionsDialogFn = std::function<void(gui::Window* owner, TFpDriver* fp)>;
-OptionsDialogFn& HallOptionsDialog();
-
 class TReon : public gui::Dialog {
  public:
   // Defaults: the desktop as parent, at (314, 66), 800 x 600, hidden.

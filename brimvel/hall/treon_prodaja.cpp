@@ -2,19 +2,14 @@
 // and its options.
 #include "brimvel/hall/treon.h"
 
+#include "brimvel/reports/topcije.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/sales/tprodajapan.h"
 #include "brimvel/shell/utilities.h"
 #include "platform/gui/app.h"
 #include "platform/gui/static.h"
-#include "vistel/dialogs/msgbox.h"
 
 namespace brimvel {
-
-OptionsDialogFn& HallOptionsDialog() {
-  static OptionsDialogFn dialog;
-  return dialog;
-}
 
 void TReon::Prodaja() {
   const TableRef table = Chosen();
@@ -59,11 +54,9 @@ long TReon::OpenOrderEntry(const TableRecord& table, didizev::Decimal& iznos) {
   return result;
 }
 
+// The options dialog borrows the hall's open driver.
 void TReon::Opcije() {
-  if (const OptionsDialogFn& dialog = HallOptionsDialog())
-    dialog(this, Fp.get());
-  else
-    vistel::MYMSGBOX(this, 150, "Ova funkcija još nije dostupna.");
+  RunOpcije(this, Fp.get());
   gui::SetAppFocus(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "brimvel/shell/records.h"
 #include "didizev/decimal.h"
+#include "didizev/gui_placement.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "platform/gui/app.h"
@@ -161,6 +162,16 @@ void TLogIn::Refuse() {
   vistel::MYMSGBOX(this, 152, "Nevalidna prijava Korisnika");
   EdtPass->SetData("");
   gui::SetAppFocus(EdtPass.get());
+}
+
+bool RunLogIn(gui::Window* owner, const std::string& tip) {
+  TLogIn dlg(gui::AppDesktop(), owner);
+  dlg.Tip = didizev::Upper(tip);
+  dlg.Create();
+  didizev::CENTERTOPARENT(dlg);
+  const gui::ModalValue result = dlg.ShowModal(dlg.EdtPass.get());
+  dlg.Destroy();
+  return result == gui::ModalValue(1L);
 }
 
 }  // namespace brimvel

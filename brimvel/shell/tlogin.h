@@ -49,4 +49,9 @@ class TLogIn : public gui::Dialog {
   void Refuse();
 };
 
+// The login as the program's windows ask for it: made over the desktop with
+// `owner`, of kind `tip` (upper-cased), centred, run with the focus on the
+// password and destroyed. True after a successful login.
+bool RunLogIn(gui::Window* owner, const std::string& tip);
+
 }  // namespace brimvel

@@ -167,17 +167,7 @@ void TMain::OnFormLoad() {
   }
 }
 
-bool TMain::LogIn(const std::string& tip) {
-  TLogIn dlg(gui::AppDesktop(), this);
-  std::string upper = tip;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  dlg.Tip = upper;
-  dlg.Create();
-  didizev::CENTERTOPARENT(dlg);
-  const gui::ModalValue result = dlg.ShowModal(dlg.EdtPass.get());
-  dlg.Destroy();
-  return result == gui::ModalValue(1L);
-}
+bool TMain::LogIn(const std::string& tip) { return RunLogIn(this, tip); }
 
 void TMain::Admin() {
   if (LogIn("ADMIN")) Command("ADMIN");

@@ -1,6 +1,6 @@
 -- The year schema, the settings row and the values the database fills in.
 begin;
-select plan(20);
+select plan(21);
 
 insert into root.godina (sifra) values ('2091');
 select is(
@@ -69,6 +69,11 @@ select results_eq(
   $$select vreme = now(), t0 + t1 + t2 + t3 + t4 + t5 + t6 + t7 + t8 + t9 from fp_report$$,
   $$values (true, 0.00::numeric), (true, 0.00)$$,
   'a report mark gets the time of the insert and zero tax amounts');
+insert into fp_report (tip, korisnik, objekat) values ('NP', '0001', '007');
+select results_eq(
+  $$select objekat from fp_report order by oid$$,
+  $$values (''::varchar), (''), ('007')$$,
+  'a report mark keeps the till whose receipts it closed, none when not given');
 
 insert into kasa_report (kid, dokid, datum, vreme, broj, iznos, gotovina, cek, kartica,
                          t0, t1, t2, t3, t4, t5, t6, t7, t8, t9, stamp)

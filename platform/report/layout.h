@@ -13,12 +13,25 @@
 // header: the row about to be printed). "set.field" is the first row of
 // another dataset. sum(field) and count() run over the detail rows printed so
 // far: the total in the summary, a carried total in a page footer.
+//
+// Groups: when a group's key changes, the footers of the groups that end are
+// placed innermost first (their fields from the group's last row), then the
+// headers of the groups that begin, outermost first (fields from the row
+// about to be printed); a change in an outer key ends every group inside it. Headers move to
+// a new page together with the first line when they do not fit; on every new
+// page the headers of the groups still open come again under the page
+// header. In a group's header and footer sum() and count() cover the whole
+// group.
+//
+// A picture item is placed only when its value is there: a NULL field, a
+// parameter not given or a bytea text that is not hex leave the box empty.
 #pragma once
 
 #include "rows.h"
 #include "template.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +43,15 @@ struct PlacedText {
   const TextItem* item = nullptr;  // alignment and font
 };
 
+struct PlacedImage {
+  double x = 0, y = 0, width = 0, height = 0;  // the box, millimetres from the page's top-left corner
+  std::shared_ptr<const std::string> bytes;    // the picture file's bytes, shared by every page showing it
+  const ImageItem* item = nullptr;             // alignment
+};
+
 struct Page {
   std::vector<PlacedText> texts;
+  std::vector<PlacedImage> images;  // drawn under the texts
 };
 
 struct Layout {

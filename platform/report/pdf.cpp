@@ -1,6 +1,7 @@
 #include "pdf.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +23,13 @@ int AlignFlags(TextItem::Align a) {
 
 void DrawPage(QPainter& painter, const Page& page, int dpi) {
   auto Px = [dpi](double mm) { return mm * dpi / 25.4; };
+  for (const PlacedImage& p : page.images) {
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(p.bytes->data()), static_cast<int>(p.bytes->size())))
+      continue;  // not a picture: the box stays empty
+    QRectF box(Px(p.x), Px(p.y), Px(p.width), Px(p.height));
+    painter.drawImage(FitImage(image.size(), box, p.item->align), image);
+  }
   for (const PlacedText& p : page.texts) {
     QFont font(QString::fromStdString(p.item->fontFamily));
     font.setPointSizeF(p.item->fontSize);  // points at the writer's resolution
@@ -35,12 +43,21 @@ void DrawPage(QPainter& painter, const Page& page, int dpi) {
 
 }  // namespace
 
+QRectF FitImage(QSizeF picture, const QRectF& box, TextItem::Align align) {
+  if (picture.isEmpty()) return {};
+  QSizeF size = picture.scaled(box.size(), Qt::KeepAspectRatio);
+  double free = box.width() - size.width();
+  double x = box.x() + (align == TextItem::Align::Left ? 0 : align == TextItem::Align::Center ? free / 2 : free);
+  return {QPointF(x, box.y() + (box.height() - size.height()) / 2), size};
+}
+
 std::string PaintPages(const Template& t, const Layout& layout, QPagedPaintDevice& device) {
   if (!layout.error.empty()) return layout.error;
   device.setPageSize(QPageSize(QSizeF(t.pageWidth, t.pageHeight), QPageSize::Millimeter));
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter painter;
   if (!painter.begin(&device)) return "cannot start drawing the report";
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const int dpi = device.logicalDpiY();
   for (std::size_t i = 0; i < layout.pages.size(); ++i) {
     if (i > 0) device.newPage();

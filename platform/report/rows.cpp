@@ -1,5 +1,6 @@
 #include "rows.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace report {
@@ -35,9 +36,76 @@ std::size_t SkipQuoted(const std::string& s, std::size_t i) {
   return 0;
 }
 
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::optional<std::string> IntegerList(std::string_view text) {
+  if (Trimmed(text).empty()) return "null";  // "in (null)" matches nothing and still parses
+  std::string out;
+  while (true) {
+    auto comma = text.find(',');
+    std::string_view element = Trimmed(text.substr(0, comma));
+    if (element.size() >= 2 && element.front() == '\'' && element.back() == '\'')
+      element = element.substr(1, element.size() - 2);
+    if (!AllDigits(element)) return std::nullopt;
+    if (!out.empty()) out += ',';
+    out += element;
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
-BoundSql BindNamed(const std::string& sql, const Params& params) {
+std::optional<std::string> ByteaBytes(const std::string& value) {
+  if (value.rfind("\\x", 0) != 0) return value;
+  if (value.size() % 2 != 0) return std::nullopt;
+  auto nibble = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string bytes;
+  bytes.reserve(value.size() / 2 - 1);
+  for (std::size_t i = 2; i < value.size(); i += 2) {
+    int hi = nibble(value[i]), lo = nibble(value[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  return bytes;
+}
+
+const Cell* FindParam(const Params& params, const std::string& name) {
+  const Cell* value = nullptr;
+  for (const auto& [k, v] : params)
+    if (k == name) value = &v;
+  return value;
+}
+
+std::optional<std::string> SpliceText(SplicedKind kind, const Cell& value) {
+  switch (kind) {
+    case SplicedKind::IntegerList:
+      return IntegerList(value ? *value : std::string());
+    case SplicedKind::Identifier: {
+      if (!value || value->empty() || value->size() > 63 || std::isdigit(static_cast<unsigned char>((*value)[0])))
+        return std::nullopt;
+      for (char c : *value)
+        if (!((c >= 'a' && c <= 'z') || std::isdigit(static_cast<unsigned char>(c)) || c == '_')) return std::nullopt;
+      return "\"" + *value + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+BoundSql BindNamed(const std::string& sql, const Params& params, const Spliced& spliced) {
   BoundSql out;
   std::vector<std::string> used;
   std::size_t i = 0;
@@ -61,21 +129,29 @@ BoundSql BindNamed(const std::string& sql, const Params& params) {
     std::size_t end = i + 1;
     while (end < sql.size() && NameChar(sql[end])) ++end;
     std::string name = sql.substr(i + 1, end - i - 1);
+    i = end;
+    const Cell* value = FindParam(params, name);
+    if (!value) {
+      out.error = "parameter :" + name + " has no value";
+      return out;
+    }
+    if (auto kind = spliced.find(name); kind != spliced.end()) {
+      auto text = SpliceText(kind->second, *value);
+      if (!text) {
+        out.error = "parameter :" + name + ": \"" + value->value_or("") + "\" is not " +
+                    (kind->second == SplicedKind::IntegerList ? "a list of whole numbers" : "a schema name");
+        return out;
+      }
+      out.sql += *text;
+      continue;
+    }
     std::size_t n = 0;
     while (n < used.size() && used[n] != name) ++n;
     if (n == used.size()) {
-      const Cell* value = nullptr;
-      for (const auto& [k, v] : params)
-        if (k == name) value = &v;
-      if (!value) {
-        out.error = "parameter :" + name + " has no value";
-        return out;
-      }
       used.push_back(name);
       out.values.push_back(*value);
     }
     out.sql += "$" + std::to_string(n + 1);
-    i = end;
   }
   return out;
 }

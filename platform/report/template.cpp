@@ -1,5 +1,7 @@
 #include "template.h"
 
+#include "picture.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -106,6 +108,8 @@ Expr ParseExpr(std::string_view body, const std::string& where) {
   }
   if (e.kind != Expr::Kind::Page && e.kind != Expr::Kind::Count && !IsName(e.name))
     Fail(where, "\"{" + std::string(body) + "}\" is not a field, :PARAMETER, sum(field), count() or page");
+  if (KindOf(e.picture) == PictureKind::DateTime)
+    if (std::string wrong = CheckDatePicture(e.picture); !wrong.empty()) Fail(where, "picture \"" + e.picture + "\": " + wrong);
   return e;
 }
 
@@ -133,20 +137,27 @@ std::vector<Segment> ParseSegments(const std::string& text, const std::string& w
   return segments;
 }
 
-TextItem ParseItem(const json& j, const std::string& where) {
-  if (!j.is_object()) Fail(where, "an object is expected");
+TextItem::Align ParseAlign(const json& j, const std::string& where) {
+  std::string align = Text(j, "align", where, "left");
+  if (align == "left") return TextItem::Align::Left;
+  if (align == "center") return TextItem::Align::Center;
+  if (align == "right") return TextItem::Align::Right;
+  Fail(where + ".align", "\"left\", \"center\" or \"right\" is expected");
+}
+
+void ParseBox(const json& j, const std::string& where, double& x, double& y, double& width, double& height) {
+  x = Number(j, "x", where, 0, true);
+  y = Number(j, "y", where, 0, true);
+  width = Number(j, "width", where, 0, true);
+  height = Number(j, "height", where, 0, true);
+}
+
+TextItem ParseTextItem(const json& j, const std::string& where) {
   RejectUnknown(j, where, {"x", "y", "width", "height", "text", "align", "font"});
   TextItem item;
-  item.x = Number(j, "x", where, 0, true);
-  item.y = Number(j, "y", where, 0, true);
-  item.width = Number(j, "width", where, 0, true);
-  item.height = Number(j, "height", where, 0, true);
+  ParseBox(j, where, item.x, item.y, item.width, item.height);
   item.segments = ParseSegments(Text(j, "text", where, "", true), where + ".text");
-  std::string align = Text(j, "align", where, "left");
-  if (align == "left") item.align = TextItem::Align::Left;
-  else if (align == "center") item.align = TextItem::Align::Center;
-  else if (align == "right") item.align = TextItem::Align::Right;
-  else Fail(where + ".align", "\"left\", \"center\" or \"right\" is expected");
+  item.align = ParseAlign(j, where);
   if (j.contains("font")) {
     const json& f = Object(j, "font", where);
     RejectUnknown(f, where + ".font", {"family", "size", "bold"});
@@ -155,6 +166,20 @@ TextItem ParseItem(const json& j, const std::string& where) {
     if (f.contains("bold") && !f.at("bold").is_boolean()) Fail(where + ".font.bold", "true or false is expected");
     item.bold = f.value("bold", false);
   }
+  return item;
+}
+
+// "field", "set.field" or ":PARAMETER", without braces or a picture.
+ImageItem ParseImageItem(const json& j, const std::string& where) {
+  RejectUnknown(j, where, {"x", "y", "width", "height", "image", "align"});
+  ImageItem item;
+  ParseBox(j, where, item.x, item.y, item.width, item.height);
+  std::string source = Text(j, "image", where, "", true);
+  item.source = ParseExpr(source, where + ".image");
+  if (!item.source.picture.empty() ||
+      (item.source.kind != Expr::Kind::Field && item.source.kind != Expr::Kind::Param))
+    Fail(where + ".image", "\"" + source + "\" is not a field or a :PARAMETER");
+  item.align = ParseAlign(j, where);
   return item;
 }
 
@@ -167,8 +192,13 @@ Band ParseBand(const json& j, const std::string& where, bool detail) {
   if (j.contains("items")) {
     const json& items = j.at("items");
     if (!items.is_array()) Fail(where + ".items", "an array is expected");
-    for (std::size_t i = 0; i < items.size(); ++i)
-      band.items.push_back(ParseItem(items[i], where + ".items[" + std::to_string(i) + "]"));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string at = where + ".items[" + std::to_string(i) + "]";
+      if (!items[i].is_object()) Fail(at, "an object is expected");
+      if (items[i].contains("image")) band.images.push_back(ParseImageItem(items[i], at));
+      else band.items.push_back(ParseTextItem(items[i], at));
+      (items[i].contains("image") ? band.images.back().index : band.items.back().index) = i;
+    }
   }
   return band;
 }
@@ -192,21 +222,79 @@ void ParsePage(const json& root, Template& t) {
     Fail(where + ".margins", "the margins leave no room on the page");
 }
 
+// Calls `read` for each member of the optional object `key` of the root,
+// its name checked first.
+template <class Read>
+void EachNamed(const json& root, const char* key, const char* what, Read read) {
+  if (!root.contains(key)) return;
+  for (const auto& [name, value] : Object(root, key, "").items()) {
+    const std::string where = std::string(key) + "." + name;
+    if (!IsIdent(name)) Fail(where, std::string("a ") + what + " name is letters, digits and \"_\"");
+    read(name, value, where);
+  }
+}
+
 void ParseDatasets(const json& root, Template& t) {
-  if (!root.contains("datasets")) return;
-  const json& sets = Object(root, "datasets", "");
-  for (const auto& [name, value] : sets.items()) {
-    const std::string where = "datasets." + name;
-    if (!IsIdent(name)) Fail(where, "a dataset name is letters, digits and \"_\"");
+  EachNamed(root, "datasets", "dataset", [&](const std::string& name, const json& value, const std::string& where) {
     if (!value.is_object()) Fail(where, "an object is expected");
     RejectUnknown(value, where, {"sql"});
     t.datasets[name] = Text(value, "sql", where, "", true);
+  });
+}
+
+// Only the names listed here are ever written into a statement, and only
+// after their value passes the kind's check (SpliceText).
+void ParseParameters(const json& root, Template& t) {
+  EachNamed(root, "parameters", "parameter", [&](const std::string& name, const json& kind, const std::string& where) {
+    if (kind == "integerList") t.spliced[name] = SplicedKind::IntegerList;
+    else if (kind == "identifier") t.spliced[name] = SplicedKind::Identifier;
+    else Fail(where, "\"integerList\" or \"identifier\" is expected");
+  });
+}
+
+void ParseGroups(const json& bands, Template& t) {
+  if (!bands.contains("groups")) return;
+  const json& groups = bands.at("groups");
+  if (!groups.is_array()) Fail("bands.groups", "an array is expected");
+  if (!t.detail) Fail("bands.groups", "groups need a detail band");
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::string where = "bands.groups[" + std::to_string(i) + "]";
+    const json& g = groups[i];
+    if (!g.is_object()) Fail(where, "an object is expected");
+    RejectUnknown(g, where, {"field", "header", "footer"});
+    Group group;
+    group.field = Text(g, "field", where, "", true);
+    if (!IsIdent(group.field)) Fail(where + ".field", "a field name is letters, digits and \"_\"");
+    if (g.contains("header")) group.header = ParseBand(g.at("header"), where + ".header", false);
+    if (g.contains("footer")) group.footer = ParseBand(g.at("footer"), where + ".footer", false);
+    t.groups.push_back(std::move(group));
   }
+}
+
+// Every band must fit on a page of its own below the headers that come again
+// on a new page, or the layout could never place it.
+void CheckHeights(const Template& t) {
+  double frame = (t.pageHeader ? t.pageHeader->height : 0) + (t.pageFooter ? t.pageFooter->height : 0);
+  double room = t.pageHeight - t.marginTop - t.marginBottom - frame;
+  auto check = [&](const std::optional<Band>& band, double above, const std::string& where) {
+    if (band && band->height + above > room + 1e-9)
+      Fail(where + ".height", above > 0 ? "the band and the group headers above it do not fit on a page"
+                                        : "the band does not fit on a page");
+  };
+  double headers = 0;
+  for (std::size_t i = 0; i < t.groups.size(); ++i) {
+    const std::string where = "bands.groups[" + std::to_string(i) + "]";
+    check(t.groups[i].header, headers, where + ".header");
+    if (t.groups[i].header) headers += t.groups[i].header->height;
+    check(t.groups[i].footer, headers, where + ".footer");
+  }
+  check(t.detail, headers, "bands.detail");
+  check(t.summary, 0, "bands.summary");
 }
 
 void ParseBands(const json& root, Template& t) {
   const json& bands = Object(root, "bands", "");
-  RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "detail", "summary"});
+  RejectUnknown(bands, "bands", {"pageHeader", "pageFooter", "groups", "detail", "summary"});
   auto band = [&](const char* key) -> std::optional<Band> {
     if (!bands.contains(key)) return std::nullopt;
     return ParseBand(bands.at(key), std::string("bands.") + key, std::string_view(key) == "detail");
@@ -220,12 +308,8 @@ void ParseBands(const json& root, Template& t) {
     if (!t.datasets.count(t.detailDataset)) Fail("bands.detail.dataset", "no dataset \"" + t.detailDataset + "\"");
     if (t.detail->height <= 0) Fail("bands.detail.height", "a detail band needs a height above 0");
   }
-  // Every band after the header must fit on a page of its own, or the
-  // layout could never place it.
-  double frame = (t.pageHeader ? t.pageHeader->height : 0) + (t.pageFooter ? t.pageFooter->height : 0);
-  double room = t.pageHeight - t.marginTop - t.marginBottom - frame;
-  if (t.detail && t.detail->height > room) Fail("bands.detail.height", "the band does not fit on a page");
-  if (t.summary && t.summary->height > room) Fail("bands.summary.height", "the band does not fit on a page");
+  ParseGroups(bands, t);
+  CheckHeights(t);
 }
 
 }  // namespace
@@ -241,9 +325,10 @@ ParseResult ParseTemplate(std::string_view text) {
   }
   try {
     if (!root.is_object()) Fail("template", "an object is expected");
-    RejectUnknown(root, "template", {"page", "datasets", "bands"});
+    RejectUnknown(root, "template", {"page", "parameters", "datasets", "bands"});
     Template t;
     ParsePage(root, t);
+    ParseParameters(root, t);
     ParseDatasets(root, t);
     ParseBands(root, t);
     return {std::move(t), {}};

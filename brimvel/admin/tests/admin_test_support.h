@@ -22,6 +22,7 @@ struct DriverLog {
   std::vector<std::string> calls;
   std::vector<gui::Window*> reportParents;
   bool clockChanges = true;
+  bool reportsSucceed = true;  // what Izvestaj answers
 };
 
 // A device that answers every operation and writes it down.
@@ -43,7 +44,8 @@ class TFpRecording : public TFpDriver {
   bool Izvestaj(gui::Window* parent, const std::string& kind, const didizev::Date& from,
                 const didizev::Date& to) override {
     log_.reportParents.push_back(parent);
-    return Note("Izvestaj " + kind + (from.IsEmpty() ? "" : " " + didizev::DToS(from) + " " + didizev::DToS(to)));
+    return Note("Izvestaj " + kind + (from.IsEmpty() ? "" : " " + didizev::DToS(from) + " " + didizev::DToS(to))) &&
+           log_.reportsSucceed;
   }
   bool Letnje() override { return Note("Letnje") && log_.clockChanges; }
   bool Zimsko() override { return Note("Zimsko") && log_.clockChanges; }

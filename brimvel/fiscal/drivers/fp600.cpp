@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDefaultOperator = "6;6953,9";
 constexpr long kKeptPlu = 65000;  // deleting all articles leaves these and above
-const std::vector<std::string> kArticleRecord = {"L", "N", "C", "N", "N", "C"};
 
 std::string Plu(const Decimal& plu) { return didizev::NUMTOSTR(plu, 0); }
 
@@ -33,17 +32,17 @@ Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
 
 Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
 
-std::string OperatorData() {
-  const Value v = SysPos().Get("Pos_Operator");
-  return v.IsText() && !didizev::EmptyText(v.Text()) ? didizev::AllTrim(v.Text()) : kDefaultOperator;
-}
-
 // A notice that waits for a condition to clear; false when the cashier gives up.
 bool WaitOrLeave(gui::Window* oParent, const std::string& text) {
   return ALERTBOX(oParent, "Paznja !", text, {"Ok", "Odustani"}) == 1;
 }
 
 }  // namespace
+
+std::string OperatorData(const char* setting, const char* builtIn) {
+  const Value v = SysPos().Get(setting);
+  return v.IsText() && !didizev::EmptyText(v.Text()) ? didizev::AllTrim(v.Text()) : builtIn;
+}
 
 std::string SaleLineData(const Decimal& plu, const Decimal& kol) {
   std::string data = "S";
@@ -100,16 +99,24 @@ bool TFp600::OpnDrw() { return Message("106"); }
 bool TFp600::DspOut(const std::string& line1, const std::string& line2) {
   const bool empty1 = didizev::EmptyText(line1), empty2 = didizev::EmptyText(line2);
   if (empty1 && empty2) {
-    Message("33");
-    Message("63");
+    ClearDisplay();
     return true;
   }
   auto show = [this](const char* cmd, const std::string& line) {
-    Message(cmd, framed::FitBytes(FormatTxt(line, "CP_852", "CP_FPR_CYR"), 20));
+    Message(cmd, framed::FitBytes(FormatTxt(line, "CP_852", DisplayCode()), 20));
   };
   if (!empty1) show("47", line1);
   if (!empty2) show("35", line2);
   return true;
+}
+
+void TFp600::ClearDisplay() {
+  Message("33");
+  Message("63");
+}
+
+void TFp600::SendHeader(const std::string& cDokId) {
+  SetAdv({ReceiptCashier(), didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX")});
 }
 
 bool TFp600::LineFeed(int lines) { return Message("44", std::to_string(lines) + ",1"); }
@@ -118,7 +125,7 @@ bool TFp600::LineFeed(int lines) { return Message("44", std::to_string(lines) + 
 // still tells the bits.
 std::optional<bool> TFp600::ProvPapir() {
   if (!GetStatus() && nError != framed::kDeviceError) return std::nullopt;
-  return Status(2, 0) || Status(2, 2);
+  return PaperOutInStatus();
 }
 
 std::optional<bool> TFp600::ProvDisplej() {
@@ -138,11 +145,15 @@ bool TFp600::PluAdd(const Decimal& plu, const std::string& naziv, const std::str
   // A tax group the device has no letter for is not sent.
   const std::string group = didizev::AllTrim(tarifa.IsNumber() ? tarifa.Number().ToString() : tarifa.Text());
   const auto k = didizev::Decimal::Parse(group);
-  if (!k || *k < Decimal(0) || *k >= Decimal(static_cast<long>(aTar.size())) || k->Scale() != 0) return false;
-  const std::string data = "P" + std::string(1, static_cast<char>(aTar[static_cast<std::size_t>(k->ToInt64())])) +
-                           Plu(plu) + "," + didizev::NUMTOSTR(cena, 2) + "," +
-                           framed::FitBytes(PrinterText(didizev::AllTrim(naziv)), 30);
+  const auto& letters = TaxList();
+  if (!k || *k < Decimal(0) || *k >= Decimal(static_cast<long>(letters.size())) || k->Scale() != 0) return false;
+  const std::string data = "P" + std::string(1, static_cast<char>(letters[static_cast<std::size_t>(k->ToInt64())])) +
+                           Plu(plu) + "," + didizev::NUMTOSTR(cena, 2) + "," + DeviceName(naziv);
   return Verdict("107", data);
+}
+
+std::string TFp600::DeviceName(const std::string& naziv) const {
+  return framed::FitBytes(PrinterText(didizev::AllTrim(naziv)), 30);
 }
 
 bool TFp600::PluPrc(const Decimal& plu, const Decimal& cena) {
@@ -154,10 +165,12 @@ bool TFp600::PluDel(const Decimal& plu) { return Verdict("107", "D" + Plu(plu));
 FpArticle TFp600::ArticleFrom(const std::vector<Value>& record) {
   FpArticle a;
   a.plu = NumberAt(record, 1);
-  a.naziv = didizev::PadR(didizev::Left(FormatTxt(TextAt(record, 5), "CP_FPR", "CP_852", "*"), 30), 30);
+  a.naziv = didizev::PadR(
+      didizev::Left(FormatTxt(TextAt(record, ArticleNameField()), "CP_FPR", "CP_852", "*"), 30), 30);
   const std::string letter = TextAt(record, 2);
-  for (std::size_t k = 0; letter.size() == 1 && k < aTar.size(); ++k)
-    if (static_cast<unsigned char>(letter[0]) == aTar[k]) {
+  const auto& letters = TaxList();
+  for (std::size_t k = 0; letter.size() == 1 && k < letters.size(); ++k)
+    if (static_cast<unsigned char>(letter[0]) == letters[k]) {
       a.tarifa = static_cast<int>(k);
       break;
     }
@@ -165,9 +178,18 @@ FpArticle TFp600::ArticleFrom(const std::vector<Value>& record) {
   return a;
 }
 
+// A flag, the PLU, the tax letter, the price, numbers the driver does not
+// read, and the name last.
+std::vector<std::string> TFp600::ArticleRecord() const {
+  std::vector<std::string> types = {"L", "N", "C", "N"};
+  types.resize(ArticleNameField(), "N");
+  types.push_back("C");
+  return types;
+}
+
 std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
   if (!Message("107", "R" + Plu(plu))) return std::nullopt;
-  const auto record = Extract(kArticleRecord);
+  const auto record = Extract(ArticleRecord());
   if (!FlagAt(record, 0)) return std::nullopt;
   return ArticleFrom(record);
 }
@@ -175,7 +197,7 @@ std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
 bool TFp600::ListArticles(std::vector<FpArticle>& articles) {
   for (const char* step = "F";; step = "N") {
     if (!Message("107", step)) return false;
-    const auto record = Extract(kArticleRecord);
+    const auto record = Extract(ArticleRecord());
     if (!FlagAt(record, 0)) return true;
     articles.push_back(ArticleFrom(record));
   }
@@ -220,14 +242,18 @@ bool TFp600::WaitWhile(gui::Window* oParent, const std::function<std::optional<b
   }
 }
 
+bool TFp600::WaitForPaper(gui::Window* oParent) {
+  return WaitWhile(oParent, [this] { return ProvPapir(); },
+                   std::string("Nema papira !") + kCrLf + kCrLf + "Zamenite papir kako bi prodaja bila moguca !");
+}
+
 bool TFp600::TrsHdr(gui::Window* oParent) {
   if (!WaitWhile(oParent, [this] { return ProvDisplej(); },
                  std::string("Displej nije povezan !") + kCrLf + kCrLf + "Povezite displej kako bi prodaja bila moguca !") ||
-      !WaitWhile(oParent, [this] { return ProvPapir(); },
-                 std::string("Nema papira !") + kCrLf + kCrLf + "Zamenite papir kako bi prodaja bila moguca !"))
+      !WaitForPaper(oParent))
     return false;
   OpnDrw();
-  return !Lost() && Message("48", OperatorData());
+  return !Lost() && Message("48", OperatorData("Pos_Operator", kDefaultOperator));
 }
 
 bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
@@ -251,7 +277,7 @@ Decimal TFp600::TrsSub() {
 bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   const std::pair<char, Decimal> payments[] = {{'D', card}, {'C', cheque}, {'P', cash}};
   for (const auto& [letter, amount] : payments)
-    if (!amount.IsZero() && !Message("53", PaymentText(letter, amount))) return false;
+    if (Pays(amount) && !Message("53", PaymentText(letter, amount))) return false;
   return Message("56");
 }
 
@@ -281,17 +307,21 @@ bool TFp600::CorrectPayment(gui::Window* oParent, TType& oPay, const Decimal& du
 bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                           ReceiptStep& step, TType& oPay) {
   if (Lost() || !CloseLeftReceipt(oParent)) return false;
-  SetAdv({ReceiptCashier(), didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX")});
-  if (Lost() || !TrsHdr(oParent)) return false;
+  SendHeader(cDokId);
+  const bool waits = PaperWaits();
+  if (Lost() || (waits && !WaitForPaper(oParent)) || !TrsHdr(oParent)) return false;
   for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (waits && !WaitForPaper(oParent)) return false;
     step.bar.SetData(static_cast<double>(n + 1));
     TrsLine(lines[n].plu.Number(), lines[n].kol.Number());
-    // A device that went silent or ran out of paper sells no further line.
-    if (Lost() || PaperOut()) return false;
+    // A device that went silent sells no further line; one that ran out of
+    // paper neither, unless the model waits for paper before the next one.
+    if (Lost() || (!waits && PaperOut())) return false;
   }
   step.closeWindow();
   const FpOpenReceipt info = TrsInfo();
   if (Lost() || !CorrectPayment(oParent, oPay, info.amount)) return false;
+  if (waits && !WaitForPaper(oParent)) return false;
   // Transfer and voucher go as cheque: the device takes card, cheque and cash.
   TrsEnd(Amount(oPay, "Got"), Amount(oPay, "Cek") + Amount(oPay, "Rac") + Amount(oPay, "Ost"), Amount(oPay, "Kre"));
   if (Lost()) return false;
@@ -335,13 +365,15 @@ bool TFp600::DayRep() {
   if (clock.date.IsEmpty()) return false;
   totals.Set("Datum", clock.date);
   totals.Set("Vreme", clock.time);
-  if (Message("110")) {
-    const auto v = Extract(std::vector<std::string>(layout_.paymentFields, "N"));
+  if (Message(layout_.paymentsCmd, layout_.paymentsData)) {
+    std::vector<std::string> types(layout_.paymentFields, "N");
+    if (layout_.paymentsFlagFirst) types[0] = "L";
+    const auto v = Extract(types);
     totals.Set("Gotovina", Hundredths(NumberAt(v, layout_.cash - 1)));
     totals.Set("Kartica", Hundredths(NumberAt(v, layout_.card - 1)));
     totals.Set("Cek", Hundredths(NumberAt(v, layout_.cheque - 1)));
   }
-  if (!Message("69", "0A")) return false;
+  if (!Message("69", layout_.reportData)) return false;
   const auto day = Extract(std::vector<std::string>(11, "N"));
   totals.Set("Iznos", Hundredths(NumberAt(day, 1)));
   for (std::size_t k = 0; k <= 8; ++k) totals.Set("T" + std::to_string(k), Hundredths(NumberAt(day, k + 2)));
@@ -363,9 +395,12 @@ bool TFp600::Poruka(const std::optional<std::string>& line1, const std::optional
   return DspOut(line1.value_or(""), line2.value_or(""));
 }
 
+std::string TFp600::DepositData(const Decimal& amount) const {
+  return (amount > Decimal(0) ? "+" : "-") + didizev::NUMTOSTR(Abs(amount), 2);
+}
+
 std::vector<Decimal> TFp600::DepozitIznosi(const Decimal& amount) {
-  const std::string data = (amount > Decimal(0) ? "+" : "-") + didizev::NUMTOSTR(Abs(amount), 2);
-  if (!Message("70", data)) return {Decimal(), Decimal(), Decimal()};
+  if (!Message("70", DepositData(amount))) return {Decimal(), Decimal(), Decimal()};
   const auto v = Extract({"L", "N", "N", "N"});
   return {Hundredths(NumberAt(v, 1)), Hundredths(NumberAt(v, 2)), Hundredths(NumberAt(v, 3))};
 }

@@ -41,9 +41,13 @@ std::string PaymentData(char letter, const didizev::Decimal& amount);
 
 // Where a model's daily report finds its numbers.
 struct DailyLayout {
-  std::size_t paymentFields = 5;  // numbers in the reply to "110"
+  std::size_t paymentFields = 5;  // fields in the reply to the payments command
   std::size_t cash = 1, card = 2, cheque = 3;  // their positions (from 1)
   bool numberFromClose = false;  // Broj from the reply to "69" (no "64" sent)
+  const char* paymentsCmd = "110";  // the day's payments: command and data
+  const char* paymentsData = "";
+  bool paymentsFlagFirst = false;  // that reply opens with a logical
+  const char* reportData = "0A";    // the data of the daily report's "69"
 };
 
 // One article as the device lists it.
@@ -97,31 +101,47 @@ class TFp600 : public TFpFramed {
   // ---- display, header, drawer, clock and paper ----
   FpClock GetClk();
   void SetAdv(const std::vector<std::string>& lines);
-  bool DstSet(const std::string& mode);
-  bool OpnDrw();
+  virtual bool DstSet(const std::string& mode);
+  virtual bool OpnDrw();
   bool DspOut(const std::string& line1, const std::string& line2);
-  bool LineFeed(int lines = 1);
+  virtual bool LineFeed(int lines = 1);
+  // The alphabet of the customer display and how it is cleared.
+  virtual std::string DisplayCode() const { return "CP_FPR_CYR"; }
+  virtual void ClearDisplay();
+  // The receipt's header lines (cashier, document number), before it opens.
+  virtual void SendHeader(const std::string& cDokId);
   // True when the paper is out, false when it is not, nothing when the
   // status could not be read.
   std::optional<bool> ProvPapir();
+  // Whether the status bytes of the last reply say the paper is out.
+  virtual bool PaperOutInStatus() const { return Status(2, 0) || Status(2, 2); }
   std::optional<bool> ProvDisplej();
   void DocLine() {}
   void DocEnd() {}
 
   // ---- articles ----
+  // The tax-group letters, group k at element k.
+  virtual const std::vector<unsigned char>& TaxList() const { return aTar; }
+  // An article's name as the device stores it (in its alphabet and width).
+  virtual std::string DeviceName(const std::string& naziv) const;
+  // The position (from 0) of the name in the reply to "107" "F", "N", "R".
+  virtual std::size_t ArticleNameField() const { return 5; }
   bool PluAdd(const didizev::Decimal& plu, const std::string& naziv, const std::string& jm,
               const didizev::Value& tarifa, const didizev::Decimal& cena);
   bool PluPrc(const didizev::Decimal& plu, const didizev::Decimal& cena);
   bool PluDel(const didizev::Decimal& plu);
   // True when every listed article below 65000 was deleted.
-  bool PluDelAll();
+  virtual bool PluDelAll();
+  // Sends a command answered with a flag: true when the device answered and
+  // the flag is set.
+  bool Verdict(const std::string& cmd, const std::string& data);
   std::optional<FpArticle> PluGet(const didizev::Decimal& plu);
 
   // ---- receipt ----
   // Waits (with the cashier's leave) until the device's display is connected
   // and its paper in; false when the cashier gave up or the status could not
   // be read.
-  bool TrsHdr(gui::Window* oParent);
+  virtual bool TrsHdr(gui::Window* oParent);
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
   didizev::Decimal TrsSub();
@@ -130,6 +150,14 @@ class TFp600 : public TFpFramed {
   virtual std::string PaymentText(char letter, const didizev::Decimal& amount) const {
     return PaymentData(letter, amount);
   }
+  // Whether TrsEnd sends a payment of this amount.
+  virtual bool Pays(const didizev::Decimal& amount) const { return !amount.IsZero(); }
+  // A model that waits for paper before the receipt, each line and the
+  // payment (and goes on after a line that ran the paper out) rather than
+  // only when opening the receipt.
+  virtual bool PaperWaits() const { return false; }
+  // The data of "70" for a cash in (above zero) or out.
+  virtual std::string DepositData(const didizev::Decimal& amount) const;
 
   // ---- reports ----
   virtual bool InterSec();
@@ -146,7 +174,7 @@ class TFp600 : public TFpFramed {
   // before the device said there were no more.
   bool ListArticles(std::vector<FpArticle>& articles);
   FpArticle ArticleFrom(const std::vector<didizev::Value>& record);
-  bool Verdict(const std::string& cmd, const std::string& data);
+  std::vector<std::string> ArticleRecord() const;
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);
@@ -154,6 +182,7 @@ class TFp600 : public TFpFramed {
   // false when the cashier leaves or the condition cannot be told.
   bool WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
                  const std::string& notice);
+  bool WaitForPaper(gui::Window* oParent);
   // A receipt left open on the device is closed first, when the cashier agrees.
   bool CloseLeftReceipt(gui::Window* oParent);
   // The amount due corrected into oPay; false when the correction was left.
@@ -188,6 +217,9 @@ class TGpGaleb350 : public TGpGaleb {
 // The data of "52": "S", "-" for a negative quantity, the PLU, and unless the
 // quantity is exactly 1, "*" and the absolute quantity with three decimals.
 std::string SaleLineData(const didizev::Decimal& plu, const didizev::Decimal& kol);
+// The operator data of "48": the setting (SysPos), or the built-in value
+// when the setting is empty.
+std::string OperatorData(const char* setting, const char* builtIn);
 // A date as "79" takes it: DDMMYY (six blanks for the empty date).
 std::string ReportDate(const didizev::Date& d);
 

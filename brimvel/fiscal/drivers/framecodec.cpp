@@ -92,6 +92,15 @@ const std::vector<StatusRow>& GalebStatusRows() {
   return rows;
 }
 
+const std::vector<StatusRow>& Dp25StatusRows() {
+  static const std::vector<StatusRow> rows = {
+      {0, 0, true, 10},  {0, 1, true, 11},  {0, 2, true, 12},  {0, 3, true, 13},  {1, 0, true, 20},
+      {1, 1, true, 21},  {2, 0, true, 30},  {4, 0, true, 50},  {4, 1, false, 51}, {4, 2, false, 52},
+      {4, 4, true, 54},  {5, 0, true, 60},  {5, 1, false, 61}, {5, 3, false, 63}, {5, 4, false, 64},
+  };
+  return rows;
+}
+
 bool StatusBit(std::string_view status, int byte, int bit) {
   const auto b = At(status, byte);
   return b && bit >= 0 && bit < 8 && ((Byte(*b) >> bit) & 1U) != 0;
@@ -168,6 +177,44 @@ const std::vector<CodeText>& GalebErrorTexts() {
       {42, "Poruka je oštećena"},
       {43, "Poruka oštećena, Čeksum nije ispravan"},
       {51, "Fiskalni printer:"},
+  };
+  return texts;
+}
+
+const std::vector<CodeText>& Dp25ErrorTexts() {
+  static const std::vector<CodeText> texts = {
+      {11, "COM port je već otvoren."},
+      {12, "COM port se nemože otvoriti."},
+      {13, "COM port se nemože inicirati."},
+      {21, "COM port nije otvoren."},
+      {22, "COM port se nemože zatvoriti."},
+      {31, "Uređaj se ne odaziva."},
+      {32, "Poslata poruka ka FP-u nije ispravna."},
+      {41, "Čeksum primljene poruke nije ispravan."},
+      {42, "Poruka je oštećena."},
+      {43, "Poruka oštećena, čeksum nije ispravan."},
+      {51, "Fiskalni printer:"},
+  };
+  return texts;
+}
+
+const std::vector<CodeText>& Dp25SubTexts() {
+  static const std::vector<CodeText> texts = {
+      {10, "Sintaksna greska"},
+      {11, "Neispravna komanda"},
+      {12, "Datum i vreme nisu zadati"},
+      {13, "Displej nije povezan"},
+      {20, "Preveliki iznos"},
+      {21, "Komanda nije dozvoljena u zadatom fiskalnom modu"},
+      {30, "Nema papira"},
+      {50, "Greska pri upisu podataka u FM"},
+      {51, "PIB nije zadat"},
+      {52, "IBFM nije zadat"},
+      {54, "FM popunjena"},
+      {60, "FM u rezimu READONLY"},
+      {61, "FM nije formatirana"},
+      {63, "Stampac nieje u fisklanom modu"},
+      {64, "Poreske stope nisu zadate"},
   };
   return texts;
 }

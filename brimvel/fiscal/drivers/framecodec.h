@@ -98,6 +98,10 @@ const std::vector<StatusRow>& Fp600StatusRows();
 // after the RAM change.
 const std::vector<StatusRow>& GalebStatusRows();
 
+// The DP25's rows: a set of its own, with the identification numbers (byte 4,
+// bits 1 and 2) required to be set.
+const std::vector<StatusRow>& Dp25StatusRows();
+
 // Bit `bit` of status byte `byte`; a byte the status does not hold is 0.
 bool StatusBit(std::string_view status, int byte, int bit);
 // The sub-code of the first row that reports; 0 when none does.
@@ -117,6 +121,9 @@ const std::vector<CodeText>& Fp600SubTexts();
 // The Galeb's messages of nError, with Serbian letters and, for a silent
 // device, the list of things to check.
 const std::vector<CodeText>& GalebErrorTexts();
+// The DP25's messages of nError and of its sub-codes.
+const std::vector<CodeText>& Dp25ErrorTexts();
+const std::vector<CodeText>& Dp25SubTexts();
 // The table's text of a code; "" when it has none.
 std::string TextOf(const std::vector<CodeText>& table, int code);
 

@@ -39,7 +39,7 @@ std::optional<RunError> TFpFramed::Init(const Value& /*cFile*/, const Value& /*c
 std::optional<RunError> TFpFramed::Create() {
   const auto& map = framed::SerbianLetterMap();
   aMap.insert(aMap.end(), map.begin(), map.end());
-  aTar = framed::TaxLetters();
+  if (model_.keepsTaxLetters) aTar = framed::TaxLetters();
   SysApp().Set("MaxKusurCek", model_.maxKusurCek);
   SysApp().Set("MaxLength", model_.maxLength);
   return std::nullopt;
@@ -128,7 +128,10 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
 }
 
 void TFpFramed::Send(const std::string& cFrame) {
-  if (model_.flushBeforeSend) COM_FLUSH(nCom);
+  if (model_.flushBeforeSend) {
+    COM_FLUSH(nCom);
+    COM_SFLUSH(nCom);
+  }
   LedSend(true);
   COM_SEND(nCom, cFrame);
   LedSend(false);
@@ -202,7 +205,8 @@ void TFpFramed::ErrDisplay(const std::string& cCmd) {
   if (nError <= 0) return;
   std::string text = framed::TextOf(*model_.errorTexts, nError);
   if (nError == framed::kDeviceError) text += "\r\n(" + std::to_string(nErrSub) + ") " + ErrMsg();
-  PlainBox("(" + std::to_string(nError) + ") " + text, model_.titlePrefix + cCmd + "]");
+  if (model_.codeInText) text = "(" + std::to_string(nError) + ") " + text;
+  PlainBox(text, model_.titleNamesCommand ? model_.titlePrefix + cCmd + "]" : model_.titlePrefix);
 }
 
 std::vector<Value> TFpFramed::Extract(const std::vector<std::string>& types, std::string_view sep) {

@@ -3,8 +3,8 @@
 // the last reply, the error boxes, and the device's texts. The device commands
 // and operations are the model's own (TFp600 and the classes built on it).
 //
-// Life cycle: Init (settings) -> Create (letter map, tax letters, the SysApp
-// limits) -> Open (the port) -> operations -> Close -> Destroy.
+// Life cycle: Init (settings) -> Create (letter map, tax letters where the
+// model keeps them, the SysApp limits) -> Open (the port) -> operations -> Close -> Destroy.
 //
 // One exchange: the sequence number moves on (0x20..0x7F), the request frame
 // (framecodec.h) goes out between the send lamp's on and off, and the driver
@@ -14,8 +14,9 @@
 // to an earlier request: it is dropped and the wait goes on, so it never
 // confirms another command. A damaged reply is 41/42/43, a reply whose status
 // bytes report a device error 51 (its data and status are kept). Every
-// failure is shown once, in a plain box titled with the model's prefix, the
-// command and "]"; nothing throws. One attempt per command unless the model
+// failure is shown once, in a plain box titled with the model's prefix (the
+// command and "]" after it where the model names the command); nothing
+// throws. One attempt per command unless the model
 // allows resends after silence.
 //
 // The clock is injectable, so tests of a silent device do not wait the real
@@ -38,12 +39,20 @@ namespace brimvel {
 // What one framed model sets apart from another; everything else is shared.
 struct FramedModel {
   std::string titlePrefix = "Greska [Fp600:";  // the box title: prefix, command, "]"
+  // Without it the title is the prefix alone.
+  bool titleNamesCommand = true;
+  // The box text starts with the error code in parentheses.
+  bool codeInText = true;
   std::chrono::milliseconds replyLimit{100000};
   // After a reply that did not come: the port is closed and opened again and
   // the same frame sent again, this many times (0: one attempt only).
   int silentResends = 0;
-  // Received bytes nobody read are discarded before each request.
+  // Bytes left in either direction (a reply nobody read, a frame not sent
+  // out) are discarded before each request.
   bool flushBeforeSend = false;
+  // Create keeps the tax-group letters (aTar); a model without them builds
+  // the list where it needs it.
+  bool keepsTaxLetters = true;
   const std::vector<framed::StatusRow>* statusRows = &framed::Fp600StatusRows();
   const std::vector<framed::CodeText>* errorTexts = &framed::Fp600ErrorTexts();
   const std::vector<framed::CodeText>* subTexts = &framed::Fp600SubTexts();

@@ -4,9 +4,11 @@
 // fiscal driver that records what it is sent.
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/hall/treon.h"
+#include "brimvel/reports/topcije.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
+#include "brimvel/tests/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
@@ -307,13 +309,26 @@ TEST_F(HallDbTest, FreeTableIsChosenAndNothingChosenOpensNothing) {
   EXPECT_EQ(hall.InfIznos->CaptionText(), "      0.00");
 }
 
-// Until the hall's options dialog exists its command says so.
-TEST_F(HallDbTest, TheOptionsCommandSaysItIsNotAvailableYet) {
+// The options command opens the options dialog over the hall with the
+// hall's driver, which stays the hall's after Esc closed the dialog.
+TEST_F(HallDbTest, TheOptionsCommandOpensTheOptionsDialogWithTheHallsDriver) {
   TReon hall;
   ASSERT_TRUE(hall.Create());
+  ASSERT_NE(hall.Fp, nullptr);
+  int shown = 0;
+  test::ShowWatcher watcher("TOpcije", [&](gui::Window& w) {
+    auto& dlg = static_cast<TOpcije&>(w);
+    ++shown;
+    EXPECT_EQ(dlg.Fp, hall.Fp.get());
+    EXPECT_EQ(dlg.Owner(), &hall);
+    test::Later([&dlg] { dlg.KeyBoard(gui::Key::Esc); });
+  });
   hall.Opcije();
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].text, "Ova funkcija još nije dostupna.");
+  EXPECT_EQ(shown, 1);
+  hall.Opcije();  // a new dialog every time
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(answers.boxes.empty());
+  ASSERT_NE(hall.Fp, nullptr);
 }
 
 // Leaves every order entry screen it finds shown modally, without an order.

@@ -31,5 +31,55 @@ TEST(ReportBindNamed, ParameterWithoutValueIsAnError) {
   EXPECT_EQ(b.error, "parameter :DATUM has no value");
 }
 
+TEST(ReportBytea, DecodesTheServersHexAndTakesOtherTextAsBytes) {
+  struct Case {
+    std::string value;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"\\x89504e470d0a1a0a", std::string("\x89PNG\r\n\x1a\n")},
+      {"\\x00FF", std::string("\0\xff", 2)},
+      {"\\x", ""},
+      {"\\x8", std::nullopt},
+      {"\\x8g", std::nullopt},
+      {"\x89PNG raw", "\x89PNG raw"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ByteaBytes(c.value), c.bytes) << c.value;
+}
+
+// The document list and the year's schema are the only values written into
+// the statement; each is checked whole and anything else is refused.
+TEST(ReportBindNamed, SplicesOnlyCheckedListsAndSchemaNames) {
+  const Spliced spliced = {{"DOKLISTA", SplicedKind::IntegerList}, {"POSLSHEMA", SplicedKind::Identifier}};
+  const std::string sql = "select * from :POSLSHEMA.racuni where dokid in (:DOKLISTA) and kasa = :KASA";
+  struct Case {
+    Cell list, schema;
+    std::string bound, error;
+  } cases[] = {
+      {"'12','11','9'", "posl2024", R"(select * from "posl2024".racuni where dokid in (12,11,9) and kasa = $1)", ""},
+      {" 7 , '8' ", "_x1", R"(select * from "_x1".racuni where dokid in (7,8) and kasa = $1)", ""},
+      {"", "posl2024", R"(select * from "posl2024".racuni where dokid in (null) and kasa = $1)", ""},
+      {std::nullopt, "posl2024", R"(select * from "posl2024".racuni where dokid in (null) and kasa = $1)", ""},
+      {"12", "posl2024\"; drop table racuni; --", "",
+       "parameter :POSLSHEMA: \"posl2024\"; drop table racuni; --\" is not a schema name"},
+      {"12", "Posl2024", "", "parameter :POSLSHEMA: \"Posl2024\" is not a schema name"},
+      {"12", "2024posl", "", "parameter :POSLSHEMA: \"2024posl\" is not a schema name"},
+      {"12", std::string(64, 'p'), "", "parameter :POSLSHEMA: \"" + std::string(64, 'p') + "\" is not a schema name"},
+      {"12", std::nullopt, "", "parameter :POSLSHEMA: \"\" is not a schema name"},
+      {"12) or (1=1", "posl2024", "", "parameter :DOKLISTA: \"12) or (1=1\" is not a list of whole numbers"},
+      {"1,,2", "posl2024", "", "parameter :DOKLISTA: \"1,,2\" is not a list of whole numbers"},
+      {"'1','1' or '1'='1'", "posl2024", "",
+       "parameter :DOKLISTA: \"'1','1' or '1'='1'\" is not a list of whole numbers"},
+      {"-1", "posl2024", "", "parameter :DOKLISTA: \"-1\" is not a list of whole numbers"},
+  };
+  for (const Case& c : cases) {
+    BoundSql b = BindNamed(sql, {{"DOKLISTA", c.list}, {"POSLSHEMA", c.schema}, {"KASA", "1"}}, spliced);
+    EXPECT_EQ(b.error, c.error) << c.list.value_or("NULL") << " / " << c.schema.value_or("NULL");
+    if (c.error.empty()) {
+      EXPECT_EQ(b.sql, c.bound);
+      EXPECT_EQ(b.values, std::vector<Cell>{"1"});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace report

@@ -2,7 +2,9 @@
 
 #include "fixture.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -97,6 +99,9 @@ TEST_F(ReportPdf, FailuresSayWhatAndWriteNoFile) {
       {testing::kListTemplate, "ERROR:  relation \"firma\" does not exist",
        "datasets.firma: the query failed: ERROR:  relation \"firma\" does not exist"},
       {R"({"datasets": {"s": {"sql": "select :NEMA"}}, "bands": {}})", "", "datasets.s.sql: parameter :NEMA has no value"},
+      {R"~({"parameters": {"KLIJENT": "integerList"}, "datasets": {"s": {"sql": "select * from t where id in (:KLIJENT)"}},
+           "bands": {}})~",
+       "", "datasets.s.sql: parameter :KLIJENT: \"01'; drop table racuni; --\" is not a list of whole numbers"},
   };
   for (const Case& c : cases) {
     source.failWith = c.failWith;
@@ -110,6 +115,50 @@ TEST_F(ReportPdf, UnwritableFolderIsReported) {
   std::string path = dir.filePath("missing/out.pdf").toStdString();
   std::string error = RenderPdf(testing::kListTemplate, params, source, path);
   EXPECT_EQ(error.rfind("cannot write " + path, 0), 0u) << error;
+}
+
+// The logo and the stamp as the server sends bytea: one a real picture, the
+// other bytes that are no picture and leave their box empty.
+TEST_F(ReportPdf, DrawsPicturesFromByteaAndSkipsUnreadableOnes) {
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(logo.save(&buffer, "PNG"));
+  source.tables["postavka_img"] = {{"logo", "pecat"}, {{"\\x" + png.toHex().toStdString(), "\\x0011223344"}}};
+  const char* templ = R"({
+    "datasets": {"slike": {"sql": "select logo, pecat from postavka_img"}},
+    "bands": {"summary": {"height": 50, "items": [
+      {"x": 0, "y": 0, "width": 40, "height": 40, "image": "slike.logo"},
+      {"x": 50, "y": 0, "width": 40, "height": 40, "image": "slike.pecat"},
+      {"x": 0, "y": 42, "width": 90, "height": 5, "text": "Potpis"}]}}})";
+  ASSERT_EQ(RenderPdf(templ, params, source, Path()), "");
+  EXPECT_NE(ReadBack().find("Potpis"), std::string::npos);
+
+  QProcess p;
+  p.start("pdfimages", {"-list", QString::fromStdString(Path())});
+  ASSERT_TRUE(p.waitForFinished(-1));
+  QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();  // two heading lines, one picture
+  QStringList columns = lines[2].simplified().split(' ');
+  EXPECT_EQ(columns.mid(3, 2), (QStringList{"40", "20"})) << lines[2].toStdString();  // width, height in pixels
+}
+
+TEST(ReportFitImage, KeepsTheAspectAndAlignsAcross) {
+  struct Case {
+    QSizeF picture;
+    QRectF box;
+    TextItem::Align align;
+    QRectF placed;
+  } cases[] = {
+      {{40, 20}, {0, 0, 40, 40}, TextItem::Align::Left, {0, 10, 40, 20}},
+      {{20, 40}, {10, 10, 40, 40}, TextItem::Align::Left, {10, 10, 20, 40}},
+      {{20, 40}, {10, 10, 40, 40}, TextItem::Align::Center, {20, 10, 20, 40}},
+      {{200, 400}, {10, 10, 40, 40}, TextItem::Align::Right, {30, 10, 20, 40}},
+      {{0, 0}, {10, 10, 40, 40}, TextItem::Align::Left, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitImage(c.picture, c.box, c.align), c.placed);
 }
 
 }  // namespace

@@ -154,23 +154,8 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string notIssued = kNotIssuedText;
   const std::string silent = "(31) Uredjaj se ne odaziva";
   const std::vector<Fault> faults = {
-      {"nak on a line",
-       [](Fp600Device& d) {
-         d.intercept = [](const Request& r) -> std::optional<Reply> {
-           if (r.data == "S11") return Reply{{Bytes({0x15})}};
-           return std::nullopt;
-         };
-       },
-       true, {"(32) Poslata poruka ka FP-u nije ispravna"}},
-      {"garbage for the payment",
-       [](Fp600Device& d) {
-         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
-           if (r.cmd != 53 || !first) return std::nullopt;
-           first = false;
-           return Reply{{"garbage\x03"}};
-         };
-       },
-       true, {"(43) Poruka ostecena, Ceksum nije ispravan."}},
+      {"nak on a line", NakOnLine("S11"), true, {"(32) Poslata poruka ka FP-u nije ispravna"}},
+      {"garbage for the payment", DamagedPayment(true), true, {"(43) Poruka ostecena, Ceksum nije ispravan."}},
       {"silence on a line",
        [](Fp600Device& d) {
          d.intercept = [](const Request& r) -> std::optional<Reply> {
@@ -181,14 +166,7 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
        false, {silent, notIssued}},
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
-      {"device lost after the first line",
-       [](Fp600Device& d) {
-         d.intercept = [&d](const Request& r) -> std::optional<Reply> {
-           if (r.cmd == 52 && r.data != "S12*2.500") d.lost = true;
-           return d.lost ? std::optional<Reply>(Reply{}) : std::nullopt;
-         };
-       },
-       false, {silent, notIssued}},
+      {"device lost after the first line", LostAfterFirstLine, false, {silent, notIssued}},
   };
   CheckFaults(faults);
 }

@@ -44,6 +44,11 @@ class Fp600Device {
   std::map<int, std::string> header;
   std::vector<std::string> display;
   bool galeb350 = false;  // "110" answers six numbers
+  // A DP25: its healthy status has the identification bits (byte 4, bits 1
+  // and 2) set, articles are listed with seven fields and "DA" deletes them
+  // all, the day's payments come from "65", the daily report is "69" "0",
+  // and a cash in carries no sign.
+  bool dp25 = false;
   // Paper runs out once this many sale lines have been taken (0: never).
   int paperAfterLines = 0;
   int linesTaken = 0;
@@ -65,12 +70,14 @@ class Fp600Device {
   }
 
   std::string Status(int errByte = -1, int errBit = 0) const {
-    std::string s = kHealthy;
+    std::string s = dp25 ? kDp25Healthy : kHealthy;
     if (paperOut) s[2] = static_cast<char>(s[2] | 0x01);
     if (displayOff) s[0] = static_cast<char>(s[0] | 0x08);
     if (errByte >= 0) s[static_cast<std::size_t>(errByte)] = static_cast<char>(s[static_cast<std::size_t>(errByte)] | (1 << errBit));
     return s;
   }
+
+  static inline const std::string kDp25Healthy = Bytes({0x80, 0x80, 0x80, 0x80, 0x86, 0xBA});
 
  private:
   static long Cents(const std::string& text) {
@@ -143,12 +150,17 @@ class Fp600Device {
         display.push_back(std::to_string(r.cmd) + ":" + r.data);
         return Frame(r, "", Status());
       case 70: {
-        const long a = Cents(r.data.substr(1));
-        drawer += r.data[0] == '+' ? a : -a;
-        return Frame(r, "P," + std::to_string(drawer) + "," + std::to_string(r.data[0] == '+' ? a : 0) + "," +
-                            std::to_string(r.data[0] == '-' ? a : 0),
+        const bool out = !r.data.empty() && r.data[0] == '-';
+        const bool signed_ = !r.data.empty() && (r.data[0] == '+' || out);
+        const long a = Cents(r.data.substr(signed_ ? 1 : 0));
+        drawer += out ? -a : a;
+        return Frame(r, "P," + std::to_string(drawer) + "," + std::to_string(out ? 0 : a) + "," +
+                            std::to_string(out ? a : 0),
                      Status());
       }
+      case 65:
+        return Frame(r, "P," + std::to_string(cash) + "," + std::to_string(cheque) + "," + std::to_string(card),
+                     Status());
       case 107:
         return Articles(r);
       case 110:
@@ -159,7 +171,7 @@ class Fp600Device {
                                     ",0,0",
                      Status());
       case 69:
-        if (r.data == "0A") {
+        if (r.data == (dp25 ? "0" : "0A")) {
           ++reportNumber;
           const std::string reply = std::to_string(reportNumber) + "," + std::to_string(dayTotal) + ",0,0," +
                                     std::to_string(dayTotal) + ",0,0,0,0,0,0";
@@ -181,8 +193,8 @@ class Fp600Device {
       if (it == plu.end()) return Frame(r, "F", Status());
       listed_ = it;
       return Frame(r, "P," + std::to_string(it->first) + "," + std::string(1, static_cast<char>(it->second.letter)) +
-                          "," + didizev::NUMTOSTR(didizev::Decimal::FromUnits(it->second.price, 2), 2) + ",0," +
-                          it->second.name,
+                          "," + didizev::NUMTOSTR(didizev::Decimal::FromUnits(it->second.price, 2), 2) +
+                          (dp25 ? ",0,0," : ",0,") + it->second.name,
                    Status());
     };
     switch (op) {
@@ -200,6 +212,10 @@ class Fp600Device {
         return Frame(r, "P", Status());
       }
       case 'D':
+        if (rest == "A") {
+          plu.clear();
+          return Frame(r, "P", Status());
+        }
         return Frame(r, plu.erase(std::stol(rest)) > 0 ? "P" : "F", Status());
       case 'I':
         return Frame(r, "0,0," + std::to_string(plu.size()), Status());

@@ -36,6 +36,12 @@ inline std::string ReplyFrame(int seq, int cmd, std::string_view data, const std
   return framed::kStart + counted + framed::CalcBCC(counted) + framed::kEtx;
 }
 
+// The frame with its last block-check byte spoiled.
+inline std::string WithBadCheck(std::string frame) {
+  frame[frame.size() - 2] = static_cast<char>(frame[frame.size() - 2] ^ 1);
+  return frame;
+}
+
 // A request as the device reads it.
 struct Request {
   int seq = 0;

@@ -32,6 +32,38 @@ struct Fault {
   std::vector<std::string> texts;
 };
 
+// ---- faults the drivers' tables share ----
+
+// The sale line with this data is answered with a NAK.
+inline std::function<void(Fp600Device&)> NakOnLine(std::string data) {
+  return [data](Fp600Device& d) {
+    d.intercept = [data](const Request& r) -> std::optional<Reply> {
+      if (r.cmd == 52 && r.data == data) return Reply{{Bytes({0x15})}};
+      return std::nullopt;
+    };
+  };
+}
+
+// The first payment gets a damaged reply (and is not taken): a spoiled block
+// check, or bytes that are no frame at all.
+inline std::function<void(Fp600Device&)> DamagedPayment(bool garbage) {
+  return [garbage](Fp600Device& d) {
+    d.intercept = [&d, garbage, first = true](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != 53 || !first) return std::nullopt;
+      first = false;
+      return Reply{{garbage ? std::string("garbage\x03") : WithBadCheck(ReplyFrame(r.seq, r.cmd, "P", d.Status()))}};
+    };
+  };
+}
+
+// The device answers the first sale line and then nothing more.
+inline void LostAfterFirstLine(Fp600Device& d) {
+  d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+    if (r.cmd == 52) d.lost = true;
+    return std::nullopt;
+  };
+}
+
 template <typename Driver>
 class FramedSaleTest : public ExchangeSaleTest {
  protected:
@@ -100,7 +132,9 @@ class FramedSaleTest : public ExchangeSaleTest {
     for (const Fault& f : faults) {
       SCOPED_TRACE(f.name);
       answers.boxes.clear();
+      const bool dp25 = device.dp25;
       device = Fp600Device{};
+      device.dp25 = dp25;
       device.plu[11] = {196, 9500, "T19 Sok"};
       device.plu[12] = {196, 12000, "T19 Caj"};
       Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) "

@@ -41,44 +41,12 @@ TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
     return texts;
   };
   const std::vector<Fault> faults = {
-      {"nak on a line",
-       [](Fp600Device& d) {
-         d.intercept = [](const Request& r) -> std::optional<Reply> {
-           if (r.data == "S11") return Reply{{Bytes({0x15})}};
-           return std::nullopt;
-         };
-       },
-       true, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna"}},
-      {"checksum error on the payment",
-       [](Fp600Device& d) {
-         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
-           if (r.cmd != 53 || !first) return std::nullopt;
-           first = false;
-           std::string f = ReplyFrame(r.seq, r.cmd, "P");
-           f[f.size() - 2] = static_cast<char>(f[f.size() - 2] ^ 1);
-           return Reply{{f}};
-         };
-       },
-       true, {"(41) Čeksum primljene poruke nije ispravan"}},
-      {"garbage for the payment",
-       [](Fp600Device& d) {
-         d.intercept = [first = true](const Request& r) mutable -> std::optional<Reply> {
-           if (r.cmd != 53 || !first) return std::nullopt;
-           first = false;
-           return Reply{{"garbage\x03"}};
-         };
-       },
-       true, {"(43) Poruka oštećena, Čeksum nije ispravan"}},
+      {"nak on a line", NakOnLine("S11"), true, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna"}},
+      {"checksum error on the payment", DamagedPayment(false), true, {"(41) Čeksum primljene poruke nije ispravan"}},
+      {"garbage for the payment", DamagedPayment(true), true, {"(43) Poruka oštećena, Čeksum nije ispravan"}},
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
-      {"device lost after the first line",
-       [](Fp600Device& d) {
-         d.intercept = [&d](const Request& r) -> std::optional<Reply> {
-           if (r.cmd == 52 && r.data != "S12*2.500") d.lost = true;
-           return d.lost ? std::optional<Reply>(Reply{}) : std::nullopt;
-         };
-       },
-       false, withNotIssued(silentEveryAttempt)},
+      {"device lost after the first line", LostAfterFirstLine, false, withNotIssued(silentEveryAttempt)},
   };
   CheckFaults(faults);
 }

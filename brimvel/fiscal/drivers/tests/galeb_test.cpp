@@ -185,9 +185,7 @@ TEST_F(GalebTest, DamagedRepliesShowTheirOwnError) {
     const char* text;
   } cases[] = {
       {[](const Request& r) {
-         std::string f = ReplyFrame(r.seq, r.cmd, "P");
-         f[f.size() - 2] = static_cast<char>(f[f.size() - 2] ^ 1);
-         return f;
+         return WithBadCheck(ReplyFrame(r.seq, r.cmd, "P"));
        },
        "(41) Čeksum primljene poruke nije ispravan"},
       {[](const Request&) { return std::string("garbage") + framed::kEtx; }, "(43) Poruka oštećena, Čeksum nije ispravan"},

@@ -1,0 +1,53 @@
+// Report marks: one row of fp_report per waiter cross-section or daily report
+// run from the hall. A report of kind K for user U covers this till's receipts
+// (kasa_dok of the firm Kli_Sifra and the till Pos_Sifra, kind '255') stored
+// after the latest mark of K and U of this till and up to the moment of its
+// statement; storing the report's mark closes that period.
+//
+// Kinds: "NP" a waiter's cross-section on a slip (U the waiter's code), "FP"
+// the fiscal device's cross-section, "ND" the daily report on a slip, "FD" the
+// device's daily report (U "000000" for the last three). Kinds, users and tills
+// never move one another's periods.
+//
+// A period's end and its mark's time are one value (the transaction's time),
+// and the next period starts after that time compared exactly, so a receipt
+// is never counted twice nor lost between two periods, even within one second.
+// The slip reports read their sums and store their mark in one transaction;
+// the fiscal marks are computed and stored by one statement, which the caller
+// runs only after the device has printed its report.
+#pragma once
+
+#include "brimvel/reports/reportslip.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel {
+
+inline constexpr const char* kMarkPresek = "NP";
+inline constexpr const char* kMarkFpPresek = "FP";
+inline constexpr const char* kMarkDnevni = "ND";
+inline constexpr const char* kMarkFpDnevni = "FD";
+// The administrator's code, owner of every mark but the waiter's own.
+inline constexpr const char* kAdminCode = "000000";
+
+// The waiter's takings since his last "NP" mark, with the new mark stored.
+// Nothing when the takings could not be read (then no mark either); a mark
+// that could not be stored leaves the period open and still gives the sums.
+std::optional<Takings> PresekNefiskalni(const std::string& konobar);
+
+struct DailyTakings {
+  // By user code; cashier codes without a user row last.
+  std::vector<WaiterTakings> waiters;
+  Takings till;
+};
+// All waiters' takings since the last "ND" mark, with the new mark stored;
+// nothing when they could not be read.
+std::optional<DailyTakings> DnevniNefiskalni();
+
+// Stores a fiscal mark ("FP" or "FD") with the database's sums over the fiscal
+// receipts of its period; false when it could not be stored.
+bool FiscalMark(const std::string& tip);
+
+}  // namespace brimvel
