@@ -112,7 +112,8 @@ template <typename Key>
 void SortPairs(const std::vector<Key>& column) {
   std::vector<std::pair<Key, std::uint32_t>> pairs;
   pairs.reserve(column.size());
-  for (std::size_t i = 0; i < column.size(); ++i) pairs.emplace_back(column[i], static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < column.size(); ++i)
+    pairs.emplace_back(column[i], static_cast<std::uint32_t>(i));
   std::sort(pairs.begin(), pairs.end());
   benchmark::DoNotOptimize(pairs.data());
 }
@@ -139,7 +140,8 @@ void SeekAfterIndexOn(benchmark::State& state) {
   const auto ds = DataSetOf(t);
   ds->IndexOn(Value("sifra"));
   std::vector<std::pair<std::int64_t, std::uint32_t>> pairs;
-  for (std::size_t i = 0; i < t.codes.size(); ++i) pairs.emplace_back(t.codes[i], static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < t.codes.size(); ++i)
+    pairs.emplace_back(t.codes[i], static_cast<std::uint32_t>(i));
   std::sort(pairs.begin(), pairs.end());
   std::uniform_int_distribution<std::int64_t> code(1, kRows + kRows / 10);
   Rounds rounds(state);

@@ -31,7 +31,9 @@ bool IsAscii(std::string_view text) {
 }
 
 // Any number as an exact count of 10^-18 units.
-Wide FineUnits(const Decimal& d) { return static_cast<Wide>(d.Units()) * kPow10[Decimal::kMaxScale - d.Scale()]; }
+Wide FineUnits(const Decimal& d) {
+  return static_cast<Wide>(d.Units()) * kPow10[Decimal::kMaxScale - d.Scale()];
+}
 
 // The number as a count of units of `scale`, when it is a whole count that
 // fits; a number that is not cannot equal any number held at that scale.
@@ -241,8 +243,10 @@ void RowIndex::Build(Array& rows, long column, bool descending) {
   if (first.IsNumber()) {
     scale_ = first.Number().Scale();
     taken = Take<std::int64_t>(rows, [this](const Value& v) -> std::optional<std::int64_t> {
-      if (!v.IsNumber() || v.Number().Scale() != scale_) return std::nullopt;
-      return v.Number().Units();
+      if (!v.IsNumber()) return std::nullopt;
+      const Decimal n = v.Number();
+      if (n.Scale() != scale_) return std::nullopt;
+      return n.Units();
     });
   } else if (first.IsText()) {
     taken = Take<std::string_view>(rows, [&](const Value& v) -> std::optional<std::string_view> {
