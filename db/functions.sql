@@ -11,24 +11,53 @@ $$;
 
 -- Articles by shown code, name pattern, barcode or scale-label prefix; "*"
 -- (or null) leaves an argument unused, and an article matching any used
--- argument is returned. Only active articles are sold.
+-- argument is returned once. Only active articles are sold. Each used
+-- argument is looked up on its own, through its index, and unused ones cost
+-- nothing; the lookups by key keep their plans for the session, the name
+-- pattern is planned for the pattern given.
+--
+-- A name matches its pattern, without regard to ASCII letter case, as stored
+-- or in plain letters (to_ascii). Letter case is folded for ASCII letters
+-- only and to_ascii changes no ASCII character, so a name that matches as
+-- stored also matches in plain letters: the search compares the plain,
+-- upper-cased name with the plain, upper-cased pattern. A pattern from its
+-- start is a range of the name index, one that matches anywhere a trigram
+-- search.
+create extension if not exists pg_trgm schema public;
+create index if not exists artikli_naziv_ascii on public.artikli (upper(to_ascii(naziv)) text_pattern_ops);
+create index if not exists artikli_naziv_ascii_trgm on public.artikli
+  using gin (upper(to_ascii(naziv)) public.gin_trgm_ops);
+
 create or replace function funkcije.art_search(p_sifra text, p_naziv text, p_barkod text, p_vaga text)
 returns table (sifra varchar, naziv varchar, jm varchar, cena numeric, id varchar,
                tarifa varchar, stopa numeric)
-language sql stable as $$
-  select a.orgsifra, a.naziv, a.jm, a.cena, a.sifra, a.tarifa, coalesce(t.stopa, 0)
-    from public.artikli a
-    left outer join public.tarife t on t.sifra = a.tarifa
-   where a.status
-     and (   (coalesce(p_sifra, '*') <> '*' and a.orgsifra = p_sifra)
-          or (coalesce(p_naziv, '*') <> '*'
-              and (a.naziv ilike p_naziv or to_ascii(a.naziv) ilike to_ascii(p_naziv)))
-          or (coalesce(p_barkod, '*') <> '*'
-              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_barkod))
-          or (coalesce(p_vaga, '*') <> '*'
-              and a.sifra in (select b.sifra from public.artikli_barkod b where b.barkod = p_vaga)))
-   order by a.orgsifra, a.sifra
-$$;
+language plpgsql stable as $$
+declare
+  kljucevi varchar[] := '{}';
+  po_nazivu varchar[];
+begin
+  if coalesce(p_sifra, '*') <> '*' then
+    kljucevi := kljucevi || array(select k.sifra from public.artikli k where k.orgsifra = p_sifra);
+  end if;
+  if coalesce(p_naziv, '*') <> '*' then
+    execute format('select array(select k.sifra from public.artikli k where upper(to_ascii(k.naziv)) like %L)',
+                   upper(to_ascii(p_naziv)))
+      into po_nazivu;
+    kljucevi := kljucevi || po_nazivu;
+  end if;
+  if coalesce(p_barkod, '*') <> '*' then
+    kljucevi := kljucevi || array(select b.sifra from public.artikli_barkod b where b.barkod = p_barkod);
+  end if;
+  if coalesce(p_vaga, '*') <> '*' then
+    kljucevi := kljucevi || array(select b.sifra from public.artikli_barkod b where b.barkod = p_vaga);
+  end if;
+  return query
+    select a.orgsifra, a.naziv, a.jm, a.cena, a.sifra, a.tarifa, coalesce(t.stopa, 0)
+      from public.artikli a
+      left outer join public.tarife t on t.sifra = a.tarifa
+     where a.status and a.sifra = any (kljucevi)
+     order by a.orgsifra, a.sifra;
+end $$;
 
 -- Turns chosen open orders of one table into one receipt and returns its id.
 -- Every listed id must be an open order ("258", not closed) of that table;

@@ -26,8 +26,26 @@ begin
                  'for each row execute function funkcije.kasa_dok_pre_unosa()', sema);
   execute format('create or replace trigger kasa_dok_posle_unosa after insert on %I.kasa_dok '
                  'for each row execute function funkcije.kasa_dok_posle_unosa()', sema);
-  execute format('create or replace trigger kasa_stav_pre_unosa before insert on %I.kasa_stav '
-                 'for each row execute function funkcije.kasa_stav_pre_unosa()', sema);
+  -- A line comes without its number: it gets the next number of its
+  -- document. Earlier rows of the same insert are visible here, so a
+  -- multi-row insert numbers its rows 1..n in order; the lock keeps two tills
+  -- from taking the same number. The function is written out for each year,
+  -- so that it reads its own table with a plan made once per session instead
+  -- of one made again for every line.
+  execute format($f$
+    create or replace function %1$I.kasa_stav_pre_unosa() returns trigger
+    language plpgsql as $body$
+    begin
+      if new.dokstav is null then
+        perform pg_advisory_xact_lock(hashtext(%2$L || '|' || new.kid || '|' || new.dokid));
+        select coalesce(max(s.dokstav), 0) + 1 into new.dokstav
+          from %1$I.kasa_stav s
+         where s.kid = new.kid and s.dokid = new.dokid;
+      end if;
+      return new;
+    end $body$ $f$, sema, sema);
+  execute format('create or replace trigger kasa_stav_pre_unosa before insert on %1$I.kasa_stav '
+                 'for each row execute function %1$I.kasa_stav_pre_unosa()', sema);
 end $$;
 
 create or replace function funkcije.godina_posle_unosa() returns trigger
@@ -74,18 +92,3 @@ begin
   return null;
 end $$;
 
--- A line comes without its number: it gets the next number of its document.
--- Earlier rows of the same insert are visible here, so a multi-row insert
--- numbers its rows 1..n in order; the lock keeps two tills from taking the
--- same number.
-create or replace function funkcije.kasa_stav_pre_unosa() returns trigger
-language plpgsql as $$
-begin
-  if new.dokstav is null then
-    perform pg_advisory_xact_lock(hashtext(tg_table_schema || '|' || new.kid || '|' || new.dokid));
-    execute format('select coalesce(max(dokstav), 0) + 1 from %I.%I where kid = $1 and dokid = $2',
-                   tg_table_schema, tg_table_name)
-      into new.dokstav using new.kid, new.dokid;
-  end if;
-  return new;
-end $$;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "didizev/msgbox.h"
+#include "sqlgate/libpq_binding.h"
 #include "sqlgate/literals.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
@@ -32,6 +33,20 @@ ConnRef writable(const ConnRef& conn, const std::string& table, const char* oper
   return c;
 }
 
+// "insert into t (a,b)\r\nvalues (1,'x')".
+std::string insertInto(const std::string& table, const Names& names, const Array& values) {
+  std::string columns, literals;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) {
+      columns += ',';
+      literals += ',';
+    }
+    columns += names[i];
+    literals += PGDATA(valueAt(values, i));
+  }
+  return "insert into " + table + " (" + columns + ")\r\nvalues (" + literals + ")";
+}
+
 }  // namespace
 
 bool knownTable(const TPostGre& conn, const std::string& table) {
@@ -42,18 +57,16 @@ bool knownTable(const TPostGre& conn, const std::string& table) {
 }
 
 std::string appendStatement(const std::string& table, const Names& names, const Array& values) {
-  std::string columns, literals;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) {
-      columns += ',';
-      literals += ',';
-    }
-    columns += names[i];
-    literals += PGDATA(valueAt(values, i));
-  }
   // The server hands back the new row's id: tables addressed by row id carry
   // it as an identity column.
-  return "insert into " + table + " (" + columns + ")\r\nvalues (" + literals + ") returning oid;";
+  return insertInto(table, names, values) + " returning oid;";
+}
+
+std::string appendReadStatement(const std::string& table, const Names& names, const Array& values,
+                                const std::string& query) {
+  // Inside the query the table's name stands for the inserted row alone: the
+  // statement's snapshot could not see the new row in the table itself.
+  return "with " + table + " as (" + insertInto(table, names, values) + " returning *)\r\n" + query;
 }
 
 std::string updateStatement(const std::string& table, std::int64_t rowId, const Names& names,
@@ -82,6 +95,16 @@ std::int64_t PGAPPEND(const ConnRef& conn, const std::string& table, const Names
   }
   PGCLOSE(result);
   return rowId > 0 ? rowId : 0;
+}
+
+ResultRef PGAPPENDREAD(const ConnRef& conn, const std::string& table, const Names& names, const Array& values,
+                       const std::string& query) {
+  const ConnRef c = writable(conn, table, "Operacija.Append");
+  if (!c) return nullptr;
+  ResultRef result = PGUSE(c, appendReadStatement(table, names, values, query));
+  if (result && result->resultStatus() == kPgresTuplesOk) return result;
+  PGCLOSE(result);
+  return nullptr;
 }
 
 bool PGUPDATE(const ConnRef& conn, const std::string& table, std::int64_t rowId, const Names& names,

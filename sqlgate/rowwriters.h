@@ -18,6 +18,7 @@
 #include "didizev/dataset.h"
 #include "didizev/value.h"
 #include "sqlgate/tpostgre.h"
+#include "sqlgate/tresult.h"
 
 namespace sqlgate {
 
@@ -30,6 +31,12 @@ std::string appendStatement(const std::string& table, const didizev::Names& name
 std::string updateStatement(const std::string& table, std::int64_t rowId, const didizev::Names& names,
                             const didizev::Array& values);
 std::string deleteStatement(const std::string& table, std::int64_t rowId);
+// The insert as a common table expression named like the table, followed by
+// `query`: a query that reads the table by its plain name then reads just the
+// inserted row, so that one statement stores the row and reads it back.
+//   with t as (insert into t (a,b)\r\nvalues (1,'x') returning *)\r\n<query>
+std::string appendReadStatement(const std::string& table, const didizev::Names& names,
+                                const didizev::Array& values, const std::string& query);
 
 // True when the table may be written through `conn` (see above).
 bool knownTable(const TPostGre& conn, const std::string& table);
@@ -38,6 +45,12 @@ bool knownTable(const TPostGre& conn, const std::string& table);
 // the server refuses the statement (error box) or gives no row id.
 std::int64_t PGAPPEND(const ConnRef& conn, const std::string& table, const didizev::Names& names,
                       const didizev::Array& values);
+
+// Inserts a row and runs `query` over it (appendReadStatement); the result,
+// or null when the table is refused or the server refuses the statement
+// (error box). The caller frees the result with PGCLOSE.
+ResultRef PGAPPENDREAD(const ConnRef& conn, const std::string& table, const didizev::Names& names,
+                       const didizev::Array& values, const std::string& query);
 
 // Changes the row with the row id; true when the statement succeeded (also
 // when no row has that id).

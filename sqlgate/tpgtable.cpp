@@ -87,6 +87,7 @@ TPgTable& TPgTable::Create(ConnRef connection, Value query, std::optional<std::s
     PGCLOSE(result);
   }
   RowsChanged();
+  topRecId_.reset();
   GoTop();
   Created = true;
   return *this;
@@ -119,6 +120,7 @@ ArrayRef TPgTable::ReadRow(TResult& result, const Value& recId) const {
 
 void TPgTable::Destroy() {
   ReleaseAll();
+  topRecId_.reset();
   DB_ = nullptr;
   Query_ = Value();
   Table_.clear();

@@ -10,7 +10,8 @@
 // (Append/Update/Delete/Zap), addressing rows by the query's `oid` column,
 // re-reads the written row through its own query and tells its listeners.
 // When the query is an SQL text template (TQuery) its "#OID" placeholder
-// narrows the re-read to that row. Without a table name (view mode) every
+// narrows the re-read to that row. With ReadOnInsert set, Append stores the
+// row and reads it back through the query in one statement instead of two. Without a table name (view mode) every
 // change but ReFresh is refused with "Operacija nije dozvoljena u View modu !".
 //
 // Columns are classified by their type tag:
@@ -79,6 +80,15 @@ class TPgTable : public didizev::RowSet {
   didizev::Value Sum(const didizev::Value& expressions, const didizev::Value& condition = {});
   didizev::Value Count(const didizev::Value& expressions, const didizev::Value& condition = {});
 
+  // Whoever sets this vouches that the query is a select that reads the
+  // table once, by its plain name, and gives the row's `oid`: Append then
+  // runs the query over the inserted row alone (PGAPPENDREAD).
+  bool ReadOnInsert = false;
+
+  // Assigning a member also may change a row number: the next Append counts
+  // the rows' numbers again.
+  void SetNoIVar(std::string_view name, didizev::Value value) override;
+
   // ---- Members.
   const ConnRef& DB() const { return DB_; }
   const didizev::Value& Query() const { return Query_; }
@@ -99,12 +109,21 @@ class TPgTable : public didizev::RowSet {
   std::optional<std::int64_t> CurrentRowId() const;
   // False (after the view-mode message) when changes are not allowed.
   bool EditAllowed() const;
+  // The row number an appended row gets: one above the highest one held.
+  long NextRecId();
+  // The inserted row as the query gives it back, with `recId` as RecId; null
+  // when it does not come back. False when the insert failed.
+  bool InsertRow(const didizev::Names& names, const didizev::Array& values, const didizev::Value& recId,
+                 didizev::ArrayRef& row);
   didizev::Value Totals(const didizev::Value& expressions, const didizev::Value& condition, bool count);
 
   ConnRef DB_;
   didizev::Value Query_;
   std::string Table_;
   bool Edit_ = true;
+  // The highest row number held, while known: kept by Append, forgotten by
+  // every other change of the rows.
+  std::optional<long> topRecId_;
 };
 
 }  // namespace sqlgate

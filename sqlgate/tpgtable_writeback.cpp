@@ -89,17 +89,50 @@ ArrayRef TPgTable::ReRead(std::int64_t rowId, const Value& recId) {
   return row;
 }
 
+long TPgTable::NextRecId() {
+  if (!topRecId_) {
+    // A number no held row carries, also after rows were deleted.
+    long top = 0;
+    for (long r = 1; r <= Rows; ++r) top = std::max(top, static_cast<long>((*RowAt(r))->back().Number().ToInt64()));
+    topRecId_ = top;
+  }
+  return *topRecId_ + 1;
+}
+
+bool TPgTable::InsertRow(const Names& names, const Array& values, const Value& recId, ArrayRef& row) {
+  if (!ReadOnInsert) {
+    const std::int64_t rowId = PGAPPEND(DB_, Table_, names, values);
+    if (rowId <= 0) return false;
+    row = ReRead(rowId, recId);
+    return true;
+  }
+  const ResultRef result = PGAPPENDREAD(DB_, Table_, names, values, Statement(Query_).text());
+  if (!result) return false;
+  if (result->exist()) {
+    result->GoTop();
+    row = ReadRow(*result, recId);
+  }
+  PGCLOSE(result);
+  return true;
+}
+
 bool TPgTable::Append(const Names& names, const Array& values) {
   if (!EditAllowed()) return false;
-  const std::int64_t rowId = PGAPPEND(DB_, Table_, names, values);
-  if (rowId <= 0) return false;
-  // A number no held row carries, also after rows were deleted.
-  long last = 0;
-  for (long r = 1; r <= Rows; ++r) last = std::max(last, static_cast<long>((*RowAt(r))->back().Number().ToInt64()));
+  const long recId = NextRecId();
+  ArrayRef row;
+  if (!InsertRow(names, values, Value(recId), row)) return false;
   // A row the query does not give back is in the table only.
-  if (ArrayRef row = ReRead(rowId, Value(last + 1))) AddRow(std::move(row));
+  if (row) {
+    AddRow(std::move(row));
+    topRecId_ = recId;
+  }
   SendEvent(didizev::kChangeAppend);
   return true;
+}
+
+void TPgTable::SetNoIVar(std::string_view name, Value value) {
+  RowSet::SetNoIVar(name, std::move(value));
+  topRecId_.reset();
 }
 
 bool TPgTable::Append(const didizev::TType& record) {
@@ -139,6 +172,7 @@ bool TPgTable::Delete() {
   const auto rowId = CurrentRowId();
   if (!rowId || !PGDELETE(DB_, Table_, *rowId)) return false;
   RemoveCurrentRow();
+  topRecId_.reset();
   SendEvent(didizev::kChangeDelete);
   return true;
 }
@@ -158,6 +192,7 @@ bool TPgTable::Zap() {
   }
   if (!PGEXEC(DB_, "delete from " + Table_ + " where oid in (" + ids + ");")) return false;
   ClearRows();
+  topRecId_.reset();
   SendEvent(didizev::kChangeZap);
   return true;
 }
@@ -175,6 +210,7 @@ void TPgTable::ReFresh() {
   }
   PGCLOSE(result);
   RowsChanged();
+  topRecId_.reset();
   GoTop();
   SendEvent(didizev::kChangeRefresh);
 }

@@ -1,9 +1,11 @@
 // The hall's commands on a table's orders: payment and the fiscal receipt,
-// the final-bill slip, the house account and meal voucher, deleting an
-// order, moving orders and taking over tables, and the background-music play
-// list with its player. The work itself is done by the order components
-// (orderlist.h, hallreceipt.h, orderops.h, obracun.h, playlist.h, tmedia.h);
-// these methods only take the hall's state to them and show the result.
+// the final-bill slip and a bank transfer's invoice, the house account and
+// meal voucher, deleting an order, moving orders and taking over tables, and
+// the background-music play list with its player. The work itself is done by
+// the order components (orderlist.h, hallreceipt.h, orderops.h, obracun.h,
+// playlist.h, tmedia.h); these methods only take the hall's state to them and
+// show the result.
+#include "brimvel/admin/viewreport.h"
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/nfprint.h"
@@ -67,6 +69,8 @@ void TReon::Naplata() {
         AfterChange(*this, table);
         Report(dokId);
         if (dlg.Fp) Fiskalni(dokId, dlg.OutParam.GetData());
+        // A bank transfer also gets its invoice, from the stored template.
+        if (TextOf(dlg.OutParam.Get("Tip")) == "V") VIEWREPORT("RACUN", "V", {{"DOKID", didizev::Value(dokId)}});
       }
     } else if (Fp) {
       Fp->Poruka("Prekid naplate:", amount);

@@ -50,4 +50,14 @@ ArtSearch ParseArtSearch(std::string_view typed, bool masterSearch) {
 
 bool QuantityAccepted(const didizev::Decimal& kol) { return kol.Round(3) > didizev::Decimal(0); }
 
+std::shared_ptr<didizev::TQuery> ArtSearchQuery(const ArtSearch& search) {
+  auto q = didizev::TQuery::New();
+  q->Query = "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);";
+  q->Set("Sifra", search.sifra);
+  q->Set("Naziv", search.naziv);
+  q->Set("Barkod", search.barkod);
+  q->Set("Vaga", search.vaga);
+  return q;
+}
+
 }  // namespace brimvel

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "didizev/decimal.h"
+#include "didizev/tquery.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ struct ArtSearch {
 // The search a (not blank) text asks for. `masterSearch` lets a name match
 // anywhere instead of at its start.
 ArtSearch ParseArtSearch(std::string_view text, bool masterSearch);
+
+// The server's search for those arguments, each an SQL text literal:
+// "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);".
+std::shared_ptr<didizev::TQuery> ArtSearchQuery(const ArtSearch& search);
 
 // True when the quantity can go on a line: above 0 once rounded to the three
 // decimals a line keeps. Voids go through the void commands, never through a

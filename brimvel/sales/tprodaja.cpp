@@ -119,6 +119,9 @@ TProdaja::TProdaja(gui::Window* parent, gui::Window* owner, Point pos, Size size
   Qry->Set("Klijent", SysPos().Get("Kli_Sifra"));
   Qry->Set("DokId", DokId);
   Ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(Qry), "kasa_stav");
+  // The template reads kasa_stav once, by its plain name, and gives s.oid: a
+  // new line is stored and read back in one statement.
+  Ds->ReadOnInsert = true;
   Brw->DataSet = Ds;
 
   Pick = [this](const std::shared_ptr<sqlgate::TResult>& hits) {
@@ -351,13 +354,7 @@ void TProdaja::PretragaKeyClick(long key) {
   if (!QuantityAccepted(s.kol)) {
     MYMSGBOX(this, kBoxWarning, "Količina mora biti veća od nule.");
   } else {
-    auto q = didizev::TQuery::New();
-    q->Query = "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);";
-    q->Set("Sifra", s.sifra);
-    q->Set("Naziv", s.naziv);
-    q->Set("Barkod", s.barkod);
-    q->Set("Vaga", s.vaga);
-    const sqlgate::ResultRef hits = sqlgate::PGUSE(nullptr, q);
+    const sqlgate::ResultRef hits = sqlgate::PGUSE(nullptr, ArtSearchQuery(s));
     didizev::TType found;
     bool ok = false;
     if (hits && hits->rows() > 1) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
+#include "brimvel/admin/reportrun.h"
 #include "brimvel/shell/records.h"
 #include "didizev/clipboard.h"
 #include "didizev/date.h"
@@ -42,6 +43,7 @@ void JoinLibrariesToWindows() {
 void APPSYS() {
   ResetSysRecords();
   JoinLibrariesToWindows();
+  InstallReportRunner();
 }
 
 bool GradientFromArg(std::string_view arg) {

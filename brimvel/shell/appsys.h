@@ -12,7 +12,8 @@ namespace brimvel {
 // the libraries to the program's windows: the message boxes of didizev and
 // sqlgate become the program's message boxes (the questions tests answer),
 // didizev's clipboard the desktop's, and sqlgate's wait pointer the mouse
-// pointer's. The application object must exist.
+// pointer's; VIEWREPORT runs the stored report templates from then on.
+// The application object must exist.
 void APPSYS();
 
 // The gradient switch of the command line: the argument in upper case is

@@ -2,12 +2,14 @@
 // program's own start-up and main window, "Prodaja", the device check, the
 // hall, the login on the keypad, a table, the order entry screen with a line
 // by code, by the article panel, by name and by barcode, the order stored with
-// its kitchen and order slips, and the payment in cash with change.
+// its kitchen and order slips, and the payment in cash with change; and a
+// payment by bank transfer, which opens the receipt's invoice.
 //
 // Runs offscreen against a database of its own, made fresh from db/ with the
 // demo data, so no other test's rows are in the way. The slips are caught by
 // an output function added for the test; the customer display is a simulated
 // device that writes down what it is sent.
+#include "brimvel/admin/viewreport.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/nfprint.h"
@@ -22,6 +24,7 @@
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
 #include "brimvel/tests/fresh_database.h"
+#include "brimvel/tests/report_pdf.h"
 #include "brimvel/tests/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
@@ -358,6 +361,43 @@ TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
   EXPECT_EQ(display[display.size() - 3], "Naplata porudžbina:|1,820.00 Din");
   EXPECT_EQ(display[display.size() - 2], "Odjava:|Marko Petrović");
   EXPECT_EQ(display.back(), "-|-");
+}
+
+TEST_F(SaleRoad, BankTransferPaymentOpensTheInvoiceOfItsReceipt) {
+  bool entered = false, paid = false;
+  std::vector<ReportCall> reports;
+  Walk([&](TReon& hall) {
+    RecordingReportRunner recording;  // over the runner start-up installed
+    entered = Order(hall, 2, Opening::NewOrderIcon, [](TProdaja& s) { Type(s, "3*000111"); });  // Karađorđeva
+    paid = Pay(hall, [](TNaplata& dlg) {
+      dlg.ChkVirman->SetData(1);
+      dlg.Tip();
+      dlg.EdtRac->SetData("00101");  // Tehnomarket
+      Touch(dlg.BtnOk.get());
+    });
+    reports = recording.calls;
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_TRUE(entered);
+  ASSERT_TRUE(paid);
+  const std::string receipt = Text("select dokid from kasa_dok where vd='255';");
+  EXPECT_EQ(Text("select tip||' '||iznos||' '||pl_ost||' '||partner from kasa_dok where dokid='" + receipt + "';"),
+            "V 3450.00 3450.00 00101");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].code, "RACUN");
+  EXPECT_EQ(reports[0].kind, "V");
+  ASSERT_EQ(reports[0].params.size(), 1u);
+  EXPECT_EQ(reports[0].params[0].first, "DOKID");
+  EXPECT_EQ(reports[0].params[0].second, Value(receipt));
+  EXPECT_EQ(reports[0].connection, "");
+  EXPECT_FALSE(reports[0].showParams);
+
+  // The invoice that call shows.
+  const std::string invoice = test::ReportPdfText("RACUN", "V", reports[0].params, sqlgate::oPg);
+  for (const char* part : {"Kupac: Tehnomarket d.o.o.", "Virmanom: 3,450.00", "FAKTURA 001-255-000001",
+                           "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00", "UKUPNO: 3,450.00"})
+    EXPECT_NE(invoice.find(part), std::string::npos) << part << " missing in:\n" << invoice;
 }
 
 // The first half of the next test: the program, run in a process of its own,

@@ -1,6 +1,6 @@
 -- Line numbers, the counters of the hall's tables and the queue of receipts.
 begin;
-select plan(11);
+select plan(12);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -18,6 +18,12 @@ select results_eq($$select dokid, dokstav from kasa_stav where kid = '9T2' and s
   'a later line follows the highest number of its own document');
 insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9T3', 'A', '000005', 1, 1, 1);
 select is((select dokstav from kasa_stav where kid = '9T3'), 1, 'documents of another firm count apart');
+select funkcije.posl_napravi('2031');
+insert into posl2031.kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9T2', 'A', '000006', 1, 1, 1);
+insert into posl2031.kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('9T2', 'A', '000007', 1, 1, 1);
+select results_eq($$select sifra, dokstav from posl2031.kasa_stav where kid = '9T2' order by oid$$,
+  $$values ('000006'::varchar, 1), ('000007', 2)$$,
+  'each year numbers the lines of its own table');
 
 -- Tables of the hall.
 insert into stolovi (reon, sifra, naziv) values (9001, 1, 'T1'), (9001, 2, 'T2');

@@ -29,6 +29,10 @@ TEST(RowWriterStatements, TextsAreExact) {
       {updateStatement("t", 7, {"naziv"}, {"Čaj"}), "update t set naziv = 'Čaj'\r\nwhere oid=7;"},
       {updateStatement("t", 5, {}, {}), "update t set where oid=5;"},
       {deleteStatement("kasa_stav", 812), "delete from kasa_stav where oid=812;"},
+      // The table's name stands for the inserted row inside the query.
+      {appendReadStatement("t", {"sifra", "naziv"}, {5, "Mc'Donald"}, "select * from t where sifra=5;"),
+       "with t as (insert into t (sifra,naziv)\r\nvalues (5,'Mc''Donald') returning *)\r\n"
+       "select * from t where sifra=5;"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
 }

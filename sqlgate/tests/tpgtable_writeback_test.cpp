@@ -74,6 +74,41 @@ TEST_F(WriteBack, AppendAddsTheStoredRowWithAFreshNumber) {
   EXPECT_EQ(Stored(), "20: 30: 40:");
 }
 
+// Reading the row back in the insert's own statement changes nothing that
+// Append gives: rows, their numbers, the events, what is stored, failures.
+TEST_F(WriteBack, ReadingOnInsertGivesWhatTheReReadGave) {
+  const auto run = [this](bool readOnInsert) {
+    pg->exec("delete from stav;");
+    events->codes.clear();
+    const std::size_t errors = boxes.errors.size();
+    auto t = Lines({10, 20});
+    t->ReadOnInsert = readOnInsert;
+    std::string out;
+    const auto step = [&](bool ok) { out += std::string(ok ? "ok " : "no ") + Held(*t) + "| "; };
+    step(t->Append({"kid", "sifra", "kol", "cena"}, {1, 30, 2, 150}));
+    out += Var2Char(t->Get(Value("iznos"))) + " ";
+    step(t->Append({"kid", "sifra"}, {2, 40}));  // stored, but the query does not give it back
+    t->GoBottom();
+    step(t->Delete());
+    step(t->Append({"kid", "sifra"}, {1, 50}));  // the deleted row's number is free again
+    t->ReFresh();
+    step(t->Append({"kid", "sifra"}, {1, 60}));  // after ReFresh the numbers start at 0
+    t->GoTop();
+    t->SetNoIVar("RecId", Value(9));
+    step(t->Append({"kid", "sifra"}, {1, 70}));
+    step(t->Append({"nema"}, {1}));  // the server refuses it
+    for (long code : events->codes) out += std::to_string(code);
+    return out + " " + Stored() + " " + std::to_string(boxes.errors.size() - errors);
+  };
+  const std::string reRead = run(false);
+  EXPECT_EQ(run(true), reRead);
+  EXPECT_EQ(reRead,
+            "ok 10/1 20/2 30/3 | 300.00 ok 10/1 20/2 30/3 | ok 10/1 20/2 | ok 10/1 20/2 50/3 | "
+            "ok 10/0 20/1 50/2 60/3 | ok 10/9 20/1 50/2 60/3 70/10 | no 10/9 20/1 50/2 60/3 70/10 | "
+            "1131511 10:1.000 20:1.000 40: 50: 60: 70: 1");
+  EXPECT_EQ(query->Get("Oid"), Value(0));
+}
+
 TEST_F(WriteBack, AppendAfterCreatedRowsAndFromARecord) {
   auto t = Lines({10, 20, 30});
   auto record = didizev::TType::New();

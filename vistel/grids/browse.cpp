@@ -51,22 +51,32 @@ class BrowseModel : public QAbstractTableModel {
 
   void Reset() {
     beginResetModel();
+    rows_ = SourceRows();
     endResetModel();
+  }
+  // The source has one row more than the view shows: that row alone is
+  // added. False (nothing done) when the source differs by more.
+  bool AppendRow() {
+    if (SourceRows() != rows_ + 1) return false;
+    beginInsertRows({}, rows_, rows_);
+    ++rows_;
+    endInsertRows();
+    return true;
   }
   // The browse is going: the model shows nothing from now on.
   void Detach() {
     beginResetModel();
     browse_ = nullptr;
+    rows_ = 0;
     endResetModel();
   }
   void RowChanged(int row) {
     if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   }
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    if (parent.isValid() || footer_ || !browse_ || !browse_->RowCount) return 0;
-    return static_cast<int>(std::max(0L, browse_->RowCount()));
-  }
+  // The rows as the view last learnt them (Reset, AppendRow): the source
+  // changes first and tells the view afterwards.
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() || !browse_ ? 0 : browse_->ColCount();
   }
@@ -124,8 +134,14 @@ class BrowseModel : public QAbstractTableModel {
   }
 
  private:
+  int SourceRows() const {
+    if (footer_ || !browse_ || !browse_->RowCount) return 0;
+    return static_cast<int>(std::max(0L, browse_->RowCount()));
+  }
+
   Browse* browse_;
   bool footer_;
+  int rows_ = 0;
 };
 
 namespace {
@@ -459,6 +475,13 @@ void Browse::RefreshAll() {
 
 void Browse::RefreshCurrent() {
   if (model_ && CurrentRow) model_->RowChanged(static_cast<int>(CurrentRow()));
+}
+
+void Browse::RowAppended() {
+  if (!model_) return;
+  if (GoBottom) GoBottom();
+  if (!model_->AppendRow()) return RefreshAll();
+  SyncCurrent();
 }
 
 void Browse::Navigate(int code) {

@@ -112,6 +112,10 @@ class Browse : public gui::Window {
   void RefreshCurrent();
   // kNavigateTop or kNavigateBottom: moves the source, then RefreshAll.
   void Navigate(int code);
+  // The source has gained a row at its end: moves the source there (as
+  // kNavigateBottom) and adds just that row to the view; when the source
+  // changed by more than that row, RefreshAll.
+  void RowAppended();
 
   // The browse cursor's column (from 1; 0 without columns).
   int ColPos() const;

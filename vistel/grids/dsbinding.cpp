@@ -19,7 +19,7 @@ void BindNavigation(Browse& browse, const std::shared_ptr<didizev::DataSet>* dat
 void FollowChange(Browse& browse, const didizev::DataSet* dataSet, long code) {
   switch (code) {
     case didizev::kChangeAppend:
-      browse.Navigate(kNavigateBottom);
+      browse.RowAppended();
       break;
     case didizev::kChangeUpdate:
     case didizev::kChangeRefreshCurrent:

@@ -16,7 +16,7 @@ namespace vistel {
 void BindNavigation(Browse& browse, const std::shared_ptr<didizev::DataSet>* dataSet);
 
 // Brings the browse up to date after the data set's change `code`: an append
-// goes to the new last row, an update repaints the current row, a delete of
+// goes to the new last row (adding that row alone to the view), an update repaints the current row, a delete of
 // the last row goes to the new bottom, anything else redraws every row.
 void FollowChange(Browse& browse, const didizev::DataSet* dataSet, long code);
 

@@ -23,6 +23,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QTableView>
+
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 namespace brimvel {
@@ -204,6 +209,68 @@ TEST_F(ProdajaTest, EveryLineIsStoredAtOnceAndTheTotalFollowsIt) {
   EXPECT_EQ(StoredLines(), "");
   EXPECT_EQ(screen->Iznos(), D("0"));
   EXPECT_EQ(screen->InfIznos->CaptionText(), "        0.00");
+}
+
+// The statements one connection sent while a piece of a test ran, read from
+// the server's statement log where the test cluster writes it (scripts/pg:
+// server.log beside the socket, lines "... [pid] LOG:  statement: ...").
+class StatementLog {
+ public:
+  explicit StatementLog(const sqlgate::ConnRef& pg) : path_(LogPath()) {
+    usable_ = !path_.empty() && PGEXEC(pg, "set log_statement = 'all';", false);
+    tag_ = "[" + didizev::Var2Char(PGGET(pg, "select pg_backend_pid()::text;")) + "] LOG:  statement: ";
+    Mark();
+  }
+  bool Usable() const { return usable_; }
+  // From here on.
+  void Mark() {
+    std::ifstream in(path_, std::ios::ate);
+    from_ = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  }
+  // The statements since Mark, each by its first line.
+  std::vector<std::string> Statements() const {
+    std::ifstream in(path_);
+    in.seekg(from_);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t at = line.find(tag_);
+      if (at != std::string::npos) out.push_back(line.substr(at + tag_.size()));
+    }
+    return out;
+  }
+
+ private:
+  static std::string LogPath() {
+    const char* host = std::getenv("PGHOST");
+    if (!host || host[0] != '/') return {};
+    const std::string path = std::string(host) + "/server.log";
+    return std::ifstream(path) ? path : std::string();
+  }
+  std::string path_, tag_;
+  std::streamoff from_ = 0;
+  bool usable_ = false;
+};
+
+TEST_F(ProdajaTest, AnArticleKeyIsTwoRoundTripsAndOneNewGridRow) {
+  StatementLog log(pg);
+  if (!log.Usable()) GTEST_SKIP() << "no statement log of the test cluster to read";
+  screen->Show();
+  Type("922101");
+  log.Mark();
+  Type("2*922103");
+  const std::vector<std::string> sent = log.Statements();
+  ASSERT_EQ(sent.size(), 2u) << ::testing::PrintToString(sent);
+  EXPECT_EQ(sent[0].rfind("select sifra, naziv, jm, cena, id, tarifa, stopa from art_search('922103',", 0), 0u);
+  EXPECT_EQ(sent[1].rfind("with kasa_stav as (insert into kasa_stav (", 0), 0u) << "stored and read back at once";
+
+  // The line as the order's query gives it, shown as the grid's new last row.
+  EXPECT_EQ(StoredLines(), "T22A 1.000 120.00 120.00 true, T22C 2.000 150.50 301.00 true");
+  EXPECT_EQ(screen->Ds->Get(Value("rb")), Value(2));
+  EXPECT_EQ(screen->Ds->Get(Value("RecId")), Value(2));
+  const QAbstractItemModel* rows = screen->Brw->View()->model();
+  ASSERT_EQ(rows->rowCount(), 2);
+  EXPECT_EQ(rows->index(1, 0).data().toString().trimmed().toStdString(), "2.000 x T22 Sok = 301.00");
+  EXPECT_EQ(screen->Brw->RowPos(), 1);
 }
 
 TEST_F(ProdajaTest, SearchesThatStoreNothing) {

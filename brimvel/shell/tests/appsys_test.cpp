@@ -1,6 +1,8 @@
 // The start-up's joining of the libraries to the program's windows: after
 // APPSYS a message of the core library is one of the program's message boxes
-// (the questions a test answers), and its clipboard is the desktop's.
+// (the questions a test answers), its clipboard is the desktop's, and
+// VIEWREPORT runs the stored report templates.
+#include "brimvel/admin/viewreport.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
 #include "didizev/clipboard.h"
@@ -29,6 +31,7 @@ class AppSysTest : public ::testing::Test {
     sqlgate::setErrorBox({});
     sqlgate::setMessageBox({});
     sqlgate::setWaitPointer({});
+    SetReportRunner({});
     ResetSysRecords();
   }
 };
@@ -55,6 +58,16 @@ TEST_F(AppSysTest, CoreLibraryClipboardIsTheDesktops) {
   EXPECT_EQ(didizev::CLIPBOARDGET(), "'UL'\r\n'sifra';'naziv'\r\n1;\"Čaj\"");
   didizev::CLIPBOARDGET(true);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(AppSysTest, ReportsGoToTheProgramsReportRunner) {
+  gui::ScriptedAnswerer answers;
+  VIEWREPORT(" ", "");
+  APPSYS();
+  VIEWREPORT(" ", "");
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].text, "Ova funkcija još nije dostupna.");
+  EXPECT_EQ(answers.boxes[1].text, "Nevalidno zadat naziv izveštaja.");
 }
 
 }  // namespace

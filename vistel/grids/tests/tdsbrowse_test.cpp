@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -114,8 +115,12 @@ TEST_F(DsBrowseTest, FollowsTheDataSetsChanges) {
   auto grid = Grid(ds);
   ASSERT_TRUE(grid->Create());
 
-  // Append: the grid goes to the new last row.
+  // Append: the grid goes to the new last row, adding just that row.
+  QSignalSpy resets(View(*grid)->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy added(View(*grid)->model(), &QAbstractItemModel::rowsInserted);
   ASSERT_TRUE(ds->Append({"broj", "naziv"}, {Value(4), Value("Voda")}));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(added.count(), 1);
   EXPECT_EQ(ShownRows(*grid), 4);
   EXPECT_EQ(grid->RowPos(), 3);
   EXPECT_EQ(Cell(*grid, 3, 1), "Voda");
@@ -151,6 +156,14 @@ TEST_F(DsBrowseTest, AHiddenGridIgnoresChangesUntilRefreshed) {
   EXPECT_EQ(ShownRows(*grid), 1);
   grid->RefreshAll();
   EXPECT_EQ(ShownRows(*grid), 2);
+
+  // An append that finds the view more than that row behind reads every row.
+  dlg.Hide();
+  ASSERT_TRUE(ds->Append({"broj"}, {Value(3)}));
+  dlg.Show();
+  ASSERT_TRUE(ds->Append({"broj"}, {Value(4)}));
+  EXPECT_EQ(ShownRows(*grid), 4);
+  EXPECT_EQ(grid->RowPos(), 3);
 }
 
 TEST_F(DsBrowseTest, TheRowTheUserChoosesIsTheDataSetsRow) {

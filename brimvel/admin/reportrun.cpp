@@ -1,0 +1,172 @@
+#include "brimvel/admin/reportrun.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/shell/connconfig.h"
+#include "brimvel/shell/records.h"
+#include "didizev/date.h"
+#include "didizev/decimal.h"
+#include "didizev/text.h"
+#include "didizev/texthelpers.h"
+#include "didizev/tquery.h"
+#include "platform/report/pdf.h"
+#include "platform/report/pg_source.h"
+#include "sqlgate/statements.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdlib>
+
+namespace brimvel {
+
+namespace {
+
+using didizev::AllTrim;
+using didizev::Value;
+
+void ErrorBox(const std::string& text) { MYMSGBOX(nullptr, kBoxError, text); }
+
+void FailureBox(const ReportFailure& failure) {
+  ErrorBox(std::string(kReportFailed) + "\r\n" + failure.operation + "\r\n" + failure.description);
+}
+
+// The connection a run reads from: the program's own, or one of its own for
+// the caller's connection text (closed when the run is over).
+struct RunConnection {
+  sqlgate::ConnRef conn;
+  bool own = false;
+  ~RunConnection() {
+    if (own && conn) conn->disconnect();
+  }
+};
+
+std::optional<ReportFailure> Connect(const std::string& connection, RunConnection& run) {
+  if (connection.empty()) {
+    run.conn = sqlgate::oPg;
+    return std::nullopt;
+  }
+  std::string error;
+  const sqlgate::ConnParams params = ReportConnParams(connection, error);
+  if (!error.empty()) return ReportFailure{"Connect", error};
+  run.conn = sqlgate::TPostGre::New();
+  run.own = true;
+  if (!run.conn->connect(params)) return ReportFailure{"Connect", run.conn->errorMessage()};
+  return std::nullopt;
+}
+
+void Run(const ReportCall& call) {
+  if (AllTrim(call.code).empty()) return ErrorBox(kBlankReportCode);
+  const std::optional<StoredReport> stored = ReadStoredReport(call.code, call.kind);
+  if (!stored) return ErrorBox(kNoSuchReport);
+  // No caller asks for the parameter dialog; the values are the caller's.
+  RunConnection run;
+  if (auto failure = Connect(call.connection, run)) return FailureBox(*failure);
+  report::PgSource source(run.conn);
+  auto result = PrepareReport(*stored, ReportParameters(call.params), source);
+  if (auto* failure = std::get_if<ReportFailure>(&result)) return FailureBox(*failure);
+  PreviewReport(std::get<PreparedReport>(result), QApplication::activeWindow());
+}
+
+}  // namespace
+
+std::optional<StoredReport> ReadStoredReport(const std::string& code, const std::string& kind) {
+  auto qry = didizev::TQuery::New();
+  qry->Query = "select * from izvestaji\twhere sifra=$SIFRA and tip=$TIP;\r\n";
+  qry->Set("Sifra", Value(code));
+  qry->Set("Tip", Value(kind));
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(sqlgate::oPg, qry);
+  std::optional<StoredReport> found;
+  if (rs && rs->exist()) found = StoredReport{AllTrim(rs->FieldValue("naziv")), rs->FieldValue("sadrzaj")};
+  sqlgate::PGCLOSE(rs);
+  return found;
+}
+
+report::Cell ReportValue(const Value& value) {
+  if (value.IsNil()) return std::nullopt;
+  if (value.IsDate()) return didizev::Transform(didizev::DToS(value.AsDate()), "@R XXXX-XX-XX");
+  if (value.IsNumber()) return didizev::NTRIM(value.Number());
+  if (value.IsLogical()) return std::string(value.Logical() ? "true" : "false");
+  return value.Text();
+}
+
+report::Params ReportParameters(const ReportParams& callerParams) {
+  report::Params params{{"KLIJENT", ReportValue(SysPos().Get("Kli_Sifra"))},
+                        {"POSLSHEMA", "posl" + SysApp().Get("Godina").Text()},
+                        {"KORISNIK", ReportValue(SysUsr().Get("Sifra"))}};
+  for (const auto& [name, value] : callerParams) params.emplace_back(name, ReportValue(value));
+  return params;
+}
+
+sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string& error) {
+  static const std::array<std::pair<const char*, const char*>, 5> kKeys{
+      {{"server", "host"}, {"port", "port"}, {"database", "dbname"}, {"uid", "user"}, {"pwd", "password"}}};
+  std::array<std::string, 5> values;
+  std::size_t from = 0;
+  while (from <= connection.size()) {
+    std::size_t end = connection.find(';', from);
+    if (end == std::string::npos) end = connection.size();
+    const std::string part = connection.substr(from, end - from);
+    from = end + 1;
+    if (AllTrim(part).empty()) continue;
+    const std::size_t eq = part.find('=');
+    const std::string key = didizev::Lower(AllTrim(part.substr(0, eq)));
+    std::size_t k = 0;
+    while (k < kKeys.size() && key != kKeys[k].first) ++k;
+    if (eq == std::string::npos || k == kKeys.size()) {
+      error = "unknown connection setting \"" + key + "\"";
+      return {};
+    }
+    values[k] = part.substr(eq + 1);
+  }
+  const long port = values[1].empty() ? 0 : std::atol(values[1].c_str());
+  return MasterConnParams(values[0], port, values[2], values[3], values[4]);
+}
+
+std::variant<PreparedReport, ReportFailure> PrepareReport(const StoredReport& stored, const report::Params& params,
+                                                          report::DataSource& source) {
+  report::ParseResult parsed = report::ParseTemplate(stored.sadrzaj);
+  if (!parsed.tmpl) return ReportFailure{"ParseTemplate", parsed.error};
+  std::string error;
+  const auto data = report::RunDatasets(*parsed.tmpl, params, source, error);
+  if (!data) return ReportFailure{"RunDatasets", error};
+  PreparedReport prepared{std::move(*parsed.tmpl), {}, stored.naziv};
+  prepared.layout = report::LayOut(prepared.tmpl, *data, params);
+  if (!prepared.layout.error.empty()) return ReportFailure{"LayOut", prepared.layout.error};
+  return prepared;
+}
+
+std::string PrintReport(const PreparedReport& prepared, QPrinter& printer) {
+  printer.setDocName(QString::fromStdString(prepared.title));
+  return report::PaintPages(prepared.tmpl, prepared.layout, printer);
+}
+
+void PreviewReport(const PreparedReport& prepared, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog dlg(&printer, parent);
+  dlg.setObjectName("ReportPreview");
+  dlg.setWindowTitle(QString::fromStdString(prepared.title));
+  QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&prepared](QPrinter* target) {
+    if (std::string error = PrintReport(prepared, *target); !error.empty()) FailureBox({"Print", error});
+  });
+  // Brought to the front once, from inside its own loop: nothing polls for it.
+  QTimer::singleShot(0, &dlg, [&dlg] {
+    dlg.raise();
+    dlg.activateWindow();
+  });
+  dlg.exec();
+}
+
+void RunReport(const ReportCall& call) {
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  Run(call);
+  if (focus) focus->setFocus();
+}
+
+void InstallReportRunner() { SetReportRunner(RunReport); }
+
+}  // namespace brimvel

@@ -1,0 +1,95 @@
+// The program's report runner, the one VIEWREPORT goes to once start-up has
+// installed it (InstallReportRunner).
+//
+// A run looks the template up in table izvestaji by code and kind, binds the
+// parameters (KLIJENT, POSLSHEMA and KORISNIK first, then the caller's pairs
+// in order, so a caller's pair of the same name wins), runs the template's
+// datasets over the program's connection, or over the connection the caller
+// names in the form "Server=..;port=..;Database=..;Uid=..;Pwd=..", lays the
+// pages out and shows them in a print preview brought to the front, from
+// which the user prints (CUPS) or saves a PDF. It returns when the preview is
+// closed, with the input focus back where it was.
+//
+// What the user sees when it fails, each in an error box:
+//   a blank code           "Nevalidno zadat naziv izveštaja."
+//   no template row        "Traženi izveštaj nepostoji."
+//   any later failure      "Greška pri izvršavanju reporta." CR LF the failed
+//                          operation CR LF what went wrong (where a template
+//                          does not parse, which dataset's query failed...)
+// Nothing is written to disk and no thread is started: a failed run leaves
+// nothing behind.
+#pragma once
+
+#include "brimvel/admin/viewreport.h"
+#include "platform/report/layout.h"
+#include "sqlgate/tpostgre.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+class QPrinter;
+class QWidget;
+
+namespace brimvel {
+
+inline constexpr const char* kBlankReportCode = "Nevalidno zadat naziv izveštaja.";
+inline constexpr const char* kNoSuchReport = "Traženi izveštaj nepostoji.";
+inline constexpr const char* kReportFailed = "Greška pri izvršavanju reporta.";
+
+// A template row of table izvestaji: its trimmed name and its text.
+struct StoredReport {
+  std::string naziv;
+  std::string sadrzaj;
+};
+
+// The first row with this code and kind, read over the program's
+// connection; nothing when there is none (a failing query has shown the
+// database layer's error box).
+std::optional<StoredReport> ReadStoredReport(const std::string& code, const std::string& kind);
+
+// The value of a report parameter as the templates receive it: a date as
+// YYYY-MM-DD (an empty date as "    -  -  "), a number in its plain form, a
+// logical as true/false, nil as SQL NULL, text unchanged.
+report::Cell ReportValue(const didizev::Value& value);
+
+// The fixed three from the process records, then the caller's pairs.
+report::Params ReportParameters(const ReportParams& callerParams);
+
+// The caller's connection text as libpq key/value pairs (the text is never
+// glued into a conninfo). Keys are compared without regard to case; an
+// unknown key leaves `error` set.
+sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string& error);
+
+// Why a run failed: the operation and what went wrong.
+struct ReportFailure {
+  std::string operation;
+  std::string description;
+};
+
+// A report ready to show or print.
+struct PreparedReport {
+  report::Template tmpl;
+  report::Layout layout;
+  std::string title;
+};
+
+// Parses the template, runs its datasets and lays the pages out.
+std::variant<PreparedReport, ReportFailure> PrepareReport(const StoredReport& stored, const report::Params& params,
+                                                          report::DataSource& source);
+
+// Draws every page on the printer (a real one, a PDF file, the preview's);
+// an empty text on success.
+std::string PrintReport(const PreparedReport& prepared, QPrinter& printer);
+
+// Shows the report in a modal print preview titled with the template's name,
+// raised and activated once it is on screen. Returns when it is closed.
+void PreviewReport(const PreparedReport& prepared, QWidget* parent = nullptr);
+
+// The whole run of one VIEWREPORT call, boxes included.
+void RunReport(const ReportCall& call);
+
+// Makes RunReport the runner of VIEWREPORT (program start-up).
+void InstallReportRunner();
+
+}  // namespace brimvel

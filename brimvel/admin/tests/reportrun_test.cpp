@@ -1,0 +1,410 @@
+// The report runner: the parameters and connection text it hands the engine,
+// every stored template printed to PDF against the demo restaurant and read
+// back, the preview it shows, and what the user is told when a run fails.
+#include "brimvel/admin/reportrun.h"
+#include "brimvel/shell/records.h"
+#include "brimvel/tests/fresh_database.h"
+#include "brimvel/tests/report_pdf.h"
+#include "didizev/date.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/statements.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+
+std::string Year() { return std::to_string(didizev::Date::Today().Year()); }
+
+// ---- Parameters and the connection text -----------------------------------
+
+TEST(ReportValueTest, DatesAsIsoTextOtherValuesAsTheyAre) {
+  const struct {
+    Value value;
+    report::Cell expected;
+  } cases[] = {
+      {Value(*didizev::Date::FromYmd(2024, 5, 17)), "2024-05-17"},
+      {Value(didizev::Date()), "    -  -  "},
+      {Value(*didizev::Decimal::Parse("1234.50")), "1234.50"},
+      {Value(*didizev::Decimal::Parse("0")), "0"},
+      {Value(true), "true"},
+      {Value(false), "false"},
+      {Value("O'Brien; drop"), "O'Brien; drop"},
+      {Value(), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReportValue(c.value), c.expected) << didizev::Var2Char(c.value);
+}
+
+TEST(ReportParametersTest, FixedThreeFirstThenTheCallersPairsWhichOverrideThem) {
+  TestApp();
+  ResetSysRecords();
+  SysPos().Set("Kli_Sifra", "001");
+  SysApp().Set("Godina", "2024");
+  SysUsr().Set("Sifra", "02");
+  const report::Params params =
+      ReportParameters({{"DATUM", Value(*didizev::Date::FromYmd(2024, 5, 17))}, {"KORISNIK", Value("000000")}});
+  EXPECT_EQ(params, (report::Params{{"KLIJENT", "001"},
+                                    {"POSLSHEMA", "posl2024"},
+                                    {"KORISNIK", "02"},
+                                    {"DATUM", "2024-05-17"},
+                                    {"KORISNIK", "000000"}}));
+  // The engine takes the last value of a name.
+  EXPECT_EQ(report::BindNamed("select :KORISNIK", params).values, (std::vector<report::Cell>{"000000"}));
+  ResetSysRecords();
+}
+
+TEST(ReportConnParamsTest, ConnectionTextBecomesKeyValuePairs) {
+  std::string error;
+  const sqlgate::ConnParams p =
+      ReportConnParams("Server= master.lan ;port=5433;Database=centrala;Uid=kasa;Pwd=a=b c'd", error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(p, (sqlgate::ConnParams{{"host", "master.lan"},
+                                    {"port", "5433"},
+                                    {"dbname", "centrala"},
+                                    {"user", "kasa"},
+                                    {"password", "a=b c'd"},
+                                    {"client_encoding", "UTF8"}}));
+  // Keys in any case; an empty part is skipped.
+  EXPECT_EQ(ReportConnParams("SERVER=h;;DATABASE=d", error)[2], (std::pair<std::string, std::string>{"dbname", "d"}));
+  ReportConnParams("Server=h;Options=-c search_path=x", error);
+  EXPECT_EQ(error, "unknown connection setting \"options\"");
+}
+
+// ---- Templates against the demo restaurant ---------------------------------
+
+// A till database of the suite's own with the demo restaurant and four
+// receipts of today: cash (1), bank transfer to Tehnomarket (2), house
+// account (3), and one of every demo article (4).
+class ReportDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    database = new test::FreshDatabase("kasa_izv", true);
+    ready = database->Make() && Connect();
+  }
+  static void TearDownTestSuite() {
+    if (conn) conn->disconnect();
+    conn = nullptr;
+    delete database;
+  }
+  // A small picture as the server's bytea text.
+  static std::string Png(Qt::GlobalColor colour) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "\\x" + bytes.toHex().toStdString();
+  }
+  static bool Connect() {
+    TestApp();
+    conn = sqlgate::TPostGre::New();
+    return conn->connect(database->Params()) && conn->exec("set datestyle to sql, dmy;") &&
+           conn->exec("set search_path to public, root, funkcije, posl" + Year() + ";") &&
+           conn->exec(
+               "insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got, pl_ost, partner) values "
+               "('001','001','255','000001','S','01',1430,1430,0,''),"
+               "('001','001','255','000002','V','02',4010,0,4010,'00101'),"
+               "('001','001','255','000003','K','01',180,0,0,''),"
+               "('001','001','255','000004','S','01',31470,31470,0,'');"
+               "insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values "
+               "('001','001255000001','000004',2,480,960),('001','001255000001','000001',1,220,220),"
+               "('001','001255000001','000026',1,250,250),"
+               "('001','001255000002','000007',3,1150,3450),('001','001255000002','000060',2,280,560),"
+               "('001','001255000003','000051',1,180,180);"
+               "insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) "
+               "select '001','001255000004', sifra, 1, cena, cena from artikli order by sifra;"
+               "insert into postavka_img (logo, pecat) values ('" + Png(Qt::darkGreen) + "', '" + Png(Qt::blue) + "');"
+               // Two templates that fail: one that does not read, one whose query fails.
+               "insert into izvestaji (sifra, tip, naziv, sadrzaj) values "
+               "('PROBA','1','Ne čita se', E'{\\n  \"bands\": {\\n    \"detail\": {\"height\": 5,, }\\n}'),"
+               "('PROBA','2','Loš upit', '{\"datasets\": {\"x\": {\"sql\": \"select nema from nepostoji\"}},"
+               " \"bands\": {\"detail\": {\"dataset\": \"x\", \"height\": 5}}}');");
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ready);
+    TestApp();
+    ResetSysRecords();
+    SysPos().Set("Kli_Sifra", "001");
+    SysApp().Set("Godina", Year());
+    SysUsr().Set("Sifra", "01");
+    sqlgate::oPg = conn;
+  }
+  void TearDown() override {
+    sqlgate::oPg = nullptr;
+    ResetSysRecords();
+  }
+  static std::string Render(const std::string& code, const std::string& kind, const ReportParams& params) {
+    return test::ReportPdfText(code, kind, params, conn);
+  }
+  static std::string Today() { return didizev::DToC(didizev::Date::Today()); }
+
+  static inline test::FreshDatabase* database = nullptr;
+  static inline sqlgate::ConnRef conn;
+  static inline bool ready = false;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+#define EXPECT_HAS(text, part) EXPECT_TRUE(Has(text, part)) << "missing \"" << (part) << "\" in:\n" << (text)
+
+using Strings = std::vector<std::string>;
+
+// The parts the text lacks.
+Strings Missing(const std::string& text, const Strings& parts) {
+  Strings missing;
+  for (const std::string& part : parts)
+    if (!Has(text, part)) missing.push_back(part);
+  return missing;
+}
+
+TEST_F(ReportDemo, ReceiptWithTheBuyerAsTyped) {
+  const std::string text = Render("RACUN", "S",
+                                  {{"DOKID", Value("001255000001")},
+                                   {"PIB", Value("100000103")},
+                                   {"NAZIV", Value("Knjigovodstvo Zbir")},
+                                   {"VLASNIK", Value("Vesna Lukić")},
+                                   {"ADRESA", Value("Zmaj Jovina 3")},
+                                   {"MESTO", Value("Novi Sad")},
+                                   {"ISECAK", Value("11")}});
+  EXPECT_EQ(
+      Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Knjigovodstvo Zbir", "Cara Dušana 12, Novi Sad Vesna Lukić",
+                     "PIB 100000001 MB 20000001 Zmaj Jovina 3, Novi Sad", "PIB 100000103", "Fiskalni isečak 11",
+                     "RAČUN 001-255-000001", "Gotovinski " + Today(), "Marko Petrović Strana 1",
+                     "R.br. Šifra Naziv JM Količina Cena Iznos", "1 000004 Sremska kobasica Kom 2.000 480.00 960.00",
+                     "2 000001 Proja sa sirom Kom 1.000 220.00 220.00", "3 000026 Kola 0,25 Kom 1.000 250.00 250.00",
+                     // 20% of each line's amount: 160.00 + 36.67 + 41.67.
+                     "Broj stavki: 3 Osnovica: 1,191.66", "PDV: 238.34", "UKUPNO: 1,430.00", "Prenos 1,430.00"}),
+      Strings{})
+      << text;
+  EXPECT_EQ(text.find('\f'), text.size() - 1);  // one page
+}
+
+TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
+  const test::PrintedReport printed = test::PrintReportToPdf("RACUN", "V", {{"DOKID", Value("001255000002")}}, conn);
+  EXPECT_EQ(printed.pictures, 2);  // the firm's logo and stamp
+  const std::string& text = printed.text;
+  EXPECT_EQ(
+      Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Tehnomarket d.o.o.", "Cara Dušana 12, Novi Sad Ana Kovač",
+                     "PIB 100000001 MB 20000001 Bulevar oslobođenja 5, Novi Sad", "Tekući račun 160-0000000000001-00",
+                     "PIB 100000101 MB 20000101", "Virmanom: 4,010.00", "FAKTURA 001-255-000002",
+                     "Virmanski " + Today(), "Jelena Ilić", "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00",
+                     "2 000060 Kuvano vino Kom 2.000 280.00 560.00",
+                     // 3450 at 20% carries 575.00, 560 at 10% carries 50.91.
+                     "Broj stavki: 2 Osnovica: 3,384.09", "PDV: 625.91", "UKUPNO: 4,010.00"}),
+      Strings{})
+      << text;
+}
+
+TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
+  // The kinds K, L and T print the receipt alone, without a buyer.
+  for (const char* kind : {"K", "L", "T"}) {
+    const std::string own = Render("RACUN", kind, {{"DOKID", Value("001255000003")}});
+    EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000051 Espreso Kom 1.000 180.00 180.00",
+                            "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}),
+              Strings{})
+        << own;
+    EXPECT_FALSE(Has(own, "Kupac")) << kind;
+  }
+
+  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
+  EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.",
+                           "Računi 001-255-000002, 001-255-000003 " + Today() + " - " + Today(),
+                           "2 000060 Kuvano vino Kom 2.000 280.00 560.00", "3 000051 Espreso Kom 1.000 180.00 180.00",
+                           "Broj stavki: 3", "PDV: 655.91", "UKUPNO: 4,190.00"}),
+            Strings{})
+      << list;
+}
+
+TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
+  const std::string text = Render("PAZAR", "1",
+                                  {{"DOKLISTA", Value("'001255000001','001255000002','001255000003'")},
+                                   {"STAMPOD", Value("2024-05-17 00:00:00")},
+                                   {"STAMPDO", Value("2024-05-17 23:59:59")}});
+  EXPECT_EQ(Missing(text, {"REKAPITULACIJA PAZARA", "Period 2024-05-17 00:00:00 - 2024-05-17 23:59:59",
+                           "Račun Vreme Vrsta Gotovina Ček Kartica Virman Iznos", "001-255-000001 " + Today(),
+                           "Gotovinski 1,430.00 0.00 0.00 0.00 1,430.00", "Virmanski 0.00 0.00 0.00 4,010.00 4,010.00",
+                           "Kuće 0.00 0.00 0.00 0.00 180.00", "Ukupno računa: 3 1,430.00 0.00 0.00 4,010.00 5,620.00"}),
+            Strings{})
+      << text;
+  EXPECT_FALSE(Has(text, "001-255-000004"));  // not in the list
+}
+
+TEST_F(ReportDemo, SalesOfTheDayRunOverTwoPagesWithTheCarriedTotal) {
+  const std::string text = Render("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}});
+  const std::size_t pageBreak = text.find('\f');
+  ASSERT_NE(pageBreak, std::string::npos);
+  const std::string first = text.substr(0, pageBreak), second = text.substr(pageBreak + 1);
+  EXPECT_EQ(second.find('\f'), second.size() - 1);  // two pages
+  // 48 lines fit under the header: the first 48 articles by code, four of
+  // them also on receipts 1 and 2 (3 Sremska kobasica, 4 Karađorđeva).
+  EXPECT_EQ(Missing(first, {"PRODAJA NA DAN " + Today(), "Strana 1", "Šifra Naziv JM Količina Cena Iznos",
+                            "000004 Sremska kobasica Kom 3.000 480.00 1,440.00",
+                            "000007 Karađorđeva šnicla Kom 4.000 1,150.00 4,600.00", "Prenos 33,750.00"}),
+            Strings{})
+      << first;
+  EXPECT_FALSE(Has(first, "000049"));
+  EXPECT_EQ(Missing(second, {"PRODAJA NA DAN " + Today(), "Strana 2", "Šifra Naziv JM Količina Cena Iznos",
+                             "000049 Vinjak 0,03 Kom 1.000 160.00 160.00", "000060 Kuvano vino Kom 3.000 280.00 840.00",
+                             "Artikala: 60 UKUPNO: 37,090.00", "Prenos 37,090.00"}),
+            Strings{})
+      << second;
+  // Another day sold nothing.
+  const std::string other = Render("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today() - 1)}});
+  EXPECT_HAS(other, "Artikala: 0 UKUPNO: 0.00");
+}
+
+TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
+  const char* masterDb = std::getenv("POS_MASTER_DB");
+  ASSERT_NE(masterDb, nullptr);
+  sqlgate::ConnParams params = sqlgate::builtInConnParams();
+  for (auto& [key, value] : params)
+    if (key == "dbname") value = masterDb;
+  auto master = sqlgate::TPostGre::New();
+  ASSERT_TRUE(master->connect(params));
+  ASSERT_TRUE(master->exec("begin;"));
+  ASSERT_TRUE(
+      master->exec("insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values ('I39A','I39A','Izlaz "
+                   "probni','Kom','1',100);"
+                   "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum) values "
+                   "('001','001','255','900001','001255900001', current_date - 1),"
+                   "('001','001','255','900002','001255900002', current_date + 1),"
+                   "('001','002','255','900003','001255900003', current_date - 1);"
+                   "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) values "
+                   "('001','001255900001',1,'I39A',2,100,200),('001','001255900002',1,'I39A',5,100,500),"
+                   "('001','001255900003',1,'I39A',7,100,700);"));
+  const std::string text = test::ReportPdfText(
+      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
+  master->exec("rollback;");
+  // Only outlet 001, only up to today.
+  EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT 001");
+  EXPECT_HAS(text, "I39A Izlaz probni Kom 2.000 100.00 200.00");
+  EXPECT_HAS(text, "Artikala: 1 UKUPNO: 200.00");
+}
+
+// ---- The runner as VIEWREPORT reaches it ----------------------------------
+
+class ReportRunnerTest : public ReportDemo {
+ protected:
+  void SetUp() override {
+    ReportDemo::SetUp();
+    previous = SetReportRunner(RunReport);
+  }
+  void TearDown() override {
+    SetReportRunner(std::move(previous));
+    ReportDemo::TearDown();
+  }
+  ReportRunner previous;
+};
+
+TEST_F(ReportRunnerTest, FailuresAreToldInAnErrorBoxAndShowNoPreview) {
+  const std::string failed = "Greška pri izvršavanju reporta.\r\n";
+  const struct {
+    const char* code;
+    const char* kind;
+    std::string connection;
+    std::string box;  // the text, or its beginning
+  } cases[] = {
+      {"", "", "", "Nevalidno zadat naziv izveštaja."},
+      {"   ", "S", "", "Nevalidno zadat naziv izveštaja."},
+      {"RACUN", "X", "", "Traženi izveštaj nepostoji."},
+      {"RACUN", "", "", "Traženi izveštaj nepostoji."},  // without a kind: the row of the empty kind
+      {"PROBA", "1", "", failed + "ParseTemplate\r\nline 3, column 28: "},
+      {"PROBA", "2", "",
+       failed + "RunDatasets\r\ndatasets.x: the query failed: ERROR:  relation \"nepostoji\" does not exist"},
+      {"RACUN", "V", "Server=h;Host=x", failed + "Connect\r\nunknown connection setting \"host\""},
+      {"RACUN", "V", "Server=127.0.0.1;port=1;Database=kasa;Uid=kasa;Pwd=tajna", failed + "Connect\r\n"},
+  };
+  for (const auto& c : cases) {
+    gui::ScriptedAnswerer answers;
+    VIEWREPORT(c.code, c.kind, {{"DOKID", Value("001255000002")}}, c.connection);
+    ASSERT_EQ(answers.boxes.size(), 1u) << c.code << "/" << c.kind;
+    EXPECT_EQ(answers.boxes[0].text.substr(0, c.box.size()), c.box) << answers.boxes[0].text;
+    EXPECT_EQ(answers.boxes[0].title, "Greška");
+    EXPECT_FALSE(Has(answers.boxes[0].text, "tajna"));
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Closes the report preview as soon as it is on screen, noting what it showed.
+class PreviewCloser {
+ public:
+  PreviewCloser() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dlg || !dlg->isVisible()) return;
+      // Brought to the front from inside its own loop: give that a few turns.
+      active = dlg->isActiveWindow();
+      if (!active && ++turns_ < 50) return;
+      title = dlg->windowTitle().toStdString();
+      if (auto* view = dlg->findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
+      if (meanwhile) meanwhile();
+      poll_.stop();
+      dlg->reject();
+    });
+    poll_.start(10);
+  }
+  std::string title;
+  int pages = -1;
+  bool active = false;
+  std::function<void()> meanwhile;  // run just before it is closed
+
+ private:
+  QTimer poll_;
+  int turns_ = 0;
+};
+
+TEST_F(ReportRunnerTest, PreviewComesToTheFrontAndTheFocusGoesBackAfterIt) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  window.show();
+  window.activateWindow();
+  edit->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+
+  PreviewCloser seen;
+  seen.meanwhile = [other] { other->setFocus(); };  // the focus wanders while the report is shown
+  gui::ScriptedAnswerer answers;
+  VIEWREPORT("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}});
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(seen.title, "Prodaja na dan");
+  EXPECT_EQ(seen.pages, 2);
+  EXPECT_TRUE(seen.active);
+  EXPECT_EQ(window.focusWidget(), edit);
+}
+
+TEST_F(ReportRunnerTest, CallersConnectionTextReadsThatDatabase) {
+  // The stock template over the master database, as the main window runs it.
+  std::string host, port, user;
+  for (const auto& [key, value] : sqlgate::builtInConnParams()) {
+    if (key == "host") host = value;
+    if (key == "port") port = value;
+    if (key == "user") user = value;
+  }
+  PreviewCloser seen;
+  gui::ScriptedAnswerer answers;
+  VIEWREPORT(
+      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}},
+      "Server=" + host + ";port=" + port + ";Database=" + std::getenv("POS_MASTER_DB") + ";Uid=" + user + ";Pwd=");
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text;
+  EXPECT_EQ(seen.title, "Stanje na dan");
+  EXPECT_EQ(seen.pages, 1);
+}
+
+}  // namespace
+}  // namespace brimvel

@@ -1,0 +1,284 @@
+-- The report templates every till starts with (table izvestaji): the
+-- receipt reprints and invoices "RACUN" (kinds S, V, P and the receipt kinds
+-- K, L, T), the takings recapitulation "PAZAR" 1, and the sales "PRODAJA" P
+-- (sales of a day) and S (the outflow of an outlet or warehouse up to a day,
+-- read from the master database). The format is the report engine's JSON
+-- (platform/report/README.md); the receipt templates share their page, firm
+-- header, line table and totals, put together here from the parts below.
+--
+-- Every value reaches the statements as a bound parameter. DOKLISTA, the
+-- quoted ids of the chosen receipts ('1','2'), is taken apart in SQL into an
+-- array of ids, never written into the statement.
+
+create temporary table izv_deo (ime text primary key, deo jsonb not null);
+
+insert into izv_deo values
+('strana', $j${"width": 210, "height": 297, "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}}$j$),
+
+-- The seller, top left, after the firm's logo.
+('firma', $j$[
+  {"x": 0,  "y": 0,  "width": 25, "height": 20, "image": "firma.logo"},
+  {"x": 27, "y": 0,  "width": 66, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
+  {"x": 27, "y": 6,  "width": 66, "height": 5, "font": {"size": 9}, "text": "{firma.kli_adresa}, {firma.kli_mesto}"},
+  {"x": 27, "y": 11, "width": 66, "height": 5, "font": {"size": 9}, "text": "PIB {firma.kli_pib}   MB {firma.kli_mb}"},
+  {"x": 27, "y": 16, "width": 66, "height": 5, "font": {"size": 9}, "text": "Tekući račun {firma.kli_tekuci}"},
+  {"x": 130, "y": 34, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"}]$j$),
+
+-- The buyer, top right: as typed in the buyer's form, or the partner of the receipt.
+('kupac_unet', $j$[
+  {"x": 95, "y": 0,  "width": 85, "height": 5, "text": "Kupac: {:NAZIV}"},
+  {"x": 95, "y": 5,  "width": 85, "height": 5, "text": "{:VLASNIK}"},
+  {"x": 95, "y": 10, "width": 85, "height": 5, "text": "{:ADRESA}, {:MESTO}"},
+  {"x": 95, "y": 15, "width": 85, "height": 5, "text": "PIB {:PIB}"},
+  {"x": 95, "y": 20, "width": 85, "height": 5, "text": "Fiskalni isečak {:ISECAK}"}]$j$),
+('kupac_partner', $j$[
+  {"x": 95, "y": 0,  "width": 85, "height": 5, "text": "Kupac: {kupac.naziv}"},
+  {"x": 95, "y": 5,  "width": 85, "height": 5, "text": "{kupac.vlasnik}"},
+  {"x": 95, "y": 10, "width": 85, "height": 5, "text": "{kupac.adresa}, {kupac.mesto}"},
+  {"x": 95, "y": 15, "width": 85, "height": 5, "text": "PIB {kupac.pib}   MB {kupac.mb}"}]$j$),
+
+('dokument', $j$[
+  {"x": 0, "y": 34, "width": 130, "height": 5, "text": "{dok.vrsta}   {dok.vreme}   {dok.kasir}"}]$j$),
+
+('prenos', $j${"height": 8, "items": [
+  {"x": 100, "y": 2, "width": 80, "height": 5, "align": "right", "font": {"size": 9},
+   "text": "Prenos {sum(iznos)|9,999,999.99}"}]}$j$),
+
+-- The totals, with the firm's stamp.
+('porez', $j$[
+  {"x": 50,  "y": 2,  "width": 40, "height": 20, "image": "firma.pecat"},
+  {"x": 0,   "y": 3,  "width": 48, "height": 5, "text": "Broj stavki: {count()}"},
+  {"x": 100, "y": 3,  "width": 50, "height": 5, "text": "Osnovica:"},
+  {"x": 150, "y": 3,  "width": 30, "height": 5, "align": "right", "text": "{porez.osnovica|9,999,999.99}"},
+  {"x": 100, "y": 8,  "width": 50, "height": 5, "text": "PDV:"},
+  {"x": 150, "y": 8,  "width": 30, "height": 5, "align": "right", "text": "{porez.pdv|9,999,999.99}"},
+  {"x": 100, "y": 14, "width": 50, "height": 6, "font": {"bold": true}, "text": "UKUPNO:"},
+  {"x": 150, "y": 14, "width": 30, "height": 6, "align": "right", "font": {"bold": true},
+   "text": "{sum(iznos)|9,999,999.99}"}]$j$);
+
+-- The columns of the tables the reports print: where each stands, its
+-- heading and what it shows.
+create temporary table izv_kolona (
+  tabela text, rb integer, x numeric, sirina numeric, desno boolean, naslov text, polje text,
+  primary key (tabela, rb));
+
+insert into izv_kolona values
+('stavke', 1,   0, 10, true,  'R.br.',    '{rb}'),
+('stavke', 2,  12, 18, false, 'Šifra',    '{sifra}'),
+('stavke', 3,  32, 68, false, 'Naziv',    '{naziv}'),
+('stavke', 4, 100, 10, false, 'JM',       '{jm}'),
+('stavke', 5, 110, 22, true,  'Količina', '{kol|99,999.999}'),
+('stavke', 6, 132, 24, true,  'Cena',     '{cena|9,999,999.99}'),
+('stavke', 7, 156, 24, true,  'Iznos',    '{iznos|9,999,999.99}'),
+('racuni', 1,   0, 30, false, 'Račun',    '{oznaka}'),
+('racuni', 2,  30, 26, false, 'Vreme',    '{vreme}'),
+('racuni', 3,  56, 22, false, 'Vrsta',    '{vrsta}'),
+('racuni', 4,  78, 20, true,  'Gotovina', '{pl_got|999,999.99}'),
+('racuni', 5,  98, 20, true,  'Ček',      '{pl_cek|999,999.99}'),
+('racuni', 6, 118, 20, true,  'Kartica',  '{pl_kre|999,999.99}'),
+('racuni', 7, 138, 20, true,  'Virman',   '{pl_ost|999,999.99}'),
+('racuni', 8, 158, 22, true,  'Iznos',    '{iznos|9,999,999.99}'),
+('prodaja', 1,   0, 20, false, 'Šifra',    '{sifra}'),
+('prodaja', 2,  22, 78, false, 'Naziv',    '{naziv}'),
+('prodaja', 3, 100, 10, false, 'JM',       '{jm}'),
+('prodaja', 4, 110, 22, true,  'Količina', '{kol|99,999.999}'),
+('prodaja', 5, 132, 24, true,  'Cena',     '{cena|9,999,999.99}'),
+('prodaja', 6, 156, 24, true,  'Iznos',    '{iznos|9,999,999.99}');
+
+-- One item per column of table $1, $3 points high, at height $2 of its band:
+-- the headings in bold, or (without a height) the fields of a detail line.
+create function pg_temp.izv_kolone(text, numeric, numeric) returns jsonb
+language sql as $$
+  select jsonb_agg(jsonb_build_object(
+           'x', x, 'y', coalesce($2, 0), 'width', sirina, 'height', 5,
+           'align', case when desno then 'right' else 'left' end,
+           'font', jsonb_build_object('size', $3, 'bold', $2 is not null),
+           'text', case when $2 is null then polje else naslov end) order by rb)
+    from izv_kolona where tabela = $1
+$$;
+
+-- The detail band over dataset $1, one line a row, in the columns of table $1.
+create function pg_temp.izv_red(text, numeric) returns jsonb
+language sql as $$
+  select jsonb_build_object('dataset', $1, 'height', 5, 'items', pg_temp.izv_kolone($1, null, $2))
+$$;
+
+-- Statements; #FILTER# stands for the receipt or the list of receipts.
+create temporary table izv_sql (ime text primary key, upit text not null);
+
+insert into izv_sql values
+('firma',
+ 'select p.kli_naziv, p.kli_adresa, p.kli_mesto, p.kli_pib, p.kli_mb, p.kli_tekuci, '
+ '(select logo from postavka_img limit 1) as logo, (select pecat from postavka_img limit 1) as pecat '
+ 'from postavka p'),
+('dok',
+ 'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
+ 'coalesce(t.naziv, d.tip) as vrsta, trim(coalesce(k.ime, '''') || '' '' || coalesce(k.prezime, '''')) as kasir, '
+ 'd.pl_ost '
+ 'from kasa_dok d left join tipovi t on t.sifra = d.tip left join korisnik k on k.sifra = d.kasir '
+ 'where d.kid = :KLIJENT and d.dokid = :DOKID'),
+('dok_lista',
+ 'select to_char(min(d.datum), ''DD.MM.YYYY'') || '' - '' || to_char(max(d.datum), ''DD.MM.YYYY'') as vreme, '
+ '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as vrsta, '
+ ''''' as kasir '
+ 'from kasa_dok d where d.kid = :KLIJENT and #FILTER#'),
+('kupac',
+ 'select p.naziv, p.vlasnik, p.adresa, p.mesto, p.pib, p.mb '
+ 'from kasa_dok d join partneri p on p.sifra = d.partner where d.kid = :KLIJENT and #FILTER#'),
+('stavke',
+ 'select row_number() over (order by s.dokid, s.dokstav) as rb, s.sifra, coalesce(a.naziv, s.sifra) as naziv, '
+ 'coalesce(a.jm, '''') as jm, s.kol, s.cena, s.iznos '
+ 'from kasa_stav s left join artikli a on a.sifra = s.sifra '
+ 'where s.kid = :KLIJENT and #FILTER# order by s.dokid, s.dokstav'),
+-- The tax in a line's amount at its rate: the rate of the line's tax class,
+-- or of the article's when the line names none.
+('porez',
+ 'select sum(x.iznos) - sum(x.pdv) as osnovica, sum(x.pdv) as pdv from ('
+ 'select s.iznos, round(s.iznos * coalesce(r.stopa, s.stopa) / (100 + coalesce(r.stopa, s.stopa)), 2) as pdv '
+ 'from kasa_stav s left join artikli a on a.sifra = s.sifra '
+ 'left join tarife r on r.sifra = coalesce(nullif(s.tarifa, ''''), a.tarifa) '
+ 'where s.kid = :KLIJENT and #FILTER#) x');
+
+create function pg_temp.izv_deo(text) returns jsonb
+language sql as $$ select deo from izv_deo where ime = $1 $$;
+
+-- A statement with its filter, as a dataset.
+create function pg_temp.izv_upit(text, text) returns jsonb
+language sql as $$ select jsonb_build_object('sql', replace(upit, '#FILTER#', $2)) from izv_sql where ime = $1 $$;
+
+-- A receipt template: the shared parts with its title, buyer and statements.
+create function pg_temp.izv_racun(text, jsonb, jsonb) returns text
+language sql as $$
+  select jsonb_pretty(jsonb_build_object(
+    'page', pg_temp.izv_deo('strana'),
+    'datasets', $3,
+    'bands', jsonb_build_object(
+      'pageHeader', jsonb_build_object('height', 48, 'items',
+        pg_temp.izv_deo('firma') || $2 || jsonb_build_array(jsonb_build_object(
+          'x', 0, 'y', 25, 'width', 180, 'height', 8, 'align', 'center',
+          'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))
+        || pg_temp.izv_deo('dokument') || pg_temp.izv_kolone('stavke', 42, 9)),
+      'detail', pg_temp.izv_red('stavke', 9),
+      'pageFooter', pg_temp.izv_deo('prenos'),
+      'summary', jsonb_build_object('height', 22, 'items', pg_temp.izv_deo('porez')))))
+$$;
+
+-- The filters: one receipt, or the receipts of the list.
+create temporary table izv_filter (ime text primary key, d text not null, s text not null);
+insert into izv_filter values
+('racun', 'd.dokid = :DOKID', 's.dokid = :DOKID'),
+('lista', 'd.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))',
+          's.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))');
+
+create function pg_temp.izv_datasets(text, text, boolean) returns jsonb
+language sql as $$
+  select jsonb_build_object(
+      'firma', pg_temp.izv_upit('firma', ''),
+      'dok', pg_temp.izv_upit($2, f.d),
+      'stavke', pg_temp.izv_upit('stavke', f.s),
+      'porez', pg_temp.izv_upit('porez', f.s))
+    || case when $3 then jsonb_build_object('kupac', pg_temp.izv_upit('kupac', f.d)) else '{}'::jsonb end
+  from izv_filter f where f.ime = $1
+$$;
+
+insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
+('RACUN', 'S', 'Račun',
+ pg_temp.izv_racun('RAČUN {dok.oznaka}', pg_temp.izv_deo('kupac_unet'), pg_temp.izv_datasets('racun', 'dok', false))),
+('RACUN', 'V', 'Faktura',
+ pg_temp.izv_racun('FAKTURA {dok.oznaka}',
+                   pg_temp.izv_deo('kupac_partner') || $j$[
+                     {"x": 95, "y": 20, "width": 85, "height": 5, "font": {"bold": true},
+                      "text": "Virmanom: {dok.pl_ost|9,999,999.99}"}]$j$,
+                   pg_temp.izv_datasets('racun', 'dok', true))),
+('RACUN', 'P', 'Zbirni račun',
+ pg_temp.izv_racun('ZBIRNI RAČUN', pg_temp.izv_deo('kupac_partner'),
+                   pg_temp.izv_datasets('lista', 'dok_lista', true)));
+
+insert into root.izvestaji (sifra, tip, naziv, sadrzaj)
+select 'RACUN', v.tip, v.naziv,
+       pg_temp.izv_racun('RAČUN {dok.oznaka}', '[]', pg_temp.izv_datasets('racun', 'dok', false))
+  from (values ('K', 'Račun na teret kuće'), ('L', 'Račun za topli obrok'), ('T', 'Storno račun')) v(tip, naziv);
+
+-- The takings of the chosen receipts, one line per receipt, with the
+-- period of the review's filter.
+insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
+('PAZAR', '1', 'Rekapitulacija pazara', jsonb_pretty(jsonb_build_object(
+  'page', pg_temp.izv_deo('strana'),
+  'datasets', jsonb_build_object(
+    'firma', pg_temp.izv_upit('firma', ''),
+    'racuni', jsonb_build_object('sql',
+      'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, '
+      'to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
+      'coalesce(t.naziv, d.tip) as vrsta, d.pl_got, d.pl_cek, d.pl_kre, d.pl_ost, d.iznos '
+      'from kasa_dok d left join tipovi t on t.sifra = d.tip '
+      'where d.kid = :KLIJENT and ' || (select d from izv_filter where ime = 'lista') || ' order by d.datum, d.dokid')),
+  'bands', jsonb_build_object(
+    'pageHeader', jsonb_build_object('height', 30, 'items', $j$[
+      {"x": 0, "y": 0, "width": 120, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
+      {"x": 130, "y": 0, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"},
+      {"x": 0, "y": 8, "width": 180, "height": 8, "align": "center", "font": {"size": 14, "bold": true},
+       "text": "REKAPITULACIJA PAZARA"},
+      {"x": 0, "y": 16, "width": 180, "height": 5, "align": "center", "text": "Period {:STAMPOD} - {:STAMPDO}"}
+      ]$j$::jsonb || pg_temp.izv_kolone('racuni', 24, 8)),
+    'detail', pg_temp.izv_red('racuni', 8),
+    'pageFooter', pg_temp.izv_deo('prenos'),
+    -- The count, and the sum of every amount column under it.
+    'summary', jsonb_build_object('height', 12, 'items',
+      $j$[{"x": 0, "y": 3, "width": 56, "height": 6, "font": {"size": 8, "bold": true},
+           "text": "Ukupno računa: {count()}"}]$j$::jsonb
+      || (select jsonb_agg(k || jsonb_build_object('y', 3, 'height', 6, 'font', '{"size": 8, "bold": true}'::jsonb,
+                                                  'text', regexp_replace(k->>'text', '^[{](\w+)', '{sum(\1)')))
+            from jsonb_array_elements(pg_temp.izv_kolone('racuni', null, 8)) k
+           where k->>'align' = 'right'))))));
+
+-- Sales by article: of the day on the till (P), or out of an outlet or a
+-- warehouse up to the day on the master database (S), whose receipt tables
+-- have the till's names.
+create function pg_temp.izv_prodaja(text, text) returns text
+language sql as $$
+  select jsonb_pretty(jsonb_build_object(
+    'page', pg_temp.izv_deo('strana'),
+    'datasets', jsonb_build_object(
+      'dan', jsonb_build_object('sql', 'select to_char(cast(:DATUM as date), ''DD.MM.YYYY'') as dan'),
+      'prodaja', jsonb_build_object('sql',
+        'select s.sifra, coalesce(a.naziv, s.sifra) as naziv, coalesce(a.jm, '''') as jm, sum(s.kol) as kol, '
+        'round(sum(s.iznos) / nullif(sum(s.kol), 0), 2) as cena, sum(s.iznos) as iznos '
+        'from kasa_stav s join kasa_dok d on d.kid = s.kid and d.dokid = s.dokid '
+        'left join artikli a on a.sifra = s.sifra '
+        'where s.kid = :KLIJENT and d.vd = ''255'' and ' || $2 ||
+        ' group by s.sifra, a.naziv, a.jm order by s.sifra')),
+    'bands', jsonb_build_object(
+      'pageHeader', jsonb_build_object('height', 24, 'items',
+        jsonb_build_array(
+          jsonb_build_object('x', 130, 'y', 0, 'width', 50, 'height', 5, 'align', 'right', 'text', 'Strana {page}'),
+          jsonb_build_object('x', 0, 'y', 7, 'width', 180, 'height', 8, 'align', 'center',
+                             'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))
+        || pg_temp.izv_kolone('prodaja', 18, 9)),
+      'detail', pg_temp.izv_red('prodaja', 9),
+      'pageFooter', pg_temp.izv_deo('prenos'),
+      'summary', $j${"height": 12, "items": [
+        {"x": 0,   "y": 3, "width": 80, "height": 6, "font": {"bold": true}, "text": "Artikala: {count()}"},
+        {"x": 100, "y": 3, "width": 50, "height": 6, "font": {"bold": true}, "text": "UKUPNO:"},
+        {"x": 150, "y": 3, "width": 30, "height": 6, "align": "right", "font": {"bold": true},
+         "text": "{sum(iznos)|9,999,999.99}"}]}$j$::jsonb)))
+$$;
+
+insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
+('PRODAJA', 'P', 'Prodaja na dan',
+ pg_temp.izv_prodaja('PRODAJA NA DAN {dan.dan}',
+                     'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1')),
+('PRODAJA', 'S', 'Stanje na dan',
+ pg_temp.izv_prodaja('IZLAZ DO DANA {dan.dan}, OBJEKAT {:OBJEKAT}',
+                     '(d.objekat = :OBJEKAT or s.magacin = :OBJEKAT) and d.datum < cast(:DATUM as date) + 1'));
+
+drop function pg_temp.izv_prodaja(text, text);
+drop function pg_temp.izv_datasets(text, text, boolean);
+drop function pg_temp.izv_racun(text, jsonb, jsonb);
+drop function pg_temp.izv_red(text, numeric);
+drop function pg_temp.izv_kolone(text, numeric, numeric);
+drop function pg_temp.izv_upit(text, text);
+drop function pg_temp.izv_deo(text);
+drop table izv_filter;
+drop table izv_sql;
+drop table izv_kolona;
+drop table izv_deo;
