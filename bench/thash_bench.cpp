@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <numeric>
 #include <random>
 #include <string>
@@ -31,11 +31,20 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The step's processor time on this thread: the steps run on one thread and
+// never wait, so on a quiet machine this is their wall time, and on a busy one
+// it leaves out the time other processes had the core.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <typename Step>
 double Seconds(Step&& step) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 // Reports the step's own time per round and, as counters, the floor's median
@@ -103,7 +112,8 @@ template <typename Key>
 void SortPairs(const std::vector<Key>& column) {
   std::vector<std::pair<Key, std::uint32_t>> pairs;
   pairs.reserve(column.size());
-  for (std::size_t i = 0; i < column.size(); ++i) pairs.emplace_back(column[i], static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < column.size(); ++i)
+    pairs.emplace_back(column[i], static_cast<std::uint32_t>(i));
   std::sort(pairs.begin(), pairs.end());
   benchmark::DoNotOptimize(pairs.data());
 }
@@ -130,7 +140,8 @@ void SeekAfterIndexOn(benchmark::State& state) {
   const auto ds = DataSetOf(t);
   ds->IndexOn(Value("sifra"));
   std::vector<std::pair<std::int64_t, std::uint32_t>> pairs;
-  for (std::size_t i = 0; i < t.codes.size(); ++i) pairs.emplace_back(t.codes[i], static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < t.codes.size(); ++i)
+    pairs.emplace_back(t.codes[i], static_cast<std::uint32_t>(i));
   std::sort(pairs.begin(), pairs.end());
   std::uniform_int_distribution<std::int64_t> code(1, kRows + kRows / 10);
   Rounds rounds(state);

@@ -24,9 +24,6 @@ constexpr std::array<Wide, Decimal::kMaxScale + 1> kPow10 = [] {
 // Mark bytes after a base letter: above every lead byte of UTF-8.
 constexpr unsigned char kMarkBase = 0xF7;
 
-// What a byte that is no UTF-8 reads as.
-constexpr char32_t kBadByte = 0xFFFD;
-
 bool IsAscii(std::string_view text) {
   unsigned char all = 0;
   for (const char c : text) all |= static_cast<unsigned char>(c);
@@ -34,7 +31,9 @@ bool IsAscii(std::string_view text) {
 }
 
 // Any number as an exact count of 10^-18 units.
-Wide FineUnits(const Decimal& d) { return static_cast<Wide>(d.Units()) * kPow10[Decimal::kMaxScale - d.Scale()]; }
+Wide FineUnits(const Decimal& d) {
+  return static_cast<Wide>(d.Units()) * kPow10[Decimal::kMaxScale - d.Scale()];
+}
 
 // The number as a count of units of `scale`, when it is a whole count that
 // fits; a number that is not cannot equal any number held at that scale.
@@ -95,22 +94,30 @@ int Order(const MixedKey& a, const MixedKey& b) {
   return Order(a.bytes, b.bytes);
 }
 
-// Puts the rows in the order of the sorted items, moving each row once.
+// Puts the rows in the order of the sorted items. The rows are read in a
+// random order; reading them independently of each other (rather than along
+// the permutation's cycles) lets the processor wait for many at once.
 template <typename Items>
 void Permute(Array& rows, const Items& items) {
-  std::vector<bool> placed(rows.size());
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start]) continue;
-    Value first = std::move(rows[start]);
-    std::size_t to = start;
-    for (std::size_t from = items[to].second; from != start; from = items[to].second) {
-      rows[to] = std::move(rows[from]);
-      placed[to] = true;
-      to = from;
-    }
-    rows[to] = std::move(first);
-    placed[to] = true;
+  constexpr std::size_t kAhead = 8;
+  Array sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kAhead < items.size()) __builtin_prefetch(&rows[items[i + kAhead].second]);
+    sorted.push_back(std::move(rows[items[i].second]));
   }
+  rows.swap(sorted);
+}
+
+// Sorts by key; equal keys keep the rows' order, so the result is that of a
+// stable sort.
+template <bool kDescending, typename Items>
+void SortItems(Items& items) {
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+    const int c = Order(a.first, b.first);
+    if (c != 0) return kDescending ? c > 0 : c < 0;
+    return a.second < b.second;
+  });
 }
 
 }  // namespace
@@ -134,16 +141,22 @@ std::uint64_t SortWeight(char32_t c) {
 bool AppendTextKey(std::string& out, std::string_view text) {
   bool exact = true;
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t ascii = i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    out.append(text.substr(ascii, i - ascii));  // ASCII keeps its bytes
+    if (i == text.size()) break;
     const Utf8Char ch = Utf8At(text, i);
-    i += ch.size;
-    exact = exact && !(ch.code == kBadByte && ch.size == 1);
     const std::uint64_t weight = SortWeight(ch.code);
-    if (weight % 4 == 0) {
-      Utf8Append(out, ch.code);  // a bad byte becomes U+FFFD, as the sort reads it
-    } else {
+    if (weight % 4 != 0) {
       out += static_cast<char>(weight / 4);
       out += static_cast<char>(kMarkBase + weight % 4);
+    } else if (ch.size == 1) {
+      out += "\xEF\xBF\xBD";  // a byte that is no UTF-8 reads as U+FFFD
+      exact = false;
+    } else {
+      out.append(text.substr(i, ch.size));  // valid UTF-8 keeps its bytes
     }
+    i += ch.size;
   }
   return exact;
 }
@@ -184,17 +197,35 @@ template <typename Key, typename MakeKey>
 bool RowIndex::Take(const Array& rows, MakeKey make) {
   Items<Key> items;
   items.reserve(rows.size());
+  // Each row is an array of its own: its header, then its cells, then a
+  // text's bytes are fetched ahead of use, so that the misses overlap.
+  constexpr std::size_t kAhead = 8;
+  std::array<const Array*, 2 * kAhead> ahead{};
+  const auto header = [&](std::size_t i) {
+    const Array* row = rows[i].AsArray().get();
+    if (row) __builtin_prefetch(row);
+    return row;
+  };
+  for (std::size_t i = 0; i < std::min(rows.size(), ahead.size()); ++i) ahead[i] = header(i);
+  static const Value nil;
+  const auto column = static_cast<std::size_t>(column_);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::optional<Key> key = make(CellOf(rows[i].AsArray(), column_));
+    const Array* row = ahead[i % ahead.size()];
+    if (i + ahead.size() < rows.size()) ahead[i % ahead.size()] = header(i + ahead.size());
+    if (const Array* next = ahead[(i + kAhead) % ahead.size()]; next && column <= next->size())
+      __builtin_prefetch(next->data() + (column - 1));
+    if (const Array* soon = ahead[(i + kAhead / 2) % ahead.size()]; soon && column <= soon->size()) {
+      const Value& cell = (*soon)[column - 1];
+      if (cell.IsText()) __builtin_prefetch(cell.Text().data());  // a long text's bytes live apart
+    }
+    const std::optional<Key> key = make(row && column <= row->size() ? (*row)[column - 1] : nil);
     if (!key) return false;
     items.emplace_back(*key, static_cast<std::uint32_t>(i));
   }
-  // Equal keys keep the rows' order, so the result is that of a stable sort.
-  std::sort(items.begin(), items.end(), [this](const auto& a, const auto& b) {
-    const int c = Order(a.first, b.first);
-    if (c != 0) return descending_ ? c > 0 : c < 0;
-    return a.second < b.second;
-  });
+  if (descending_)
+    SortItems<true>(items);
+  else
+    SortItems<false>(items);
   keys_ = std::move(items);
   return true;
 }
@@ -212,8 +243,10 @@ void RowIndex::Build(Array& rows, long column, bool descending) {
   if (first.IsNumber()) {
     scale_ = first.Number().Scale();
     taken = Take<std::int64_t>(rows, [this](const Value& v) -> std::optional<std::int64_t> {
-      if (!v.IsNumber() || v.Number().Scale() != scale_) return std::nullopt;
-      return v.Number().Units();
+      if (!v.IsNumber()) return std::nullopt;
+      const Decimal n = v.Number();
+      if (n.Scale() != scale_) return std::nullopt;
+      return n.Units();
     });
   } else if (first.IsText()) {
     taken = Take<std::string_view>(rows, [&](const Value& v) -> std::optional<std::string_view> {

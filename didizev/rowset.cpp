@@ -230,7 +230,8 @@ bool RowSet::Seek(const Value& value) {
     return foundMark;
   }
   if (IndexUsable()) {
-    const auto pos = index_.FindFirst(value, [&](std::size_t p) { return CellOf((*Data)[p].AsArray(), Idx) == value; });
+    const auto same = [&](std::size_t p) { return CellOf((*Data)[p].AsArray(), Idx) == value; };
+    const auto pos = index_.FindFirst(value, same);
     if (!pos) return foundMark = false;
     curTuple = static_cast<long>(*pos) + 1;
     return foundMark = true;

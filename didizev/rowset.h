@@ -1,10 +1,12 @@
 #pragma once
 // The shared part of the data-set interface: rows held in memory, navigation
 // and its marks, field access, sorting and searching, and the change
-// notification. IndexOn keeps the sort keys, so that Seek on the sorted rows
-// searches by halves; any change of the rows after it makes Seek read the
-// rows one by one again, with the same results. `THash` and `TPgTable` derive from it and add how rows come
+// notification. `THash` and `TPgTable` derive from it and add how rows come
 // in and go out.
+//
+// IndexOn keeps the sort keys, so that Seek on the sorted rows searches by
+// halves; once a row or a key changes after it, Seek reads the rows one by
+// one again, with the same results.
 //
 // Members keep the system's names. `Data` holds the rows (each an array,
 // shared by reference); while `Rows` is 0 it holds exactly one row, the one

@@ -34,9 +34,9 @@ const char* MixName(Mix mix) {
 
 // Texts close to each other in the Serbian order, bad UTF-8 bytes (which the
 // order reads as U+FFFD) and prefixes of each other.
-const std::vector<std::string> kPieces = {"",  "C", "Č", "Ć",    "c",    "č",  "ć",  "D", "Đ", "đ", "Dž", "S",
-                                          "Š", "š", "Z", "Ž",    "ž",    "a",  "Ca", "\xC4", "\xFF", "\xFE",
-                                          "\xEF\xBF\xBD", "\xC4\x8C", "zz", "~"};
+const std::vector<std::string> kPieces = {
+    "", "C", "Č", "Ć", "c", "č", "ć", "D", "Đ", "đ", "Dž", "S", "Š", "š", "Z", "Ž", "ž", "a", "Ca",
+    "\xC4", "\xFF", "\xFE", "\xEF\xBF\xBD", "\xC4\x8C", "zz", "~"};
 
 class Cells {
 public:
@@ -64,7 +64,8 @@ private:
   }
   Value Text() {
     std::string text;
-    for (long n = Pick(0, 3); n > 0; --n) text += kPieces[static_cast<std::size_t>(Pick(0, static_cast<long>(kPieces.size()) - 1))];
+    const long last = static_cast<long>(kPieces.size()) - 1;
+    for (long n = Pick(0, 3); n > 0; --n) text += kPieces[static_cast<std::size_t>(Pick(0, last))];
     return Value(text);
   }
   Value Mixed() {
