@@ -106,12 +106,7 @@ sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string&
   static const std::array<std::pair<const char*, const char*>, 5> kKeys{
       {{"server", "host"}, {"port", "port"}, {"database", "dbname"}, {"uid", "user"}, {"pwd", "password"}}};
   std::array<std::string, 5> values;
-  std::size_t from = 0;
-  while (from <= connection.size()) {
-    std::size_t end = connection.find(';', from);
-    if (end == std::string::npos) end = connection.size();
-    const std::string part = connection.substr(from, end - from);
-    from = end + 1;
+  for (const std::string& part : didizev::PARSESTRING(connection, ";")) {
     if (AllTrim(part).empty()) continue;
     const std::size_t eq = part.find('=');
     const std::string key = didizev::Lower(AllTrim(part.substr(0, eq)));
