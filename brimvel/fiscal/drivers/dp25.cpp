@@ -64,9 +64,9 @@ std::string TFpDp25::DeviceName(const std::string& naziv) const {
   return PrinterText(didizev::PadR(didizev::Left(didizev::AllTrim(naziv), kNameLength), kNameLength));
 }
 
-// One command empties the device's article memory; the mirror follows only
-// what the device confirmed, so its PLUs never point at articles the device
-// still holds.
+// One command empties the device's article memory; the mirror is emptied only
+// when the device confirmed, so it never forgets articles the device still
+// holds.
 bool TFpDp25::PluDelAll() {
   if (!Verdict("107", "DA")) return false;
   sqlgate::PGEXEC(nullptr, "delete from fp_artikli;");
