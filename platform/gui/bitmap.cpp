@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QString>
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 // The resource file sits in this static library; make sure it is linked in
 // and registered before the first picture is looked up.
 static void InitPictures() { Q_INIT_RESOURCE(pictures); }
@@ -26,9 +30,17 @@ void EnsurePictures() {
 
 }  // namespace
 
+// The pictures are compiled in and never change, so each is decoded once:
+// windows paint theirs on every paint, and a copy of a kept QImage shares its
+// pixels until someone writes to it.
 QImage Picture(PictureKind kind, long number) {
   EnsurePictures();
-  return QImage(PicturePath(kind, number));
+  static std::mutex guard;
+  static std::map<std::pair<PictureKind, long>, QImage> decoded;
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto [at, made] = decoded.try_emplace({kind, number});
+  if (made) at->second = QImage(PicturePath(kind, number));
+  return at->second;
 }
 
 QByteArray PictureData(PictureKind kind, long number) {
