@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QString>
 
 #include <map>
@@ -32,14 +33,19 @@ void EnsurePictures() {
 
 // The pictures are compiled in and never change, so each is decoded once:
 // windows paint theirs on every paint, and a copy of a kept QImage shares its
-// pixels until someone writes to it.
+// pixels until someone writes to it. They are all PNG files: read by Qt's own
+// PNG reader without asking every image plugin first (which loads them all).
 QImage Picture(PictureKind kind, long number) {
   EnsurePictures();
   static std::mutex guard;
   static std::map<std::pair<PictureKind, long>, QImage> decoded;
   const std::lock_guard<std::mutex> lock(guard);
   const auto [at, made] = decoded.try_emplace({kind, number});
-  if (made) at->second = QImage(PicturePath(kind, number));
+  if (made) {
+    QImageReader reader(PicturePath(kind, number), "png");
+    reader.setAutoDetectImageFormat(false);
+    at->second = reader.read();
+  }
   return at->second;
 }
 
