@@ -5,7 +5,6 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/startup.h"
 #include "didizev/date.h"
-#include "platform/gui/msgbox.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tpostgre.h"
@@ -15,23 +14,6 @@
 #include <string>
 
 namespace bench {
-
-namespace {
-
-class FirstButton : public gui::ScriptedAnswerer {
- public:
-  int Answer(const gui::BoxRequest& request) override {
-    boxes.push_back(request);
-    return 1;
-  }
-};
-
-}  // namespace
-
-void InstallBoxes() {
-  static FirstButton* answerer = new FirstButton;  // for the whole run
-  (void)answerer;
-}
 
 bool ConnectAsWaiter() {
   using sqlgate::oPg;

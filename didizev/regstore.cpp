@@ -292,7 +292,25 @@ bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
 
 FileRegistryStore::FileRegistryStore(std::string path) : path_(std::move(path)) { Reload(); }
 
+FileRegistryStore::FileStamp FileRegistryStore::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return {true,
+          static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          ns(st.st_mtim),
+          ns(st.st_ctim)};
+}
+
+void FileRegistryStore::ReloadIfChanged() {
+  if (read_ != StampOf(path_)) Reload();
+}
+
 void FileRegistryStore::Reload() {
+  // Taken before reading: a file replaced meanwhile is read again next time.
+  read_ = StampOf(path_);
   std::map<RegHandle, Node> roots;
   std::ifstream in(path_, std::ios::binary);
   bool loaded = false;
@@ -359,7 +377,7 @@ FileRegistryStore::Node* FileRegistryStore::Find(RegHandle key, std::uint32_t ne
 
 long FileRegistryStore::OpenKey(RegHandle parent, const std::string& subKey, std::uint32_t access,
                                 RegHandle& key) {
-  Reload();
+  ReloadIfChanged();
   OpenKeyRecord rec;
   if (long code = Resolve(parent, subKey, rec); code != ERROR_SUCCESS) return code;
   const Node* n = &roots_[rec.root];
@@ -376,7 +394,7 @@ long FileRegistryStore::OpenKey(RegHandle parent, const std::string& subKey, std
 
 long FileRegistryStore::CreateKey(RegHandle parent, const std::string& subKey,
                                   std::uint32_t access, RegHandle& key) {
-  Reload();
+  ReloadIfChanged();
   long code = ERROR_SUCCESS;
   if (!IsRoot(parent) && !Find(parent, KEY_CREATE_SUB_KEY, code)) return code;
   OpenKeyRecord rec;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,7 +150,19 @@ private:
     std::uint32_t access = 0;
   };
 
+  // What identifies one content of the file: another writer replaces it
+  // (a new inode) or rewrites it (new times or size).
+  struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& path);
+
   void Reload();
+  // Reads the file again only when it is not the one last read.
+  void ReloadIfChanged();
   bool Save();
   // Saves a change; when that fails the change is undone.
   long Commit();
@@ -157,6 +170,7 @@ private:
   long Resolve(RegHandle parent, const std::string& subKey, OpenKeyRecord& out);
 
   std::string path_;
+  std::optional<FileStamp> read_;  // the file roots_ were read from
   std::map<RegHandle, Node> roots_;
   std::map<RegHandle, OpenKeyRecord> open_;
   RegHandle nextHandle_ = 1;

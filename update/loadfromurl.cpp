@@ -2,7 +2,10 @@
 
 #include "update/tregexp.h"
 
+#include <QtGlobal>
+
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,9 +34,47 @@ long DefaultPort(const std::string& scheme) {
   return it == ports.end() ? 80 : it->second;
 }
 
-void InitCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the TLS, SSH and LDAP stack behind it are loaded on the first
+// request rather than with the program: the till starts without them.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <typename F>
+bool Bind(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(lib, name));
+  return f != nullptr;
+}
+
+// Null when the library cannot be loaded (said once on the log): no request
+// is made then.
+const Curl* LoadCurl() {
+  static const Curl* const loaded = []() -> const Curl* {
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    static Curl api;
+    const bool bound = lib && Bind(lib, "curl_global_init", api.global_init) &&
+                       Bind(lib, "curl_easy_init", api.easy_init) &&
+                       Bind(lib, "curl_easy_setopt", api.easy_setopt) &&
+                       Bind(lib, "curl_easy_perform", api.easy_perform) &&
+                       Bind(lib, "curl_easy_cleanup", api.easy_cleanup) &&
+                       Bind(lib, "curl_slist_append", api.slist_append) &&
+                       Bind(lib, "curl_slist_free_all", api.slist_free_all);
+    if (!bound) {
+      qWarning("%s not loaded, no web request can be made: %s", kCurlLibrary, dlerror());
+      return nullptr;
+    }
+    api.global_init(CURL_GLOBAL_DEFAULT);
+    return &api;
+  }();
+  return loaded;
 }
 
 struct Transfer {
@@ -105,14 +146,14 @@ size_t OnHeaderWithLength(char* data, size_t size, size_t n, void* user) {
   return OnHeader(data, size, n, user);
 }
 
-curl_slist* HeaderList(const std::string& headers) {
+curl_slist* HeaderList(const Curl& api, const std::string& headers) {
   curl_slist* list = nullptr;
   std::size_t from = 0;
   while (from < headers.size()) {
     std::size_t end = headers.find_first_of("\r\n", from);
     if (end == std::string::npos) end = headers.size();
     const std::string line = headers.substr(from, end - from);
-    if (!Blank(line)) list = curl_slist_append(list, line.c_str());
+    if (!Blank(line)) list = api.slist_append(list, line.c_str());
     from = end + 1;
   }
   return list;
@@ -185,64 +226,65 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
   const bool secure = scheme == "https://";
   const std::string verb = rq.lHeadOnly ? "HEAD" : (rq.cMethod == "GET" || rq.cMethod == "POST") ? rq.cMethod : "GET";
 
-  InitCurl();
-  CURL* curl = curl_easy_init();
+  const Curl* api = LoadCurl();
+  CURL* curl = api ? api->easy_init() : nullptr;
   if (!curl) return std::monostate{};
+  const auto setopt = api->easy_setopt;
   Transfer t;
   t.request = &rq;
   const std::string full = (secure ? "https://" : "http://") + *url.host + ":" + std::to_string(port) +
                            url.path.value_or("/");
-  curl_easy_setopt(curl, CURLOPT_URL, full.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderWithLength);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
-  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds OnDebug the request headers
+  setopt(curl, CURLOPT_URL, full.c_str());
+  setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderWithLength);
+  setopt(curl, CURLOPT_HEADERDATA, &t);
+  setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  setopt(curl, CURLOPT_WRITEDATA, &t);
+  setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
+  setopt(curl, CURLOPT_DEBUGDATA, &t);
+  setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds OnDebug the request headers
   if (rq.cProxy) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, rq.cProxy->c_str());
+    setopt(curl, CURLOPT_PROXY, rq.cProxy->c_str());
     std::string bypass;
     for (const auto& b : rq.aProxyBypass) bypass += (bypass.empty() ? "" : ",") + b;
-    if (!bypass.empty()) curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
+    if (!bypass.empty()) setopt(curl, CURLOPT_NOPROXY, bypass.c_str());
   } else {
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    setopt(curl, CURLOPT_PROXY, "");
   }
   if (rq.aLogin) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, rq.aLogin->first.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, rq.aLogin->second.c_str());
+    setopt(curl, CURLOPT_USERNAME, rq.aLogin->first.c_str());
+    setopt(curl, CURLOPT_PASSWORD, rq.aLogin->second.c_str());
   }
   if (secure) {
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, rq.lIgnoreCertErrors ? 0L : 2L);
-    if (!rq.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
+    setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(curl, CURLOPT_SSL_VERIFYHOST, rq.lIgnoreCertErrors ? 0L : 2L);
+    if (!rq.caFile.empty()) setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
   }
   if (verb == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    setopt(curl, CURLOPT_NOBODY, 1L);
     if (!rq.cData.empty()) {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
+      setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
+      setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
+      setopt(curl, CURLOPT_CUSTOMREQUEST, "HEAD");
     }
   } else if (verb == "POST" || !rq.cData.empty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
-    if (verb == "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    setopt(curl, CURLOPT_POSTFIELDS, rq.cData.data());
+    setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(rq.cData.size()));
+    if (verb == "GET") setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
   }
-  curl_slist* headers = HeaderList(rq.cHeaders);
-  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_slist* headers = HeaderList(*api, rq.cHeaders);
+  if (headers) setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (rq.bOnRequest) rq.bOnRequest();
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = api->easy_perform(curl);
   const bool sent = rc == CURLE_OK || (t.stopped && rc == CURLE_WRITE_ERROR) || !t.responseLines.empty();
   if (rq.aRequestHeaders) *rq.aRequestHeaders = t.requestLines;
   LoadResult result = std::monostate{};
@@ -258,8 +300,8 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
   } else if (rq.aResponseHeaders) {
     rq.aResponseHeaders->clear();
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  api->slist_free_all(headers);
+  api->easy_cleanup(curl);
   return result;
 }
 

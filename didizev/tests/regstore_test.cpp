@@ -180,6 +180,42 @@ TEST_F(RegStoreTest, ChangesOfAnotherStoreOnTheSameFileAreSeen) {
   EXPECT_EQ(second.QueryValue(r, "v", 8, type, data), ERROR_SUCCESS);
 }
 
+// The file is read again only when it is not the one last read; what another
+// program writes over it in place is still seen, and a change that could not
+// be saved is forgotten although the file stayed as it was.
+TEST_F(RegStoreTest, TheFileAsItIsNowIsWhatKeysShow) {
+  FileRegistryStore store(file);
+  RegHandle k = Create(store, "K");
+  ASSERT_EQ(store.SetValue(k, "v", REG_SZ, std::string("1\0", 2)), ERROR_SUCCESS);
+  const auto value = [&store]() -> std::string {
+    RegHandle r = 0;
+    std::uint32_t type;
+    std::string data;
+    if (store.OpenKey(HKEY_CURRENT_USER, "K", KEY_READ, r) != ERROR_SUCCESS) return "no key";
+    const long code = store.QueryValue(r, "v", 8, type, data);
+    store.CloseKey(r);
+    return code == ERROR_SUCCESS ? data.c_str() : "no value";
+  };
+  EXPECT_EQ(value(), "1");
+
+  std::string text = ReadAll(file);
+  const std::size_t at = text.find(R"("K")");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 3, R"("Other")");
+  std::ofstream(file, std::ios::in | std::ios::out | std::ios::trunc) << text;
+  EXPECT_EQ(value(), "no key");
+  text.replace(at, 7, R"("K")");
+  std::ofstream(file, std::ios::in | std::ios::out | std::ios::trunc) << text;
+  EXPECT_EQ(value(), "1");
+
+  // The temporary file of the next save cannot be made: the save fails.
+  std::filesystem::create_directory(file + ".tmp" + std::to_string(::getpid()));
+  RegHandle w = 0;
+  ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "K", KEY_ALL_ACCESS, w), ERROR_SUCCESS);
+  EXPECT_EQ(store.SetValue(w, "v", REG_SZ, std::string("2\0", 2)), ERROR_WRITE_FAULT);
+  EXPECT_EQ(value(), "1");
+}
+
 TEST_F(RegStoreTest, UnreadableFileCountsAsMissing) {
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
   std::ofstream(file) << "{ not json";

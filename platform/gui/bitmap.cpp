@@ -4,7 +4,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QString>
+
+#include <map>
+#include <mutex>
+#include <utility>
 
 // The resource file sits in this static library; make sure it is linked in
 // and registered before the first picture is looked up.
@@ -26,9 +31,22 @@ void EnsurePictures() {
 
 }  // namespace
 
+// The pictures are compiled in and never change, so each is decoded once:
+// windows paint theirs on every paint, and a copy of a kept QImage shares its
+// pixels until someone writes to it. They are all PNG files: read by Qt's own
+// PNG reader without asking every image plugin first (which loads them all).
 QImage Picture(PictureKind kind, long number) {
   EnsurePictures();
-  return QImage(PicturePath(kind, number));
+  static std::mutex guard;
+  static std::map<std::pair<PictureKind, long>, QImage> decoded;
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto [at, made] = decoded.try_emplace({kind, number});
+  if (made) {
+    QImageReader reader(PicturePath(kind, number), "png");
+    reader.setAutoDetectImageFormat(false);
+    at->second = reader.read();
+  }
+  return at->second;
 }
 
 QByteArray PictureData(PictureKind kind, long number) {

@@ -50,10 +50,7 @@ TBusyBox::~TBusyBox() { TBusyBox::Destroy(); }
 bool TBusyBox::Create() {
   if (!gui::Dialog::Create()) return false;
   Info->Create();
-  for (int i = 0; i < BusyAnimation::kFrames; ++i) {
-    Bmp[i].SetBuffer(gui::PictureData(gui::PictureKind::Png, kFirstPicture + i), gui::BitmapFormat::Png);
-    Bmp[i].TransparentClr = 0;
-  }
+  for (gui::Bitmap& b : Bmp) b.TransparentClr = 0;
   return true;
 }
 
@@ -124,7 +121,9 @@ void BusyStep() {
 
 void TBusyBox::PaintFrame(gui::Painter& painter) {
   if (!Busy) return;
-  const gui::Bitmap& picture = Bmp[animation_.Frame() - 1];
+  // Loaded when first shown: a box that goes away at once shows one picture.
+  gui::Bitmap& picture = Bmp[animation_.Frame() - 1];
+  if (picture.IsEmpty()) picture.Load(kFirstPicture + animation_.Frame() - 1, gui::PictureKind::Png);
   if (!picture.IsEmpty()) painter.Picture(picture.Image(), kPictureRect);
 }
 

@@ -38,11 +38,11 @@ class TBusyBox : public gui::Dialog {
   explicit TBusyBox(gui::Window* parent = nullptr, gui::Window* owner = nullptr);
   ~TBusyBox() override;
 
-  std::array<gui::Bitmap, BusyAnimation::kFrames> Bmp;  // the pictures, in order
+  std::array<gui::Bitmap, BusyAnimation::kFrames> Bmp;  // the pictures, in order, loaded as shown
   bool Busy = false;                                    // true while the ball turns
   std::unique_ptr<gui::Static> Info;                    // the text
 
-  // Builds the window and loads the ten pictures.
+  // Builds the window; the ten pictures are loaded as they first show.
   bool Create() override;
   // Sets the text (when given); unless already busy, disables the owner,
   // centres the box over it, shows it and starts the animation.

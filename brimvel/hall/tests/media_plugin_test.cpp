@@ -1,7 +1,10 @@
 // The heavy Qt modules stay out of the till: the program's libraries hold no
 // Qt WebEngine, Qt Charts or Qt Multimedia, and the music player's plugin
-// brings Qt Multimedia in only when it is loaded.
+// brings Qt Multimedia in only when it is loaded. The web client (libcurl
+// and the TLS stack behind it) comes with the first web request, not with
+// the program.
 #include "brimvel/hall/tmedia.h"
+#include "update/loadfromurl.h"
 
 #include "platform/gui/tests/qtapp.h"
 
@@ -36,6 +39,18 @@ TEST(MediaPlugin, TheTillLoadsNoHeavyModuleUntilThePlayerIsLoaded) {
   EXPECT_NE(player, nullptr);
   EXPECT_TRUE(Mapped("libQt6Multimedia"));
   strip.Destroy();
+}
+
+TEST(WebClient, TheTillStartsWithoutItAndARequestLoadsIt) {
+  EXPECT_FALSE(Mapped("libcurl"));
+  // Nothing listens on port 9 of this machine: the request is made and refused.
+  update::LoadRequest rq;
+  rq.cUrl = "http://127.0.0.1:9/";
+  bool made = false;
+  rq.bOnRequest = [&made] { made = true; };
+  EXPECT_TRUE(update::IsNil(update::LOADFROMURL(rq)));
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(Mapped("libcurl"));
 }
 
 }  // namespace

@@ -127,6 +127,21 @@ TEST_F(PaintTest, PicturesByNumber) {
   EXPECT_EQ(Picture(PictureKind::Png, 57).pixelColor(6, 6).alpha(), 0);
 }
 
+// Each picture is decoded once and handed out again: what a holder paints
+// over stays its own, and every later call gives the picture as stored.
+TEST_F(PaintTest, PictureHandedOutAgainStaysAsStored) {
+  QImage stored;
+  ASSERT_TRUE(stored.loadFromData(PictureData(PictureKind::Bitmap, 101), "PNG"));
+  Bitmap held;
+  ASSERT_TRUE(held.Load(101, PictureKind::Bitmap));
+  held.Raw().fill(Qt::red);
+  QImage painted = Picture(PictureKind::Bitmap, 101);
+  painted.setPixelColor(0, 0, QColor(1, 2, 3));
+  EXPECT_EQ(held.Raw().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(Picture(PictureKind::Bitmap, 101), stored);
+  EXPECT_TRUE(Picture(PictureKind::Icon, 999).isNull());
+}
+
 TEST_F(PaintTest, BitmapBytesRoundTrip) {
   Bitmap b;
   b.Make(3, 2);

@@ -56,6 +56,7 @@ TEST_F(BusyBoxTest, TheBallTurnsWhileTheWorkPumps) {
   gui::RecordingPainter painter(box->drawingArea()->CurrentSize());
   box->drawingArea()->PaintInto(painter, {0, 0, 340, 140});
   EXPECT_EQ(painter.Ops(), std::vector<std::string>{"Picture 70x70 {12,34,82,104}"});
+  EXPECT_EQ(box->Bmp[9].Raw(), gui::Picture(gui::PictureKind::Png, 129));  // the tenth picture
 
   box->Hide();
   box->Show();  // again: from picture 1, the owner disabled again
