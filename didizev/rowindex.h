@@ -8,8 +8,8 @@
 // (valid UTF-8 as it is, Č/Ć/Đ/Š/Ž as their base letter and a mark byte no
 // UTF-8 text holds, bad bytes as U+FFFD), numbers of one scale (nil among
 // them too) plain integers, cells of other kinds a (kind, number, bytes)
-// triple. Two keys are equal exactly when
-// SortsBefore puts neither cell before the other.
+// triple. Two keys are equal exactly when SortsBefore puts neither cell
+// before the other.
 //
 // The index does not watch the rows. Whoever holds it must stop using it once
 // a row or a key cell changes (RowSet keeps a change count for that).
