@@ -21,6 +21,11 @@ constexpr std::array<Wide, Decimal::kMaxScale + 1> kPow10 = [] {
   return p;
 }();
 
+// The key of a nil cell among whole numbers: below every number, as nil
+// sorts before numbers. A column with a number of these units takes the
+// mixed keys instead.
+constexpr std::int64_t kNilUnits = std::numeric_limits<std::int64_t>::min();
+
 // Mark bytes after a base letter: above every lead byte of UTF-8.
 constexpr unsigned char kMarkBase = 0xF7;
 
@@ -94,18 +99,35 @@ int Order(const MixedKey& a, const MixedKey& b) {
   return Order(a.bytes, b.bytes);
 }
 
+// The reference to its row array that a row value holds. Only for a value
+// known to hold an array: the reference is then the one inside the value,
+// which the caller owns, so moving it out is moving the row.
+ArrayRef& RowRef(Value& row) { return const_cast<ArrayRef&>(row.AsArray()); }
+
 // Puts the rows in the order of the sorted items. The rows are read in a
 // random order; reading them independently of each other (rather than along
-// the permutation's cycles) lets the processor wait for many at once.
+// the permutation's cycles) lets the processor wait for many at once. When
+// every row is an array, only the references to the arrays move: no value
+// is made or destroyed and no use count changes.
 template <typename Items>
-void Permute(Array& rows, const Items& items) {
-  constexpr std::size_t kAhead = 8;
+void Permute(Array& rows, const Items& items, bool allArrays) {
+  constexpr std::size_t kAhead = 16;
+  const auto inOrder = [&](auto&& take) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i + kAhead < items.size()) __builtin_prefetch(&rows[items[i + kAhead].second]);
+      take(rows[items[i].second]);
+    }
+  };
+  if (allArrays) {
+    std::vector<ArrayRef> sorted;
+    sorted.reserve(rows.size());
+    inOrder([&](Value& row) { sorted.push_back(std::move(RowRef(row))); });
+    for (std::size_t i = 0; i < rows.size(); ++i) RowRef(rows[i]) = std::move(sorted[i]);
+    return;
+  }
   Array sorted;
   sorted.reserve(rows.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i + kAhead < items.size()) __builtin_prefetch(&rows[items[i + kAhead].second]);
-    sorted.push_back(std::move(rows[items[i].second]));
-  }
+  inOrder([&](Value& row) { sorted.push_back(std::move(row)); });
   rows.swap(sorted);
 }
 
@@ -118,6 +140,37 @@ void SortItems(Items& items) {
     if (c != 0) return kDescending ? c > 0 : c < 0;
     return a.second < b.second;
   });
+}
+
+// Whole-number keys in a radix sort, a byte at a time from the lowest. Each
+// pass keeps the order of equal bytes and the items start in the rows'
+// order, so equal keys keep the rows' order, as in SortItems. A byte that
+// every key shares costs no pass.
+void SortNumbers(std::vector<std::pair<std::int64_t, std::uint32_t>>& items, bool descending) {
+  if (items.empty()) return;
+  // Unsigned bits in the order of the signed keys (reversed when descending).
+  const std::uint64_t flip = descending ? ~(std::uint64_t{1} << 63) : std::uint64_t{1} << 63;
+  const auto bits = [flip](std::int64_t key) { return static_cast<std::uint64_t>(key) ^ flip; };
+  constexpr int kBytes = 8;
+  std::array<std::array<std::uint32_t, 256>, kBytes> counts{};
+  for (const auto& item : items) {
+    const std::uint64_t u = bits(item.first);
+    for (int b = 0; b < kBytes; ++b) ++counts[b][(u >> (8 * b)) & 0xFF];
+  }
+  std::vector<std::pair<std::int64_t, std::uint32_t>> other(items.size());
+  auto* from = &items;
+  auto* to = &other;
+  const std::uint64_t first = bits(items.front().first);
+  for (int b = 0; b < kBytes; ++b) {
+    auto& at = counts[b];
+    const int shift = 8 * b;
+    if (at[(first >> shift) & 0xFF] == items.size()) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& n : at) sum += std::exchange(n, sum);
+    for (const auto& item : *from) (*to)[at[(bits(item.first) >> shift) & 0xFF]++] = item;
+    std::swap(from, to);
+  }
+  if (from != &items) items.swap(other);
 }
 
 }  // namespace
@@ -185,6 +238,7 @@ void RowIndex::Clear() {
   descending_ = false;
   scale_ = 0;
   lossy_ = false;
+  allArrays_ = false;
   keys_ = Keys();
   arena_ = Arena();
 }
@@ -209,8 +263,10 @@ bool RowIndex::Take(const Array& rows, MakeKey make) {
   for (std::size_t i = 0; i < std::min(rows.size(), ahead.size()); ++i) ahead[i] = header(i);
   static const Value nil;
   const auto column = static_cast<std::size_t>(column_);
+  allArrays_ = true;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Array* row = ahead[i % ahead.size()];
+    allArrays_ = allArrays_ && row;  // a value that holds an array holds one, never null
     if (i + ahead.size() < rows.size()) ahead[i % ahead.size()] = header(i + ahead.size());
     if (const Array* next = ahead[(i + kAhead) % ahead.size()]; next && column <= next->size())
       __builtin_prefetch(next->data() + (column - 1));
@@ -222,7 +278,9 @@ bool RowIndex::Take(const Array& rows, MakeKey make) {
     if (!key) return false;
     items.emplace_back(*key, static_cast<std::uint32_t>(i));
   }
-  if (descending_)
+  if constexpr (std::is_same_v<Key, std::int64_t>)
+    SortNumbers(items, descending_);
+  else if (descending_)
     SortItems<true>(items);
   else
     SortItems<false>(items);
@@ -240,14 +298,17 @@ void RowIndex::Build(Array& rows, long column, bool descending) {
   std::string scratch;
   const auto store = [this](std::string_view bytes) { return arena_.Store(bytes); };
   bool taken = false;
-  if (first.IsNumber()) {
-    scale_ = first.Number().Scale();
+  if (first.IsNumber() || first.IsNil()) {
+    scale_ = first.IsNumber() ? first.Number().Scale() : -1;  // -1: no number met yet
     taken = Take<std::int64_t>(rows, [this](const Value& v) -> std::optional<std::int64_t> {
+      if (v.IsNil()) return kNilUnits;
       if (!v.IsNumber()) return std::nullopt;
       const Decimal n = v.Number();
-      if (n.Scale() != scale_) return std::nullopt;
+      if (scale_ < 0) scale_ = n.Scale();
+      if (n.Scale() != scale_ || n.Units() == kNilUnits) return std::nullopt;
       return n.Units();
     });
+    scale_ = std::max(scale_, 0);
   } else if (first.IsText()) {
     taken = Take<std::string_view>(rows, [&](const Value& v) -> std::optional<std::string_view> {
       if (!v.IsText()) return std::nullopt;
@@ -260,7 +321,7 @@ void RowIndex::Build(Array& rows, long column, bool descending) {
     taken = Take<MixedKey>(rows, [&](const Value& v) { return MixedKeyOf(v, scratch, lossy_, store); });
   }
   if (taken) {
-    std::visit([&](const auto& items) { Permute(rows, items); }, keys_);
+    std::visit([&](const auto& items) { Permute(rows, items, allArrays_); }, keys_);
     return;
   }
   Clear();
@@ -282,6 +343,8 @@ std::optional<std::size_t> RowIndex::FindFirst(const Value& value,
         std::optional<Key> probe;
         if constexpr (std::is_same_v<Key, std::int64_t>) {
           if (value.IsNumber()) probe = UnitsAt(value.Number(), scale_);
+          if (value.IsNil()) probe = kNilUnits;
+          else if (probe == kNilUnits) probe.reset();  // no number cell holds the nil key
         } else if constexpr (std::is_same_v<Key, std::string_view>) {
           if (value.IsText()) probe = TextKey(value.Text(), scratch, lossy);
         } else {

@@ -6,9 +6,10 @@
 // A key orders exactly as SortsBefore orders the cells it was taken from:
 // texts become byte strings whose byte order is the Serbian Latin order
 // (valid UTF-8 as it is, Č/Ć/Đ/Š/Ž as their base letter and a mark byte no
-// UTF-8 text holds, bad bytes as U+FFFD), numbers exact integers, cells of
-// other kinds a (kind, number, bytes) triple. Two keys are equal exactly when
-// SortsBefore puts neither cell before the other.
+// UTF-8 text holds, bad bytes as U+FFFD), numbers of one scale (nil among
+// them too) plain integers, cells of other kinds a (kind, number, bytes)
+// triple. Two keys are equal exactly when SortsBefore puts neither cell
+// before the other.
 //
 // The index does not watch the rows. Whoever holds it must stop using it once
 // a row or a key cell changes (RowSet keeps a change count for that).
@@ -97,6 +98,7 @@ private:
   bool descending_ = false;
   int scale_ = 0;
   bool lossy_ = false;  // some text key stands for bad UTF-8
+  bool allArrays_ = false;  // every row taken is an array
   Arena arena_;
   Keys keys_;
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -18,13 +20,23 @@ namespace {
 
 Value Arr(Array a) { return Value::MakeArray(std::move(a)); }
 
-// What the key column holds: whole numbers of one scale and plain texts take
-// their own key forms, everything else the mixed one.
-enum class Mix { WholeNumbers, Numbers, Texts, Mixed };
+// What the key column holds: whole numbers of one scale (nil among them) and
+// plain texts take their own key forms, everything else the mixed one. Wide
+// whole numbers differ in every byte and repeat; whole numbers with odd cells
+// now and then (another scale, a text, the lowest number, a date) give up
+// their key form part way down the column.
+enum class Mix { WholeNumbers, WideWholeNumbers, OddWholeNumbers, Numbers, Texts, Mixed };
+constexpr Mix kMixes[] = {Mix::WholeNumbers, Mix::WideWholeNumbers, Mix::OddWholeNumbers,
+                          Mix::Numbers,      Mix::Texts,            Mix::Mixed};
+
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 
 const char* MixName(Mix mix) {
   switch (mix) {
     case Mix::WholeNumbers: return "whole numbers";
+    case Mix::WideWholeNumbers: return "wide whole numbers and nil";
+    case Mix::OddWholeNumbers: return "whole numbers with odd cells";
     case Mix::Numbers: return "numbers of several scales";
     case Mix::Texts: return "texts";
     case Mix::Mixed: return "mixed kinds";
@@ -45,6 +57,8 @@ public:
   Value Next() {
     switch (mix_) {
       case Mix::WholeNumbers: return Value(Pick(-6, 6));
+      case Mix::WideWholeNumbers: return Wide();
+      case Mix::OddWholeNumbers: return Pick(0, 59) == 0 ? Odd() : Value(Pick(-6, 6));
       case Mix::Numbers: return Number();
       case Mix::Texts: return Text();
       case Mix::Mixed: return Mixed();
@@ -52,6 +66,10 @@ public:
     return Value();
   }
   long Pick(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng_); }
+  // What Seek is asked: mostly a cell as the column holds, now and then one
+  // that only looks like one (the lowest number beside nil keys, a number of
+  // another scale).
+  Value Probe() { return Pick(0, 9) == 0 ? Odd() : Next(); }
 
 private:
   // The same number at several scales (2, 2.0, 2.00) and numbers between.
@@ -61,6 +79,24 @@ private:
     long units = Pick(-6, 6);
     for (int i = 0; i < scale; ++i) units *= 10;
     return Value(Decimal::FromUnits(units, scale));
+  }
+  Value Wide() {
+    static const std::int64_t edges[] = {0,       1,        -1,          255,         256,     -256,
+                                         65535,   65536,    -65537,      1LL << 31,   -(1LL << 31),
+                                         1LL << 40, (1LL << 56) + 3, -(1LL << 56), kHighest, kHighest - 1,
+                                         kLowest + 1};
+    if (Pick(0, 9) == 0) return Value();
+    const long last = static_cast<long>(std::size(edges)) - 1;
+    return Value(edges[static_cast<std::size_t>(Pick(0, last))]);
+  }
+  Value Odd() {
+    switch (Pick(0, 4)) {
+      case 0: return Value(Decimal::FromUnits(15, 1));
+      case 1: return Value(Decimal::FromUnits(20, 1));  // 2 at another scale
+      case 2: return Value(kLowest);
+      case 3: return Value("2");
+      default: return Date::FromYmd(2024, 1, 2).value();
+    }
   }
   Value Text() {
     std::string text;
@@ -122,7 +158,7 @@ TEST(RowIndex, TextKeysOrderAsTheSerbianSort) {
 }
 
 TEST(RowIndex, IndexOnOrdersAsTheStableSort) {
-  for (const Mix mix : {Mix::WholeNumbers, Mix::Numbers, Mix::Texts, Mix::Mixed}) {
+  for (const Mix mix : kMixes) {
     for (const bool descending : {false, true}) {
       for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(std::string(MixName(mix)) + (descending ? ", descending" : ", ascending") +
@@ -154,6 +190,24 @@ TEST(RowIndex, ColumnWithCodeBlocksStillSorts) {
   EXPECT_EQ(Column(*ds, 1), (std::vector<Value>{3, 2, 1})) << "nil, text, block: the order of kinds";
   EXPECT_TRUE(ds->Seek(Value("a")));
   EXPECT_EQ(ds->RecNo(), 2);
+}
+
+// A row that is no array reads as nil in every column: it sorts among the
+// nil keys and moves with the others.
+TEST(RowIndex, RowThatIsNoArraySortsAsNil) {
+  for (const bool descending : {false, true}) {
+    auto ds = std::make_shared<THash>(
+        Structure(), Arr({Arr({1, 5, 0}), Value("loose"), Arr({2, Value(), 0}), Arr({3, 2, 0})}));
+    ds->Create();
+    ds->IndexOn(Value("k"), descending ? "DESCENDING" : "ASCENDING");
+    const std::vector<Value> want =
+        descending ? std::vector<Value>{1, 3, Value(), 2} : std::vector<Value>{Value(), 2, 3, 1};
+    EXPECT_EQ(Column(*ds, 1), want) << (descending ? "descending" : "ascending");
+    EXPECT_TRUE(ds->Seek(Value(2)));
+    EXPECT_EQ(ds->RecNo(), descending ? 2 : 3);
+    EXPECT_TRUE(ds->Seek(Value()));
+    EXPECT_EQ(ds->RecNo(), descending ? 3 : 1);
+  }
 }
 
 // Random steps on one data set: after every Seek, the answer of the old scan
@@ -211,7 +265,7 @@ private:
   void GoToAny() { ds_->GoTo(cells_.Pick(1, std::max(1L, ds_->RowCount()))); }
 
   void Seek() {
-    const Value value = column_ == 3 ? Value(cells_.Pick(-1, 7)) : cells_.Next();
+    const Value value = column_ == 3 ? Value(cells_.Pick(-1, 7)) : cells_.Probe();
     const long before = ds_->RecNo();
     const bool scanFirst = ds_->RowCount() > 0;
     const std::optional<long> want = scanFirst ? ScanFor(*ds_, column_, value) : std::nullopt;
@@ -230,7 +284,7 @@ private:
 };
 
 TEST(RowIndex, SeekFindsWhatTheScanFindsThroughChanges) {
-  for (const Mix mix : {Mix::WholeNumbers, Mix::Numbers, Mix::Texts, Mix::Mixed}) {
+  for (const Mix mix : kMixes) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(std::string(MixName(mix)) + ", seed " + std::to_string(seed));
       SeekAgainstScan(mix, seed).Run(3000);
