@@ -1,9 +1,13 @@
 // What tests see of painting: the region each watched widget was asked to
 // paint since the last Clear, so a test can say which parts of a window a
-// change repainted.
+// change repainted; and a window's pixels as they are on the screen, to
+// compare with what a full repaint draws.
 #pragma once
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QPaintEvent>
 #include <QRegion>
@@ -38,3 +42,20 @@ class PaintRegions : public QObject {
  private:
   std::map<QWidget*, QRegion> painted_;
 };
+
+// The pixels of `widget`'s window as they are on the screen: its backing store.
+inline QImage ShownPixels(QWidget* widget) {
+  QBackingStore* store = widget->window()->backingStore();
+  QPaintDevice* image = store ? store->paintDevice() : nullptr;
+  return image && image->devType() == QInternal::Image ? static_cast<QImage*>(image)->copy() : QImage();
+}
+
+// The same once every widget of the window was painted afresh.
+inline QImage RepaintedPixels(QWidget* widget) {
+  QWidget* window = widget->window();
+  window->update();
+  for (QWidget* w : window->findChildren<QWidget*>()) w->update();
+  QApplication::sendPostedEvents();
+  QApplication::processEvents();
+  return ShownPixels(window);
+}

@@ -3,7 +3,6 @@
 // other rows, also when the grid scrolls to it; an empty grid refreshed while
 // it stays empty repaints nothing. The screen then holds what a full repaint
 // draws.
-#include <QBackingStore>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -63,19 +62,8 @@ class GridRepaintTest : public ::testing::Test {
     return {0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row)};
   }
 
-  // The window's pixels as they are on the screen: its backing store.
-  QImage Shown() {
-    QPaintDevice* store = dlg.Widget()->window()->backingStore()->paintDevice();
-    return store && store->devType() == QInternal::Image ? static_cast<QImage*>(store)->copy() : QImage();
-  }
-  // The same after every widget of the window was painted afresh.
-  QImage Repainted() {
-    QWidget* window = dlg.Widget()->window();
-    window->update();
-    for (QWidget* w : window->findChildren<QWidget*>()) w->update();
-    gui::ProcessEvents();
-    return Shown();
-  }
+  QImage Shown() { return ShownPixels(dlg.Widget()); }
+  QImage Repainted() { return RepaintedPixels(dlg.Widget()); }
 
   gui::Dialog dlg{nullptr, nullptr, {0, 0}, {400, 400}, {}, true};
   PaintRegions paints;
