@@ -318,9 +318,10 @@ TEST_F(ProdajaTest, AnArticleKeyRepaintsItsLineAndTheTotalOnly) {
       // the heading; later lines stay in that column.
       if (line > 1) EXPECT_TRUE(paints.Painted(heading).isEmpty());
     }
-    const QImage shown = ShownPixels(rows);
+    // The grid alone: the search field's cursor may blink in between.
+    const QImage shown = ShownPixels(grid);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_TRUE(shown == RepaintedPixels(rows));
+    EXPECT_TRUE(shown == RepaintedPixels(grid));
   }
   EXPECT_TRUE(scrolled) << "the lines never filled the grid";
 }

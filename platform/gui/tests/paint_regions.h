@@ -43,11 +43,13 @@ class PaintRegions : public QObject {
   std::map<QWidget*, QRegion> painted_;
 };
 
-// The pixels of `widget`'s window as they are on the screen: its backing store.
+// The pixels of `widget` as they are on the screen: its part of its window's
+// backing store.
 inline QImage ShownPixels(QWidget* widget) {
   QBackingStore* store = widget->window()->backingStore();
   QPaintDevice* image = store ? store->paintDevice() : nullptr;
-  return image && image->devType() == QInternal::Image ? static_cast<QImage*>(image)->copy() : QImage();
+  if (!image || image->devType() != QInternal::Image) return QImage();
+  return static_cast<QImage*>(image)->copy(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()));
 }
 
 // The same once every widget of the window was painted afresh.
@@ -57,5 +59,5 @@ inline QImage RepaintedPixels(QWidget* widget) {
   for (QWidget* w : window->findChildren<QWidget*>()) w->update();
   QApplication::sendPostedEvents();
   QApplication::processEvents();
-  return ShownPixels(window);
+  return ShownPixels(widget);
 }
