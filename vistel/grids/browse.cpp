@@ -52,8 +52,12 @@ class BrowseModel : public QAbstractTableModel {
   void Reset() {
     beginResetModel();
     rows_ = SourceRows();
+    columns_ = columnCount();
     endResetModel();
   }
+  // The view shows no row, the source has none and the columns are those
+  // the view knows: a reset would repaint the same empty grid.
+  bool StaysEmpty() const { return rows_ == 0 && SourceRows() == 0 && columns_ == columnCount(); }
   // The source has one row more than the view shows: that row alone is
   // added. False (nothing done) when the source differs by more.
   bool AppendRow() {
@@ -68,6 +72,7 @@ class BrowseModel : public QAbstractTableModel {
     beginResetModel();
     browse_ = nullptr;
     rows_ = 0;
+    columns_ = 0;
     endResetModel();
   }
   void RowChanged(int row) {
@@ -142,6 +147,7 @@ class BrowseModel : public QAbstractTableModel {
   Browse* browse_;
   bool footer_;
   int rows_ = 0;
+  int columns_ = 0;
 };
 
 namespace {
@@ -173,6 +179,12 @@ class BrowseHeader : public QHeaderView {
                            mark);
       }
     }
+  }
+
+  // Sections are not drawn as selected (setHighlightSections(false)), so a
+  // new row cursor changes nothing in the heading and nothing is repainted.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    if (highlightSections()) QHeaderView::selectionChanged(selected, deselected);
   }
 
   void mousePressEvent(QMouseEvent* e) override {
@@ -230,6 +242,25 @@ class BrowseView : public QTableView {
   // between the two presses (the cursor moved by the first) drops.
   std::function<void()> doubled;
 
+  // Adds the model's new last row. Qt answers any change of the row count
+  // with a layout that repaints the whole viewport; here that layout runs at
+  // once and only brings the geometry (the scroll range) up to date, and the
+  // caller repaints the new row with NewRowShown once the cursor is there.
+  bool AppendRow(BrowseModel& model) {
+    executeDelayedItemsLayout();  // a layout already due repaints as usual
+    quietLayout_ = true;
+    const bool added = model.AppendRow();
+    executeDelayedItemsLayout();
+    quietLayout_ = false;
+    return added;
+  }
+  // Repaints the band of the last row where it is now shown, the part right
+  // of the columns and the grid lines included.
+  void NewRowShown() {
+    const int row = model()->rowCount() - 1;
+    if (row >= 0) viewport()->update(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+  }
+
   void SetFooterHeight(int height) {
     footerHeight_ = height;
     footer_->setVisible(height > 0);
@@ -256,6 +287,16 @@ class BrowseView : public QTableView {
       touched(at);
   }
 
+  void doItemsLayout() override {
+    if (!quietLayout_) return QTableView::doItemsLayout();
+    // A view scrolled to its end keeps its last row at the bottom edge; with
+    // one row more it no longer is at the end, so the new range may move the
+    // rows without a scroll: their pixels move along as a scroll moves them.
+    const int top = verticalHeader()->offset();
+    updateGeometries();
+    if (const int moved = top - verticalHeader()->offset()) viewport()->scroll(0, moved);
+  }
+
   void updateGeometries() override {
     // The table sets the margins for its headings; the footer takes the
     // bottom one.
@@ -279,6 +320,7 @@ class BrowseView : public QTableView {
   int footerHeight_ = 0;
   QPoint pressed_{-1, -1};  // column, row of the press not yet released
   int lastRow_ = -1;        // row of the last press
+  bool quietLayout_ = false;
 };
 
 Browse::Browse(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
@@ -469,6 +511,9 @@ void Browse::SyncCurrent() {
 
 void Browse::RefreshAll() {
   if (!model_) return;
+  // An empty grid that stays empty is left alone: a reset repaints its
+  // rows' area and heading for nothing.
+  if (model_->StaysEmpty()) return;
   model_->Reset();
   SyncCurrent();
 }
@@ -480,8 +525,10 @@ void Browse::RefreshCurrent() {
 void Browse::RowAppended() {
   if (!model_) return;
   if (GoBottom) GoBottom();
-  if (!model_->AppendRow()) return RefreshAll();
+  auto* view = static_cast<BrowseView*>(View());  // there while the model is
+  if (!view->AppendRow(*model_)) return RefreshAll();
   SyncCurrent();
+  view->NewRowShown();
 }
 
 void Browse::Navigate(int code) {

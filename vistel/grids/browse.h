@@ -106,15 +106,17 @@ class Browse : public gui::Window {
 
   // Applies the columns and settings to the window.
   void Configure();
-  // Reads the row count and the source's current row again and repaints.
+  // Reads the row count and the source's current row again and repaints;
+  // an empty grid whose source is still empty is left as it is.
   void RefreshAll();
   // Repaints the current row.
   void RefreshCurrent();
   // kNavigateTop or kNavigateBottom: moves the source, then RefreshAll.
   void Navigate(int code);
   // The source has gained a row at its end: moves the source there (as
-  // kNavigateBottom) and adds just that row to the view; when the source
-  // changed by more than that row, RefreshAll.
+  // kNavigateBottom) and adds just that row to the view, repainting that
+  // row and the one the cursor left (the rest only moves when the view
+  // scrolls); when the source changed by more than that row, RefreshAll.
   void RowAppended();
 
   // The browse cursor's column (from 1; 0 without columns).

@@ -15,6 +15,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/finger.h"
+#include "platform/gui/tests/paint_regions.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 #include "vistel/dialogs/busybox.h"
@@ -205,6 +206,40 @@ TEST_F(HallDbTest, PanelRefreshColoursFreeOwnAndOtherWaitersTables) {
   EXPECT_EQ(hall.InfSto->CaptionText(), "");
   EXPECT_EQ(hall.InfSto->ColorBg(), gui::Colour::PaleGrey);
   EXPECT_TRUE(hall.DsPor->Empty());
+}
+
+// A refresh with no table chosen leaves both order grids empty as they
+// were: nothing of them is repainted, while the changed table is.
+TEST_F(HallDbTest, ARefreshDoesNotRepaintTheEmptyOrderGrids) {
+  TReon hall;
+  ASSERT_TRUE(hall.Create());
+  hall.Show();
+  hall.QryPor->Set("Konobar", Value("0123"));
+  hall.PanelRefresh();
+  PaintRegions paints;
+  std::vector<QWidget*> grids;
+  for (vistel::TDsBrowse* grid : {hall.BrwPor.get(), hall.BrwStv.get()}) {
+    grids.push_back(grid->View()->viewport());
+    grids.push_back(grid->View()->horizontalHeader()->viewport());
+    grids.push_back(grid->FooterView()->viewport());
+  }
+  QWidget* table = hall.aTab[0]->aTbl[2]->Widget();  // Sto 3
+  for (QWidget* w : grids) paints.Watch(w);
+  paints.Watch(table);
+  for (int round = 0; round < 5; ++round) {  // until nothing is left to paint
+    paints.Clear();
+    gui::ProcessEvents();
+    if (paints.Painted(grids[0]).isEmpty() && paints.Painted(grids[1]).isEmpty()) break;
+  }
+
+  Order("000001", "0123", 1, 3, "100.00");
+  hall.PanelRefresh();
+  gui::ProcessEvents();
+  EXPECT_EQ(hall.aTab[0]->aTbl[2]->Record()->status, "A");
+  EXPECT_FALSE(paints.Painted(table).isEmpty());
+  for (QWidget* w : grids) EXPECT_TRUE(paints.Painted(w).isEmpty()) << w->parent()->metaObject()->className();
+  EXPECT_EQ(hall.BrwPor->View()->model()->rowCount(), 0);
+  EXPECT_EQ(hall.BrwStv->View()->model()->rowCount(), 0);
 }
 
 TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {

@@ -14,6 +14,7 @@
 #include "platform/gui/colour.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tests/finger.h"
+#include "platform/gui/tests/paint_regions.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 #include "sqlgate/tpgtable.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cstdlib>
@@ -271,6 +274,56 @@ TEST_F(ProdajaTest, AnArticleKeyIsTwoRoundTripsAndOneNewGridRow) {
   ASSERT_EQ(rows->rowCount(), 2);
   EXPECT_EQ(rows->index(1, 0).data().toString().trimmed().toStdString(), "2.000 x T22 Sok = 301.00");
   EXPECT_EQ(screen->Brw->RowPos(), 1);
+}
+
+// Each key repaints the new line's row and the one the cursor left, the
+// total and the search field; never the heading nor the other lines, also
+// once the lines fill the grid and it scrolls. The screen then shows what a
+// full repaint draws.
+TEST_F(ProdajaTest, AnArticleKeyRepaintsItsLineAndTheTotalOnly) {
+  screen->Show();
+  QTableView* grid = screen->Brw->View();
+  QWidget* rows = grid->viewport();
+  QWidget* heading = grid->horizontalHeader()->viewport();
+  QWidget* total = screen->InfIznos->Widget();
+  PaintRegions paints;
+  for (QWidget* w : {rows, heading, total}) paints.Watch(w);
+  const auto band = [&](int row) {
+    return QRect(0, grid->rowViewportPosition(row), rows->width(), grid->rowHeight(row));
+  };
+  bool scrolled = false;
+  for (int line = 1; line <= 20; ++line) {
+    SCOPED_TRACE(line);
+    for (int round = 0; round < 5; ++round) {  // until nothing is left to paint
+      paints.Clear();
+      gui::ProcessEvents();
+      if (paints.Painted(rows).isEmpty() && paints.Painted(heading).isEmpty() && paints.Painted(total).isEmpty()) break;
+    }
+    const int top = grid->verticalScrollBar()->value();
+    const bool bar = grid->verticalScrollBar()->isVisible();
+    Type("922101");
+    gui::ProcessEvents();
+    ASSERT_EQ(grid->model()->rowCount(), line);
+    EXPECT_EQ(screen->Brw->RowPos(), line - 1);
+    EXPECT_TRUE(rows->rect().contains(band(line - 1)));
+    EXPECT_FALSE(paints.Painted(total).isEmpty());
+    scrolled = scrolled || grid->verticalScrollBar()->value() != top;
+    // The line that brings the scroll bar narrows the rows: that one repaints all.
+    if (bar || !grid->verticalScrollBar()->isVisible()) {
+      const QRegion painted = paints.Painted(rows);
+      EXPECT_TRUE(painted.contains(band(line - 1)));
+      const QRect beyond = painted.subtracted(QRegion(band(line - 1)) + band(line - 2)).boundingRect();
+      EXPECT_TRUE(beyond.isEmpty()) << "also painted " << beyond.top() << "-" << beyond.bottom();
+      // The first line gives the grid its current column, which Qt marks in
+      // the heading; later lines stay in that column.
+      if (line > 1) EXPECT_TRUE(paints.Painted(heading).isEmpty());
+    }
+    // The grid alone: the search field's cursor may blink in between.
+    const QImage shown = ShownPixels(grid);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == RepaintedPixels(grid));
+  }
+  EXPECT_TRUE(scrolled) << "the lines never filled the grid";
 }
 
 TEST_F(ProdajaTest, SearchesThatStoreNothing) {
