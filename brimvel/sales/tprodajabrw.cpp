@@ -120,6 +120,7 @@ std::vector<ProdajaColumn> TProdajaBrw::Columns() {
 }
 
 void TProdajaBrw::CreateColumn() {
+  ColumnBatch batch(*this);
   for (ProdajaColumn& c : Columns()) {
     vistel::BrowseColumn col;
     col.pairs = std::move(c.pairs);
@@ -143,6 +144,7 @@ void TProdajaBrw::OnResized(gui::Size oldSize, gui::Size newSize) {
   Browse::OnResized(oldSize, newSize);
   if (!IsCreated()) return;
   Hide();
+  ColumnBatch batch(*this);
   for (int i = ColCount(); i >= 1; --i) DelColumn(i);
   CreateColumn();
   Show();

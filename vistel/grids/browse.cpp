@@ -391,14 +391,30 @@ void Browse::AddColumn(BrowseColumn column) {
   cells.footer = PairText(column.pairs, ColPp::FooterText).value_or("");
   columns_.push_back(std::move(column));
   cells_.push_back(std::move(cells));
-  if (model_) model_->Reset();
+  ColumnsChanged();
+}
+
+void Browse::ColumnsChanged() {
+  if (columnBatches_ > 0) {
+    columnsPending_ = true;
+  } else if (model_) {
+    model_->Reset();
+  }
+}
+
+Browse::ColumnBatch::ColumnBatch(Browse& browse) : browse_(browse) { ++browse_.columnBatches_; }
+
+Browse::ColumnBatch::~ColumnBatch() {
+  if (--browse_.columnBatches_ > 0 || !browse_.columnsPending_) return;
+  browse_.columnsPending_ = false;
+  if (browse_.model_) browse_.model_->Reset();
 }
 
 void Browse::DelColumn(int column) {
   if (column < 1 || column > ColCount()) return;
   columns_.erase(columns_.begin() + (column - 1));
   cells_.erase(cells_.begin() + (column - 1));
-  if (model_) model_->Reset();
+  ColumnsChanged();
 }
 
 std::string Browse::HeadingText(int column) const {
@@ -443,6 +459,7 @@ void Browse::ApplyColumns() {
   auto* view = static_cast<BrowseView*>(View());
   if (!view) return;
   model_->Reset();
+  columnsPending_ = false;
   static_cast<BrowseModel*>(view->Footer()->model())->Reset();
   view->setHorizontalScrollBarPolicy(HScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   view->setVerticalScrollBarPolicy(VScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

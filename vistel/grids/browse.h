@@ -142,6 +142,20 @@ class Browse : public gui::Window {
   double StripWidth(int column) const;
 
  protected:
+  // While one lives, columns added or deleted reset the view once: at
+  // Configure, or when the last batch goes. One by one, each column reset
+  // the cells and the heading again.
+  class ColumnBatch {
+   public:
+    explicit ColumnBatch(Browse& browse);
+    ~ColumnBatch();
+    ColumnBatch(const ColumnBatch&) = delete;
+    ColumnBatch& operator=(const ColumnBatch&) = delete;
+
+   private:
+    Browse& browse_;
+  };
+
   QWidget* MakeWidget(QWidget* parentClient) override;
   void AfterCreate() override;
   bool TakesFocus() const override { return true; }
@@ -164,6 +178,9 @@ class Browse : public gui::Window {
   std::vector<Cells> cells_;
   BrowseModel* model_ = nullptr;
   bool syncing_ = false;
+  int columnBatches_ = 0;
+  bool columnsPending_ = false;  // columns changed in a batch, view not reset yet
+  void ColumnsChanged();
 };
 
 }  // namespace vistel

@@ -87,6 +87,7 @@ void TDsBrowse::CreateColumn() {
   settings.footer = Footter;
   settings.schema = aColorSchema.value_or(BuiltInSchema());
   std::vector<std::string> headings;
+  ColumnBatch batch(*this);
   for (ColumnDef& def : BuildColumns(*DataSet, settings, ColNames)) {
     BrowseColumn col;
     col.pairs = std::move(def.pairs);

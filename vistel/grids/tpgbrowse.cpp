@@ -68,6 +68,7 @@ void TPgBrowse::Destroy() {
 TPgBrowse& TPgBrowse::ReLoad() {
   const PgScheme scheme = PgBrowseScheme(Color);
   Hide();
+  ColumnBatch batch(*this);
   // The columns read the old result: they go before it is closed.
   while (ColCount() > 0) DelColumn(ColCount());
   if (Ds) sqlgate::PGCLOSE(Ds);

@@ -1,8 +1,13 @@
 #include "platform/gui/caption.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/font.h"
+#include "platform/gui/fontwarmup.h"
+#include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -66,6 +71,22 @@ TEST(Font, FacesMapToInstalledFamilies) {
   EXPECT_EQ(FontFamily("Tahoma"), "DejaVu Sans");
   EXPECT_EQ(FontFamily("Arial"), "Liberation Sans");
   EXPECT_EQ(FontFamily("Wingdings"), "DejaVu Sans");  // unknown: the default
+}
+
+// The program measures its first texts while the font list is still being
+// read on the warm-up's thread: the measures are those of a plain start.
+TEST(Font, MeasuresTakenWhileTheFontListIsReadElsewhereAreTheSame) {
+  TestApp();
+  const char* names[] = {"12.MS Sans Serif", "10.Courier New CE", "18.Tahoma Bold"};
+  std::vector<std::pair<int, int>> during;
+  {
+    const FontWarmUp warm;
+    for (const char* n : names) during.emplace_back(Font(n).Width(), Font(n).Height());
+  }
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_GT(during[i].first, 0) << names[i];
+    EXPECT_EQ(during[i], std::make_pair(Font(names[i]).Width(), Font(names[i]).Height())) << names[i];
+  }
 }
 
 TEST(Caption, AcceleratorMarks) {

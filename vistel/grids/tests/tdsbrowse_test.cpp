@@ -18,6 +18,7 @@
 #include "platform/gui/static.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tpgtable.h"
+#include "vistel/grids/columndef.h"
 #include "vistel/grids/tdsbrowse.h"
 #include "vistel/grids/tests/grid_fixture.h"
 
@@ -144,6 +145,58 @@ TEST_F(DsBrowseTest, FollowsTheDataSetsChanges) {
 
   ASSERT_TRUE(ds->Zap());
   EXPECT_EQ(ShownRows(*grid), 0);
+}
+
+// A grid whose columns its owner builds in a batch, as the data-set and
+// query grids build theirs.
+struct BatchingGrid : TDsBrowse {
+  using TDsBrowse::TDsBrowse;
+  using Browse::ColumnBatch;
+};
+
+BrowseColumn TextColumn(std::string heading) {
+  BrowseColumn col;
+  col.pairs = {{ColPp::HeadingText, std::move(heading)}};
+  col.data = [](long row) { return Value("r" + std::to_string(row)); };
+  return col;
+}
+
+TEST_F(DsBrowseTest, ColumnsBuiltInABatchResetTheViewOnce) {
+  auto ds = Orders({{1, "Kafa", "120", true}, {2, "Čaj", "95.5", false}});
+  BatchingGrid grid(dlg.drawingArea(), nullptr, gui::Point{4, 4}, gui::Size{500, 300});
+  grid.DataSet = ds;
+  grid.ColNames = {"broj", "naziv"};
+  ASSERT_TRUE(grid.Create());
+  ASSERT_EQ(grid.ColCount(), 2);
+  QSignalSpy resets(View(grid)->model(), &QAbstractItemModel::modelReset);
+
+  {  // Nested batches: one reset when the outer one ends.
+    BatchingGrid::ColumnBatch outer(grid);
+    grid.DelColumn(2);
+    {
+      BatchingGrid::ColumnBatch inner(grid);
+      grid.AddColumn(TextColumn("Prva"));
+      grid.AddColumn(TextColumn("Druga"));
+    }
+    EXPECT_EQ(resets.count(), 0);
+  }
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(View(grid)->model()->columnCount(), 3);
+  EXPECT_EQ(Cell(grid, 1, 2), "r1");
+
+  {  // Configure inside a batch resets the view itself; the batch adds none.
+    BatchingGrid::ColumnBatch batch(grid);
+    grid.AddColumn(TextColumn("Treća"));
+    grid.Configure();
+  }
+  EXPECT_EQ(resets.count(), 2);
+  EXPECT_EQ(View(grid)->model()->columnCount(), 4);
+
+  // Outside a batch a column shows at once.
+  grid.AddColumn(TextColumn("Četvrta"));
+  EXPECT_EQ(resets.count(), 3);
+  EXPECT_EQ(View(grid)->model()->columnCount(), 5);
+  EXPECT_EQ(grid.HeadingText(5), "Četvrta");
 }
 
 TEST_F(DsBrowseTest, AHiddenGridIgnoresChangesUntilRefreshed) {
