@@ -85,6 +85,10 @@ function(pos_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' own code is not optimised in the sanitizer build: the code under
+  # test keeps its -O1, and the test files, most of the build, compile in about
+  # two thirds of the time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Test>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
