@@ -358,26 +358,31 @@ void TReon::PanelRefresh() {
     // The columns by number, looked up once per zone rather than by name per table.
     const Value porudzbina(ds.ColPos("porudzbina")), iznos(ds.ColPos("iznos")), naziv(ds.ColPos("naziv")),
         konobar(ds.ColPos("konobar"));
+    // Every table of a page may change: the page is repainted once, as one
+    // area. Table by table, Qt spent more on merging a thousand small areas
+    // than on painting them.
+    bool changed = false;
     for (const auto& button : page->aTbl) {
       const TableRef t = button->Record();
       if (!t) continue;
+      const TableRecord before = *t;
       if (ds.Seek(Value(didizev::Decimal(t->sto)))) {
         t->porudzbina = Whole(ds.Get(porudzbina));
         t->iznos = ds.Get(iznos).Number();
         t->konobar = ds.Get(naziv).Text();
-        const std::string status = TableStatus(ds.Get(konobar).Text(), user);
-        if (t->status != status) {
-          t->status = status;
-          button->SetColorBg(StatusColour(status));
-        }
+        t->status = TableStatus(ds.Get(konobar).Text(), user);
       } else {
         t->porudzbina = 0;
         t->iznos = didizev::Decimal(0);
         t->status = Status::Missing;
         t->konobar.clear();
-        button->SetColorBg(StatusColour(Status::Missing));
       }
+      const long fill = StatusColour(t->status);  // painted with the page
+      changed = changed || button->ColorSchema[2] != fill || t->porudzbina != before.porudzbina ||
+                t->iznos != before.iznos || t->konobar != before.konobar;
+      button->ColorSchema[2] = fill;
     }
+    if (changed && page->oImg) page->oImg->InvalidateRect();
     ds.Destroy();
   }
 

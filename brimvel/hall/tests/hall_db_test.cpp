@@ -242,6 +242,37 @@ TEST_F(HallDbTest, ARefreshDoesNotRepaintTheEmptyOrderGrids) {
   EXPECT_EQ(hall.BrwStv->View()->model()->rowCount(), 0);
 }
 
+// A shown hall's refresh repaints its tables when one of them shows
+// something new, also an amount under an unchanged colour, and paints
+// nothing when no table changed.
+TEST_F(HallDbTest, ARefreshRepaintsTheTablesOnlyWhenOneShowsSomethingNew) {
+  Order("000001", "0123", 1, 3, "100.00");
+  TReon hall;
+  ForWaiter(hall);
+  hall.Show();
+  PaintRegions paints;
+  QWidget* table = hall.aTab[0]->aTbl[2]->Widget();  // Sto 3
+  QWidget* other = hall.aTab[0]->aTbl[0]->Widget();  // Sto 1
+  paints.Watch(table);
+  paints.Watch(other);
+  gui::ProcessEvents();
+
+  Order("000002", "0123", 1, 3, "50.00");  // still the waiter's own table
+  paints.Clear();
+  hall.PanelRefresh();
+  gui::ProcessEvents();
+  EXPECT_EQ(hall.aTab[0]->aTbl[2]->Record()->status, "A");
+  EXPECT_EQ(hall.aTab[0]->aTbl[2]->Record()->iznos, didizev::Decimal::Parse("150").value());
+  EXPECT_EQ(paints.Painted(table), QRegion(table->rect()));
+  EXPECT_FALSE(paints.Painted(other).isEmpty());  // the page is repainted as one area
+
+  paints.Clear();
+  hall.PanelRefresh();
+  gui::ProcessEvents();
+  EXPECT_TRUE(paints.Painted(table).isEmpty());
+  EXPECT_TRUE(paints.Painted(other).isEmpty());
+}
+
 TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
   Order("000001", "0123", 1, 3, "100.00");
   Order("000002", "0123", 1, 3, "200.00");
