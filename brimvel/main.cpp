@@ -4,13 +4,11 @@
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/startup.h"
 #include "brimvel/shell/tmain.h"
-#include "platform/gui/fontwarmup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const gui::FontWarmUp fonts;
   brimvel::APPSYS();
   brimvel::DBESYS();
   const bool ran = brimvel::MAIN(argc > 1 ? argv[1] : "", brimvel::ProgramConnParams(brimvel::ConnConfigPath()),

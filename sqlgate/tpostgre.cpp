@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 
 #include "sqlgate/libpq_binding.h"
 #include "sqlgate/tresult.h"
@@ -65,6 +67,21 @@ std::string envOr(const char* name, const char* fallback) {
   return v && *v ? v : fallback;
 }
 
+// A new session with the settings every literal relies on. Touches no
+// object, so that another thread may run it.
+::pg_conn* openSession(const PqLibrary& lib, const ConnParams& params) {
+  const ConnParams session = withSessionSettings(params);
+  std::vector<const char*> keys, values;
+  for (const auto& [key, value] : session) {
+    keys.push_back(key.c_str());
+    values.push_back(value.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is only ever a name.
+  return lib.PQconnectdbParams(keys.data(), values.data(), 0);
+}
+
 }  // namespace
 
 ConnParams builtInConnParams() {
@@ -74,7 +91,7 @@ ConnParams builtInConnParams() {
           {"user", envOr("PGUSER", "dorak")}};
 }
 
-TPostGre::TPostGre() : lib_(PqLibrary::process()) {}
+TPostGre::TPostGre() = default;
 
 TPostGre::~TPostGre() { disconnect(); }
 
@@ -103,41 +120,54 @@ bool TPostGre::adopt(::pg_conn* conn) {
   return false;
 }
 
-bool TPostGre::connectStart(const ConnParams& params) {
-  disconnect();
-  if (!lib_) {
-    connectError_ = PqLibrary::loadError();
-    return false;
-  }
-  const ConnParams session = withSessionSettings(params);
-  std::vector<const char*> keys, values;
-  for (const auto& [key, value] : session) {
-    keys.push_back(key.c_str());
-    values.push_back(value.c_str());
-  }
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-  // expand_dbname 0: a database name is only ever a name.
-  return adopt(lib_->PQconnectdbParams(keys.data(), values.data(), 0));
+bool TPostGre::library() {
+  if (!lib_) lib_ = PqLibrary::process();
+  if (!lib_) connectError_ = PqLibrary::loadError();
+  return lib_ != nullptr;
 }
 
-bool TPostGre::connect(const ConnParams& params) {
-  Types.clear();
-  Tables.clear();
-  if (!connectStart(params)) return false;
+bool TPostGre::LibraryLoaded() { return library(); }
+
+bool TPostGre::connectStart(const ConnParams& params) {
+  disconnect();
+  return library() && adopt(openSession(*lib_, params));
+}
+
+// What a new connection holds: empty catalogues and the server facts.
+bool TPostGre::opened() {
   connected_ = true;
   readServerFacts();
   return true;
+}
+
+bool TPostGre::connect(const ConnParams& params, const std::function<void()>& meanwhile) {
+  Types.clear();
+  Tables.clear();
+  if (!meanwhile) return connectStart(params) && opened();
+  disconnect();
+  ::pg_conn* conn = nullptr;
+  std::thread opener([&params, &conn] {
+    if (const PqLibrary* lib = PqLibrary::process()) conn = openSession(*lib, params);
+  });
+  std::exception_ptr failed;
+  try {
+    meanwhile();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  opener.join();
+  if (failed) {
+    if (conn) PqLibrary::process()->PQfinish(conn);
+    std::rethrow_exception(failed);
+  }
+  return library() && adopt(conn) && opened();
 }
 
 bool TPostGre::setdbLogin(const std::string& host, const std::string& port, const std::string& options,
                           const std::string& tty, const std::string& dbName, const std::string& login,
                           const std::string& pwd) {
   disconnect();
-  if (!lib_) {
-    connectError_ = PqLibrary::loadError();
-    return false;
-  }
+  if (!library()) return false;
   const std::string session = options.empty() ? kSessionOptions : options + " " + kSessionOptions;
   return adopt(lib_->PQsetdbLogin(host.c_str(), port.c_str(), session.c_str(), tty.c_str(), dbName.c_str(),
                                    login.c_str(), pwd.c_str()));
@@ -150,7 +180,9 @@ void TPostGre::readServerFacts() {
   Version = v >= 100000 ? std::vector<int>{v / 10000, v % 10000, 0}
                         : std::vector<int>{v / 10000, v / 100 % 100, v % 100};
   pid_ = backendPID();
-  if (exec("select host(client_addr)::bpchar from pg_stat_activity where pid=pg_backend_pid();")) {
+  // The session's own client address, without the activity view's catalogue
+  // reads: about a third of the time on a new session.
+  if (exec("select host(inet_client_addr())::bpchar;")) {
     ip_ = Result->FieldValue(1);
   }
   if (Result) Result->destroy();
@@ -258,13 +290,13 @@ std::optional<Notification> TPostGre::notify() {
 }
 
 ResultRef TPostGre::makeEmptyPGResult(int status) {
-  return wrap(lib_ ? lib_->PQmakeEmptyPGresult(conn_, status) : nullptr);
+  return wrap(library() ? lib_->PQmakeEmptyPGresult(conn_, status) : nullptr);
 }
 
 // ---------------------------------------------------------------- escaping
 
 std::string TPostGre::escapeString(const std::string& from) {
-  if (!lib_) return {};
+  if (!library()) return {};
   std::string to(from.size() * 2 + 1, ' ');
   to.resize(lib_->PQescapeString(to.data(), from.c_str(), from.size()));
   return to;
@@ -282,14 +314,14 @@ std::string TPostGre::escapeByteaConn(const std::string& from) {
 }
 
 std::string TPostGre::escapeBytea(const std::string& from) {
-  if (!lib_) return {};
+  if (!library()) return {};
   std::size_t length = 0;
   PqMemory<unsigned char> out(lib_->PQescapeBytea(bytes(from), from.size(), &length), PqFree{lib_});
   return out ? pqText(reinterpret_cast<const char*>(out.get())) : std::string();
 }
 
 std::string TPostGre::unescapeBytea(const std::string& from) {
-  if (!lib_) return {};
+  if (!library()) return {};
   std::size_t length = 0;
   PqMemory<unsigned char> out(lib_->PQunescapeBytea(bytes(from), &length), PqFree{lib_});
   return out ? std::string(reinterpret_cast<const char*>(out.get()), length) : std::string();
@@ -307,7 +339,7 @@ int TPostGre::status() { return conn_ ? lib_->PQstatus(conn_) : 1; }  // 1: CONN
 
 std::string TPostGre::errorMessage() {
   if (conn_) return pqText(lib_->PQerrorMessage(conn_));
-  if (!lib_) return PqLibrary::loadError();
+  if (!library()) return PqLibrary::loadError();
   return connectError_.empty() ? kNoConnection : connectError_;
 }
 

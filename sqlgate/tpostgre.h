@@ -1,6 +1,7 @@
 // TPostGre: one connection to a PostgreSQL server.
 //
-// The client library is loaded at run time (never named in this header). A
+// The client library is loaded at run time (never named in this header), by
+// the first connection that needs it. A
 // connection runs statements through `exec`, which takes the process-wide
 // busy flag, shows the wait pointer, wraps the server's answer in a TResult
 // and shows failures in the error box (sqlgate/ui_hooks.h). It also carries
@@ -25,6 +26,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,15 +105,20 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
   bool Connected() const { return connected_; }
   int Pid() const { return pid_; }               // server process, 0 before connect
   const std::string& Ip() const { return ip_; }  // client address as the server sees it
-  bool LibraryLoaded() const { return lib_ != nullptr; }
+  // Loads the client library when no connection has yet.
+  bool LibraryLoaded();
   // True while a statement or large-object call of any connection runs.
   static bool Busy();
 
   // ---- Connecting.
   // Connects (closing a connection the object holds). On success reads
   // Version, Pid and Ip; Types and Tables always start empty again. A refused
-  // connection shows nothing: errorMessage() then tells why.
-  bool connect(const ConnParams& params);
+  // connection shows nothing: errorMessage() then tells why. `meanwhile`, when
+  // given, runs on the calling thread while another one loads the client
+  // library and opens the session: the server's start of a session is time
+  // the caller can spend on work that needs no database. An exception from
+  // it comes out of connect, with no connection made.
+  bool connect(const ConnParams& params, const std::function<void()>& meanwhile = {});
   bool setdbLogin(const std::string& host, const std::string& port, const std::string& options,
                   const std::string& tty, const std::string& dbName, const std::string& login,
                   const std::string& pwd);
@@ -192,7 +199,9 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
 
  private:
   friend class TResult;
+  bool library();
   bool adopt(::pg_conn* conn);
+  bool opened();
   bool sessionSettingsHeld(::pg_conn* conn) const;
   void readServerFacts();
   ResultRef wrap(::pg_result* res);

@@ -16,7 +16,6 @@
 #include "brimvel/tests/instant_clock.h"
 #include "brimvel/tests/show_watcher.h"
 #include "platform/gui/app.h"
-#include "platform/gui/fontwarmup.h"
 
 #include <QApplication>
 
@@ -48,7 +47,6 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const gui::FontWarmUp fonts;
   bench::InstallBoxes();
   brimvel::test::InstantClock clock;
   brimvel::ScopedDriverClass driver{"TFpInstant", [&clock] { return brimvel::DriverRef(new brimvel::TFpTest(clock)); }};

@@ -7,6 +7,7 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
+#include "platform/gui/preparelook.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
@@ -57,6 +58,18 @@ void ConnectMaster(const std::string& godina) {
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
 }
 
+// The fonts and the largest pictures of the windows up to the waiter's login:
+// the main window, the busy box, the hall and the login with its keypad.
+// Prepared while the server opens the session, they are ready when those
+// windows first paint. A font missing here is only made later, when first
+// used.
+gui::Look StartupLook() {
+  return {{"8.Arial", "8.MS Sans Serif", "8.MS Sans Serif Bold", "10.MS Sans Serif Bold", "12.MS Sans Serif Bold",
+           "12.Ms Sans Serif Bold", "12.Verdana Bold", "12.Tahoma Bold CE", "14.Tahoma", "18.Tahoma",
+           "20.Calibri Bold", "10.Courier New CE", "10.Courier New CE Bold"},
+          {{gui::PictureKind::Bitmap, 101}, {gui::PictureKind::Png, 120}}};
+}
+
 }  // namespace
 
 SettingsDialog SetSettingsDialog(SettingsDialog dialog) {
@@ -104,7 +117,7 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
   APPINIT();
   SysApp().Set("Gradient", GradientFromArg(arg.empty() ? "False" : arg));
   if (!oPg) DBESYS();
-  if (!oPg->connect(params)) {
+  if (!oPg->connect(params, [] { gui::PrepareLook(StartupLook()); })) {
     vistel::MYMSGBOX(nullptr, 152, "Inicijalizacija baze nije moguća.");
     return false;
   }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 #include "didizev/tquery.h"
@@ -140,6 +142,34 @@ TEST(TPostGreLife, RefusedConnectKeepsEarlierFactsAndShowsNothing) {
   EXPECT_EQ(pg->Version, version);
   EXPECT_EQ(pg->Pid(), pid);
   EXPECT_NE(pg->errorMessage().find("no_such_db"), std::string::npos) << pg->errorMessage();
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// Work given to connect runs on the calling thread before the new session is
+// taken; the session is then the same as a plain connect's. A refused session
+// tells why as a plain one does; an exception from the work comes out with no
+// connection made.
+TEST(TPostGreLife, WorkGivenToConnectRunsHereWhileTheSessionOpens) {
+  BoxRecorder boxes;
+  auto pg = TPostGre::New();
+  std::optional<std::thread::id> ranOn;
+  bool connectedMeanwhile = true;
+  ASSERT_TRUE(pg->connect(builtInConnParams(), [&] {
+    ranOn = std::this_thread::get_id();
+    connectedMeanwhile = pg->Connected();
+  })) << pg->errorMessage();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_FALSE(connectedMeanwhile);
+  EXPECT_EQ(pg->Pid(), pg->backendPID());
+  EXPECT_EQ(PGGET(pg, "show standard_conforming_strings;").Text(), "on");
+
+  EXPECT_FALSE(pg->connect(with(builtInConnParams(), "dbname", "no_such_db"), [] {}));
+  EXPECT_FALSE(pg->Connected());
+  EXPECT_NE(pg->errorMessage().find("no_such_db"), std::string::npos) << pg->errorMessage();
+
+  EXPECT_THROW(pg->connect(builtInConnParams(), [] { throw std::runtime_error("stopped"); }), std::runtime_error);
+  EXPECT_FALSE(pg->Connected());
+  EXPECT_FALSE(pg->exec("select 1;", false));
   EXPECT_TRUE(boxes.errors.empty());
 }
 

@@ -1,10 +1,13 @@
 #include "platform/gui/caption.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/font.h"
-#include "platform/gui/fontwarmup.h"
+#include "platform/gui/preparelook.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <utility>
 #include <vector>
@@ -73,20 +76,15 @@ TEST(Font, FacesMapToInstalledFamilies) {
   EXPECT_EQ(FontFamily("Wingdings"), "DejaVu Sans");  // unknown: the default
 }
 
-// The program measures its first texts while the font list is still being
-// read on the warm-up's thread: the measures are those of a plain start.
-TEST(Font, MeasuresTakenWhileTheFontListIsReadElsewhereAreTheSame) {
-  TestApp();
-  const char* names[] = {"12.MS Sans Serif", "10.Courier New CE", "18.Tahoma Bold"};
-  std::vector<std::pair<int, int>> during;
-  {
-    const FontWarmUp warm;
-    for (const char* n : names) during.emplace_back(Font(n).Width(), Font(n).Height());
-  }
-  for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_GT(during[i].first, 0) << names[i];
-    EXPECT_EQ(during[i], std::make_pair(Font(names[i]).Width(), Font(names[i]).Height())) << names[i];
-  }
+// Preparing the look shows nothing and leaves no widget behind; names and
+// numbers that match nothing are passed over.
+TEST(Font, PreparingTheLookShowsNothing) {
+  QApplication& app = TestApp();
+  const auto widgets = app.allWidgets().size();
+  PrepareLook({{"12.MS Sans Serif", "10.Courier New CE", "18.Tahoma Bold", "8.No Such Face", "Bold"},
+               {{PictureKind::Png, 120}, {PictureKind::Bitmap, 999999}}});
+  EXPECT_EQ(app.allWidgets().size(), widgets);
+  for (const QWidget* w : app.topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 
 TEST(Caption, AcceleratorMarks) {
