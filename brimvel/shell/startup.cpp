@@ -58,7 +58,7 @@ void ConnectMaster(const std::string& godina) {
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
 }
 
-// The fonts and the largest pictures of the windows up to the waiter's login:
+// The fonts and the pictures of the windows up to the waiter's login:
 // the main window, the busy box, the hall and the login with its keypad.
 // Prepared while the server opens the session, they are ready when those
 // windows first paint. A font missing here is only made later, when first
@@ -67,7 +67,15 @@ gui::Look StartupLook() {
   return {{"8.Arial", "8.MS Sans Serif", "8.MS Sans Serif Bold", "10.MS Sans Serif Bold", "12.MS Sans Serif Bold",
            "12.Ms Sans Serif Bold", "12.Verdana Bold", "12.Tahoma Bold CE", "14.Tahoma", "18.Tahoma",
            "20.Calibri Bold", "10.Courier New CE", "10.Courier New CE Bold"},
-          {{gui::PictureKind::Bitmap, 101}, {gui::PictureKind::Png, 120}}};
+          {{gui::PictureKind::Bitmap, 101},
+           {gui::PictureKind::Icon, 110},
+           {gui::PictureKind::Icon, 112},
+           {gui::PictureKind::Png, 120},
+           {gui::PictureKind::Icon, 118},
+           {gui::PictureKind::Png, 55},
+           {gui::PictureKind::Png, 56},
+           {gui::PictureKind::Png, 57},
+           {gui::PictureKind::Icon, 111}}};
 }
 
 }  // namespace
