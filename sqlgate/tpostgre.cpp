@@ -180,9 +180,7 @@ void TPostGre::readServerFacts() {
   Version = v >= 100000 ? std::vector<int>{v / 10000, v % 10000, 0}
                         : std::vector<int>{v / 10000, v / 100 % 100, v % 100};
   pid_ = backendPID();
-  // The session's own client address, without the activity view's catalogue
-  // reads: about a third of the time on a new session.
-  if (exec("select host(inet_client_addr())::bpchar;")) {
+  if (exec("select host(client_addr)::bpchar from pg_stat_activity where pid=pg_backend_pid();")) {
     ip_ = Result->FieldValue(1);
   }
   if (Result) Result->destroy();
