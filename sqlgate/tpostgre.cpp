@@ -133,17 +133,9 @@ bool TPostGre::connectStart(const ConnParams& params) {
   return library() && adopt(openSession(*lib_, params));
 }
 
-// What a new connection holds: empty catalogues and the server facts.
-bool TPostGre::opened() {
-  connected_ = true;
-  readServerFacts();
-  return true;
-}
-
-bool TPostGre::connect(const ConnParams& params, const std::function<void()>& meanwhile) {
-  Types.clear();
-  Tables.clear();
-  if (!meanwhile) return connectStart(params) && opened();
+// Like connectStart, with `meanwhile` run here while another thread loads the
+// library and opens the session.
+bool TPostGre::connectBeside(const ConnParams& params, const std::function<void()>& meanwhile) {
   disconnect();
   ::pg_conn* conn = nullptr;
   std::thread opener([&params, &conn] {
@@ -160,7 +152,16 @@ bool TPostGre::connect(const ConnParams& params, const std::function<void()>& me
     if (conn) PqLibrary::process()->PQfinish(conn);
     std::rethrow_exception(failed);
   }
-  return library() && adopt(conn) && opened();
+  return library() && adopt(conn);
+}
+
+bool TPostGre::connect(const ConnParams& params, const std::function<void()>& meanwhile) {
+  Types.clear();
+  Tables.clear();
+  if (!(meanwhile ? connectBeside(params, meanwhile) : connectStart(params))) return false;
+  connected_ = true;
+  readServerFacts();
+  return true;
 }
 
 bool TPostGre::setdbLogin(const std::string& host, const std::string& port, const std::string& options,

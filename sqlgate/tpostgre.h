@@ -1,12 +1,12 @@
 // TPostGre: one connection to a PostgreSQL server.
 //
 // The client library is loaded at run time (never named in this header), by
-// the first connection that needs it. A
-// connection runs statements through `exec`, which takes the process-wide
-// busy flag, shows the wait pointer, wraps the server's answer in a TResult
-// and shows failures in the error box (sqlgate/ui_hooks.h). It also carries
-// two catalogues that the catalogue functions fill: the type table `Types`,
-// from which every result set types its columns, and the table list `Tables`.
+// the first connection that needs it. A connection runs statements through
+// `exec`, which takes the process-wide busy flag, shows the wait pointer,
+// wraps the server's answer in a TResult and shows failures in the error box
+// (sqlgate/ui_hooks.h). It also carries two catalogues that the catalogue
+// functions fill: the type table `Types`, from which every result set types
+// its columns, and the table list `Tables`.
 //
 // Objects are held by shared pointer (`TPostGre::New()`); result sets keep a
 // weak reference back to the connection that made them.
@@ -105,7 +105,7 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
   bool Connected() const { return connected_; }
   int Pid() const { return pid_; }               // server process, 0 before connect
   const std::string& Ip() const { return ip_; }  // client address as the server sees it
-  // Loads the client library when no connection has yet.
+  // True when the client library is loaded; loads it when no connection has yet.
   bool LibraryLoaded();
   // True while a statement or large-object call of any connection runs.
   static bool Busy();
@@ -200,8 +200,8 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
  private:
   friend class TResult;
   bool library();
+  bool connectBeside(const ConnParams& params, const std::function<void()>& meanwhile);
   bool adopt(::pg_conn* conn);
-  bool opened();
   bool sessionSettingsHeld(::pg_conn* conn) const;
   void readServerFacts();
   ResultRef wrap(::pg_result* res);

@@ -65,7 +65,7 @@ void ConnectMaster(const std::string& godina) {
 // used.
 gui::Look StartupLook() {
   return {{"8.Arial", "8.MS Sans Serif", "8.MS Sans Serif Bold", "10.MS Sans Serif Bold", "12.MS Sans Serif Bold",
-           "12.Ms Sans Serif Bold", "12.Verdana Bold", "12.Tahoma Bold CE", "14.Tahoma", "18.Tahoma",
+           "12.Verdana Bold", "12.Tahoma Bold CE", "14.Tahoma", "18.Tahoma",
            "20.Calibri Bold", "10.Courier New CE", "10.Courier New CE Bold"},
           {{gui::PictureKind::Bitmap, 101},
            {gui::PictureKind::Icon, 110},
