@@ -43,6 +43,7 @@ void JoinLibrariesToWindows() {
 void APPSYS() {
   ResetSysRecords();
   JoinLibrariesToWindows();
+  gui::LimitDrawingThreads();
   InstallReportRunner();
 }
 

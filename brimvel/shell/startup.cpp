@@ -7,11 +7,14 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
+#include "platform/gui/heapahead.h"
 #include "platform/gui/preparelook.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
 #include "vistel/dialogs/msgbox.h"
+
+#include <optional>
 
 namespace brimvel {
 
@@ -78,6 +81,11 @@ gui::Look StartupLook() {
            {gui::PictureKind::Icon, 111}}};
 }
 
+// Heap the windows up to the login take after the look has been prepared:
+// their images, the style's caches and, without a window system, their
+// backing stores.
+constexpr std::size_t kFirstWindowsHeap = 4 << 20;
+
 }  // namespace
 
 SettingsDialog SetSettingsDialog(SettingsDialog dialog) {
@@ -125,7 +133,13 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
   APPINIT();
   SysApp().Set("Gradient", GradientFromArg(arg.empty() ? "False" : arg));
   if (!oPg) DBESYS();
-  if (!oPg->connect(params, [] { gui::PrepareLook(StartupLook()); })) {
+  // While the session opens: the look, then the heap mapped ahead. Mapping
+  // holds up the loading of libraries, which by then has usually ended.
+  std::optional<gui::HeapAhead> firstWindows;
+  if (!oPg->connect(params, [&firstWindows] {
+        gui::PrepareLook(StartupLook());
+        firstWindows.emplace(kFirstWindowsHeap);
+      })) {
     vistel::MYMSGBOX(nullptr, 152, "Inicijalizacija baze nije moguća.");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ Size Desktop::ClientSize() const {
   const QRect g = screen->geometry();
   return {static_cast<double>(g.width()), static_cast<double>(g.height())};
 }
+
+void LimitDrawingThreads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
 Desktop* AppDesktop() {
   static Desktop* desktop = new Desktop;  // lives as long as the program
