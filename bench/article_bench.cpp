@@ -30,6 +30,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,8 +118,9 @@ class PlainLineFloor {
 };
 
 // The screen's order is stored as a header would be, so that the screen's
-// next order gets the next number.
-void NextOrder(brimvel::TProdaja& screen) {
+// next order gets the next number; `stored` keeps its document id.
+void NextOrder(brimvel::TProdaja& screen, std::vector<std::string>& stored) {
+  stored.push_back(screen.DokId);
   PGEXEC(oPg, "insert into kasa_dok (kid,objekat,vd,broj,iznos,reon,sto,kasir) values ('" +
                   didizev::Var2Char(brimvel::SysPos().Get("Kli_Sifra")) + "','" +
                   screen.DokId.substr(0, 3) + "','258','" + screen.DokId.substr(6) + "'," +
@@ -150,12 +152,13 @@ void ArticleKeyToLine(benchmark::State& state) {
     gui::ProcessEvents();
     PaintCounter gridPaints(screen.Brw->View()->viewport());
     floor.NewOrder();
+    std::vector<std::string> stored;
 
     double stepTotal = 0, floorTotal = 0;
     int lines = 0;
     for (auto _ : state) {
       if (lines++ == kLinesPerOrder) {
-        NextOrder(screen);
+        NextOrder(screen, stored);
         floor.NewOrder();
         gui::ProcessEvents();
         lines = 1;
@@ -176,9 +179,14 @@ void ArticleKeyToLine(benchmark::State& state) {
     state.counters["floor_paints"] = benchmark::Counter(static_cast<double>(floor.Paints()) / n);
     bench::ReportFloor(state, stepTotal, floorTotal);
     screen.StornoSve();
+    stored.push_back(screen.DokId);  // the boxes' first answer keeps its lines
     screen.Destroy();
+    // The orders go as they came: the demo restaurant has none.
+    for (const std::string& dokid : stored)
+      PGEXEC(oPg, "delete from kasa_stav where dokid='" + dokid + "'; delete from kasa_dok where dokid='" + dokid + "';");
   }
   floor.Clean();
+  bench::Compact("kasa_stav, kasa_dok");
   brimvel::APPEXIT();
 }
 BENCHMARK(ArticleKeyToLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
@@ -247,6 +255,7 @@ void ArticleSearch(benchmark::State& state) {
   state.counters["found"] = benchmark::Counter(static_cast<double>(found));
   bench::ReportFloor(state, stepTotal, floorTotal);
   FillArticles(0);
+  bench::Compact("artikli, artikli_barkod");
   brimvel::APPEXIT();
 }
 BENCHMARK(ArticleSearch)

@@ -36,6 +36,8 @@ bool ConnectAsWaiter() {
   return true;
 }
 
+void Compact(const std::string& tables) { sqlgate::PGEXEC(sqlgate::oPg, "vacuum full analyze " + tables + ";"); }
+
 void ReportFloor(benchmark::State& state, double stepTotal, double floorTotal) {
   const double n = static_cast<double>(state.iterations());
   if (n <= 0 || floorTotal <= 0) return;

@@ -4,6 +4,8 @@
 // step's own time.
 #pragma once
 
+#include <string>
+
 namespace benchmark {
 class State;
 }
@@ -23,5 +25,11 @@ bool ConnectAsWaiter();
 // same run, interleaved with the step) and the step's ratio to it. The totals
 // are in seconds, over the iterations of the run.
 void ReportFloor(benchmark::State& state, double stepTotal, double floorTotal);
+
+// Rewrites the named tables ("stolovi, reoni") without the rows a timing has
+// deleted or changed, through the program's connection. A timing that churns
+// a table leaves it so: the next timing, start-up above all, then reads no
+// dead rows and meets no autovacuum at work on them.
+void Compact(const std::string& tables);
 
 }  // namespace bench

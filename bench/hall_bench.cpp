@@ -71,6 +71,7 @@ class HallData {
     PGEXEC(oPg, "delete from stolovi; delete from reoni;"
                 "insert into reoni select * from bench_reoni; insert into stolovi select * from bench_stolovi;"
                 "drop table bench_reoni; drop table bench_stolovi;");
+    bench::Compact("stolovi, reoni");
   }
   HallData(const HallData&) = delete;
   HallData& operator=(const HallData&) = delete;

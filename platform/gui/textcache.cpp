@@ -20,8 +20,21 @@ std::unordered_map<std::string, FontSlot>& Fonts() {
 }
 
 // Key: the compound name, a NUL, the text (a font name holds no NUL).
-std::unordered_map<std::string, KeptText>& Texts() {
-  static std::unordered_map<std::string, KeptText> texts;
+using TextMap = std::unordered_map<std::string, KeptText>;
+
+// Two generations: a full current one becomes the previous one, and a text
+// found there moves back into the current one. What is drawn at every
+// refresh stays; what has not been drawn for a generation goes.
+struct KeptTexts {
+  TextMap current, previous;
+  void Clear() {
+    current.clear();
+    previous.clear();
+  }
+};
+
+KeptTexts& Texts() {
+  static KeptTexts texts;
   return texts;
 }
 
@@ -33,7 +46,7 @@ const KeptFont& FontOf(const std::string& compound) {
   if (it != fonts.end() && !it->second.parsed && it->second.kept.font != QApplication::font()) {
     fonts.erase(it);
     it = fonts.end();
-    Texts().clear();  // measured in the font that is gone
+    Texts().Clear();  // measured in the font that is gone
   }
   if (it == fonts.end()) {
     const QFont font = ToQFont(compound);
@@ -48,12 +61,16 @@ KeptText& TextOf(const std::string& compound, const KeptFont& font, const std::s
   key.reserve(compound.size() + 1 + text.size());
   key.append(compound).push_back('\0');
   key.append(text);
-  auto it = texts.find(key);
-  if (it != texts.end()) return it->second;
-  if (texts.size() >= kKeptTexts) texts.clear();
+  if (auto it = texts.current.find(key); it != texts.current.end()) return it->second;
+  if (texts.current.size() >= kKeptTexts) {
+    texts.previous = std::move(texts.current);
+    texts.current.clear();
+  }
+  if (auto it = texts.previous.find(key); it != texts.previous.end())
+    return texts.current.insert(texts.previous.extract(it)).position->second;
   KeptText kept;
   kept.width = font.metrics.horizontalAdvance(QString::fromStdString(text));
-  return texts.emplace(std::move(key), std::move(kept)).first->second;
+  return texts.current.emplace(std::move(key), std::move(kept)).first->second;
 }
 
 const QTextLayout& Layout(KeptText& kept, const KeptFont& font, const std::string& text) {
@@ -68,6 +85,6 @@ const QTextLayout& Layout(KeptText& kept, const KeptFont& font, const std::strin
   return *kept.layout;
 }
 
-std::size_t KeptTextCount() { return Texts().size(); }
+std::size_t KeptTextCount() { return Texts().current.size() + Texts().previous.size(); }
 
 }  // namespace gui

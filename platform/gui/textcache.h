@@ -9,8 +9,11 @@
 //   process (a program names a few dozen); a name that does not parse stands
 //   for the application's font as it is at the call, and when that has
 //   changed the name's font is made anew and the kept texts are dropped;
-// - a text's width and its one-line layout are kept per font and text, up to
-//   kKeptTexts of them; past that the kept texts are dropped and made anew.
+// - a text's width and its one-line layout are kept per font and text, in
+//   two generations of up to kKeptTexts each: when the current one is full it
+//   becomes the previous one, whose texts move back into the current one as
+//   they are used again, and the older ones are dropped. A hall of a thousand
+//   tables thus keeps its names while counts and amounts pass.
 // Widths are those QFontMetricsF gives for the same font and text; a kept
 // layout draws the same pixels as QPainter::drawText of the text.
 //

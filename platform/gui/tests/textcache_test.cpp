@@ -121,8 +121,26 @@ TEST_F(TextCacheTest, KeepsAtMostItsBoundAndStaysRight) {
   for (std::size_t i = 0; i < kKeptTexts + 10; ++i) {
     const std::string text = "Sto " + std::to_string(i);
     ASSERT_EQ(Measurer().TextBox(font, text).width, fresh.horizontalAdvance(QString::fromStdString(text)));
-    ASSERT_LE(KeptTextCount(), kKeptTexts);
+    ASSERT_LE(KeptTextCount(), 2 * kKeptTexts);
   }
+}
+
+// A hall refresh draws every table's name again and new amounts: the names
+// keep their layouts however many amounts pass.
+TEST_F(TextCacheTest, TextsDrawnAtEveryRefreshOutliveThePassingOnes) {
+  const std::string font = "10.Arial";
+  const KeptFont& kept = FontOf(font);
+  const auto name = [](int table) { return "Sto " + std::to_string(table); };
+  for (int round = 0; round < 6; ++round) {
+    for (int table = 0; table < 1000; ++table) {
+      KeptText& text = TextOf(font, kept, name(table));
+      if (round > 0) ASSERT_NE(text.layout, nullptr) << name(table) << " made anew in round " << round;
+      Layout(text, kept, name(table));
+      TextOf(font, kept, std::to_string(round) + "," + std::to_string(table) + ".00");
+      TextOf(font, kept, std::to_string(round * 1000 + table));
+    }
+  }
+  EXPECT_LE(KeptTextCount(), 2 * kKeptTexts);
 }
 
 TEST_F(TextCacheTest, AnUnparsedNameFollowsTheApplicationFont) {
