@@ -182,8 +182,9 @@ void ArticleKeyToLine(benchmark::State& state) {
     stored.push_back(screen.DokId);  // the boxes' first answer keeps its lines
     screen.Destroy();
     // The orders go as they came: the demo restaurant has none.
-    for (const std::string& dokid : stored)
-      PGEXEC(oPg, "delete from kasa_stav where dokid='" + dokid + "'; delete from kasa_dok where dokid='" + dokid + "';");
+    std::string ids;
+    for (const std::string& dokid : stored) ids += (ids.empty() ? "'" : ",'") + dokid + "'";
+    PGEXEC(oPg, "delete from kasa_stav where dokid in (" + ids + "); delete from kasa_dok where dokid in (" + ids + ");");
   }
   floor.Clean();
   bench::Compact("kasa_stav, kasa_dok");

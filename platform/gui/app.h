@@ -66,10 +66,10 @@ void SetWaitPointer(bool on);
 
 // Qt's raster engine splits a fill of a hundred lines or more, and a big
 // image conversion, into pieces for its global thread pool, waking a thread
-// for each piece and waiting for them all. The till's areas are buttons and small
-// pictures, where the wake-ups cost more than the pieces: this leaves the
-// pool one thread, which takes a split area's pieces in turn. Nothing of the
-// program's own runs in that pool.
+// for each piece and waiting for them all. The till's areas are buttons and
+// small pictures, where the wake-ups cost more than the pieces: this leaves
+// the pool one thread, which takes a split area's pieces in turn. Nothing of
+// the program's own runs in that pool.
 void LimitDrawingThreads();
 
 // A timer on the GUI thread, counted in hundredths of a second.
