@@ -3,6 +3,7 @@
 // database the environment names (PGHOST, PGPORT, ...), which must hold the
 // demo restaurant; scripts/bench makes one and runs this.
 #include "bench/bench_support.h"
+#include "bench/growth_report.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   bench::InstallBoxes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench::GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

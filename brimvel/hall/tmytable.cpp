@@ -61,8 +61,9 @@ void TMyTable::DrawCaption(gui::Painter& ps, long colour) {
   ps.SetStringAttr(attr);
   DrawLines(ps, 8);
 
+  static const TableRecord kNoRecord;
   const TableRef t = Record();
-  const TableRecord record = t ? *t : TableRecord{};
+  const TableRecord& record = t ? *t : kNoRecord;
   ps.SetFont(kWaiterFont);
   CaptionStr(ps, {6, h - 28}, {w - 6, h}, TableWaiterText(record), 5);
   ps.SetFont(kNumberFont);

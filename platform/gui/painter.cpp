@@ -23,19 +23,22 @@ class QtMeasurer : public TextMeasurer {
  public:
   Size TextBox(const std::string& font, const std::string& text) override {
     const KeptFont& f = FontOf(font);
-    return {TextOf(font, f, text).width, f.metrics.height()};
+    return {*TextOf(f, text).width, f.metrics.height()};
   }
 };
 
 TextMeasurer* g_measurer = nullptr;
 
-// A kept layout serves devices of the screen's resolution (widgets, images,
-// pixmaps), whose fonts it was laid out for, and one-line texts.
-bool LayoutServes(const QPaintDevice* device, const std::string& text) {
+// Whether the painter's device has the screen's resolution (widgets, images,
+// pixmaps), whose fonts kept layouts are laid out for.
+bool ScreenLike(const QPaintDevice* device) {
   static const QImage screenLike(1, 1, QImage::Format_RGB32);
-  if (!device || device->logicalDpiX() != screenLike.logicalDpiX() ||
-      device->logicalDpiY() != screenLike.logicalDpiY())
-    return false;
+  return device && device->logicalDpiX() == screenLike.logicalDpiX() &&
+         device->logicalDpiY() == screenLike.logicalDpiY();
+}
+
+// A kept layout holds one line.
+bool OneLine(const std::string& text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) < 0x20) return false;
   return true;
@@ -70,9 +73,12 @@ void SetTextMeasurer(TextMeasurer* measurer) { g_measurer = measurer; }
 // ---- QtPainter ----
 
 QtPainter::QtPainter(QPainter& painter, Size page, std::string windowFont)
-    : p_(painter), page_(page), windowFont_(std::move(windowFont)) {}
+    : p_(painter), page_(page), windowFont_(std::move(windowFont)), screenLike_(ScreenLike(painter.device())) {}
+
+bool QtPainter::LayoutServes(const std::string& text) const { return screenLike_ && OneLine(text); }
 
 void QtPainter::Line(Point from, Point to) {
+  penColour_.reset();
   p_.setPen(QPen(ToQColor(line_), 1));
   p_.drawLine(QPointF(from.x, Y(from.y)), QPointF(to.x, Y(to.y)));
 }
@@ -82,6 +88,7 @@ void QtPainter::Box(Point from, Point to, Fill mode, double rx, double ry) {
   const double bottom = std::min(from.y, to.y), top = std::max(from.y, to.y);
   const bool outline = mode != Fill::Area;
   const bool area = mode != Fill::Outline;
+  penColour_.reset();
   p_.setPen(outline ? QPen(ToQColor(line_), 1) : QPen(Qt::NoPen));
   p_.setBrush(area ? QBrush(ToQColor(area_)) : QBrush(Qt::NoBrush));
   // An outline runs through the corner pixels; a bare fill covers them.
@@ -97,36 +104,48 @@ void QtPainter::Box(Point from, Point to, Fill mode, double rx, double ry) {
 void QtPainter::StringAt(Point at, const std::string& text) {
   const std::string& compound = font_.empty() ? windowFont_ : font_;
   const KeptFont& font = FontOf(compound);
-  KeptText& kept = TextOf(compound, font, text);
-  const QFontMetricsF& m = font.metrics;
+  const bool laidOut = LayoutServes(text);
+  KeptText& kept = laidOut ? LaidOutText(font, text) : TextOf(font, text);
+  const double width = *kept.width;
   double dx = 0;
-  if (string_.hAlign == HAlign::Right) dx = -kept.width;
-  if (string_.hAlign == HAlign::Centre) dx = -kept.width / 2;
+  if (string_.hAlign == HAlign::Right) dx = -width;
+  if (string_.hAlign == HAlign::Centre) dx = -width / 2;
   double dy = 0;  // from the reference point down to the baseline, Qt's way
   switch (string_.vAlign) {
-    case VAlign::Top: dy = m.ascent(); break;
-    case VAlign::Half: dy = (m.ascent() - m.descent()) / 2; break;
-    case VAlign::Bottom: dy = -m.descent(); break;
+    case VAlign::Top: dy = font.ascent; break;
+    case VAlign::Half: dy = (font.ascent - font.descent) / 2; break;
+    case VAlign::Bottom: dy = -font.descent; break;
     case VAlign::Base: break;
   }
-  p_.save();
-  p_.setFont(font.font);
-  p_.setPen(ToQColor(string_.colour));
+  // The pen is set only when it changes, and of the painter's state only the
+  // transform is put back: a hall repaints a thousand tables with a few
+  // strings each, and saving and restoring the whole state per string cost
+  // more than drawing them. A kept layout draws in its own font.
+  if (penColour_ != string_.colour) {
+    p_.setPen(ToQColor(string_.colour));
+    penColour_ = string_.colour;
+  }
+  if (!laidOut && &font != textFont_) {
+    p_.setFont(font.font);
+    textFont_ = &font;
+  }
+  // Drawn from a moved origin rather than at the summed point: Qt rounds a
+  // text's position apart from the origin's, and the sum moves some glyphs.
+  const QTransform before = p_.worldTransform();
   p_.translate(at.x, Y(at.y));
   // Qt's y grows downwards, so the angle of the direction vector flips sign.
-  const double angle = std::atan2(string_.direction.y, string_.direction.x) * 180 / M_PI;
-  p_.rotate(-angle);
-  if (LayoutServes(p_.device(), text)) {
-    const QTextLayout& layout = Layout(kept, font, text);
-    layout.draw(&p_, QPointF(dx, dy - kept.ascent));
-  } else {
+  if (string_.direction != Point{1, 0})
+    p_.rotate(-std::atan2(string_.direction.y, string_.direction.x) * 180 / M_PI);
+  if (laidOut)
+    kept.layout->draw(&p_, QPointF(dx, dy - kept.ascent));
+  else
     p_.drawText(QPointF(dx, dy), QString::fromStdString(text));
-  }
-  p_.restore();
+  p_.setWorldTransform(before);
 }
 
 void QtPainter::FocusRect(Point from, Point to) {
   QPen pen(Qt::black, 1, Qt::DotLine);
+  penColour_.reset();
   p_.setPen(pen);
   p_.setBrush(Qt::NoBrush);
   p_.drawRect(QRectF(std::min(from.x, to.x), Y(std::max(from.y, to.y)),

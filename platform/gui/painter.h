@@ -15,12 +15,15 @@
 #include "platform/gui/geometry.h"
 
 #include <QImage>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QPainter;
 
 namespace gui {
+
+struct KeptFont;
 
 // Box modes: fill only, outline only, outline and fill.
 enum class Fill { Area = 1, Outline = 2, OutlineArea = 3 };
@@ -112,9 +115,15 @@ class QtPainter : public Painter {
 
  private:
   double Y(double y) const { return page_.height - 1 - y; }
+  // Whether `text` is drawn from a kept layout.
+  bool LayoutServes(const std::string& text) const;
   QPainter& p_;
   Size page_;
   std::string windowFont_;
+  bool screenLike_;  // the device has the screen's resolution
+  // What StringAt last gave the painter, so it is not set again per string.
+  const KeptFont* textFont_ = nullptr;
+  std::optional<long> penColour_;
 };
 
 // Writes each call down, one line per call, for tests.

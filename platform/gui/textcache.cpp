@@ -3,6 +3,7 @@
 #include "platform/gui/font.h"
 
 #include <QApplication>
+#include <string_view>
 #include <unordered_map>
 
 namespace gui {
@@ -19,8 +20,34 @@ std::unordered_map<std::string, FontSlot>& Fonts() {
   return fonts;
 }
 
-// Key: the compound name, a NUL, the text (a font name holds no NUL).
-using TextMap = std::unordered_map<std::string, KeptText>;
+// Key: the font's kept slot (its address stays while the font is kept, and
+// the texts go when it does) and the text. Looked up through a view, so a
+// lookup copies nothing.
+struct TextKey {
+  const KeptFont* font;
+  std::string text;
+};
+struct TextKeyView {
+  const KeptFont* font;
+  std::string_view text;
+};
+struct TextKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(const TextKeyView& k) const {
+    return std::hash<std::string_view>{}(k.text) ^ (std::hash<const void*>{}(k.font) * 31);
+  }
+  std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.font, k.text}); }
+};
+struct TextKeyEqual {
+  using is_transparent = void;
+  static TextKeyView View(const TextKey& k) { return {k.font, k.text}; }
+  static TextKeyView View(const TextKeyView& k) { return k; }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return View(a).font == View(b).font && View(a).text == View(b).text;
+  }
+};
+using TextMap = std::unordered_map<TextKey, KeptText, TextKeyHash, TextKeyEqual>;
 
 // Two generations: a full current one becomes the previous one, and a text
 // found there moves back into the current one. What is drawn at every
@@ -50,17 +77,21 @@ const KeptFont& FontOf(const std::string& compound) {
   }
   if (it == fonts.end()) {
     const QFont font = ToQFont(compound);
-    it = fonts.emplace(compound, FontSlot{{font, QFontMetricsF(font)}, ParseFontName(compound).has_value()}).first;
+    const QFontMetricsF metrics(font);
+    it = fonts
+             .emplace(compound, FontSlot{{font, metrics, metrics.ascent(), metrics.descent()},
+                                         ParseFontName(compound).has_value()})
+             .first;
   }
   return it->second.kept;
 }
 
-KeptText& TextOf(const std::string& compound, const KeptFont& font, const std::string& text) {
+namespace {
+
+// The kept entry of a text, made empty when the text is new.
+KeptText& Kept(const KeptFont& font, const std::string& text) {
   auto& texts = Texts();
-  std::string key;
-  key.reserve(compound.size() + 1 + text.size());
-  key.append(compound).push_back('\0');
-  key.append(text);
+  const TextKeyView key{&font, text};
   if (auto it = texts.current.find(key); it != texts.current.end()) return it->second;
   if (texts.current.size() >= kKeptTexts) {
     texts.previous = std::move(texts.current);
@@ -68,21 +99,30 @@ KeptText& TextOf(const std::string& compound, const KeptFont& font, const std::s
   }
   if (auto it = texts.previous.find(key); it != texts.previous.end())
     return texts.current.insert(texts.previous.extract(it)).position->second;
-  KeptText kept;
-  kept.width = font.metrics.horizontalAdvance(QString::fromStdString(text));
-  return texts.current.emplace(std::move(key), std::move(kept)).first->second;
+  return texts.current.emplace(TextKey{&font, text}, KeptText()).first->second;
 }
 
-const QTextLayout& Layout(KeptText& kept, const KeptFont& font, const std::string& text) {
+}  // namespace
+
+KeptText& TextOf(const KeptFont& font, const std::string& text) {
+  KeptText& kept = Kept(font, text);
+  if (!kept.width) kept.width = font.metrics.horizontalAdvance(QString::fromStdString(text));
+  return kept;
+}
+
+KeptText& LaidOutText(const KeptFont& font, const std::string& text) {
+  KeptText& kept = Kept(font, text);
   if (!kept.layout) {
     kept.layout = std::make_unique<QTextLayout>(QString::fromStdString(text), font.font);
     kept.layout->setCacheEnabled(true);
     kept.layout->beginLayout();
     const QTextLine line = kept.layout->createLine();
     kept.layout->endLayout();
-    kept.ascent = line.isValid() ? line.ascent() : font.metrics.ascent();
+    kept.ascent = line.isValid() ? line.ascent() : font.ascent;
+    // The line's advance is the width the metrics give: the same shaping.
+    if (!kept.width) kept.width = line.isValid() ? line.horizontalAdvance() : 0.0;
   }
-  return *kept.layout;
+  return kept;
 }
 
 std::size_t KeptTextCount() { return Texts().current.size() + Texts().previous.size(); }

@@ -25,6 +25,7 @@
 #include <QTextLayout>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gui {
@@ -32,11 +33,12 @@ namespace gui {
 struct KeptFont {
   QFont font;
   QFontMetricsF metrics;
+  double ascent, descent;  // the metrics', asked once
 };
 
 struct KeptText {
-  double width = 0;
-  // Laid out at its first drawing (Layout).
+  std::optional<double> width;
+  // Laid out at its first drawing (LaidOutText).
   std::unique_ptr<QTextLayout> layout;
   double ascent = 0;  // from the layout's top down to its baseline
 };
@@ -44,10 +46,11 @@ struct KeptText {
 inline constexpr std::size_t kKeptTexts = 4096;
 
 const KeptFont& FontOf(const std::string& compound);
-// `font` is FontOf(compound).
-KeptText& TextOf(const std::string& compound, const KeptFont& font, const std::string& text);
-// The layout of `text`, kept as `kept`: made on the first call.
-const QTextLayout& Layout(KeptText& kept, const KeptFont& font, const std::string& text);
+// `font` is a font FontOf returned. The text with its width.
+KeptText& TextOf(const KeptFont& font, const std::string& text);
+// The text with its width and its layout, made at the first call. A text
+// drawn before it is measured is shaped once, for both.
+KeptText& LaidOutText(const KeptFont& font, const std::string& text);
 
 // How many texts are kept now (for tests).
 std::size_t KeptTextCount();

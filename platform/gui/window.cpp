@@ -6,6 +6,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/private/bridge.h"
+#include "platform/gui/private/paintwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,6 +79,7 @@ bool Window::Create() {
 void Window::DetachAll() {
   for (Window* c : children_) c->DetachAll();
   if (bridge_) bridge_->Detach();
+  PaintWidget::Forget(widget_);
   bridge_ = nullptr;
   widget_ = nullptr;
 }
@@ -87,6 +89,7 @@ void Window::Destroy() {
   for (Window* c : children_) c->Destroy();
   QWidget* w = widget_;
   if (bridge_) bridge_->Detach();
+  PaintWidget::Forget(w);
   bridge_ = nullptr;
   widget_ = nullptr;
   // Later, not now: Destroy is often called from inside one of the widget's

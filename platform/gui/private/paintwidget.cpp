@@ -10,9 +10,12 @@ namespace gui {
 
 PaintWidget::PaintWidget(Window* window, QWidget* parent) : QWidget(parent), window_(window) {}
 
+void PaintWidget::Forget(QWidget* widget) {
+  if (auto* w = dynamic_cast<PaintWidget*>(widget)) w->window_ = nullptr;
+}
+
 void PaintWidget::paintEvent(QPaintEvent* event) {
-  // The window may be gone while Qt still repaints the widget it left.
-  if (Window::Of(this) != window_) return;
+  if (!window_) return;
   QPainter p(this);
   const QRect r = event->rect();
   const double h = height();

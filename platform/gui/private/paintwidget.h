@@ -12,6 +12,9 @@ class Window;
 class PaintWidget : public QWidget {
  public:
   PaintWidget(Window* window, QWidget* parent);
+  // The window has let go of this widget: nothing is painted through it any
+  // more (Qt may still repaint the widget before deleting it).
+  static void Forget(QWidget* widget);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -56,10 +56,25 @@ TEST_F(TextCacheTest, MeasuresAsAFreshFont) {
   }
 }
 
+// A text drawn before it is measured takes its width from its layout: the
+// same as the metrics give.
+TEST_F(TextCacheTest, ALaidOutTextMeasuresAsAFreshFont) {
+  for (const auto& font : kFonts) {
+    const QFontMetricsF fresh(ToQFont(font));
+    for (const auto& text : Texts()) {
+      const std::string drawnFirst = "Drawn " + text;
+      EXPECT_EQ(*LaidOutText(FontOf(font), drawnFirst).width,
+                fresh.horizontalAdvance(QString::fromStdString(drawnFirst)))
+          << font << " '" << drawnFirst << "'";
+    }
+    EXPECT_EQ(*LaidOutText(FontOf(font), "").width, 0) << font;
+  }
+}
+
 // How a text was drawn before fonts and texts were kept: the font made from
 // its name, the text measured, then drawn by drawText.
 void FreshStringAt(QPainter& p, double pageHeight, const std::string& font, const StringAttr& a, Point at,
-                   const std::string& text) {
+                   const std::string& text, QColor colour = QColor(0, 0, 128)) {
   const QFont f = ToQFont(font);
   const QFontMetricsF m(f);
   const QString s = QString::fromStdString(text);
@@ -71,7 +86,7 @@ void FreshStringAt(QPainter& p, double pageHeight, const std::string& font, cons
                                                  : 0;
   p.save();
   p.setFont(f);
-  p.setPen(QColor(0, 0, 128));
+  p.setPen(colour);
   p.translate(at.x, pageHeight - 1 - at.y);
   p.rotate(-std::atan2(a.direction.y, a.direction.x) * 180 / M_PI);
   p.drawText(QPointF(dx, dy), s);
@@ -115,6 +130,55 @@ TEST_F(TextCacheTest, DrawsThePixelsOfAFreshFont) {
   EXPECT_EQ(compared, 2 * 6 * 6 * 3 * 4 * 2);
 }
 
+// A table button draws several strings in turn, in other fonts and colours,
+// with boxes between: each draws as it would alone.
+TEST_F(TextCacheTest, StringsDrawnInTurnDrawAsEachAlone) {
+  const Size page{160, 60};
+  struct Step {
+    std::string font;
+    QColor colour;
+    Point direction;
+    Point at;
+    std::string text;
+  };
+  const std::vector<Step> steps = {
+      {"", QColor(0, 0, 0), {1, 0}, {4, 40}, "Sto 12"},
+      {"8.MS Sans Serif Bold", QColor(0, 0, 0), {1, 0}, {6, 20}, "Marko Petrović"},
+      {"12.Calibri Bold", QColor(200, 0, 0), {1, 0}, {6, 50}, "  3"},
+      {"12.Calibri Bold", QColor(200, 0, 0), {0, 1}, {120, 5}, "1,250.50"},
+      {"", QColor(0, 90, 0), {1, 0}, {30, 8}, "a\tb"},
+      {"10.Arial", QColor(0, 90, 0), {1, 0}, {90, 30}, "kraj"},
+  };
+  QImage kept(160, 60, QImage::Format_RGB32), fresh(160, 60, QImage::Format_RGB32);
+  kept.fill(Qt::white);
+  fresh.fill(Qt::white);
+  {
+    QPainter qp(&kept);
+    QtPainter p(qp, page, "10.Arial");
+    for (const Step& s : steps) {
+      p.SetFont(s.font);
+      p.SetStringAttr({MakeRgbColour(s.colour.red(), s.colour.green(), s.colour.blue()), HAlign::Left, VAlign::Top,
+                       s.direction});
+      p.StringAt(s.at, s.text);
+      p.SetLineColour(MakeRgbColour(0, 0, 255));
+      p.SetAreaColour(MakeRgbColour(255, 255, 0));
+      p.Box({s.at.x, 0}, {s.at.x + 3, 3}, Fill::OutlineArea);
+    }
+  }
+  {
+    QPainter qp(&fresh);
+    for (const Step& s : steps) {
+      FreshStringAt(qp, page.height, s.font.empty() ? "10.Arial" : s.font, {0, HAlign::Left, VAlign::Top, s.direction},
+                    s.at, s.text, s.colour);
+      qp.setPen(QPen(QColor(0, 0, 255), 1));
+      qp.setBrush(QColor(255, 255, 0));
+      qp.drawRect(QRectF(s.at.x, page.height - 1 - 3, 3, 3));
+      qp.setBrush(Qt::NoBrush);
+    }
+  }
+  EXPECT_EQ(kept, fresh);
+}
+
 TEST_F(TextCacheTest, KeepsAtMostItsBoundAndStaysRight) {
   const std::string font = "10.Arial";
   const QFontMetricsF fresh(ToQFont(font));
@@ -133,11 +197,11 @@ TEST_F(TextCacheTest, TextsDrawnAtEveryRefreshOutliveThePassingOnes) {
   const auto name = [](int table) { return "Sto " + std::to_string(table); };
   for (int round = 0; round < 6; ++round) {
     for (int table = 0; table < 1000; ++table) {
-      KeptText& text = TextOf(font, kept, name(table));
+      KeptText& text = TextOf(kept, name(table));
       if (round > 0) ASSERT_NE(text.layout, nullptr) << name(table) << " made anew in round " << round;
-      Layout(text, kept, name(table));
-      TextOf(font, kept, std::to_string(round) + "," + std::to_string(table) + ".00");
-      TextOf(font, kept, std::to_string(round * 1000 + table));
+      LaidOutText(kept, name(table));
+      TextOf(kept, std::to_string(round) + "," + std::to_string(table) + ".00");
+      TextOf(kept, std::to_string(round * 1000 + table));
     }
   }
   EXPECT_LE(KeptTextCount(), 2 * kKeptTexts);
