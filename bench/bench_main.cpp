@@ -10,16 +10,36 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// The growth line follows the plain console table only: another format or
+// the tabular counters are left to the library's own reporter.
+bool PlainConsoleTable(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console") return false;
+    if (arg.starts_with("--benchmark_counters_tabular") && arg != "--benchmark_counters_tabular=false") return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Windows are measured, not looked at: the same platform on every run.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   bench::InstallBoxes();
+  const bool plain = PlainConsoleTable(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::GrowthReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (plain)
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  else
+    benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }
