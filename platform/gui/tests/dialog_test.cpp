@@ -7,7 +7,9 @@
 #include "platform/gui/static.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -206,6 +208,27 @@ TEST_F(DialogTest, PostsToADestroyedWindowAreDropped) {
   button.reset();
   ProcessEvents();
   EXPECT_EQ(presses, 0);
+}
+
+// Destroy leaves the widget for Qt to delete later; painted meanwhile, it
+// draws nothing through the window that let it go, whether that window is
+// still there or deleted.
+TEST_F(DialogTest, AWidgetLeftByItsWindowPaintsNothing) {
+  Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200});
+  auto pad = std::make_unique<Static>(&dlg, nullptr, Point{10, 10}, Size{80, 30});
+  int paints = 0;
+  pad->Paint = [&](Painter&, const Rect&) { ++paints; };
+  ASSERT_TRUE(dlg.Create() && pad->Create());
+  const QPointer<QWidget> widget = pad->Widget();
+  QImage image(80, 30, QImage::Format_RGB32);
+  widget->render(&image);
+  ASSERT_EQ(paints, 1);
+  pad->Destroy();
+  ASSERT_FALSE(widget.isNull());
+  widget->render(&image);
+  pad.reset();
+  widget->render(&image);
+  EXPECT_EQ(paints, 1);
 }
 
 TEST_F(DialogTest, ClicksArriveInYUpPositions) {
