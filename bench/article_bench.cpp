@@ -184,7 +184,8 @@ void ArticleKeyToLine(benchmark::State& state) {
     // The orders go as they came: the demo restaurant has none.
     std::string ids;
     for (const std::string& dokid : stored) ids += (ids.empty() ? "'" : ",'") + dokid + "'";
-    PGEXEC(oPg, "delete from kasa_stav where dokid in (" + ids + "); delete from kasa_dok where dokid in (" + ids + ");");
+    PGEXEC(oPg, "delete from kasa_stav where dokid in (" + ids + ");"
+                "delete from kasa_dok where dokid in (" + ids + ");");
   }
   floor.Clean();
   bench::Compact("kasa_stav, kasa_dok");

@@ -31,7 +31,8 @@ void GrowthReporter::Finalize() {
   const auto small = timings_.find(kSmall), large = timings_.find(kLarge);
   if (small != timings_.end() && large != timings_.end() && small->second.time > 0) {
     std::ostream& out = GetOutputStream();
-    out << std::fixed << std::setprecision(2) << "Hall refresh growth from 200 to 1000 tables: x" << large->second.time / small->second.time;
+    out << std::fixed << std::setprecision(2)
+        << "Hall refresh growth from 200 to 1000 tables: x" << large->second.time / small->second.time;
     if (small->second.floorUs > 0) out << " (its floor: x" << large->second.floorUs / small->second.floorUs << ")";
     out << "\n";
   }
