@@ -27,6 +27,11 @@ create table posl_obrazac.kasa_dok (
   pl_ost    numeric(14,2) not null default 0,
   stt       boolean not null default false,
   stt_fp    boolean not null default false,
+  -- A receipt to be fiscal waits here until the device shows what it did:
+  -- 1 stored, nothing sent; 2 sent (the device may hold its open receipt);
+  -- 3 payment or close sent while the device held it open with the whole
+  -- amount. stt_fp turns true only on the device's word; 0 once settled.
+  fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 3),
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',
   partner   varchar(10) not null default '',
@@ -34,6 +39,7 @@ create table posl_obrazac.kasa_dok (
   unique (kid, dokid)
 );
 create index kasa_dok_sto on posl_obrazac.kasa_dok (reon, sto) where vd = '258' and not stt;
+create index kasa_dok_fp_ceka on posl_obrazac.kasa_dok (kid, objekat) where fp_ceka > 0;
 
 -- Lines of a document; dokstav numbers them within the document.
 create table posl_obrazac.kasa_stav (

@@ -124,10 +124,10 @@ begin
   visak := uplaceno - ukupno;
 
   insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos,
-                        pl_got, pl_cek, pl_kre, pl_ost, stt_fp, partner, isecak)
+                        pl_got, pl_cek, pl_kre, pl_ost, stt_fp, fp_ceka, partner, isecak)
   values (p_klijent, p_objekat, '255', lpad(broj_rac::text, 6, '0'), magacin_por, p_tip,
           p_konobar, p_reon, p_sto, ukupno, coalesce(p_got, 0) - visak, coalesce(p_cek, 0),
-          coalesce(p_kre, 0), coalesce(p_ost, 0), coalesce(p_fp, false),
+          coalesce(p_kre, 0), coalesce(p_ost, 0), false, case when coalesce(p_fp, false) then 1 else 0 end,
           coalesce(p_partner, ''), coalesce(p_isecak, 0))
   returning dokid into racun;
 
@@ -403,4 +403,28 @@ begin
 exception when others then
   perform funkcije.master_zatvori();
   raise;
+end $$;
+
+-- The mirror fp_artikli belongs to one device: when the device named is
+-- another than the one the mirror was programmed into, the mirror is emptied
+-- (the new device holds none of its PLUs) and belongs to the new one. True
+-- when it was emptied.
+create or replace function funkcije.fp_ogledalo(p_uredjaj text) returns boolean
+language plpgsql as $$
+declare
+  bio text;
+begin
+  perform pg_advisory_xact_lock(hashtext('fp_ogledalo'));
+  select uredjaj into bio from public.fp_uredjaj;
+  if bio is not distinct from p_uredjaj then
+    return false;
+  end if;
+  insert into public.fp_uredjaj (uredjaj) values (p_uredjaj)
+    on conflict (jedan) do update set uredjaj = excluded.uredjaj;
+  -- A database made before the mirror kept its device: its rows stay.
+  if bio is null then
+    return false;
+  end if;
+  delete from public.fp_artikli;
+  return true;
 end $$;

@@ -14,6 +14,7 @@
 // Pos_Driver) in a closed table of known driver classes (MakeDriver).
 #pragma once
 
+#include "brimvel/fiscal/receiptevidence.h"
 #include "didizev/date.h"
 #include "didizev/decimal.h"
 #include "didizev/ttype.h"
@@ -33,6 +34,7 @@ class Window;
 namespace brimvel {
 
 class TFpArtikli;  // the device-article dialog
+struct ReceiptLine;
 
 // A run-time error of making a driver: what went wrong, and in which operation.
 struct RunError {
@@ -46,10 +48,13 @@ struct FpClock {
   std::string time;  // "HH:MM:SS"
 };
 
-// What RacunInfo tells: a fiscal receipt left open on the device, and its amount.
+// What RacunInfo tells: a fiscal receipt left open on the device, and its
+// amount still due; paid is what the device has taken on it so far (0 where
+// the device does not say).
 struct FpOpenReceipt {
   bool open = false;
   didizev::Decimal amount;
+  didizev::Decimal paid;
 };
 
 class TFpDriver {
@@ -112,6 +117,33 @@ class TFpDriver {
   // Whether the driver offers the two operations not every device has.
   virtual bool OffersArtikalBrisi() const { return false; }
   virtual bool OffersTekst() const { return false; }
+
+  // ---- the confirmed receipt road (receiptroad.h) ----
+  // Whether the driver answers for its receipts through ReceiptState. One
+  // that does not is judged by what Racun returns alone.
+  virtual bool AnswersReceiptState() const { return false; }
+  // The device's own word on its receipt, asked now: nothing when no valid
+  // reply came.
+  virtual std::optional<FpOpenReceipt> ReceiptState() { return std::nullopt; }
+  // Voids the receipt open on the device; false where the device cannot.
+  virtual bool VoidReceipt() { return false; }
+  // Sells one more line on the open receipt (finishing one cut short).
+  virtual bool SellLine(const ReceiptLine& /*line*/) { return false; }
+  // Pays the open receipt by kind and closes it; true when the device
+  // confirmed the close.
+  virtual bool PayReceipt(const ReceiptPayment& p) { return RacunPlati(p.Total()); }
+  // The order in which the driver sends the kinds of a payment.
+  virtual std::vector<PayKind> PaymentOrder() const { return {PayKind::Card, PayKind::Cheque, PayKind::Cash}; }
+
+  // Set by the road while a receipt is on its way: the driver tells it the
+  // step it is about to take (with the payment it is about to send for
+  // Closing) before it sends the command, and goes on only on true.
+  std::function<bool(PendingStep, const ReceiptPayment&)> OnReceiptStep;
+
+ protected:
+  bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
+    return !OnReceiptStep || OnReceiptStep(step, payment);
+  }
 };
 
 using DriverRef = std::unique_ptr<TFpDriver>;

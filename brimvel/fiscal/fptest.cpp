@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "didizev/texthelpers.h"
@@ -145,11 +146,13 @@ didizev::Value TFpTest::Racun(gui::Window* oParent, const std::string& cDokId, d
   // each mirror row and each receipt line.
   ReceiptHooks hooks;
   hooks.afterMirrorRow = [this] { Message(); };
-  hooks.deviceStep = [this](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-    for (std::size_t n = 1; n <= lines.size(); ++n) {
+  hooks.deviceStep = [this, &oPay](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
+    step.issued = MarkStep(PendingStep::Sent);
+    for (std::size_t n = 1; step.issued && n <= lines.size(); ++n) {
       step.bar.SetData(static_cast<long>(n));
       Message();
     }
+    step.issued = step.issued && MarkStep(PendingStep::Closing, PaymentOf(oPay));
   };
   return RunReceipt(oParent, cDokId, oPay, hooks);
 }

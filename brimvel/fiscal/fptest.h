@@ -40,6 +40,9 @@ class TFpTest : public TFpDriver {
   bool RacunPlati(const didizev::Decimal& amount) override;
   bool Tekst(const std::vector<std::string>& aLines) override;
   bool OffersTekst() const override { return true; }
+  // The imagined device never keeps a receipt open.
+  bool AnswersReceiptState() const override { return true; }
+  std::optional<FpOpenReceipt> ReceiptState() override { return RacunInfo(); }
 
   // One simulated exchange: Send, then Receive (about 60 ms).
   void Message();

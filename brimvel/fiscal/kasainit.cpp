@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
@@ -37,6 +38,8 @@ bool CheckOpenDevice(gui::Window* oParent, TFpDriver& fp, const PcNow& pc) {
   }
   if (std::labs(SecondsOfDay(pc.time) - SecondsOfDay(dt.time)) > kClockTolerance)
     MYMSGBOX(oParent, kBoxWarning, ClockWarningText(dt.time, pc.time));
+  // A device that answers for its receipts settles the pending ones first.
+  if (fp.AnswersReceiptState()) return SettlePending(fp, oParent);
   const FpOpenReceipt info = fp.RacunInfo();
   if (info.open) return CloseOpenReceipt(oParent, fp, info);
   return true;

@@ -23,7 +23,9 @@ struct PcNow {
 PcNow PcClockNow();
 
 // True when the configured device answers, its date is the PC's and no
-// fiscal receipt is left open (or the open one was paid on request). Every
+// fiscal receipt is left open (or the open one was paid on request); a
+// device that answers for its receipts first settles this till's pending
+// receipts (receiptroad.h). Every
 // message is shown over oParent. `now` is the PC's clock (tests give their own).
 bool KASAINIT(gui::Window* oParent, const std::function<PcNow()>& now = PcClockNow);
 

@@ -90,7 +90,20 @@ void UpdateRow(const std::string& sql, const Value& plu, const Value& cena, cons
 
 }  // namespace
 
+std::string MirrorDevice() {
+  std::string id;
+  for (const char* name : {"Pos_Driver", "Pos_Port", "Pos_Ip", "Pos_File"})
+    id += didizev::AllTrim(didizev::Var2Char(SysPos().Get(name))) + "|";
+  return id;
+}
+
 void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar, vistel::TProgBar* priceBar) {
+  // PLUs programmed into another device mean nothing on this one.
+  auto owner = TQuery::New();
+  owner->Query = "select fp_ogledalo($UREDJAJ);";
+  owner->Set("Uredjaj", MirrorDevice());
+  sqlgate::PGGET(nullptr, owner);
+
   // Articles of the document whose name the mirror does not hold yet.
   sqlgate::PGEXEC(nullptr, DocumentQuery(dokId, {"insert into fp_artikli (naziv,sifra,jm,tarifa)",
                                                  "select a.naziv, a.sifra, a.jm, t.fp_tarifa",

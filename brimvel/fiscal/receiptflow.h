@@ -94,11 +94,15 @@ struct ReceiptHooks {
 didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didizev::TType& oPay,
                           const ReceiptHooks& hooks);
 
-// The steps on their own (bars may be null): new articles into the mirror,
-// numbering, carried prices; then the lines.
+// The steps on their own (bars may be null): the mirror emptied when it was
+// programmed into another device than the one the settings name, new
+// articles into the mirror, numbering, carried prices; then the lines.
 void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar,
                 vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
+// The device the settings name, as the mirror records its owner: driver,
+// port, address and folder.
+std::string MirrorDevice();
 
 // The cashier as a receipt names them: SysUsr's first and last name, each
 // trimmed, joined by one blank.

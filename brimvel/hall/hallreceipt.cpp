@@ -25,46 +25,12 @@ ReceiptRequest Request(long reon, long sto, const std::string& konobar, const st
   return r;
 }
 
-// The amounts of a payment record that the receipt stores.
-struct Payment {
-  Decimal got, cek, kre, ost;
-  explicit Payment(const TType& pay)
-      : got(Amount(pay, "Got")), cek(Amount(pay, "Cek")), kre(Amount(pay, "Kre")),
-        ost(Amount(pay, "Ost") + Amount(pay, "Rac")) {}
-  bool operator==(const Payment&) const = default;
-};
-
-TType Record(const Value& pairs) {
-  TType pay;
-  pay.SetData(pairs);
-  return pay;
-}
-
-// Cash is kept net of the change, as the receipt statement stores it.
-bool StorePayment(const std::string& dokId, const Payment& p) {
-  auto q = HallQuery({"update kasa_dok set pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, "
-                      "pl_kre=$KRE, pl_ost=$OST",
-                      "where kid=$KLIJENT and dokid=$DOKID;"});
-  q->Set("DokId", dokId);
-  q->Set("Got", p.got);
-  q->Set("Cek", p.cek);
-  q->Set("Kre", p.kre);
-  q->Set("Ost", p.ost);
-  return sqlgate::PGEXEC(nullptr, q);
-}
-
-bool MarkNotFiscal(const std::string& dokId) {
-  auto q = HallQuery({"update kasa_dok set stt_fp=false", "where kid=$KLIJENT and dokid=$DOKID;"});
-  q->Set("DokId", dokId);
-  return sqlgate::PGEXEC(nullptr, q);
-}
-
 }  // namespace
 
 ReceiptRequest PaymentRequest(long reon, long sto, const std::string& konobar, const std::vector<std::string>& ids,
                               const TType& outParam, bool fiscal) {
   ReceiptRequest r = Request(reon, sto, konobar, ids);
-  const Payment p(outParam);
+  const ReceiptPayment p = PaymentOf(outParam);
   r.tip = didizev::AllTrim(TextOf(outParam.Get("Tip")));
   r.partner = TextOf(outParam.Get("Partner"));
   r.isecak = Amount(outParam, "Isecak");
@@ -109,18 +75,7 @@ std::string StoreReceipt(const ReceiptRequest& r) {
 }
 
 bool IssueFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const Value& payData) {
-  // Read before the driver works on its copy, which may share the pairs.
-  const Payment stored(Record(payData));
-  TType copy = Record(payData);
-  const Value back = driver.Racun(parent, dokId, copy);
-  if (back.IsNil()) {
-    MarkNotFiscal(dokId);
-    MYMSGBOX(parent, kBoxError, kNotIssuedText);
-    return false;
-  }
-  const Payment corrected(Record(back));
-  if (!(corrected == stored)) StorePayment(dokId, corrected);
-  return true;
+  return IssueConfirmed(driver, parent, dokId, payData) == FiscalResult::Issued;
 }
 
 }  // namespace brimvel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "didizev/decimal.h"
 #include "didizev/tquery.h"
 #include "didizev/ttype.h"
@@ -51,13 +52,10 @@ std::shared_ptr<didizev::TQuery> ReceiptStatement(const ReceiptRequest& r);
 // orders are never paid twice.
 std::string StoreReceipt(const ReceiptRequest& r);
 
-// The fiscal receipt of stored receipt `dokId` through the hall's driver,
-// which gets its own copy of the payment data ({name, value} pairs). When the
-// driver corrected the payment, the receipt keeps the corrected amounts. When
-// the device did not issue the receipt, the receipt is marked as not fiscal
-// and the user is told. True when the device issued it.
+// The fiscal receipt of stored receipt `dokId` through the hall's driver, on
+// the confirmed receipt road (receiptroad.h): the driver gets its own copy of
+// the payment data ({name, value} pairs), and the receipt keeps the payment
+// the device took. True when the device issued it.
 bool IssueFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const didizev::Value& payData);
-
-inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.";
 
 }  // namespace brimvel

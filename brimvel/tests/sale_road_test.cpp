@@ -10,6 +10,7 @@
 // an output function added for the test; the customer display is a simulated
 // device that writes down what it is sent.
 #include "brimvel/admin/viewreport.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/nfprint.h"
@@ -38,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -70,6 +73,17 @@ class TFpRoad : public TFpTest {
 
 // Names the database of a run started by another test.
 constexpr const char* kRoadDb = "POS_ROAD_DB";
+// Names the COM number of an FP600 the run sells on instead of the simulated device.
+constexpr const char* kRoadPort = "POS_ROAD_PORT";
+
+// The settings of an FP600 on COM `port`.
+void UseFp600(int port) {
+  SysPos().Set("Pos_Driver", "Fp600");
+  SysPos().Set("Pos_Port", port);
+  SysPos().Set("Pos_Speed", 19200);
+  SysPos().Set("Pos_Ip", "");
+  SysPos().Set("Pos_File", "");
+}
 
 // A slip with its date and times made fixed.
 std::string Undated(const std::string& slip) {
@@ -104,6 +118,7 @@ class SaleRoad : public ::testing::Test {
     TestApp();
     ResetSysRecords();
     TFpRoad::Display().clear();
+    if (const char* port = std::getenv(kRoadPort)) configure = [p = std::atoi(port)] { UseFp600(p); };
     // A run started by another test to be ended mid-order uses that test's database.
     if (const char* given = std::getenv(kRoadDb)) {
       database.Use(given);
@@ -157,8 +172,8 @@ class SaleRoad : public ::testing::Test {
     });
     APPSYS();
     DBESYS();
-    ran = MAIN("", database.Params(), [] {
-      SysPos().Set("Pos_Driver", "FpRoad");
+    ran = MAIN("", database.Params(), [this] {
+      configure();
       SysPos().Set("Nfp_Driver", "NfRoad");
       return MAINDISP();
     });
@@ -254,6 +269,8 @@ class SaleRoad : public ::testing::Test {
                              }};
   gui::ScriptedAnswerer boxes;
   bool ran = false;
+  // The fiscal device the program is set to.
+  std::function<void()> configure = [] { SysPos().Set("Pos_Driver", "FpRoad"); };
 };
 
 TEST_F(SaleRoad, OrderOfFourLinesStoredWithItsSlipsAndPaidInCashAsFiscal) {
@@ -479,6 +496,87 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
   EXPECT_EQ(Text("select string_agg(sifra||': '||porudzbina||' '||iznos, ', ' order by sifra) from stolovi "
                  "where reon=1 and sifra in (3,5);"),
             "3: 0 0.00, 5: 1 180.00");
+}
+
+// The first half of the next test: the program, in a process of its own,
+// takes an order of two lines at table 5 and pays it as fiscal on an FP600,
+// and is killed while the device prints the receipt.
+TEST_F(SaleRoad, DISABLED_FiscalPaymentWhenTheProgramIsKilled) {
+  if (std::getenv(kRoadDb) == nullptr) GTEST_SKIP() << "only run by the test that kills it";
+  Walk([](TReon& hall) {
+    Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) {
+      Type(s, "000401");  // one Espreso
+      Type(s, "000104");  // one Sremska kobasica
+    });
+    Pay(hall, [](TNaplata& dlg) { Touch(dlg.BtnOk.get()); });
+  });
+}
+
+// The program is killed after the device took the receipt's second line;
+// started again, its device check finishes that receipt with the cashier's
+// leave, and the database stores as fiscal exactly what the device printed.
+TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextStart) {
+  constexpr int kPort = 16;
+  serial::testing::FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  testing::Fp600Device device;
+  char now[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(now, sizeof now, "%d-%m-%y %H:%M:%S", &tm);
+  device.clock = now;
+  std::atomic<bool> cut{false};
+  device.intercept = [&device, &cut, lines = 0](const testing::Request& r) mutable -> std::optional<serial::testing::Reply> {
+    if (r.cmd != 52 || ++lines != 2) return std::nullopt;
+    serial::testing::Reply reply = device.Respond(r);
+    device.lost = true;  // nothing more is answered until the program is gone
+    cut = true;
+    return reply;
+  };
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+
+  const std::string filter = "--gtest_filter=SaleRoad.DISABLED_FiscalPaymentWhenTheProgramIsKilled";
+  std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> env = {std::string(kRoadDb) + "=" + database.Name(),
+                                  std::string(kRoadPort) + "=" + std::to_string(kPort),
+                                  "POS_COM" + std::to_string(kPort) + "=" + fake.Path()};
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
+  pid_t first = 0;
+  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+  for (int i = 0; i < 1800 && !cut; ++i) usleep(100000);
+  int status = 0;
+  kill(first, SIGKILL);
+  waitpid(first, &status, 0);
+  ASSERT_TRUE(cut) << "the first run never reached the receipt's second line";
+
+  // Killed inside the receipt: the device holds it open, the receipt waits.
+  EXPECT_TRUE(device.open);
+  EXPECT_TRUE(device.closed.empty());
+  EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
+            "660.00 false 2");
+
+  // Started again: the check before the hall finishes the receipt.
+  device.intercept = nullptr;
+  device.lost = false;
+  configure = [] { UseFp600(kPort); };
+  boxes.answers = {2};  // "Da": finish it
+  Walk([](TReon&) {});
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(device.closed.size(), 1u);
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(device.closed[0], "66000 2 66000/0/0");
+  EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka||' '||pl_got, ',') from kasa_dok "
+                 "where vd='255';"),
+            "660.00 true 0 660.00");
 }
 
 // The other ways a table's orders are settled, and a payment given up.

@@ -27,12 +27,13 @@ select is(
   '001255000001', 'the receipt id is till code, "255" and the next six-digit number');
 
 select results_eq(
-  $$select vd, tip, kasir, reon, sto, magacin, iznos, pl_got, pl_cek, pl_kre, pl_ost, stt_fp, isecak, partner
+  $$select vd, tip, kasir, reon, sto, magacin, iznos, pl_got, pl_cek, pl_kre, pl_ost, stt_fp, fp_ceka, isecak,
+            partner
       from kasa_dok where kid = '9T4' and dokid = '001255000001'$$,
   $$values ('255'::varchar, 'S'::varchar, '01'::varchar, 9101, 1, '003'::varchar, 350.00::numeric(14,2),
             50.00::numeric(14,2), 0.00::numeric(14,2), 300.00::numeric(14,2), 0.00::numeric(14,2),
-            true, 123::numeric(10), ''::varchar)$$,
-  'the receipt holds the orders'' total and the payments, cash net of change');
+            false, 1::smallint, 123::numeric(10), ''::varchar)$$,
+  'the receipt holds the orders'' total and the payments, cash net of change; a fiscal one waits for the device');
 
 select results_eq(
   $$select dokstav, sifra, kol, cena, iznos from kasa_stav where kid = '9T4' and dokid = '001255000001' order by dokstav$$,
@@ -100,8 +101,8 @@ select is(
   (select porudzbina('9T4', '001', 9101.0, 1, '01', 'S', '', 0, 0, 60.0, 0, 0, '{"001258000003"}', false)),
   '001255000002', 'the next receipt of the till takes the next number');
 select results_eq(
-  $$select iznos, pl_got, pl_cek, stt_fp from kasa_dok where kid = '9T4' and dokid = '001255000002'$$,
-  $$values (50.00::numeric(14,2), -10.00::numeric(14,2), 60.00::numeric(14,2), false)$$,
+  $$select iznos, pl_got, pl_cek, stt_fp, fp_ceka from kasa_dok where kid = '9T4' and dokid = '001255000002'$$,
+  $$values (50.00::numeric(14,2), -10.00::numeric(14,2), 60.00::numeric(14,2), false, 0::smallint)$$,
   'change on a cheque overpayment is taken from the cash');
 select results_eq($$select porudzbina, iznos, konobar from stolovi where reon = 9101 and sifra = 1$$,
   $$values (0, 0.00::numeric(14,2), ''::varchar)$$,

@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kDefaultOperator = "6;6953,9";
 constexpr long kKeptPlu = 65000;  // deleting all articles leaves these and above
+constexpr std::size_t kMaxArticles = 100000;  // more than any PLU range of the family
 
 std::string Plu(const Decimal& plu) { return didizev::NUMTOSTR(plu, 0); }
 
@@ -187,6 +189,15 @@ std::vector<std::string> TFp600::ArticleRecord() const {
   return types;
 }
 
+// After a reply that did not come: the device is asked what it holds under
+// the PLU, and only an article of that name and price counts as taken.
+bool TFp600::HoldsArticle(const Decimal& plu, const std::string& naziv, const Decimal& cena) {
+  const auto held = PluGet(plu);
+  return held && held->cena == cena &&
+         didizev::AllTrim(held->naziv) ==
+             didizev::AllTrim(didizev::Left(FormatTxt(DeviceName(naziv), "CP_FPR", "CP_852", "*"), 30));
+}
+
 std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
   if (!Message("107", "R" + Plu(plu))) return std::nullopt;
   const auto record = Extract(ArticleRecord());
@@ -194,12 +205,17 @@ std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
   return ArticleFrom(record);
 }
 
+// The walk ends where the device says there are no more; a device that
+// keeps answering without moving on (the same or a lower PLU again) or past
+// any PLU it can hold ends it as failed.
 bool TFp600::ListArticles(std::vector<FpArticle>& articles) {
   for (const char* step = "F";; step = "N") {
     if (!Message("107", step)) return false;
     const auto record = Extract(ArticleRecord());
     if (!FlagAt(record, 0)) return true;
-    articles.push_back(ArticleFrom(record));
+    FpArticle a = ArticleFrom(record);
+    if ((!articles.empty() && a.plu <= articles.back().plu) || articles.size() >= kMaxArticles) return false;
+    articles.push_back(std::move(a));
   }
 }
 
@@ -219,7 +235,10 @@ bool TFp600::PluDelAll() {
     drop->Set("Plu", a.plu);
     sqlgate::PGEXEC(nullptr, drop);
   }
-  sqlgate::PGEXEC(nullptr, "delete from fp_artikli where plu is null;");
+  // Once the device holds no article below the kept ones, neither does the
+  // mirror, also rows the device never listed.
+  sqlgate::PGEXEC(nullptr, ok ? "delete from fp_artikli where plu is null or plu<" + std::to_string(kKeptPlu) + ";"
+                              : std::string("delete from fp_artikli where plu is null;"));
   if (ok)
     PlainBox("Svi artikli iz FP-a su obrisani.", "Obavestenje");
   else
@@ -261,13 +280,17 @@ bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
   return Message("52", SaleLineData(plu, kol));
 }
 
-// Any valid reply tells the state, also one whose status reports a device
-// error (paper out): a refused reading would show an open receipt as closed.
-FpOpenReceipt TFp600::TrsInfo() {
-  if (!Message("76", "T") && nError != framed::kDeviceError) return {false, Decimal()};
+// A valid reply tells the state, also one whose status says the paper is
+// out; a refused or missing one tells nothing (read as closed, it would show
+// an open receipt as closed).
+std::optional<FpOpenReceipt> TFp600::TrsState() {
+  if (!Message("76", "T") && !PaperOut()) return std::nullopt;
   const auto v = Extract({"L", "N", "N", "N"});
-  return {FlagAt(v, 0), ((NumberAt(v, 2) - NumberAt(v, 3)) / Decimal(100)).Round(2)};
+  const Decimal total = Hundredths(NumberAt(v, 2)), paid = Hundredths(NumberAt(v, 3));
+  return FpOpenReceipt{FlagAt(v, 0), total - paid, paid};
 }
+
+FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }
 
 Decimal TFp600::TrsSub() {
   if (!Message("51", "1")) return Decimal();
@@ -285,12 +308,12 @@ FpOpenReceipt TFp600::RacunInfo() { return TrsInfo(); }
 
 bool TFp600::RacunPlati(const Decimal& amount) { return TrsEnd(amount, Decimal(), Decimal()); }
 
-bool TFp600::CloseLeftReceipt(gui::Window* oParent) {
-  const FpOpenReceipt left = TrsInfo();
-  if (Lost()) return false;
-  if (!left.open) return true;
-  return MYMSGALERT(oParent, OpenReceiptQuestion(left.amount), {"Ne", "Da"}) == 2 && RacunPlati(left.amount);
-}
+std::optional<FpOpenReceipt> TFp600::ReceiptState() { return TrsState(); }
+
+bool TFp600::SellLine(const ReceiptLine& line) { return TrsLine(line.plu.Number(), line.kol.Number()); }
+
+// Transfer and voucher go as cheque: the device takes card, cheque and cash.
+bool TFp600::PayReceipt(const ReceiptPayment& p) { return TrsEnd(p.got, p.cek + p.ost, p.kre); }
 
 bool TFp600::CorrectPayment(gui::Window* oParent, TType& oPay, const Decimal& due) {
   if (KOREKTURA(oParent, oPay, due, "Korektura placanja", RunCorrection)) return true;
@@ -306,28 +329,35 @@ bool TFp600::CorrectPayment(gui::Window* oParent, TType& oPay, const Decimal& du
 
 bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                           ReceiptStep& step, TType& oPay) {
-  if (Lost() || !CloseLeftReceipt(oParent)) return false;
+  // A line the device has no article for would be missing from the receipt:
+  // nothing is sent then.
+  if (Lost() || !EveryLineOnDevice(oParent, lines) || !MarkStep(PendingStep::Sent)) return false;
   SendHeader(cDokId);
   const bool waits = PaperWaits();
   if (Lost() || (waits && !WaitForPaper(oParent)) || !TrsHdr(oParent)) return false;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (waits && !WaitForPaper(oParent)) return false;
     step.bar.SetData(static_cast<double>(n + 1));
-    TrsLine(lines[n].plu.Number(), lines[n].kol.Number());
-    // A device that went silent sells no further line; one that ran out of
-    // paper neither, unless the model waits for paper before the next one.
-    if (Lost() || (!waits && PaperOut())) return false;
+    // A line the device refused ends the receipt (it stays open, pending);
+    // a model that waits for paper took the line that ran the paper out.
+    if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
   }
   step.closeWindow();
-  const FpOpenReceipt info = TrsInfo();
-  if (Lost() || !CorrectPayment(oParent, oPay, info.amount)) return false;
+  const auto info = TrsState();
+  if (!info || !info->open || !CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
-  // Transfer and voucher go as cheque: the device takes card, cheque and cash.
-  TrsEnd(Amount(oPay, "Got"), Amount(oPay, "Cek") + Amount(oPay, "Rac") + Amount(oPay, "Ost"), Amount(oPay, "Kre"));
-  if (Lost()) return false;
-  const FpOpenReceipt after = TrsInfo();
-  if (Lost()) return false;
-  return !after.open || RacunPlati(after.amount);
+  const ReceiptPayment pay = PaymentOf(oPay);
+  // Issued only when the device confirms the close of the receipt it held.
+  return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
+}
+
+bool TFp600::EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines) {
+  for (const ReceiptLine& l : lines)
+    if (l.plu.Number() <= Decimal(0)) {
+      MYMSGBOX(oParent, kBoxError, NotOnDeviceText(l.naziv.IsText() ? l.naziv.Text() : std::string()));
+      return false;
+    }
+  return true;
 }
 
 Value TFp600::Racun(gui::Window* oParent, const std::string& cDokId, TType& oPay) {
@@ -336,9 +366,15 @@ Value TFp600::Racun(gui::Window* oParent, const std::string& cDokId, TType& oPay
   hooks.distinctNumbering = true;
   // Once the device is gone nothing more is sent to it.
   hooks.programArticle = [this](const MirrorRow& a) {
-    return !Lost() && PluAdd(a.plu.Number(), a.naziv.Text(), a.jm.Text(), a.tarifa, a.ncena.Number());
+    if (Lost()) return false;
+    if (PluAdd(a.plu.Number(), a.naziv.Text(), a.jm.Text(), a.tarifa, a.ncena.Number())) return true;
+    return nError == framed::kNoReply && HoldsArticle(a.plu.Number(), a.naziv.Text(), a.ncena.Number());
   };
-  hooks.programPrice = [this](const MirrorRow& a) { return !Lost() && PluPrc(a.plu.Number(), a.ncena.Number()); };
+  hooks.programPrice = [this](const MirrorRow& a) {
+    if (Lost()) return false;
+    if (PluPrc(a.plu.Number(), a.ncena.Number())) return true;
+    return nError == framed::kNoReply && HoldsArticle(a.plu.Number(), a.naziv.Text(), a.ncena.Number());
+  };
   hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
     step.issued = IssueReceipt(oParent, cDokId, lines, step, oPay);
   };

@@ -5,18 +5,20 @@
 // built from them. The models differ only in data: the daily report's layout
 // and the test article's PLU.
 //
-// The receipt (Racun) runs the shared receipt flow: the articles of the
-// document are programmed into the device (PLU, tax letter, price, name of 30)
-// and the mirror fp_artikli records only what the device confirmed; then the
-// cashier and document lines go into the header, the receipt is opened (48),
-// each line sold by PLU (52), the device's own total becomes the amount due
-// (76), the payment is corrected when it no longer passes the payment check
-// (KOREKTURA), paid by kind (53: card "D", cheque, transfer and voucher "C",
-// cash "P") and closed (56); what the device still reports open is paid in
-// cash. A receipt left open by an earlier failure is offered for closing
-// first. When the device stops answering, the paper wait or the correction is
-// given up, or the device would not open the receipt, Racun reports the
-// receipt as not issued (nil), so the hall stores it as non-fiscal.
+// The receipt (Racun) runs the shared receipt flow on the confirmed receipt
+// road (receiptroad.h): the articles of the document are programmed into the
+// device (PLU, tax letter, price, name of 30) and the mirror fp_artikli
+// records only what the device confirmed, or, when a reply did not come, what
+// reading the article back shows; a line without a device article stops the
+// receipt before anything is sent. Then the cashier and document number go
+// into the header, the receipt is opened (48), each line sold by PLU (52), the
+// device's own total becomes the amount due (76), the payment is corrected
+// when it no longer passes the payment check (KOREKTURA), paid by kind (53:
+// card "D", cheque, transfer and voucher "C", cash "P") and closed (56). Racun
+// reports the receipt issued only when the device confirmed the close of the
+// receipt it held open; at the first refusal or silence it stops and leaves
+// the device's state to the road. The device voids nothing: a receipt left
+// open is finished by the road.
 #pragma once
 
 #include "brimvel/fiscal/drivers/framedriver.h"
@@ -82,6 +84,10 @@ class TFp600 : public TFpFramed {
   bool Tekst(const std::vector<std::string>& aLines) override;
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
+  bool AnswersReceiptState() const override { return true; }
+  std::optional<FpOpenReceipt> ReceiptState() override;
+  bool SellLine(const ReceiptLine& line) override;
+  bool PayReceipt(const ReceiptPayment& p) override;
 
   // Cash in (above zero) or out: the three amounts the device reports after
   // it (0, 0, 0 when it did not take the command).
@@ -144,6 +150,8 @@ class TFp600 : public TFpFramed {
   virtual bool TrsHdr(gui::Window* oParent);
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
+  // The receipt's state from a valid reply to "76"; nothing without one.
+  std::optional<FpOpenReceipt> TrsState();
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
   // The data of one payment ("53").
@@ -183,8 +191,10 @@ class TFp600 : public TFpFramed {
   bool WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
                  const std::string& notice);
   bool WaitForPaper(gui::Window* oParent);
-  // A receipt left open on the device is closed first, when the cashier agrees.
-  bool CloseLeftReceipt(gui::Window* oParent);
+  // Every line has its device article; else the article is named.
+  bool EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines);
+  // The device holds this article under the PLU (read back after a lost reply).
+  bool HoldsArticle(const didizev::Decimal& plu, const std::string& naziv, const didizev::Decimal& cena);
   // The amount due corrected into oPay; false when the correction was left.
   bool CorrectPayment(gui::Window* oParent, didizev::TType& oPay, const didizev::Decimal& due);
 

@@ -468,7 +468,7 @@ bool TFpHcp::ArtikleBrisi() {
 FpOpenReceipt TFpHcp::RacunInfo() {
   // A receipt whose state could not be read is not reported as open.
   const auto state = TrsInfo();
-  return state ? FpOpenReceipt{state->open, state->amount} : FpOpenReceipt{};
+  return state ? FpOpenReceipt{state->open, state->amount, Decimal()} : FpOpenReceipt{};
 }
 
 bool TFpHcp::RacunPlati(const Decimal& amount) { return TrsEnd(amount); }

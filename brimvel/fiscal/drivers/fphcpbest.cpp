@@ -335,7 +335,7 @@ FpOpenReceipt TFpHcpBest::RacunInfo() {
     PlainBox(kNoReceiptStateText, "Paznja");
     return {};
   }
-  return {true, didizev::Val(rows.front().front()) / Decimal(100)};
+  return {true, didizev::Val(rows.front().front()) / Decimal(100), Decimal()};
 }
 
 bool TFpHcpBest::RacunPlati(const didizev::Decimal& amount) {

@@ -74,8 +74,8 @@ Reply CheckReply(std::string_view frame) {
 
 const std::vector<StatusRow>& Fp600StatusRows() {
   static const std::vector<StatusRow> rows = {
-      {0, 1, true, 11},  {0, 2, true, 12},  {0, 3, true, 13},  {0, 4, true, 14},  {1, 0, true, 20},
-      {1, 1, true, 21},  {1, 4, true, 24},  {2, 0, true, 30},  {2, 2, true, 32},  {4, 0, true, 50},
+      {0, 0, true, 10},  {0, 1, true, 11},  {0, 2, true, 12},  {0, 3, true, 13},  {0, 4, true, 14},
+      {1, 0, true, 20},  {1, 1, true, 21},  {1, 4, true, 24},  {2, 0, true, 30},  {2, 2, true, 32},  {4, 0, true, 50},
       {4, 2, true, 52},  {4, 4, true, 54},  {5, 0, true, 60},  {5, 1, false, 61}, {5, 2, true, 62},
       {5, 3, false, 63}, {5, 4, false, 64}, {5, 5, false, 65},
   };

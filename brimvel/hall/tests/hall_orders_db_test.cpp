@@ -220,6 +220,8 @@ TEST_F(HallOrdersDbTest, BankTransferStoresItsAmountForTheCustomer) {
 class ScriptedDevice : public TFpTest {
  public:
   using TFpTest::TFpTest;
+  // Judged by what Racun returns alone, as a device that cannot tell its state.
+  bool AnswersReceiptState() const override { return false; }
   Value Racun(gui::Window* parent, const std::string& dokId, didizev::TType& pay) override {
     const Value done = TFpTest::Racun(parent, dokId, pay);
     if (fails) return Value();

@@ -40,6 +40,11 @@ class Fp600Device {
   long reportNumber = 41;
   long drawer = 0;  // cash in and out
   int receipts = 0;
+  // The receipts closed, as the device billed them: "total lines
+  // cash/cheque/card" in hundredths, cash net of the change.
+  std::vector<std::string> closed;
+  int lines = 0;  // sale lines on the open receipt
+  long paidCash = 0, paidCheque = 0, paidCard = 0;  // payments on the open receipt
   std::string clock = "12-12-26 10:15:00";
   std::map<int, std::string> header;
   std::vector<std::string> display;
@@ -80,6 +85,14 @@ class Fp600Device {
   static inline const std::string kDp25Healthy = Bytes({0x80, 0x80, 0x80, 0x80, 0x86, 0xBA});
 
  private:
+  serial::testing::Reply Answer(const Request& r) {
+    log.push_back(std::to_string(r.cmd) + ":" + r.data);
+    if (lost) return {};
+    if (intercept)
+      if (auto reply = intercept(r)) return *reply;
+    return Respond(r);
+  }
+
   static long Cents(const std::string& text) {
     const didizev::Decimal d = didizev::Val(text) * didizev::Decimal(100);
     return d.Round(0).ToInt64();
@@ -89,11 +102,11 @@ class Fp600Device {
     return {{ReplyFrame(r.seq, r.cmd, data, status)}};
   }
 
-  serial::testing::Reply Answer(const Request& r) {
-    log.push_back(std::to_string(r.cmd) + ":" + r.data);
-    if (lost) return {};
-    if (intercept)
-      if (auto reply = intercept(r)) return *reply;
+
+ public:
+  // The device's own answer from its state, faults aside (a fault may carry
+  // the command out and then lose or delay the reply).
+  serial::testing::Reply Respond(const Request& r) {
     const bool prints = r.cmd == 48 || r.cmd == 52 || r.cmd == 53 || r.cmd == 56 || r.cmd == 69;
     if (prints && paperOut) return Frame(r, "", Status());
     auto refuse = [&] { return Frame(r, "F", Status(1, 1)); };  // 21: not allowed now
@@ -102,6 +115,8 @@ class Fp600Device {
         if (open) return refuse();
         open = true;
         total = paid = 0;
+        lines = 0;
+        paidCash = paidCheque = paidCard = 0;
         return Frame(r, "P", Status());
       case 52: {
         if (!open) return refuse();
@@ -115,6 +130,7 @@ class Fp600Device {
         if (it == plu.end()) return Frame(r, "F", Status(0, 1));
         const long amount = (it->second.price * qty1000 + 500) / 1000;
         total += negative ? -amount : amount;
+        ++lines;
         if (paperAfterLines > 0 && ++linesTaken >= paperAfterLines) paperOut = true;
         return Frame(r, "P", Status());
       }
@@ -123,6 +139,7 @@ class Fp600Device {
         const long a = Cents(r.data.substr(1));
         paid += a;
         (r.data[0] == 'D' ? card : r.data[0] == 'C' ? cheque : cash) += a;
+        (r.data[0] == 'D' ? paidCard : r.data[0] == 'C' ? paidCheque : paidCash) += a;
         return Frame(r, "P," + std::to_string(paid), Status());
       }
       case 56:
@@ -131,6 +148,9 @@ class Fp600Device {
         dayTotal += total;
         open = false;
         ++receipts;
+        closed.push_back(std::to_string(total) + " " + std::to_string(lines) + " " +
+                         std::to_string(paidCash - (paid - total)) + "/" + std::to_string(paidCheque) + "/" +
+                         std::to_string(paidCard));
         return Frame(r, "P", Status());
       case 76:
         return Frame(r, std::string(open ? "1" : "0") + ",0," + std::to_string(open ? total : 0) + "," +
@@ -186,6 +206,7 @@ class Fp600Device {
     }
   }
 
+ private:
   serial::testing::Reply Articles(const Request& r) {
     const char op = r.data.empty() ? ' ' : r.data[0];
     const std::string rest = r.data.substr(r.data.empty() ? 0 : 1);

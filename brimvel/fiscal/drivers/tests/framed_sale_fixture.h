@@ -10,6 +10,7 @@
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/hall/hallreceipt.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tests/pg_fixture.h"
@@ -30,6 +31,7 @@ struct Fault {
   std::function<void(Fp600Device&)> arrange;
   bool issued;
   std::vector<std::string> texts;
+  const char* stored = "false/0";  // the receipt when the device printed nothing
 };
 
 // ---- faults the drivers' tables share ----
@@ -80,8 +82,8 @@ class FramedSaleTest : public ExchangeSaleTest {
     Given("insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values "
           "('T1FA','000401','T19 Čaj','Y9','KOM',120),('T1FB','000402','T19 Sok','Y9','KOM',95);"
           "insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) values ('T19 Sok','T1FB','KOM','2',11,90,true);"
-          "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,stt_fp) values "
-          "('T1F','0F6','255','000123','S','000000',275,true);");
+          "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,stt_fp,fp_ceka) values "
+          "('T1F','0F6','255','000123','S','000000',275,275,false,1);");
     Line(1, "T1FA", "2.5", "120");
     Line(2, "T1FA", "-1", "120");
     Line(3, "T1FB", "1", "95");
@@ -125,9 +127,13 @@ class FramedSaleTest : public ExchangeSaleTest {
     return t;
   }
   std::vector<std::string> Sent(const std::string& cmd) const { return device.Sent(cmd); }
+  // The receipt as the database holds it: fiscal flag and pending step.
+  std::string Stored() {
+    return Get("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T1F' and dokid='" + kDokId + "';").Text();
+  }
   // Each fault in the middle of a sale: whether the receipt was issued, the
-  // boxes shown, what the database holds; after a failure the next sale
-  // first offers to close the receipt left open.
+  // boxes shown, and that the database holds what the device printed; a
+  // receipt the fault left open is finished by the next device check.
   void CheckFaults(const std::vector<Fault>& faults) {
     for (const Fault& f : faults) {
       SCOPED_TRACE(f.name);
@@ -139,16 +145,15 @@ class FramedSaleTest : public ExchangeSaleTest {
       device.plu[12] = {196, 12000, "T19 Caj"};
       Given("update fp_artikli set cena=95; insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena,stt) "
             "select 'T19 Čaj','T1FA','KOM','2',12,120,true where not exists (select 1 from fp_artikli where plu=12);"
-            "update kasa_dok set stt_fp=true where kid='T1F';");
+            "update kasa_dok set stt_fp=false, fp_ceka=1 where kid='T1F';");
       f.arrange(device);
       clock.SetStep(30s);
       EXPECT_EQ(IssueFiscal(fp, nullptr, kDokId, Payment("300")), f.issued);
       EXPECT_EQ(Texts(), f.texts);
-      EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(f.issued));
-      EXPECT_EQ(device.receipts, f.issued ? 1 : 0);
+      EXPECT_EQ(Stored(), std::string(device.receipts == 1 ? "true/0" : f.stored));
       if (f.issued) continue;
 
-      // The next sale first offers to close the receipt the failure left open.
+      // The next check finishes what the device was left holding.
       device.intercept = nullptr;
       device.lost = false;
       device.paperOut = false;
@@ -156,10 +161,10 @@ class FramedSaleTest : public ExchangeSaleTest {
       answers.boxes.clear();
       answers.answers = {2};  // "Da"
       clock.SetStep(0s);
-      EXPECT_TRUE(IssueFiscal(fp, nullptr, kDokId, Payment("300")));
-      EXPECT_EQ(device.receipts, 2);  // the left one paid in cash, then the new one
-      ASSERT_FALSE(answers.boxes.empty());
-      EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
+      EXPECT_TRUE(SettlePending(fp, nullptr));
+      EXPECT_FALSE(device.open);
+      EXPECT_EQ(Stored(), device.receipts == 1 ? "true/0" : "false/0");
+      EXPECT_EQ(device.closed, std::vector<std::string>(device.receipts, "27500 3 27500/0/0"));
     }
   }
 

@@ -1,0 +1,146 @@
+// The fault table of the confirmed receipt road for the framed drivers
+// (FP600, GP Galeb, Galeb, DP25), on the stateful FP600-family model.
+#include "brimvel/fiscal/drivers/dp25.h"
+#include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/galeb.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+#include "platform/serial/testing/fakedevice.h"
+
+#include <memory>
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using serial::testing::Reply;
+
+constexpr int kPort = 14;
+
+// The FP600-family model with the table's faults.
+class FaultyFp600 : public FaultyDevice {
+ public:
+  Fp600Device model;
+
+  void Inject(Fault f) override {
+    Fp600Device& d = model;
+    auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
+    // Carried out, and the reply lost (or sent late).
+    auto carriedOut = [&d](const Request& r, std::chrono::milliseconds late) {
+      Reply reply = d.Respond(r);
+      if (late.count() == 0) return Reply{};
+      for (auto& chunk : reply) chunk.pause = late;
+      return reply;
+    };
+    auto once = [this](int cmd, std::function<Reply(const Request&)> fault) {
+      model.intercept = [cmd, fault, done = false](const Request& r) mutable -> std::optional<Reply> {
+        if (r.cmd != cmd || done) return std::nullopt;
+        done = true;
+        return fault(r);
+      };
+    };
+    auto afterLines = [this](int cmd, std::function<Reply(const Request&)> fault) {
+      model.intercept = [cmd, fault, sold = false](const Request& r) mutable -> std::optional<Reply> {
+        sold = sold || r.cmd == 52;
+        if (r.cmd != cmd || !sold) return std::nullopt;
+        return fault(r);
+      };
+    };
+    switch (f) {
+      case Fault::Clean:
+      case Fault::NoTaxGroup:
+        break;
+      case Fault::LineRefused:
+        model.intercept = [refuse, n = 0](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd == 52 && ++n == 2) return refuse(r);
+          return std::nullopt;
+        };
+        break;
+      case Fault::PluReplyLost:
+        model.intercept = [carriedOut, done = false](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd != 107 || r.data.empty() || r.data[0] != 'P' || done) return std::nullopt;
+          done = true;
+          return carriedOut(r, 0ms);
+        };
+        break;
+      case Fault::PaymentRefused:
+        once(53, refuse);
+        break;
+      case Fault::PaymentSilent:
+        once(53, [](const Request&) { return Reply{}; });
+        break;
+      case Fault::CloseRefused:
+        afterLines(56, refuse);
+        break;
+      case Fault::CloseSilent:
+        afterLines(56, [](const Request&) { return Reply{}; });
+        break;
+      case Fault::ClosedReplyLost:
+        once(56, [carriedOut](const Request& r) { return carriedOut(r, 0ms); });
+        break;
+      case Fault::CloseLate:
+        once(56, [carriedOut](const Request& r) { return carriedOut(r, 3000ms); });
+        break;
+      case Fault::StateRefused:
+        afterLines(76, refuse);
+        break;
+      case Fault::StateSilent:
+        afterLines(76, [](const Request&) { return Reply{}; });
+        break;
+      case Fault::DeviceLost:
+      case Fault::Restarted:
+        model.intercept = [&d, n = 0](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd != 52 || ++n != 2) return std::nullopt;
+          Reply reply = d.Respond(r);
+          d.lost = true;
+          return reply;
+        };
+        break;
+      case Fault::PaperOutForever:
+        model.paperAfterLines = 2;
+        break;
+    }
+  }
+  void Heal() override {
+    model.intercept = nullptr;
+    model.lost = false;
+    model.paperOut = false;
+    model.paperAfterLines = 0;
+  }
+  std::vector<std::string> Fiscalised() const override { return model.closed; }
+};
+
+template <typename Driver, bool Dp25 = false>
+struct Fp600Rig {
+  FaultyFp600 device;
+  serial::testing::FakeDevice fake;
+  JumpClock clock;
+  std::unique_ptr<Driver> fp;
+
+  bool Start() {
+    device.model = Fp600Device{};
+    device.model.dp25 = Dp25;
+    clock.SetStep(30s);
+    fp = std::make_unique<Driver>(clock);
+    return StartOnFake(*fp, fake, device.model, kPort);
+  }
+  // A new driver object, as a program started again makes it.
+  bool Restart() {
+    Stop();
+    fp = std::make_unique<Driver>(clock);
+    return !fp->Init({}, {}, kPort, 19200, false) && !fp->Create() && fp->Open();
+  }
+  void Stop() {
+    if (!fp) return;
+    fp->Close();
+    fp->Destroy();
+    fp.reset();
+  }
+};
+
+using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600Rig<TFpGaleb>,
+                                    Fp600Rig<TFpDp25, true>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Framed, ReceiptFaultTest, FramedRigs);
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,61 @@
+// What the device's own word says of a receipt that is to be fiscal. Pure
+// rules, without a device or a database, shared by every driver.
+//
+// A receipt to be fiscal is stored pending (kasa_dok.fp_ceka) and moves on in
+// steps that are written before the device is asked to do what they name:
+// Stored (nothing sent), Sent (the receipt may be open on the device),
+// Closing (payment or close sent while the device held the receipt open with
+// its whole amount). Only the device's answers decide: a receipt is issued
+// when the device confirmed the close while it was open, or when, after the
+// close was sent, the device holds no open receipt any more; it was not
+// issued when nothing was sent or the device holds no receipt although no
+// close was ever sent. A missing, late or damaged reply decides nothing.
+#pragma once
+
+#include "didizev/decimal.h"
+
+#include <optional>
+#include <vector>
+
+namespace brimvel {
+
+struct FpOpenReceipt;
+
+enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3 };
+
+enum class Verdict {
+  Issued,     // the device printed it: fiscal
+  NotIssued,  // the device shows it was never closed and holds none open: not fiscal
+  Open,       // the device still holds it open
+  Unknown,    // the device did not say: it stays pending
+};
+
+// The verdict on a pending receipt at `step`, from the device's answer to a
+// state query (nothing when it gave none).
+Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state);
+
+// The payment of a receipt by kind, as kasa_dok stores it (cash net of change).
+struct ReceiptPayment {
+  didizev::Decimal got, cek, kre, ost;
+  didizev::Decimal Total() const { return got + cek + kre + ost; }
+  bool operator==(const ReceiptPayment&) const = default;
+};
+
+// Where a driver puts each kind of payment on the device, in the order it
+// sends them; the kinds a device does not take go with cheque.
+enum class PayKind { Cash, Cheque, Card };
+
+// What the device billed when a receipt is finished in cash: the amount the
+// device had already taken (`paid`) was sent first in the driver's order of
+// kinds (`order`) from the stored payment, and the rest (`due`) was paid in
+// cash. Vouchers and other payments count as cheque.
+ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order,
+                             const didizev::Decimal& paid, const didizev::Decimal& due);
+
+// How many of the document's lines (their amounts in order) the device's
+// open receipt of `total` holds: the shortest prefix whose sum is `total`;
+// nothing when no prefix sums to it (the device holds other lines).
+std::optional<std::size_t> LinesOnDevice(const std::vector<didizev::Decimal>& amounts,
+                                         const didizev::Decimal& total);
+
+}  // namespace brimvel

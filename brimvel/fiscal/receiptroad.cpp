@@ -1,0 +1,266 @@
+#include "brimvel/fiscal/receiptroad.h"
+
+#include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/kasainit.h"
+#include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/shell/records.h"
+#include "didizev/text.h"
+#include "didizev/tquery.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+
+#include <initializer_list>
+
+namespace brimvel {
+namespace {
+
+using didizev::Decimal;
+using didizev::TType;
+using didizev::Value;
+
+constexpr const char* kCrLf = "\r\n";
+
+// A statement on this till's receipts: $KLIJENT, $OBJEKAT and $DOKID set.
+std::shared_ptr<didizev::TQuery> TillQuery(const std::string& dokId, std::initializer_list<std::string> lines) {
+  auto q = didizev::TQuery::New();
+  for (const std::string& line : lines) q->Query += line + kCrLf;
+  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
+  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
+  q->Set("DokId", dokId);
+  return q;
+}
+
+void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
+  q.Set("Got", p.got);
+  q.Set("Cek", p.cek);
+  q.Set("Kre", p.kre);
+  q.Set("Ost", p.ost);
+}
+
+// The step, written before the device is asked to take it; with Closing also
+// the payment about to be sent (cash net of the change, as stored).
+bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p) {
+  if (step != PendingStep::Closing) {
+    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=$STEP where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+    q->Set("Step", static_cast<long>(step));
+    return sqlgate::PGEXEC(nullptr, q);
+  }
+  auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=3, pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), "
+                             "pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST",
+                             "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+  SetPayment(*q, p);
+  return sqlgate::PGEXEC(nullptr, q);
+}
+
+// The receipt's end: fiscal or not, and no longer pending.
+void WriteVerdict(const std::string& dokId, bool fiscal) {
+  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID;"});
+  q->Set("Fiscal", fiscal);
+  sqlgate::PGEXEC(nullptr, q);
+}
+
+struct Pending {
+  std::string dokId;
+  PendingStep step = PendingStep::None;
+  Decimal iznos;
+  ReceiptPayment payment;
+};
+
+std::vector<Pending> PendingReceipts() {
+  auto rows = sqlgate::PGUSE(
+      nullptr, TillQuery("", {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok",
+                              "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0 order by oid;"}));
+  std::vector<Pending> out;
+  if (!rows) return out;
+  for (int n = 1; n <= rows->rows(); ++n) {
+    Pending p;
+    p.dokId = didizev::AllTrim(didizev::Var2Char(rows->Get("dokid", n)));
+    p.step = static_cast<PendingStep>(rows->Get("fp_ceka", n).Number().ToInt64());
+    p.iznos = rows->Get("iznos", n).Number();
+    p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
+                 rows->Get("pl_ost", n).Number()};
+    out.push_back(std::move(p));
+  }
+  sqlgate::PGCLOSE(rows);
+  return out;
+}
+
+// The device's word after the step taken: open receipts stay Open.
+Verdict Ask(TFpDriver& fp, PendingStep step) { return Judge(step, fp.ReceiptState()); }
+
+// Sells the lines the device is missing; false when it holds other lines or
+// refused one.
+bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Decimal& onDevice) {
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, false);
+  std::vector<Decimal> amounts;
+  for (const ReceiptLine& l : lines) amounts.push_back((l.kol.Number() * l.cena.Number()).Round(2));
+  const auto sold = LinesOnDevice(amounts, onDevice);
+  if (!sold) {
+    MYMSGBOX(parent, kBoxError, ForeignLinesText(dokId));
+    return false;
+  }
+  for (std::size_t n = *sold; n < lines.size(); ++n)
+    if (!fp.SellLine(lines[n])) return false;
+  return true;
+}
+
+// The device holds pending receipt p open and cannot void it: with the
+// cashier's leave its missing lines are sold and it is paid as stored (or,
+// once the device has taken part of the payment, the rest in cash).
+Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, const FpOpenReceipt& open) {
+  if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
+  ReceiptPayment payment = p.payment;
+  if (open.paid.IsZero()) {
+    if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent);
+    const auto now = fp.ReceiptState();
+    if (!now || !now->open) return Judge(PendingStep::Sent, now);
+    if (now->amount != p.iznos) {
+      MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
+      return Verdict::Open;
+    }
+    if (!WriteStep(p.dokId, PendingStep::Closing, payment)) return Verdict::Open;
+    if (fp.PayReceipt(payment)) return Verdict::Issued;
+  } else {
+    payment = BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
+    if (!WriteStep(p.dokId, PendingStep::Closing, payment)) return Verdict::Open;
+    if (fp.RacunPlati(open.amount)) return Verdict::Issued;
+  }
+  return Ask(fp, PendingStep::Closing);
+}
+
+// One pending receipt against the device's state; the verdict is written
+// unless the device left it in doubt.
+Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
+  Verdict v = Verdict::NotIssued;
+  if (p.step != PendingStep::Stored) {
+    const auto state = fp.ReceiptState();
+    v = Judge(p.step, state);
+    if (v == Verdict::Open) {
+      if (fp.VoidReceipt())
+        v = Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+      else
+        v = Finish(fp, parent, p, *state);
+    }
+  }
+  if (v == Verdict::Issued || v == Verdict::NotIssued) WriteVerdict(p.dokId, v == Verdict::Issued);
+  return v;
+}
+
+// A receipt open on the device without a pending document: voided where the
+// device can, else paid in cash on the cashier's word, as the check always
+// offered.
+bool CloseForeignReceipt(TFpDriver& fp, gui::Window* parent) {
+  const auto state = fp.ReceiptState();
+  if (!state) {
+    MYMSGBOX(parent, kBoxError, kNoDeviceText);
+    return false;
+  }
+  if (!state->open) return true;
+  if (fp.VoidReceipt()) return true;
+  if (MYMSGALERT(parent, OpenReceiptQuestion(state->amount), {"Ne", "Da"}) == 2 && fp.RacunPlati(state->amount))
+    return true;
+  MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
+  return false;
+}
+
+TType Record(const Value& pairs) {
+  TType pay;
+  pay.SetData(pairs);
+  return pay;
+}
+
+Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
+
+// A driver that cannot tell its state: Racun's result alone, as before.
+FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy) {
+  WriteStep(dokId, PendingStep::Sent, {});
+  const Value back = fp.Racun(parent, dokId, copy);
+  if (back.IsNil()) return FiscalResult::NotIssued;
+  WriteStep(dokId, PendingStep::Closing, PaymentOf(Record(back)));
+  return FiscalResult::Issued;
+}
+
+FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy) {
+  PendingStep step = PendingStep::Stored;
+  fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
+    if (!WriteStep(dokId, s, p)) return false;
+    step = s;
+    return true;
+  };
+  const Value back = fp.Racun(parent, dokId, copy);
+  fp.OnReceiptStep = nullptr;
+  // A close the device confirmed while it held the receipt open.
+  if (!back.IsNil() && step == PendingStep::Closing) return FiscalResult::Issued;
+  Verdict v = Ask(fp, step);
+  if (v == Verdict::Open && fp.VoidReceipt())
+    v = Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+  if (v == Verdict::Issued) return FiscalResult::Issued;
+  return v == Verdict::NotIssued ? FiscalResult::NotIssued : FiscalResult::Pending;
+}
+
+// Settles every pending receipt but `except` (the one about to go out).
+bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except) {
+  const bool asks = fp.AnswersReceiptState();
+  for (const Pending& p : PendingReceipts()) {
+    if (p.dokId == except) continue;
+    // A driver that cannot tell its state leaves a receipt that may have
+    // gone out as it is: only the device could say.
+    if (!asks && p.step != PendingStep::Stored) continue;
+    const Verdict v = SettleOne(fp, parent, p);
+    if (v == Verdict::Unknown) {
+      MYMSGBOX(parent, kBoxError, PendingText(p.dokId));
+      return false;
+    }
+    if (v == Verdict::Open) {
+      MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
+      return false;
+    }
+  }
+  return !asks || CloseForeignReceipt(fp, parent);
+}
+
+}  // namespace
+
+ReceiptPayment PaymentOf(const TType& pay) {
+  return {Amount(pay, "Got"), Amount(pay, "Cek"), Amount(pay, "Kre"), Amount(pay, "Ost") + Amount(pay, "Rac")};
+}
+
+std::string PendingText(const std::string& dokId) {
+  return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf +
+         "Račun čeka proveru uređaja pre sledeće prodaje.";
+}
+
+std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
+  return "Na fiskalnom uređaju je ostao otvoren isečak računa " + dokId + " u iznosu od " +
+         didizev::AllTrim(didizev::Transform(amount, "999,999,999.99")) + " Din." + kCrLf + kCrLf +
+         "Završiti isečak ovim računom kako bi dalji rad bio moguć ?";
+}
+
+std::string NotOnDeviceText(const std::string& naziv) {
+  return "Artikal \"" + didizev::AllTrim(naziv) + "\" nije upisan u fiskalni uređaj !" + kCrLf +
+         "Fiskalni račun nije poslat uređaju.";
+}
+
+std::string ForeignLinesText(const std::string& dokId) {
+  return "Otvoreni fiskalni isečak ne odgovara računu " + dokId + " !" + kCrLf +
+         "Isečak se ne može završiti; pozovite servis fiskalnog uređaja.";
+}
+
+bool SettlePending(TFpDriver& fp, gui::Window* parent) { return SettleAllBut(fp, parent, ""); }
+
+FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
+  TType copy = Record(payData);
+  FiscalResult result = FiscalResult::NotIssued;
+  // Nothing goes out while an earlier receipt is in doubt.
+  if (SettleAllBut(fp, parent, dokId))
+    result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy) : IssueByResult(fp, parent, dokId, copy);
+  if (result == FiscalResult::Pending) {
+    MYMSGBOX(parent, kBoxError, PendingText(dokId));
+    return result;
+  }
+  WriteVerdict(dokId, result == FiscalResult::Issued);
+  if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
+  return result;
+}
+
+}  // namespace brimvel

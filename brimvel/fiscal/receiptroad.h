@@ -1,0 +1,67 @@
+// The one road by which a stored receipt becomes fiscal, for every driver.
+//
+// The receipt statement stores a receipt to be fiscal as pending
+// (kasa_dok.fp_ceka, receiptevidence.h). Before the device gets anything of a
+// new receipt, every pending receipt of this till is settled with the device:
+// its state decides whether each was printed (then fiscal, with the payment
+// the device billed) or not (then not fiscal). A receipt the device still
+// holds open is voided where the device can void; elsewhere the cashier is
+// asked, with the document named, to finish it on the device: the lines the
+// device is missing are sold and the receipt is paid. A receipt open on the
+// device that belongs to no pending document is offered for closing as the
+// device check always did.
+//
+// While the new receipt goes out, the driver tells the road each step before
+// it takes it (TFpDriver::OnReceiptStep), and the road writes it down first,
+// so that a receipt cut short by a lost device, a power cut or a killed
+// program is settled by the next check from what the device holds. Only the
+// device's word makes a receipt fiscal; a missing or damaged reply leaves it
+// pending, and the user is told.
+//
+// A driver that cannot tell its state (AnswersReceiptState false) is judged
+// by Racun's result alone, as before.
+#pragma once
+
+#include "brimvel/fiscal/fpdriver.h"
+#include "didizev/ttype.h"
+#include "didizev/value.h"
+
+#include <string>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+enum class FiscalResult { Issued, NotIssued, Pending };
+
+// Issues stored receipt `dokId` (paid as payData's {name, value} pairs say)
+// on the driver, settling earlier pending receipts first. The receipt ends
+// fiscal (with the payment the device took, corrections included), not
+// fiscal (the user is told), or pending when the device did not say (the user
+// is told; the next check settles it).
+FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
+                            const didizev::Value& payData);
+
+// Settles this till's pending receipts with the device, then offers a
+// receipt left open without a document for closing. True when the device
+// holds no receipt in doubt and may take a new one; otherwise the user has
+// been told why.
+bool SettlePending(TFpDriver& driver, gui::Window* parent);
+
+// The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a
+// receipt stores: a transfer goes with "other".
+ReceiptPayment PaymentOf(const didizev::TType& pay);
+
+inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.";
+// A receipt whose fate the device did not tell.
+std::string PendingText(const std::string& dokId);
+// The question for a receipt the device holds open for a pending document.
+std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& amount);
+// A line whose article is not on the device: the receipt is not sent.
+std::string NotOnDeviceText(const std::string& naziv);
+// The device holds lines that are not the document's.
+std::string ForeignLinesText(const std::string& dokId);
+
+}  // namespace brimvel
