@@ -201,5 +201,30 @@ TEST_F(GpGalebModels, RegisteredByClassName) {
   EXPECT_EQ(TGpGaleb350(clock).TestPlu(), 10000);
 }
 
+// A device that stopped answering is not asked again by display lines (each
+// would wait out the time limit on the GUI thread) until it answers again.
+TEST_F(Fp600Test, DisplayLinesSkipASilentDeviceUntilItAnswers) {
+  device.lost = true;
+  clock.SetStep(30s);
+  EXPECT_FALSE(fp.Poruka("Naplata:", "100.00 Din"));
+  Sent();
+  EXPECT_FALSE(fp.Poruka("Prekid naplate:", "100.00 Din"));
+  EXPECT_TRUE(Sent().empty());
+  // A new driver object on the port (the device check's) knows it too.
+  TFp600 other(clock);
+  other.Init({}, {}, kPort, 19200, false);
+  other.Create();
+  ASSERT_TRUE(other.Open());
+  EXPECT_FALSE(other.Poruka("Odjava:", "Ana"));
+  EXPECT_TRUE(Sent().empty());
+  // Back: a status request is answered, and the display is written again.
+  device.lost = false;
+  clock.SetStep(0s);
+  EXPECT_TRUE(other.Status());
+  other.Close();
+  EXPECT_TRUE(fp.Poruka("Prijava:", "Ana"));
+  EXPECT_EQ(Sent().size(), 3u);  // the status, then the two display lines
+}
+
 }  // namespace
 }  // namespace brimvel::testing
