@@ -11,11 +11,12 @@
 //
 // The rows are the truth: a line shows in a row only when it is exactly what
 // the row writes ("host", "all", "all", four decimal parts with one of the
-// five masks, a password method). Any other line that lets a client in over
-// the network (not only from this machine's loopback addresses) is a grant
-// the rows cannot show: HbaHiddenGrants lists them for the dialog to report,
-// and RewriteHba comments them out, so that after a save the server lets in
-// no network beyond the ticked rows.
+// five masks, a password method). Any other line that may let a client in
+// over the network is a grant the rows cannot show; only comments, lines of
+// the local socket, reject lines and lines that reach nothing but this
+// machine's loopback addresses are not. HbaHiddenGrants lists them for the
+// dialog to report, and RewriteHba comments them out, so that after a save
+// the server lets in no network beyond the ticked rows.
 //
 // Pure text work, no files: the dialog reads the file, hands its text here
 // and writes back what RewriteHba returns.
