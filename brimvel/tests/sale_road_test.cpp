@@ -413,7 +413,7 @@ TEST_F(SaleRoad, BankTransferPaymentOpensTheInvoiceOfItsReceipt) {
   // The invoice that call shows.
   const std::string invoice = test::ReportPdfText("RACUN", "V", reports[0].params, sqlgate::oPg);
   for (const char* part : {"Kupac: Tehnomarket d.o.o.", "Virmanom: 3,450.00", "FAKTURA 001-255-000001",
-                           "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00", "UKUPNO: 3,450.00"})
+                           "1 000111 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00", "PDV: 575.00", "UKUPNO: 3,450.00"})
     EXPECT_NE(invoice.find(part), std::string::npos) << part << " missing in:\n" << invoice;
 }
 
