@@ -17,12 +17,15 @@ std::string Convert(std::string_view text, std::string_view from, std::string_vi
   return FormatTxt(text, from, to, cCase, SerbianLetterMap());
 }
 
+// A program text and the bytes it goes to the device as.
+struct ToDeviceCase {
+  const char* text;
+  const char* to;
+  std::string bytes;
+};
+
 TEST(FpText, ConversionToTheDeviceAndBack) {
-  struct Case {
-    const char* text;
-    const char* to;
-    std::string bytes;
-  } cases[] = {
+  const ToDeviceCase cases[] = {
       {"Ljubljana", "CP_FPR_CYR", Bytes({138, 243, 225, 154, 224, 237, 224})},
       {"Džem", "CP_FPR_CYR", Bytes({143, 229, 236})},
       {"dž", "CP_FPR_CYR", Bytes({159})},
@@ -32,7 +35,7 @@ TEST(FpText, ConversionToTheDeviceAndBack) {
       {"Lj Nj Dž", "CP_FPR_LAT", Bytes({76, 106, 32, 78, 106, 32, 68, 251})},  // no digraph step
       {"Đak Šuma žito", "CP_FPR_LAT", Bytes({218, 97, 107, 32, 222, 117, 109, 97, 32, 251, 105, 116, 111})},
   };
-  for (const Case& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text;
+  for (const ToDeviceCase& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text;
 
   EXPECT_EQ(Convert(Bytes({138, 243, 225, 154, 224, 237, 224}), "CP_FPR", "CP_852"), "LJubljana");
   EXPECT_EQ(Convert(Bytes({221, 101, 118, 97, 112, 253, 105, 252, 105}), "CP_FPR", "CP_852"), "Čevapčići");
@@ -42,11 +45,7 @@ TEST(FpText, ConversionToTheDeviceAndBack) {
 }
 
 TEST(FpText, OnlyWhatTheDeviceShowsGoesOut) {
-  struct Case {
-    const char* text;
-    const char* to;
-    std::string bytes;
-  } cases[] = {
+  const ToDeviceCase cases[] = {
       // A no-break space is 255 in code page 852, the placeholder of dž.
       {"Kafa\u00A0espresso", "CP_FPR_LAT", "Kafa espresso"},
       {"Kafa\u00A0espresso", "CP_FPR_CYR", Bytes({202, 224, 244, 224, 32, 229, 241, 239, 240, 229, 241, 241, 238})},
@@ -59,7 +58,7 @@ TEST(FpText, OnlyWhatTheDeviceShowsGoesOut) {
       {"Sok\x1d" "1\x7F", "CP_FPR_LAT", "Sok 1 "},
       {"Pivo [0,5l] ~", "CP_FPR_LAT", "Pivo [0,5l] ~"},  // this device's table has them
   };
-  for (const Case& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text << " " << c.to;
+  for (const ToDeviceCase& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text << " " << c.to;
 }
 
 // The device's own Latin codes of the Serbian letters, from its table.
