@@ -203,6 +203,7 @@ language plpgsql stable as $$
 declare
   p root.postavka%rowtype;
   veza text := '';
+  lozinka text;
 begin
   select * into p from root.postavka limit 1;
   if not found or not coalesce(p.master_present, false) or trim(coalesce(p.master_db, '')) = '' then
@@ -216,8 +217,14 @@ begin
   if trim(coalesce(p.master_user, '')) <> '' then
     veza := veza || ' user=' || funkcije.veza_vrednost(trim(p.master_user));
   end if;
-  if trim(coalesce(p.master_pass, '')) <> '' then
-    veza := veza || ' password=' || funkcije.veza_vrednost(trim(p.master_pass));
+  -- The password as typed, blanks and all; older rows padded it with
+  -- blanks to the column's 10 characters (an empty one as all blanks), and
+  -- that padding is no part of it.
+  lozinka := case when length(p.master_pass) = 10 and right(p.master_pass, 1) = ' '
+                       and (left(p.master_pass, 1) <> ' ' or trim(p.master_pass) = '')
+                  then rtrim(p.master_pass) else p.master_pass end;
+  if coalesce(lozinka, '') <> '' then
+    veza := veza || ' password=' || funkcije.veza_vrednost(lozinka);
   end if;
   return ltrim(veza);
 end $$;

@@ -207,13 +207,18 @@ std::optional<Decimal> Decimal::Divide(const Decimal& a, const Decimal& b) {
     else
         den *= Pow10(a.scale_ - b.scale_);
     const int shown = std::max<int>(a.decimals_, DefaultDecimals());
+    const bool negative = (a.units_ < 0) != (b.units_ < 0);
+    // The largest magnitude the quotient's units can have: a negative one
+    // reaches one further.
+    const Wide limit = negative ? -static_cast<Wide>(kMin) : kMax;
     Wide q = num / den;
     Wide r = num % den;
     int s = 0;
-    while ((r != 0 || s < shown) && s < kMaxScale && q <= (kMax - 9) / 10) {
-        r *= 10;
-        q = q * 10 + r / den;
-        r %= den;
+    while ((r != 0 || s < shown) && s < kMaxScale) {
+        const Wide next = q * 10 + r * 10 / den;
+        if (next > limit) break;
+        q = next;
+        r = r * 10 % den;
         ++s;
     }
     if (2 * r >= den) ++q;
@@ -221,7 +226,7 @@ std::optional<Decimal> Decimal::Divide(const Decimal& a, const Decimal& b) {
         q /= 10;
         --s;
     }
-    return Make((a.units_ < 0) != (b.units_ < 0) ? -q : q, s, shown);
+    return Make(negative ? -q : q, s, shown);
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {

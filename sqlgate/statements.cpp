@@ -16,6 +16,12 @@ bool PGEXEC(const ConnRef& conn, const Statement& sql, bool showError) {
   return c && c->exec(sql.text(), showError);
 }
 
+bool PGEXECBOUND(const ConnRef& conn, const Statement& sql, const std::vector<std::optional<std::string>>& values,
+                 bool showError) {
+  const ConnRef& c = orDefault(conn);
+  return c && c->execBound(sql.text(), values, showError);
+}
+
 Value PGGET(const ConnRef& conn, const Statement& sql) {
   ResultRef result = PGUSE(conn, sql);
   if (!result) return {};

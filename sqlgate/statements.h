@@ -6,7 +6,9 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "didizev/value.h"
 #include "sqlgate/tpostgre.h"
@@ -42,6 +44,10 @@ ResultRef PGUSE(const ConnRef& conn, const Statement& sql);
 // Runs a statement; true when it succeeded. With showError false a failure
 // shows no box (the connection's LastError still tells it).
 bool PGEXEC(const ConnRef& conn, const Statement& sql, bool showError = true);
+// PGEXEC with $1, $2 ... of the statement bound to `values` (nullopt is
+// NULL), which never become part of its text: for secrets.
+bool PGEXECBOUND(const ConnRef& conn, const Statement& sql, const std::vector<std::optional<std::string>>& values,
+                 bool showError = true);
 
 // The typed value of the first column: of the first row when exactly one row
 // came back, an array of the column's values in row order when several came,

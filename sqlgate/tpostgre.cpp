@@ -215,7 +215,33 @@ void TPostGre::fail(std::string status, std::string message, bool showError) {
   if (showError) showErrorBox(LastError.message);
 }
 
+namespace {
+
+// The values as the client library takes them: NULL for a missing one.
+std::vector<const char*> paramPointers(const std::vector<std::optional<std::string>>& values) {
+  std::vector<const char*> params;
+  for (const auto& v : values) params.push_back(v ? v->c_str() : nullptr);
+  return params;
+}
+
+}  // namespace
+
 bool TPostGre::exec(const std::string& sql, bool showError) {
+  return run([&] { return lib_->PQexec(conn_, sql.c_str()); }, showError);
+}
+
+bool TPostGre::execBound(const std::string& sql, const std::vector<std::optional<std::string>>& values,
+                         bool showError) {
+  const std::vector<const char*> params = paramPointers(values);
+  return run(
+      [&] {
+        return lib_->PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                  nullptr, nullptr, 0);
+      },
+      showError);
+}
+
+bool TPostGre::run(const std::function<::pg_result*()>& call, bool showError) {
   Result = nullptr;
   LastError = {};
   if (!lib_ || !conn_) {
@@ -228,7 +254,7 @@ bool TPostGre::exec(const std::string& sql, bool showError) {
     fail("BUSY", kBusy, showError);
     return false;
   }
-  ::pg_result* res = lib_->PQexec(conn_, sql.c_str());
+  ::pg_result* res = call();
   showWaitPointer(false);
 
   bool ok = true;
@@ -254,8 +280,7 @@ bool TPostGre::exec(const std::string& sql, bool showError) {
 bool TPostGre::execParams(const std::string& command, const std::vector<std::optional<std::string>>& values) {
   Result = nullptr;
   if (!conn_) return false;
-  std::vector<const char*> params;
-  for (const auto& v : values) params.push_back(v ? v->c_str() : nullptr);
+  const std::vector<const char*> params = paramPointers(values);
   ::pg_result* res = lib_->PQexecParams(conn_, command.c_str(), static_cast<int>(params.size()), nullptr,
                                         params.data(), nullptr, nullptr, 0);
   if (!res) return false;

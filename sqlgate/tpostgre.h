@@ -138,6 +138,12 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
   // empty query, a bad response and a fatal error). Leaves LastError and
   // Result; shows the error box on failure when showError is true.
   bool exec(const std::string& sql, bool showError = true);
+  // exec for a statement whose $1, $2 ... are given apart from its text
+  // (nullopt is NULL): a value, a password say, is never part of the
+  // statement, so neither the server's log of a failing one nor the error
+  // box shows it.
+  bool execBound(const std::string& sql, const std::vector<std::optional<std::string>>& values,
+                 bool showError = true);
   // Runs a statement with text parameters ($1, $2 ...; nullopt is NULL). No
   // busy flag, wait pointer, LastError or box: true whenever a result came.
   bool execParams(const std::string& command, const std::vector<std::optional<std::string>>& values);
@@ -200,6 +206,8 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
  private:
   friend class TResult;
   bool library();
+  // One statement through `call`, as exec describes.
+  bool run(const std::function<::pg_result*()>& call, bool showError);
   bool connectBeside(const ConnParams& params, const std::function<void()>& meanwhile);
   bool adopt(::pg_conn* conn);
   bool sessionSettingsHeld(::pg_conn* conn) const;

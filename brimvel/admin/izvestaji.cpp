@@ -16,10 +16,7 @@ namespace brimvel {
 
 namespace {
 
-using didizev::AllTrim;
 using didizev::Value;
-
-std::string Setting(const char* name) { return AllTrim(SysPos().Get(name).Text()); }
 
 // The outlet list: the own outlet, then the master's warehouses of it; a
 // master that cannot be reached is said and the own outlet stays alone.
@@ -32,8 +29,7 @@ didizev::Array Objekti(gui::Window* main) {
   qry->Set("Klijent", SysPos().Get("Kli_Sifra"));
   qry->Set("Objekat", SysPos().Get("Obj_Sifra"));
   const sqlgate::ConnRef master = sqlgate::TPostGre::New();
-  if (!master->connect(MasterConnParams(Setting("Master_Host"), 5432, Setting("Master_Db"), Setting("Master_User"),
-                                        Setting("Master_Pass")))) {
+  if (!master->connect(MasterSettingsParams(SysPos()))) {
     MYMSGBOX(main, kBoxError, "Server nije dostupan.\r\nProverite internet konekciju !");
     return list;
   }
@@ -58,11 +54,6 @@ std::pair<std::string, std::string> OwnOutlet(const std::string& sifra, const st
   return {didizev::PadR(sifra + " " + naziv, 25), sifra};
 }
 
-std::string MasterReportConnection(const std::string& host, const std::string& db, const std::string& user,
-                                   const std::string& pass) {
-  return "Server=" + host + ";port=5432;Database=" + db + ";Uid=" + user + ";Pwd=" + pass;
-}
-
 void IzvProdaje(gui::Window* main) {
   vistel::TDlgEdt form(nullptr, main);
   form.Title = "Prodaja na dan";
@@ -83,8 +74,7 @@ void IzvStanja(gui::Window* main) {
   didizev::CENTERTOPARENT(form);
   if (form.ShowModal(1)) {
     VIEWREPORT("PRODAJA", "S", {{"OBJEKAT", form.Result->Get("Objekat")}, {"DATUM", form.Result->Get("Datum")}},
-               MasterReportConnection(Setting("Master_Host"), Setting("Master_Db"), Setting("Master_User"),
-                                      Setting("Master_Pass")));
+               MasterSettingsParams(SysPos()));
   }
   form.Destroy();
 }

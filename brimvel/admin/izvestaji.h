@@ -22,10 +22,6 @@ std::pair<std::string, std::string> OwnOutlet(const std::string& sifra, const st
 // The query of the outlet's warehouses on the master.
 extern const char* const kMagaciniQuery;
 
-// The master connection in the report engine's form.
-std::string MasterReportConnection(const std::string& host, const std::string& db, const std::string& user,
-                                   const std::string& pass);
-
 void IzvProdaje(gui::Window* main);
 void IzvStanja(gui::Window* main);
 

@@ -1,7 +1,6 @@
 #include "brimvel/admin/reportrun.h"
 
 #include "brimvel/fiscal/boxes.h"
-#include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "didizev/decimal.h"
@@ -18,9 +17,6 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QWidget>
-
-#include <array>
-#include <cstdlib>
 
 namespace brimvel {
 
@@ -45,17 +41,15 @@ struct RunConnection {
   }
 };
 
-std::optional<ReportFailure> Connect(const std::string& connection, RunConnection& run) {
+std::optional<ReportFailure> Connect(const sqlgate::ConnParams& connection, RunConnection& run) {
   if (connection.empty()) {
     run.conn = sqlgate::oPg;
     return std::nullopt;
   }
-  std::string error;
-  const sqlgate::ConnParams params = ReportConnParams(connection, error);
-  if (!error.empty()) return ReportFailure{"Connect", error};
   run.conn = sqlgate::TPostGre::New();
   run.own = true;
-  if (!run.conn->connect(params)) return ReportFailure{"Connect", run.conn->errorMessage()};
+  // The client library's reason names no password.
+  if (!run.conn->connect(connection)) return ReportFailure{"Connect", run.conn->errorMessage()};
   return std::nullopt;
 }
 
@@ -100,26 +94,6 @@ report::Params ReportParameters(const ReportParams& callerParams) {
                         {"KORISNIK", ReportValue(SysUsr().Get("Sifra"))}};
   for (const auto& [name, value] : callerParams) params.emplace_back(name, ReportValue(value));
   return params;
-}
-
-sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string& error) {
-  static const std::array<std::pair<const char*, const char*>, 5> kKeys{
-      {{"server", "host"}, {"port", "port"}, {"database", "dbname"}, {"uid", "user"}, {"pwd", "password"}}};
-  std::array<std::string, 5> values;
-  for (const std::string& part : didizev::PARSESTRING(connection, ";")) {
-    if (AllTrim(part).empty()) continue;
-    const std::size_t eq = part.find('=');
-    const std::string key = didizev::Lower(AllTrim(part.substr(0, eq)));
-    std::size_t k = 0;
-    while (k < kKeys.size() && key != kKeys[k].first) ++k;
-    if (eq == std::string::npos || k == kKeys.size()) {
-      error = "unknown connection setting \"" + key + "\"";
-      return {};
-    }
-    values[k] = part.substr(eq + 1);
-  }
-  const long port = values[1].empty() ? 0 : std::atol(values[1].c_str());
-  return MasterConnParams(values[0], port, values[2], values[3], values[4]);
 }
 
 std::variant<PreparedReport, ReportFailure> PrepareReport(const StoredReport& stored, const report::Params& params,

@@ -4,8 +4,8 @@
 // A run looks the template up in table izvestaji by code and kind, binds the
 // parameters (KLIJENT, POSLSHEMA and KORISNIK first, then the caller's pairs
 // in order, so a caller's pair of the same name wins), runs the template's
-// datasets over the program's connection, or over the connection the caller
-// names in the form "Server=..;port=..;Database=..;Uid=..;Pwd=..", lays the
+// datasets over the program's connection, or over a connection of its own
+// made with the caller's key/value pairs (never glued into a text), lays the
 // pages out and shows them in a print preview brought to the front, from
 // which the user prints (CUPS) or saves a PDF. It returns when the preview is
 // closed, with the input focus back where it was.
@@ -55,11 +55,6 @@ report::Cell ReportValue(const didizev::Value& value);
 
 // The fixed three from the process records, then the caller's pairs.
 report::Params ReportParameters(const ReportParams& callerParams);
-
-// The caller's connection text as libpq key/value pairs (the text is never
-// glued into a conninfo). Keys are compared without regard to case; an
-// unknown key leaves `error` set.
-sqlgate::ConnParams ReportConnParams(const std::string& connection, std::string& error);
 
 // Why a run failed: the operation and what went wrong.
 struct ReportFailure {

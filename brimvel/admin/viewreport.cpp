@@ -20,7 +20,7 @@ ReportRunner SetReportRunner(ReportRunner runner) {
 }
 
 void VIEWREPORT(const std::string& code, const std::string& kind, const ReportParams& params,
-                const std::string& connection, bool showParams) {
+                const sqlgate::ConnParams& connection, bool showParams) {
   if (!Runner()) {
     MYMSGBOX(nullptr, kBoxInfo, kNotAvailableText);
     return;

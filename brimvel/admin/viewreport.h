@@ -1,11 +1,12 @@
 // The report runner: runs a stored report template of table izvestaji (by its
 // code and kind) with a list of {name, value} parameters, over the program's
-// own database or the connection given in the report engine's form, and
+// own database or the connection the caller gives as key/value pairs, and
 // shows the report. The report engine plugs its runner in here; until one is
 // installed, asking for a report says that reports are not available yet.
 #pragma once
 
 #include "didizev/value.h"
+#include "sqlgate/tpostgre.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ struct ReportCall {
   std::string code;
   std::string kind;
   ReportParams params;
-  std::string connection;  // empty: the program's own database
+  sqlgate::ConnParams connection;  // empty: the program's own database
   bool showParams = false;
 };
 
@@ -32,7 +33,7 @@ ReportRunner SetReportRunner(ReportRunner runner);
 
 // Hands the request to the installed runner and returns when it has finished.
 void VIEWREPORT(const std::string& code, const std::string& kind, const ReportParams& params = {},
-                const std::string& connection = {}, bool showParams = false);
+                const sqlgate::ConnParams& connection = {}, bool showParams = false);
 
 inline constexpr const char* kNotAvailableText = "Ova funkcija još nije dostupna.";
 

@@ -99,11 +99,11 @@ class MasterRun {
  private:
   bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
 
+  // The account is bound, never written into the statement: a login the
+  // master refuses leaves no password in its log or in the error box.
   bool Login() {
-    auto q = Query("select login($USER, $PASS);");
-    q->Set("User", Value(Setting("User", "Replicator")));
-    q->Set("Pass", Value(Setting("Password", "Kvartol518")));
-    return Exec(q);
+    return sqlgate::PGEXECBOUND(m_, "select login($1, $2);",
+                                {Setting("User", "Replicator"), Setting("Password", "Kvartol518")});
   }
 
   // Every day's document of the warehouse or outlet, found or made, posted.
@@ -174,11 +174,7 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
 
 void Obracun(gui::Window* mainWindow) {
   if (vistel::MYMSGALERT(gui::AppDesktop(), "Izvršiti dnevni obračun ?", {"Da", "Ne"}) != 1) return;
-  auto text = [](const char* name) { return SysPos().Get(name).Text(); };
-  const long port = static_cast<long>(SysPos().Get("Master_Port").Number().ToInt64());
-  const ObracunEnd end = RunObracun(
-      sqlgate::oPg, MasterConnParams(text("Master_Host"), port > 0 ? port : 5432, text("Master_Db"),
-                                     text("Master_User"), text("Master_Pass")));
+  const ObracunEnd end = RunObracun(sqlgate::oPg, MasterSettingsParams(SysPos()));
   // The failed send is shown over the desktop, everything else over the
   // main window.
   vistel::MYMSGBOX(end.text == kNoSend ? gui::AppDesktop() : mainWindow, end.kind, end.text);

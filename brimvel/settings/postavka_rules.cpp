@@ -35,7 +35,7 @@ std::string KrajQuery() {
          "\r\n"
          "nfp_driver=$NFDRIVER, nfp_type=$NFTYPE, nfp_port=$NFPORT, nfp_speed=$NFSPEED,\r\n"
          "master_present=$PRESENT, master_search=$PRETRAGA, master_persist=$PERSIST, master_host=$HOST, master_db=$DB, "
-         "master_user=$USER, master_pass=$PASS, master_verzija=$VERZIJA, master_cp=$CP,\r\n"
+         "master_user=$USER, master_pass=$1, master_verzija=$VERZIJA, master_cp=$CP,\r\n"
          "stamp=now();\r\n";
 }
 

@@ -35,7 +35,9 @@ inline constexpr const char* kNfDriverQuery = "select naziv, klasa from moduli w
 inline constexpr const char* kCommTypeQuery = "select naziv, naziv as sifra from comm_type order by sifra;";
 inline constexpr const char* kCommSpeedQuery = "select brzina::bpchar, brzina as sifra from comm_speed order by sifra;";
 
-// The saving statement; its placeholders are the members the dialog sets.
+// The saving statement; its placeholders are the members the dialog sets,
+// except the master's password, which is bound as $1: never part of the
+// statement, so neither the server's log nor an error box shows it.
 std::string KrajQuery();
 
 // Captions that name a check box's state.

@@ -44,6 +44,9 @@ long Whole(const Value& v) { return static_cast<long>(v.Number().ToInt64()); }
 
 bool Checked(const gui::CheckBox& c) { return c.GetData() == 1; }
 
+// A text as typed, without the blanks around it and without padding.
+Value Trimmed(vistel::TEditString& e) { return Value(didizev::AllTrim(e.GetData())); }
+
 // The whole file, byte for byte; nothing when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path) {
   if (!std::ifstream(path, std::ios::binary)) return std::nullopt;
@@ -55,7 +58,9 @@ std::optional<std::string> ReadFile(const std::string& path) {
 void TPostavka::OnFormLoad() {
   const sqlgate::ResultRef rs = PGUSE(nullptr, "select * from postavka;");
   const TType row = ReadRow(rs);
-  const auto text = [&row](const char* name) { return row.Get(name).Text(); };
+  // Older rows hold their texts padded with blanks to the column's width;
+  // a field shows its text from the start.
+  const auto text = [&row](const char* name) { return didizev::RTrim(row.Get(name).Text()); };
   EdtPosKli->SetData(text("Kli_Sifra"));
   EdtPosId->SetData(text("Pos_Sifra"));
   ChkPosMb->SetData(row.Get("Master_Present").Logical());
@@ -80,7 +85,7 @@ void TPostavka::OnFormLoad() {
   EdtMbHost->SetData(text("Master_Host"));
   EdtMbDb->SetData(text("Master_Db"));
   EdtMbUser->SetData(text("Master_User"));
-  EdtMbPass->SetData(text("Master_Pass"));
+  EdtMbPass->SetData(MasterPassword(row.Get("Master_Pass").Text()));
   EdtFrmPib->SetData(text("Kli_Pib"));
   EdtFrmNaziv->SetData(text("Kli_Naziv"));
   EdtFrmAdresa->SetData(text("Kli_Adresa"));
@@ -124,28 +129,31 @@ void TPostavka::SetPosMb() {
 }
 
 void TPostavka::Kraj() {
+  // Texts are stored as typed, trimmed; the codes keep their three
+  // characters, the form the documents carry them in; the password keeps
+  // its blanks.
   auto q = didizev::TQuery::New();
   q->Query = KrajQuery();
   q->Set("KliSifra", EdtPosKli->GetData());
-  q->Set("KliNaziv", EdtFrmNaziv->GetData());
-  q->Set("KliAdresa", EdtFrmAdresa->GetData());
-  q->Set("KliMesto", EdtFrmMesto->GetData());
-  q->Set("KliPib", EdtFrmPib->GetData());
-  q->Set("KliMb", EdtFrmMb->GetData());
-  q->Set("KliSd", EdtFrmSd->GetData());
+  q->Set("KliNaziv", Trimmed(*EdtFrmNaziv));
+  q->Set("KliAdresa", Trimmed(*EdtFrmAdresa));
+  q->Set("KliMesto", Trimmed(*EdtFrmMesto));
+  q->Set("KliPib", Trimmed(*EdtFrmPib));
+  q->Set("KliMb", Trimmed(*EdtFrmMb));
+  q->Set("KliSd", Trimmed(*EdtFrmSd));
   q->Set("KliPdv", Checked(*ChkFrmPdv));
-  q->Set("KliTekuci", EdtObjTekuci->GetData());
+  q->Set("KliTekuci", Trimmed(*EdtObjTekuci));
   q->Set("ObjSifra", EdtObjId->GetData());
-  q->Set("ObjNaziv", EdtObjNaziv->GetData());
-  q->Set("ObjAdresa", EdtObjAdresa->GetData());
-  q->Set("ObjMesto", EdtObjMesto->GetData());
-  q->Set("ObjMaska", EdtObjSifarnik->GetData());
+  q->Set("ObjNaziv", Trimmed(*EdtObjNaziv));
+  q->Set("ObjAdresa", Trimmed(*EdtObjAdresa));
+  q->Set("ObjMesto", Trimmed(*EdtObjMesto));
+  q->Set("ObjMaska", Trimmed(*EdtObjSifarnik));
   q->Set("PosSifra", EdtPosId->GetData());
   q->Set("PosCp", Checked(*ChkFpCp));
   q->Set("FpDriver", LstFpDriver->GetData());
   q->Set("FpType", LstFpType->GetData());
-  q->Set("FpFile", didizev::AllTrim(EdtFpFile->GetData()));
-  q->Set("FpIp", EdtFpIp->GetData());
+  q->Set("FpFile", Trimmed(*EdtFpFile));
+  q->Set("FpIp", Trimmed(*EdtFpIp));
   q->Set("FpPort", EdtFpPort->GetData());
   q->Set("FpSpeed", LstFpSpeed->GetData());
   q->Set("NfDriver", LstNfDriver->GetData());
@@ -155,13 +163,12 @@ void TPostavka::Kraj() {
   q->Set("Present", Checked(*ChkPosMb));
   q->Set("Pretraga", Checked(*ChkPosTrazi));
   q->Set("Persist", Checked(*ChkPosPers));
-  q->Set("Host", EdtMbHost->GetData());
-  q->Set("Db", EdtMbDb->GetData());
-  q->Set("User", EdtMbUser->GetData());
-  q->Set("Pass", EdtMbPass->GetData());
+  q->Set("Host", Trimmed(*EdtMbHost));
+  q->Set("Db", Trimmed(*EdtMbDb));
+  q->Set("User", Trimmed(*EdtMbUser));
   q->Set("Verzija", LstMbVerzija->GetData());
   q->Set("Cp", LstPosCP->GetData());
-  if (!PGEXEC(nullptr, q)) {
+  if (!sqlgate::PGEXECBOUND(nullptr, q, {EdtMbPass->Typed()})) {
     vistel::MYMSGBOX(this, 151, "Postavka neuspešno upisana.");
     return;
   }
@@ -205,7 +212,7 @@ void TPostavka::LoadImage(const ImageTexts& texts) {
 
 void TPostavka::Sinhro() {
   const std::array<std::string, 6> inputs = {EdtPosKli->GetData(), EdtPosId->GetData(), EdtMbHost->GetData(),
-                                             EdtMbDb->GetData(),   EdtMbUser->GetData(), EdtMbPass->GetData()};
+                                             EdtMbDb->GetData(),   EdtMbUser->GetData(), EdtMbPass->Typed()};
   if (!SinhroInputsComplete(inputs)) {
     vistel::MYMSGBOX(this, 152, "Nepotpuni podaci.");
     return;

@@ -1,5 +1,7 @@
 #include "brimvel/shell/connconfig.h"
 
+#include "didizev/text.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -79,9 +81,22 @@ sqlgate::ConnParams MasterConnParams(const std::string& host, long port, const s
   Put(params, "port", std::to_string(port > 0 ? port : 5432));
   Put(params, "dbname", Trim(db));
   Put(params, "user", Trim(user));
-  Put(params, "password", Trim(pass));
+  Put(params, "password", pass);
   Put(params, "client_encoding", "UTF8");
   return params;
+}
+
+std::string MasterPassword(const std::string& stored) {
+  const std::string trimmed = didizev::RTrim(stored);
+  const bool padded = didizev::Len(stored) == kMasterPassWidth && stored.back() == ' ' &&
+                      (trimmed.empty() || trimmed.front() != ' ');
+  return padded ? trimmed : stored;
+}
+
+sqlgate::ConnParams MasterSettingsParams(const didizev::TType& settings) {
+  const auto text = [&settings](const char* name) { return settings.Get(name).Text(); };
+  return MasterConnParams(text("Master_Host"), static_cast<long>(settings.Get("Master_Port").Number().ToInt64()),
+                          text("Master_Db"), text("Master_User"), MasterPassword(text("Master_Pass")));
 }
 
 }  // namespace brimvel

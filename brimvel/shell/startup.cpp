@@ -4,6 +4,7 @@
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/appinit.h"
 #include "brimvel/shell/appsys.h"
+#include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
@@ -33,12 +34,6 @@ long& Exit() {
   return code;
 }
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string ConnValue(const std::string& v) {
   std::string out = "'";
   for (char c : v) {
@@ -53,9 +48,7 @@ bool MasterPersistent() {
 }
 
 void ConnectMaster(const std::string& godina) {
-  const std::string info = MasterConnInfo(Trim(SysPos().Get("Master_Host").Text()), Trim(SysPos().Get("Master_Db").Text()),
-                                          Trim(SysPos().Get("Master_User").Text()),
-                                          Trim(SysPos().Get("Master_Pass").Text()));
+  const std::string info = MasterConnInfo(MasterSettingsParams(SysPos()));
   if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return;
   PGEXEC(oPg, "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + godina + ";');");
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
@@ -96,10 +89,10 @@ SettingsDialog SetSettingsDialog(SettingsDialog dialog) {
 
 void DBESYS() { oPg = sqlgate::TPostGre::New(); }
 
-std::string MasterConnInfo(const std::string& host, const std::string& db, const std::string& user,
-                           const std::string& pass) {
-  return "host=" + ConnValue(host) + " dbname=" + ConnValue(db) + " user=" + ConnValue(user) +
-         " password=" + ConnValue(pass);
+std::string MasterConnInfo(const sqlgate::ConnParams& params) {
+  std::string info;
+  for (const auto& [key, value] : params) info += (info.empty() ? "" : " ") + key + "=" + ConnValue(value);
+  return info;
 }
 
 bool APPCONFIG() {

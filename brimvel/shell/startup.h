@@ -30,10 +30,10 @@ void DBESYS();
 // the program may go on. A missing row or a failed query gives false.
 bool APPCONFIG();
 
-// The conninfo text for the master's dblink, every value quoted as the client
-// library reads it (a quote or backslash in a value cannot end it).
-std::string MasterConnInfo(const std::string& host, const std::string& db, const std::string& user,
-                           const std::string& pass);
+// The conninfo text for the master's dblink (which takes no other form):
+// every pair, each value quoted as the client library reads it (a quote or
+// backslash in a value cannot end it). It travels as a bound value.
+std::string MasterConnInfo(const sqlgate::ConnParams& params);
 
 // MAIN: arg is the first command-line argument ("" when none). Gives false
 // when the database could not be reached or the settings are missing.

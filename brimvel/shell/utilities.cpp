@@ -1,6 +1,7 @@
 #include "brimvel/shell/utilities.h"
 
 #include "brimvel/shell/appsys.h"
+#include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
 #include "didizev/processes.h"
 #include "didizev/window_api.h"
@@ -42,12 +43,7 @@ void VKEYBDESTROY() {
 sqlgate::ConnRef REMOTECONNECT() {
   auto conn = sqlgate::TPostGre::New();
   // Key/value parameters: a blank or quote in a setting cannot add another one.
-  const sqlgate::ConnParams params = {{"host", SysPos().Get("Master_Host").Text()},
-                                      {"port", "5432"},
-                                      {"dbname", SysPos().Get("Master_Db").Text()},
-                                      {"user", SysPos().Get("Master_User").Text()},
-                                      {"password", SysPos().Get("Master_Pass").Text()}};
-  if (!conn->connect(params)) {
+  if (!conn->connect(MasterSettingsParams(SysPos()))) {
     conn->disconnect();
     return nullptr;
   }

@@ -407,7 +407,7 @@ TEST_F(SaleRoad, BankTransferPaymentOpensTheInvoiceOfItsReceipt) {
   ASSERT_EQ(reports[0].params.size(), 1u);
   EXPECT_EQ(reports[0].params[0].first, "DOKID");
   EXPECT_EQ(reports[0].params[0].second, Value(receipt));
-  EXPECT_EQ(reports[0].connection, "");
+  EXPECT_TRUE(reports[0].connection.empty());
   EXPECT_FALSE(reports[0].showParams);
 
   // The invoice that call shows.

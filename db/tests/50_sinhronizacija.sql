@@ -1,7 +1,7 @@
 -- Synchronisation with the master database of the same cluster, reached over
 -- the server's own socket. What the test puts on the master it removes again.
 begin;
-select plan(28);
+select plan(30);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -93,6 +93,12 @@ update root.postavka set master_present = true, master_host = 'h', master_port =
   master_db = 'b d', master_user = 'u', master_pass = 'p''w\ x';
 select is(funkcije.master_veza(), $$host='h' port=5433 dbname='b d' user='u' password='p\'w\\ x'$$,
   'the connection text quotes every value');
+update root.postavka set master_pass = ' pad ';
+select is(funkcije.master_veza(), $$host='h' port=5433 dbname='b d' user='u' password=' pad '$$,
+  'the password keeps its blanks');
+update root.postavka set master_pass = 'pad       ';
+select is(funkcije.master_veza(), $$host='h' port=5433 dbname='b d' user='u' password='pad'$$,
+  'an older row padded to the full width is read without the padding');
 
 do $do$ begin perform dblink_exec((select tekst from veza), $$
   delete from tarife where sifra = '97';

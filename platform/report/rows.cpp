@@ -15,24 +15,73 @@ namespace {
 
 bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Length of the quoted run or comment starting at i, 0 when none starts there.
-std::size_t SkipQuoted(const std::string& s, std::size_t i) {
-  auto until = [&](std::string_view end, std::size_t from) {
-    auto p = s.find(end, from);
-    return (p == std::string::npos ? s.size() : p + end.size()) - i;
-  };
-  if (s[i] == '\'') {
-    std::size_t j = i + 1;
-    while (j < s.size()) {
-      if (s[j] == '\'' && j + 1 < s.size() && s[j + 1] == '\'') j += 2;  // doubled quote
-      else if (s[j] == '\'') return j + 1 - i;
-      else ++j;
+// A character that goes on an identifier or keyword, as the server reads
+// them: "$" too, and every byte above 127.
+bool WordChar(char c) { return NameChar(c) || c == '$' || static_cast<unsigned char>(c) >= 0x80; }
+
+// End of the string constant opening at the quote at i: a doubled quote
+// stays inside, and so, in an escape string (E'...'), a quote after a
+// backslash.
+std::size_t QuotedEnd(const std::string& s, std::size_t i, bool escapes) {
+  for (std::size_t j = i + 1; j < s.size(); ++j) {
+    if (escapes && s[j] == '\\') {
+      ++j;
+    } else if (s[j] == '\'') {
+      if (j + 1 >= s.size() || s[j + 1] != '\'') return j + 1;
+      ++j;
     }
-    return s.size() - i;
   }
-  if (s[i] == '"') return until("\"", i + 1);
-  if (s.compare(i, 2, "--") == 0) return until("\n", i + 2);
-  if (s.compare(i, 2, "/*") == 0) return until("*/", i + 2);
+  return s.size();
+}
+
+// End of the block comment opening at i; block comments nest.
+std::size_t CommentEnd(const std::string& s, std::size_t i) {
+  int depth = 0;
+  for (std::size_t j = i; j + 1 < s.size();) {
+    if (s[j] == '/' && s[j + 1] == '*') {
+      ++depth;
+      j += 2;
+    } else if (s[j] == '*' && s[j + 1] == '/') {
+      j += 2;
+      if (--depth == 0) return j;
+    } else {
+      ++j;
+    }
+  }
+  return s.size();
+}
+
+// The opening tag ("$$", "$body$") of a dollar-quoted string at i, empty
+// when none starts there: a "$" inside a word, or before a digit ($1), is none.
+std::string_view DollarTag(const std::string& s, std::size_t i) {
+  if (s[i] != '$' || (i > 0 && WordChar(s[i - 1]))) return {};
+  std::size_t j = i + 1;
+  if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) return {};
+  while (j < s.size() && WordChar(s[j]) && s[j] != '$') ++j;
+  if (j >= s.size() || s[j] != '$') return {};
+  return std::string_view(s).substr(i, j + 1 - i);
+}
+
+// Length of the quoted run or comment starting at i, 0 when none starts
+// there; each is read as the server reads it.
+std::size_t SkipQuoted(const std::string& s, std::size_t i) {
+  if (s[i] == '\'') {
+    const bool escapes = i > 0 && (s[i - 1] == 'E' || s[i - 1] == 'e') && (i < 2 || !WordChar(s[i - 2]));
+    return QuotedEnd(s, i, escapes) - i;
+  }
+  if (s[i] == '"') {
+    const auto p = s.find('"', i + 1);
+    return (p == std::string::npos ? s.size() : p + 1) - i;
+  }
+  if (s.compare(i, 2, "--") == 0) {
+    const auto p = s.find_first_of("\r\n", i + 2);  // a line ends at either
+    return (p == std::string::npos ? s.size() : p) - i;
+  }
+  if (s.compare(i, 2, "/*") == 0) return CommentEnd(s, i) - i;
+  if (const std::string_view tag = DollarTag(s, i); !tag.empty()) {
+    const auto p = s.find(tag, i + tag.size());
+    return (p == std::string::npos ? s.size() : p + tag.size()) - i;
+  }
   return 0;
 }
 

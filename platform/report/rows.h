@@ -61,8 +61,9 @@ struct BoundSql {
   std::string error;        // set when a parameter has no value or a spliced value is refused
 };
 
-// One left-to-right pass over the statement: each ":NAME" outside quoted text,
-// quoted identifiers and comments becomes "$n" (the same n for a name used
+// One left-to-right pass over the statement: each ":NAME" outside quoted text
+// (escape strings and dollar quotes too), quoted identifiers and comments
+// (nested ones too), all read as the server reads them, becomes "$n" (the same n for a name used
 // twice); "::" casts are left alone. A name with no value in `params` is an
 // error. The last pair of a name wins, so a caller's value overrides a fixed one.
 // A name in `spliced` is written as its SpliceText instead of "$n"; a value

@@ -315,15 +315,8 @@ void ParseBands(const json& root, Template& t) {
 }  // namespace
 
 ParseResult ParseTemplate(std::string_view text) {
-  json root;
   try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    return {std::nullopt, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what};
-  }
-  try {
+    const json root = json::parse(text);
     if (!root.is_object()) Fail("template", "an object is expected");
     RejectUnknown(root, "template", {"page", "parameters", "datasets", "bands"});
     Template t;
@@ -332,12 +325,20 @@ ParseResult ParseTemplate(std::string_view text) {
     ParseDatasets(root, t);
     ParseBands(root, t);
     return {std::move(t), {}};
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    return {std::nullopt, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what};
   } catch (const TemplateError& e) {
     std::string what = e.what();
     if (what.rfind(".", 0) == 0) what.erase(0, 1);  // members of the root carry no leading dot
     return {std::nullopt, what};
   } catch (const json::exception& e) {
-    return {std::nullopt, std::string("template: ") + e.what()};
+    // Also what reading the text refuses without a place, such as a number
+    // beyond the range of a double.
+    std::string what = e.what();
+    if (auto p = what.find("] "); what.rfind("[json.", 0) == 0 && p != std::string::npos) what.erase(0, p + 2);
+    return {std::nullopt, "template: " + what};
   }
 }
 

@@ -72,6 +72,24 @@ TEST_F(PgTest, TemplatesRunTheirExpandedText) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// Bound values travel apart from the statement: a template's placeholders
+// and $1.. mix, and a failure shows the server's message, not the value.
+TEST_F(PgTest, PgExecBindsValuesApartFromTheText) {
+  auto query = didizev::TQuery::New();
+  query->Query = "create temporary table b as select $KLIJENT::text as k, $1::text as p, $2::text as n;";
+  query->SetNoIVar("KLIJENT", "001");
+  EXPECT_TRUE(PGEXECBOUND(pg, query, {"ta'jna \\ $2", std::nullopt}));
+  EXPECT_EQ(pg->LastError.status, "PGRES_COMMAND_OK");
+  EXPECT_EQ(PGGET(pg, "select k || '|' || p || '|' || coalesce(n, 'null') from b;"), Value("001|ta'jna \\ $2|null"));
+
+  EXPECT_FALSE(PGEXECBOUND(pg, "select 1 / (length($1) - 5);", {"tajna"}));
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_EQ(pg->LastError.sqlState, "22012");
+  EXPECT_EQ(boxes.errors[0].first.find("tajna"), std::string::npos) << boxes.errors[0].first;
+  EXPECT_FALSE(PGEXECBOUND(pg, "selec $1;", {"x"}, false));
+  EXPECT_EQ(boxes.errors.size(), 1u);
+}
+
 TEST(Statements, WithoutAnyConnectionNothingFails) {
   ASSERT_EQ(oPg, nullptr);
   EXPECT_EQ(PGUSE(nullptr, "select 1;"), nullptr);

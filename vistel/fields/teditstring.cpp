@@ -41,6 +41,11 @@ std::string TEditString::GetData() {
   return Buffer;
 }
 
+std::string TEditString::Typed() {
+  const std::string text = gui::Sle::GetData();
+  return Length > 0 ? didizev::Left(text, Length) : text;
+}
+
 long TEditString::FilterKey(long key) const { return TextKeyFilter(Picture, key); }
 
 void TEditString::ShowForEditing() {

@@ -32,6 +32,9 @@ class TEditString : public EntryField<TEditString, std::string> {
   void SetData(const std::string& value = "", std::optional<int> length = std::nullopt);
   // The control's text trimmed and padded (or cut) to Length.
   std::string GetData();
+  // The control's text as typed, blanks kept, cut to Length when there is
+  // one: for a value whose blanks count (a password).
+  std::string Typed();
 
  protected:
   std::string Buffer;

@@ -66,23 +66,6 @@ TEST(ReportParametersTest, FixedThreeFirstThenTheCallersPairsWhichOverrideThem) 
   ResetSysRecords();
 }
 
-TEST(ReportConnParamsTest, ConnectionTextBecomesKeyValuePairs) {
-  std::string error;
-  const sqlgate::ConnParams p =
-      ReportConnParams("Server= master.lan ;port=5433;Database=centrala;Uid=kasa;Pwd=a=b c'd", error);
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(p, (sqlgate::ConnParams{{"host", "master.lan"},
-                                    {"port", "5433"},
-                                    {"dbname", "centrala"},
-                                    {"user", "kasa"},
-                                    {"password", "a=b c'd"},
-                                    {"client_encoding", "UTF8"}}));
-  // Keys in any case; an empty part is skipped.
-  EXPECT_EQ(ReportConnParams("SERVER=h;;DATABASE=d", error)[2], (std::pair<std::string, std::string>{"dbname", "d"}));
-  ReportConnParams("Server=h;Options=-c search_path=x", error);
-  EXPECT_EQ(error, "unknown connection setting \"options\"");
-}
-
 // ---- Templates against the demo restaurant ---------------------------------
 
 // A till database of the suite's own with the demo restaurant and four
@@ -361,18 +344,19 @@ TEST_F(ReportRunnerTest, FailuresAreToldInAnErrorBoxAndShowNoPreview) {
   const struct {
     const char* code;
     const char* kind;
-    std::string connection;
+    sqlgate::ConnParams connection;
     std::string box;  // the text, or its beginning
   } cases[] = {
-      {"", "", "", "Nevalidno zadat naziv izveštaja."},
-      {"   ", "S", "", "Nevalidno zadat naziv izveštaja."},
-      {"RACUN", "X", "", "Traženi izveštaj nepostoji."},
-      {"RACUN", "", "", "Traženi izveštaj nepostoji."},  // without a kind: the row of the empty kind
-      {"PROBA", "1", "", failed + "ParseTemplate\r\nline 3, column 28: "},
-      {"PROBA", "2", "",
+      {"", "", {}, "Nevalidno zadat naziv izveštaja."},
+      {"   ", "S", {}, "Nevalidno zadat naziv izveštaja."},
+      {"RACUN", "X", {}, "Traženi izveštaj nepostoji."},
+      {"RACUN", "", {}, "Traženi izveštaj nepostoji."},  // without a kind: the row of the empty kind
+      {"PROBA", "1", {}, failed + "ParseTemplate\r\nline 3, column 28: "},
+      {"PROBA", "2", {},
        failed + "RunDatasets\r\ndatasets.x: the query failed: ERROR:  relation \"nepostoji\" does not exist"},
-      {"RACUN", "V", "Server=h;Host=x", failed + "Connect\r\nunknown connection setting \"host\""},
-      {"RACUN", "V", "Server=127.0.0.1;port=1;Database=kasa;Uid=kasa;Pwd=tajna", failed + "Connect\r\n"},
+      {"RACUN", "V",
+       {{"host", "127.0.0.1"}, {"port", "1"}, {"dbname", "kasa"}, {"user", "kasa"}, {"password", "tajna"}},
+       failed + "Connect\r\n"},
   };
   for (const auto& c : cases) {
     gui::ScriptedAnswerer answers;
@@ -434,19 +418,16 @@ TEST_F(ReportRunnerTest, PreviewComesToTheFrontAndTheFocusGoesBackAfterIt) {
   EXPECT_EQ(window.focusWidget(), edit);
 }
 
-TEST_F(ReportRunnerTest, CallersConnectionTextReadsThatDatabase) {
-  // The stock template over the master database, as the main window runs it.
-  std::string host, port, user;
-  for (const auto& [key, value] : sqlgate::builtInConnParams()) {
-    if (key == "host") host = value;
-    if (key == "port") port = value;
-    if (key == "user") user = value;
-  }
+TEST_F(ReportRunnerTest, CallersConnectionReadsThatDatabase) {
+  // The stock template over the master database, as the main window runs
+  // it; the password goes whole (the test cluster does not ask for it).
+  sqlgate::ConnParams master = sqlgate::builtInConnParams();
+  for (auto& [key, value] : master)
+    if (key == "dbname") value = std::getenv("POS_MASTER_DB");
+  master.emplace_back("password", "x;y z host=evil.example");
   PreviewCloser seen;
   gui::ScriptedAnswerer answers;
-  VIEWREPORT(
-      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}},
-      "Server=" + host + ";port=" + port + ";Database=" + std::getenv("POS_MASTER_DB") + ";Uid=" + user + ";Pwd=");
+  VIEWREPORT("PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text;
   EXPECT_EQ(seen.title, "Stanje na dan");
   EXPECT_EQ(seen.pages, 1);

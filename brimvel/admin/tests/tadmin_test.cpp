@@ -177,12 +177,20 @@ TEST_F(AdminTest, MainWindowCommandsReachTheirCode) {
   SysPos().Set("Master_Host", " mh ");
   SysPos().Set("Master_Db", "mdb");
   SysPos().Set("Master_User", "mu");
-  SysPos().Set("Master_Pass", "mp");
+  SysPos().Set("Master_Pass", " x;y z ");
+  SysPos().Set("Master_Port", 5433);
   RunMainCommand(main, "IZVSTANJA");
   ASSERT_EQ(reports.calls.size(), 2u);
   EXPECT_EQ(reports.calls[1].kind, "S");
   EXPECT_EQ(reports.calls[1].params[0].second.Text(), "01");
-  EXPECT_EQ(reports.calls[1].connection, "Server=mh;port=5432;Database=mdb;Uid=mu;Pwd=mp");
+  // The master's own values, each whole: the password with its blanks and
+  // ";", the port of the settings.
+  EXPECT_EQ(reports.calls[1].connection, (sqlgate::ConnParams{{"host", "mh"},
+                                                              {"port", "5433"},
+                                                              {"dbname", "mdb"},
+                                                              {"user", "mu"},
+                                                              {"password", " x;y z "},
+                                                              {"client_encoding", "UTF8"}}));
   main.Destroy();
 }
 

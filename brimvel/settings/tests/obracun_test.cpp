@@ -10,9 +10,18 @@
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/tmain.h"
 
+#include "didizev/registry.h"
+#include "didizev/regstore.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 
 namespace brimvel {
 namespace {
@@ -148,6 +157,31 @@ TEST_F(ObracunTest, AMasterFailingHalfWayKeepsTheDaysForTheNextRun) {
     EXPECT_EQ(Documents(), kBoth);
     EXPECT_EQ(Posted(), kTied);
   }
+}
+
+// A login the master refuses is in its log, the password is not: the
+// account travels as bound values.
+TEST_F(ObracunTest, ARefusedLoginLeavesNoPasswordInTheMastersLog) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  didizev::SetDefaultRegistryStore(
+      std::make_shared<didizev::FileRegistryStore>(dir.filePath("registry.json").toStdString()));
+  const std::string stamp = std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr));
+  const std::string user = "Nepoznat-" + stamp, password = "Wr0ng-" + stamp;
+  didizev::REGWRITEENTRY(kObracunKey, "User", Value(user));
+  didizev::REGWRITEENTRY(kObracunKey, "Password", Value(password));
+  const ObracunEnd end = Run();
+  didizev::SetDefaultRegistryStore(nullptr);
+  EXPECT_EQ(end.text, "Obračun nije završen.");
+  ASSERT_FALSE(boxes.errors.empty());
+  for (const auto& [text, caption] : boxes.errors) EXPECT_EQ(text.find(password), std::string::npos) << text;
+
+  // scripts/pg starts the server with its log beside the socket.
+  std::ifstream in(Env("PGHOST") + "/server.log");
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("Neispravna prijava: " + user), std::string::npos) << "no refused login in the log";
+  EXPECT_EQ(log.str().find(password), std::string::npos) << "the password is in the master's log";
 }
 
 TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {

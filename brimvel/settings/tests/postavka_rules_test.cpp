@@ -22,14 +22,15 @@ TEST(PostavkaRules, SavingStatementByteForByte) {
       "pos_speed=$FPSPEED, \r\n"
       "nfp_driver=$NFDRIVER, nfp_type=$NFTYPE, nfp_port=$NFPORT, nfp_speed=$NFSPEED,\r\n"
       "master_present=$PRESENT, master_search=$PRETRAGA, master_persist=$PERSIST, master_host=$HOST, "
-      "master_db=$DB, master_user=$USER, master_pass=$PASS, master_verzija=$VERZIJA, master_cp=$CP,\r\n"
+      "master_db=$DB, master_user=$USER, master_pass=$1, master_verzija=$VERZIJA, master_cp=$CP,\r\n"
       "stamp=now();\r\n";
   EXPECT_EQ(KrajQuery(), expected);
 }
 
 // The value forms as the template writes them: a quote in a text doubled, a
 // backslash kept, a list without a current item as null, logicals and numbers
-// bare. Neighbouring names (POSSIFRA and POSCP, PASS and PRESENT) do not mix.
+// bare. Neighbouring names (POSSIFRA and POSCP) do not mix. The password is
+// no member: it stays the bound $1.
 TEST(PostavkaRules, SavingStatementValueForms) {
   didizev::TQuery q;
   q.Query = KrajQuery();
@@ -39,7 +40,7 @@ TEST(PostavkaRules, SavingStatementValueForms) {
   q.Set("FpDriver", Value());
   q.Set("FpFile", "C:\\kasa\\fp");
   q.Set("FpPort", 3535);
-  q.Set("Pass", "ta'jna");
+  q.Set("Pass", "ta'jna");  // a member of that name changes nothing
   q.Set("Present", true);
   const std::string sql = q.Result();
   EXPECT_NE(sql.find("kli_naziv='O''Brien d.o.o.',"), std::string::npos) << sql;
@@ -48,7 +49,8 @@ TEST(PostavkaRules, SavingStatementValueForms) {
   EXPECT_NE(sql.find("pos_file='C:\\kasa\\fp',"), std::string::npos) << sql;
   EXPECT_NE(sql.find("pos_port=3535,"), std::string::npos) << sql;
   EXPECT_NE(sql.find("master_present=true,"), std::string::npos) << sql;
-  EXPECT_NE(sql.find("master_pass='ta''jna',"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("master_pass=$1,"), std::string::npos) << sql;
+  EXPECT_EQ(sql.find("jna"), std::string::npos) << sql;
 }
 
 TEST(PostavkaRules, CompletenessInTheOrderOfItsRules) {

@@ -121,8 +121,9 @@ TEST_F(PostavkaTest, SavingRoundTripsEveryField) {
   d.EdtPosKli->SetData("042");
   d.EdtPosId->SetData("7");
   d.ChkPosMb->SetData(0);
+  // The two switches differ, so that one saved for the other shows.
   d.ChkPosTrazi->SetData(1);
-  d.ChkPosPers->SetData(1);
+  d.ChkPosPers->SetData(0);
   ASSERT_TRUE(PickKey(*d.LstPosCP, Value("OEM")));
   d.EdtFrmPib->SetData("123456789");
   d.EdtFrmNaziv->SetData("  Šljiva d.o.o.");
@@ -140,7 +141,7 @@ TEST_F(PostavkaTest, SavingRoundTripsEveryField) {
   d.EdtMbHost->SetData("glavna.lokal");
   d.EdtMbDb->SetData("glavna");
   d.EdtMbUser->SetData("kasa");
-  d.EdtMbPass->SetData("ta'jna");
+  d.EdtMbPass->SetData(" ta'jna ");
   ASSERT_TRUE(PickKey(*d.LstMbVerzija, Value("1.500     ")));
   ASSERT_TRUE(PickKey(*d.LstFpDriver, Value("FpVorn")));
   d.LstFpType->SetData(Value("COM"));
@@ -159,26 +160,27 @@ TEST_F(PostavkaTest, SavingRoundTripsEveryField) {
 
   const didizev::TType row = Row();
   const std::vector<std::pair<const char*, Value>> stored = {
+      // Texts as typed, trimmed; the codes in their three characters.
       {"kli_sifra", "042"},
-      {"kli_naziv", PadR("Šljiva d.o.o.", 40)},
-      {"kli_adresa", PadR("Kralja Petra 1", 40)},
-      {"kli_mesto", PadR("Niš", 40)},
-      {"kli_pib", PadR("123456789", 20)},
-      {"kli_mb", PadR("1234", 10)},
-      {"kli_sd", PadR("5610", 10)},
+      {"kli_naziv", "Šljiva d.o.o."},
+      {"kli_adresa", "Kralja Petra 1"},
+      {"kli_mesto", "Niš"},
+      {"kli_pib", "123456789"},
+      {"kli_mb", "1234"},
+      {"kli_sd", "5610"},
       {"kli_obveznik", true},
-      {"kli_tekuci", PadR("160-1", 20)},
+      {"kli_tekuci", "160-1"},
       {"obj_sifra", "005"},
-      {"obj_naziv", PadR("Kafana", 40)},
-      {"obj_adresa", PadR("Trg 2", 40)},
-      {"obj_mesto", PadR("Čačak", 40)},
-      {"obj_maska", "00512 "},
+      {"obj_naziv", "Kafana"},
+      {"obj_adresa", "Trg 2"},
+      {"obj_mesto", "Čačak"},
+      {"obj_maska", "00512"},
       {"pos_sifra", "7  "},
       {"pos_cp_latin", false},
       {"pos_driver", "FpVorn"},
       {"pos_type", "COM"},
       {"pos_file", "C:\\kasa\\fp"},
-      {"pos_ip", PadR("10.0.0.5", 15)},
+      {"pos_ip", "10.0.0.5"},
       {"pos_port", 3535},
       {"pos_speed", 19200},
       {"nfp_driver", "NFEPSON"},
@@ -187,11 +189,11 @@ TEST_F(PostavkaTest, SavingRoundTripsEveryField) {
       {"nfp_speed", 4800},
       {"master_present", false},
       {"master_search", true},
-      {"master_persist", true},
-      {"master_host", PadR("glavna.lokal", 40)},
-      {"master_db", PadR("glavna", 40)},
-      {"master_user", PadR("kasa", 10)},
-      {"master_pass", PadR("ta'jna", 10)},
+      {"master_persist", false},
+      {"master_host", "glavna.lokal"},
+      {"master_db", "glavna"},
+      {"master_user", "kasa"},
+      {"master_pass", " ta'jna "},  // a password keeps its blanks
       {"master_verzija", "1.500     "},
       {"master_cp", "OEM"},
   };
@@ -206,13 +208,15 @@ TEST_F(PostavkaTest, SavingRoundTripsEveryField) {
   EXPECT_EQ(again.EdtPosId->GetData(), "7  ");
   EXPECT_EQ(again.ChkPosTrazi->GetData(), 1);
   EXPECT_EQ(Caption(*again.ChkPosTrazi), "%A%");
-  EXPECT_EQ(again.ChkPosPers->GetData(), 1);
+  EXPECT_EQ(again.ChkPosPers->GetData(), 0);
   EXPECT_EQ(again.LstPosCP->GetData(), Value("OEM"));
   EXPECT_EQ(again.EdtFrmNaziv->GetData(), PadR("Šljiva d.o.o.", 40));
   EXPECT_EQ(again.EdtFrmMesto->GetData(), PadR("Niš", 40));
   EXPECT_EQ(again.ChkFrmPdv->GetData(), 1);
   EXPECT_EQ(again.EdtObjMesto->GetData(), PadR("Čačak", 40));
-  EXPECT_EQ(again.EdtMbPass->GetData(), PadR("ta'jna", 10));
+  EXPECT_EQ(again.EdtMbPass->Typed(), " ta'jna ");
+  // A field shows its text from the start, not padded.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(again.EdtFrmAdresa->Widget())->text().toStdString(), "Kralja Petra 1");
   EXPECT_EQ(again.LstMbVerzija->GetData(), Value("1.500     "));
   EXPECT_EQ(again.LstFpDriver->GetData(), Value("FpVorn"));
   EXPECT_EQ(again.LstFpType->GetData(), Value("COM"));  // stored, not the driver's default
@@ -255,19 +259,57 @@ TEST_F(PostavkaTest, IncompleteSettingsAreStoredButNotTaken) {
     dlg->EdtFrmNaziv->SetData("Probna");
     CloseDialog();
     EXPECT_EQ(dlg->Ok, c.ok);
-    EXPECT_EQ(Row().Get("kli_naziv"), Value(PadR("Probna", 40)));
+    EXPECT_EQ(Row().Get("kli_naziv"), Value("Probna"));
     // A driver the list does not offer is stored as null.
     EXPECT_EQ(PGGET(pg, "select pos_driver is null from postavka;").Logical(),
               std::string(c.what) == "stored driver no longer offered");
     if (c.ok) {
       EXPECT_TRUE(answers.boxes.empty());
-      EXPECT_EQ(SysPos().Get("Kli_Naziv"), Value(PadR("Probna", 40)));
+      EXPECT_EQ(SysPos().Get("Kli_Naziv"), Value("Probna"));
     } else {
       ASSERT_EQ(Messages(), std::vector<std::string>{"Konfiguracioni podaci nisu kompletni."});
       EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
       EXPECT_TRUE(SysPos().Get("Kli_Naziv").IsNil());
     }
   }
+}
+
+// A row an older save padded to the columns' widths opens with each text
+// from its start and the password without the padding, and is saved back
+// without the padding.
+TEST_F(PostavkaTest, OlderPaddedRowsReadAndSaveRight) {
+  ASSERT_TRUE(PGEXEC(pg, "update postavka set kli_adresa = rpad('Cara Dušana 12', 40), kli_mesto = rpad('Novi Sad', "
+                         "40), master_user = rpad('kasa', 10), master_pass = rpad('pad', 10);"));
+  TPostavka& d = Open();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(d.EdtFrmAdresa->Widget())->text().toStdString(), "Cara Dušana 12");
+  EXPECT_EQ(d.EdtMbPass->Typed(), "pad");
+  CloseDialog();
+  EXPECT_EQ(PGGET(pg, "select kli_adresa || ', ' || kli_mesto || '|' || master_user || '|' || master_pass "
+                      "from postavka;"),
+            Value("Cara Dušana 12, Novi Sad|kasa|pad"));
+}
+
+// The master's password is bound, never part of the saving statement: the
+// server's statement log shows the statement without it.
+TEST_F(PostavkaTest, SavingKeepsThePasswordOutOfTheStatement) {
+  const std::string stamp = std::to_string(::getpid() % 1000000);
+  const std::string password = "Pw-" + stamp + "-x", host = "log-" + stamp + ".lan";
+  ASSERT_TRUE(PGEXEC(pg, "set log_statement = 'all'; set log_parameter_max_length = 0;"));
+  TPostavka& d = Open();
+  d.EdtMbHost->SetData(host);
+  d.EdtMbPass->SetData(password);
+  CloseDialog();
+  ASSERT_TRUE(PGEXEC(pg, "reset log_statement; reset log_parameter_max_length;"));
+  EXPECT_EQ(Row().Get("master_pass"), Value(password));
+
+  std::ifstream in(test::Env("PGHOST") + "/server.log");  // where scripts/pg has the server log
+  std::stringstream log;
+  log << in.rdbuf();
+  const auto saved = log.str().find("master_host='" + host + "'");
+  ASSERT_NE(saved, std::string::npos) << "the save is not in the log";
+  const std::string statement = log.str().substr(log.str().rfind("update postavka", saved), 1200);
+  EXPECT_NE(statement.find("master_pass=$1"), std::string::npos) << statement;
+  EXPECT_EQ(log.str().find(password), std::string::npos) << "the password is in the statement";
 }
 
 TEST_F(PostavkaTest, FailedSaveSaysWhyAndTakesNothing) {

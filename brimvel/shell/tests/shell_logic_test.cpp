@@ -71,9 +71,43 @@ TEST_F(ConnSettings, BuiltInThenFileThenEnvironment) {
 }
 
 TEST(ShellStart, MasterConnInfoQuotesEveryValue) {
-  EXPECT_EQ(MasterConnInfo("h", "db", "u", "p"), "host='h' dbname='db' user='u' password='p'");
+  EXPECT_EQ(MasterConnInfo({{"host", "h"}, {"port", "5433"}, {"dbname", "db"}, {"user", "u"}, {"password", " p "}}),
+            "host='h' port='5433' dbname='db' user='u' password=' p '");
   // A blank, a quote or a backslash in a setting cannot add a parameter.
-  EXPECT_EQ(MasterConnInfo("h", "d", "u", "x' host='evil\\"), "host='h' dbname='d' user='u' password='x\\' host=\\'evil\\\\'");
+  EXPECT_EQ(MasterConnInfo({{"host", "h"}, {"password", "x' host='evil\\"}}),
+            "host='h' password='x\\' host=\\'evil\\\\'");
+}
+
+// The master's connection straight from the settings: the password as
+// typed (an older row's padding to the column's width dropped), the port of
+// the settings.
+TEST(ShellStart, MasterConnectionComesWholeFromTheSettings) {
+  const struct {
+    const char* stored;
+    const char* password;
+  } passwords[] = {
+      {" pad ", " pad "},
+      {"pad       ", "pad"},         // an older row, padded to 10
+      {" x;y z=q  ", " x;y z=q  "},  // 10 but led by a blank: no older row starts so
+      {"0123456789", "0123456789"},
+      {"          ", ""},  // an older row's empty password
+  };
+  for (const auto& c : passwords) EXPECT_EQ(MasterPassword(c.stored), c.password) << c.stored;
+
+  didizev::TType settings;
+  settings.Set("Master_Host", " glavna ");
+  settings.Set("Master_Db", "centrala");
+  settings.Set("Master_User", "kasa ");
+  settings.Set("Master_Pass", " pad ");
+  settings.Set("Master_Port", 5433);
+  EXPECT_EQ(MasterSettingsParams(settings), (sqlgate::ConnParams{{"host", "glavna"},
+                                                                {"port", "5433"},
+                                                                {"dbname", "centrala"},
+                                                                {"user", "kasa"},
+                                                                {"password", " pad "},
+                                                                {"client_encoding", "UTF8"}}));
+  settings.Set("Master_Port", didizev::Value());
+  EXPECT_EQ(MasterSettingsParams(settings)[1], (std::pair<std::string, std::string>{"port", "5432"}));
 }
 
 TEST(ShellUtilities, ScramblerShiftsTenCharactersByTheKeySum) {

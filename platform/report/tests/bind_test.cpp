@@ -17,6 +17,14 @@ TEST(ReportBindNamed, NumbersParametersOutsideQuotesAndComments) {
        "select ':DOKID', \":DOKID\", x::int -- :DOKID\n/* :DOKID */ , $1", {std::nullopt}},
       {"select 'it''s :DOKID' || :DOKID", "select 'it''s :DOKID' || $1", {"8"}},
       {"select a[1:2], :1", "select a[1:2], :1", {}},
+      // Quoting as the server reads it: dollar quotes (a "$" inside a word
+      // opens none), escape strings, nested comments, a comment ended by CR.
+      {"select $$:DOKID$$, $t$ :DOKID $t$ || :DOKID", "select $$:DOKID$$, $t$ :DOKID $t$ || $1", {"8"}},
+      {"select x$y$ = :DOKID", "select x$y$ = $1", {"8"}},
+      {"select E'it\\'s :DOKID', e'\\\\' || :DOKID", "select E'it\\'s :DOKID', e'\\\\' || $1", {"8"}},
+      {"select 'a\\' || :DOKID", "select 'a\\' || $1", {"8"}},
+      {"/* a /* b */ :DOKID */ :OBJEKAT", "/* a /* b */ :DOKID */ $1", {"O'Brien"}},
+      {"select 1 -- :DOKID\r, :OBJEKAT", "select 1 -- :DOKID\r, $1", {"O'Brien"}},
   };
   for (const Case& c : cases) {
     BoundSql b = BindNamed(c.sql, params);

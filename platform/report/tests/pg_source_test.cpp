@@ -25,6 +25,23 @@ TEST_F(PgSourceTest, BoundValuesRoundTrip) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// The binder reads quotes and comments as the server does: only the two
+// parameters outside them are bound, and the server agrees.
+TEST_F(PgSourceTest, QuotesAndCommentsAreReadAsTheServerReadsThem) {
+  PgSource source(pg);
+  BoundSql bound = BindNamed(
+      "select $$:A$$ as a, $t$ :A $t$ as b, E'\\' :A' as c, 'x\\' as d, /* /* :A */ :A */ :A::text as e -- :A\r"
+      ", :A::text as f",
+      {{"A", "v"}});
+  ASSERT_EQ(bound.error, "");
+  EXPECT_EQ(bound.values, std::vector<Cell>{"v"});
+  std::string error;
+  auto rows = source.Query(bound.sql, bound.values, error);
+  ASSERT_TRUE(rows) << error << "\n" << bound.sql;
+  ASSERT_EQ(rows->rows.size(), 1u);
+  EXPECT_EQ(rows->rows[0], (std::vector<Cell>{":A", " :A ", "' :A", "x\\", "v", "v"}));
+}
+
 TEST_F(PgSourceTest, FailingQueryGivesTheServersMessage) {
   PgSource source(pg);
   std::string error;

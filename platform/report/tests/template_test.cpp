@@ -58,6 +58,7 @@ TEST(ReportTemplate, BadTemplatesSayWhere) {
       {"[]", "template: an object is expected"},
       {R"({"pages": {}, "bands": {}})", "template.pages: unknown member"},
       {R"({"page": {"width": -1}, "bands": {}})", "page.width: a number not below 0 is expected"},
+      {R"({"page": {"width": 1e400}, "bands": {}})", "template: number overflow parsing '1e400'"},
       {R"({"page": {"margins": {"left": 200}}, "bands": {}})", "page.margins: the margins leave no room on the page"},
       {R"({"datasets": {"a b": {"sql": "x"}}, "bands": {}})", "datasets.a b: a dataset name is letters, digits and \"_\""},
       {R"({"datasets": {"s": {}}, "bands": {}})", "datasets.s.sql: missing"},
