@@ -245,7 +245,8 @@ UrlParts URLDEREF(const std::string& url) {
   if (auto g = group(2)) parts.scheme = Lower(text(*g, false));
   if (auto g = group(3)) parts.host = text(*g, false);
   if (auto g = group(4)) {
-    parts.port = Digits(std::string_view(text(*g, false)).substr(1)).value_or(0);
+    const std::string colonAndDigits = text(*g, false);
+    parts.port = Digits(std::string_view(colonAndDigits).substr(1)).value_or(0);
   }
   if (auto g = group(5)) parts.path = text(*g, true);
   return parts;

@@ -183,8 +183,9 @@ std::string Handlers(const std::vector<Placed>& placed) {
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const Placed& p = placed[i];
     cleanup += "  rm -f -- " + p.fresh + " " + p.kept + "\n";
-    restore += "  if [ -n \"$switched" + std::to_string(i) + "\" ]; then\n    if [ -e " + p.kept + " ]; then mv -fT -- " +
-               p.kept + " " + p.target + "; else rm -f -- " + p.target + "; fi\n  fi\n";
+    restore += "  if [ -n \"$switched" + std::to_string(i) + "\" ]; then\n";
+    restore += "    if [ -e " + p.kept + " ]; then mv -fT -- " + p.kept + " " + p.target + "; else rm -f -- " + p.target +
+               "; fi\n  fi\n";
   }
   return "fail() {\n" + cleanup + "  exit 1\n}\n\nundo() {\n" + restore + "  fail\n}\n";
 }

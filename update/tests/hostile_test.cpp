@@ -26,6 +26,10 @@ std::string Read(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What the server lists: a library and a program.
+const std::string kList =
+    "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
+
 // One request to the https server, its certificate trusted.
 struct Outcome {
   bool nil;
@@ -48,9 +52,8 @@ class Hostile : public ::testing::Test {
     ctx.version = "2.1";
     ctx.server = tls.Base();
     ctx.caFile = tls.Cert();
-    const std::string list = "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
     for (testing::UpdateServer* s : {&tls, &twin}) {
-      s->SetList(list);
+      s->SetList(kList);
       s->SetFile("libold.so", "new");
       s->SetFile("keydeck", "prog");
     }
@@ -72,8 +75,7 @@ class Hostile : public ::testing::Test {
   // The dialog's download of the listed files: true when installing is offered.
   bool Download() {
     TUpdate d(ctx);
-    d.Lista = *ReadFileList(
-        "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}");
+    d.Lista = *ReadFileList(kList);
     d.Create();
     d.Preuzmi();
     const bool offered = d.BtnInstal->IsEnabled();
@@ -191,11 +193,10 @@ TEST_F(Hostile, TheMissingUpdateFolderIsMadeAndProgramsGoWhereTheyLive) {
   const auto local = ProgramListing(ctx);
   ASSERT_EQ(local.size(), 1u);
   EXPECT_EQ(local[0].name, "libold.so");
-  tls.SetList("{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}");
-  EXPECT_EQ(NewFiles(*ReadFileList(Read(tls.Root() / "list.txt")), local).size(), 1u);
+  EXPECT_EQ(NewFiles(*ReadFileList(kList), local).size(), 1u);
 
   TUpdate d(ctx);
-  d.Lista = *ReadFileList(Read(tls.Root() / "list.txt"));
+  d.Lista = *ReadFileList(kList);
   d.Create();
   d.Preuzmi();
   ASSERT_TRUE(d.BtnInstal->IsEnabled());

@@ -39,6 +39,7 @@ TEST(UrlDeref, PartsOfUrls) {
       {"https://\xffupdate.example/list", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
       {"https://update.example:\x80\x81/list", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
       {"\xc3:1x:2/a", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"h:1:\xbe:", std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // a port read as ":\xbe" would throw
   };
   for (const Case& c : cases) {
     const UrlParts p = URLDEREF(c.url);

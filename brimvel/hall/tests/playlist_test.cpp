@@ -135,7 +135,8 @@ TEST_F(PlayListFolder, TheServersListNeverHoldsUpTheHall) {
   EXPECT_TRUE(arrived.empty());
   first.set_value();
   ASSERT_TRUE(HandleEventsUntil([&] { return !arrived.empty(); }));
-  EXPECT_EQ(Pairs(arrived[0]), (std::vector<std::pair<std::string, std::string>>{{"Radio", "https://radio.example/live"}}));
+  EXPECT_EQ(Pairs(arrived[0]),
+            (std::vector<std::pair<std::string, std::string>>{{"Radio", "https://radio.example/live"}}));
   EXPECT_FALSE(fetch.Pending());
 
   // Gone before the server answers: nothing arrives.
