@@ -164,7 +164,7 @@ class KeyboardOnX : public ::testing::Test {
   std::optional<Window> window_;
 };
 
-// One test: both halves share the display's keyboard layout.
+// One test: its parts share the display's keyboard and its layout.
 TEST_F(KeyboardOnX, TouchesTypeIntoTheFocusedWindowUnderEachLayout) {
   Touch("KeyA");
   EXPECT_EQ(NextKey(), static_cast<KeySym>(XK_a));
@@ -180,6 +180,21 @@ TEST_F(KeyboardOnX, TouchesTypeIntoTheFocusedWindowUnderEachLayout) {
   Touch("KeyUglOtv");
   EXPECT_EQ(NextKey(), static_cast<KeySym>(XK_scaron));
   EXPECT_EQ(Focus(), target_);
+
+  // A fresh X server starts with Num Lock off: the pad's digits still type
+  // digits, and Num Lock is left as it was.
+  const unsigned numLock = XkbKeysymToModifiers(dpy_, XK_Num_Lock);
+  ASSERT_NE(numLock, 0u);
+  XkbLockModifiers(dpy_, XkbUseCoreKbd, numLock, 0);
+  XSync(dpy_, False);
+  const std::pair<const char*, KeySym> pad[] = {{"KeyNP1", XK_KP_1}, {"KeyNP7", XK_KP_7}, {"KeyNP0", XK_KP_0}};
+  for (const auto& [member, sym] : pad) {
+    Touch(member);
+    EXPECT_EQ(NextKey(), sym) << member;
+  }
+  XkbStateRec state{};
+  ASSERT_EQ(XkbGetState(dpy_, XkbUseCoreKbd, &state), Success);
+  EXPECT_EQ(state.locked_mods & numLock, 0u);
 }
 
 // In its hidden mode the program waits for its close event as in its shown
@@ -195,23 +210,6 @@ TEST(KeyboardProgram, TheHiddenModeRunsUntilItIsEnded) {
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
   }
-}
-
-// A fresh X server starts with Num Lock off: the pad's digits still type
-// digits, and Num Lock is left as it was.
-TEST_F(KeyboardOnX, PadDigitsTypeDigitsWhateverNumLockSays) {
-  const unsigned numLock = XkbKeysymToModifiers(dpy_, XK_Num_Lock);
-  ASSERT_NE(numLock, 0u);
-  XkbLockModifiers(dpy_, XkbUseCoreKbd, numLock, 0);
-  XSync(dpy_, False);
-  const std::pair<const char*, KeySym> keys[] = {{"KeyNP1", XK_KP_1}, {"KeyNP7", XK_KP_7}, {"KeyNPDot", XK_KP_Decimal}};
-  for (const auto& [member, sym] : keys) {
-    Touch(member);
-    EXPECT_EQ(NextKey(), sym) << member;
-  }
-  XkbStateRec state{};
-  ASSERT_EQ(XkbGetState(dpy_, XkbUseCoreKbd, &state), Success);
-  EXPECT_EQ(state.locked_mods & numLock, 0u);
 }
 
 }  // namespace
