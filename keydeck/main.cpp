@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   keyboard.lShow = arg.toUpper() == "TRUE";
   keyboard.Close = [&keyboard] { keyboard.SetModalResult(1L); };
   keyboard.Create();
-  keyboard.AppEventLoop();
+  // Hidden or shown, the program runs until its close event.
+  keyboard.AppEventLoop(true);
   keyboard.Destroy();
   return 0;
 }

@@ -35,6 +35,8 @@ constexpr std::array<std::pair<int, int>, 97> kCodes = {{
 
 }  // namespace
 
+bool TypesWithNumLock(int vk) { return (vk >= 96 && vk <= 105) || vk == 110; }
+
 int X11Keycode(int vk) {
   for (const auto& [code, keycode] : kCodes)
     if (code == vk) return keycode;

@@ -9,4 +9,9 @@ namespace keydeck {
 // 0 for a code the keyboard never sends.
 int X11Keycode(int vk);
 
+// The numeric pad's digits and decimal point: their codes type the digit
+// (the point) whatever Num Lock says, so X's Num Lock must be on while their
+// keys are injected.
+bool TypesWithNumLock(int vk);
+
 }  // namespace keydeck

@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace keydeck {
@@ -28,7 +29,12 @@ class XKeyboard : public Keyboard {
   void Inject(int vk, bool release) override {
     const int keycode = X11Keycode(vk);
     if (keycode == 0) return;
+    // A pad digit with X's Num Lock off would type Home, End, Delete...: Num
+    // Lock is locked around the key and put back as it was.
+    const unsigned numLock = TypesWithNumLock(vk) ? NumLockOff() : 0;
+    if (numLock) XkbLockModifiers(display_, XkbUseCoreKbd, numLock, numLock);
     XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), release ? False : True, CurrentTime);
+    if (numLock) XkbLockModifiers(display_, XkbUseCoreKbd, numLock, 0);
     XFlush(display_);
   }
 
@@ -74,6 +80,15 @@ class XKeyboard : public Keyboard {
   }
 
  private:
+  // Num Lock's modifier when it is not locked now; 0 when it is (or when
+  // no key carries it).
+  unsigned NumLockOff() {
+    const unsigned mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    XkbStateRec state{};
+    if (mask == 0 || XkbGetState(display_, XkbUseCoreKbd, &state) != Success) return 0;
+    return (state.locked_mods & mask) ? 0 : mask;
+  }
+
   Display* display_;
 };
 

@@ -1,5 +1,6 @@
 #include "update/loadfromurl.h"
 
+#include "didizev/text.h"
 #include "update/tregexp.h"
 
 #include <QtGlobal>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <mutex>
 
@@ -18,9 +20,18 @@ namespace {
 
 constexpr const char* kUrlPattern = "(http://|https://|ftp://|ftps://|gopher://|news://|)(.[^/:]+)(:[0-9]*|)(/.+|)";
 
-// Without time limits a dead server would hold the GUI thread forever.
+// A dead server is given up after this, within the request's deadline.
 constexpr long kConnectSeconds = 20;
 constexpr long kStallSeconds = 60;
+
+// The leading decimal digits of a text (at most nine); nothing without one.
+std::optional<long> Digits(std::string_view text) {
+  long n = 0;
+  const char* end = text.data() + std::min<std::size_t>(text.size(), 9);
+  const auto [at, ec] = std::from_chars(text.data(), end, n);
+  if (ec != std::errc() || at == text.data()) return std::nullopt;
+  return n;
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -83,7 +94,9 @@ struct Transfer {
   std::vector<std::string> responseLines;
   std::vector<std::string> requestLines;
   long total = -1;  // announced length, -1 when none
-  bool stopped = false;
+  bool stopped = false;   // by bProgress
+  bool tooLarge = false;  // over the request's maxBytes
+  int status = 0;         // of the response whose headers are arriving
 };
 
 bool Blank(const std::string& s) {
@@ -106,6 +119,11 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  const auto limit = static_cast<std::size_t>(std::max(0L, t->request->maxBytes));
+  if (size * n > limit - std::min(limit, t->body.size())) {
+    t->tooLarge = true;
+    return 0;
+  }
   t->body.append(data, size * n);
   if (t->total >= 0 && t->request->bProgress &&
       !t->request->bProgress(t->total, static_cast<long>(t->body.size()))) {
@@ -136,14 +154,50 @@ size_t OnHeaderWithLength(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string line = Chomp(std::string(data, size * n));
   if (Lower(line).rfind("content-length:", 0) == 0) {
-    try {
-      t->total = std::stol(line.substr(15));
-    } catch (...) {
-      t->total = -1;
+    const std::string value = didizev::AllTrim(line.substr(15));
+    long long announced = -1;
+    const auto [at, ec] = std::from_chars(value.data(), value.data() + value.size(), announced);
+    const bool number = ec == std::errc() && at == value.data() + value.size() && announced >= 0;
+    // Refused before the first byte when the announced length is too big
+    // (or too big to be read as a number at all); a redirect's own body is
+    // never read.
+    const bool redirect = t->status >= 300 && t->status < 400;
+    if (!redirect && (ec == std::errc::result_out_of_range || (number && announced > t->request->maxBytes))) {
+      t->tooLarge = true;
+      return 0;
     }
+    t->total = number ? static_cast<long>(announced) : -1;
   }
-  if (line.rfind("HTTP/", 0) == 0) t->total = -1;
+  if (line.rfind("HTTP/", 0) == 0) {
+    t->total = -1;
+    t->status = HttpStatus({line});
+  }
   return OnHeader(data, size, n, user);
+}
+
+LoadError ErrorOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return LoadError::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return LoadError::Certificate;
+    case CURLE_OPERATION_TIMEDOUT:
+      return LoadError::TimedOut;
+    case CURLE_PARTIAL_FILE:
+      return LoadError::CutShort;
+    case CURLE_UNSUPPORTED_PROTOCOL:  // only a redirect can name another protocol
+    case CURLE_TOO_MANY_REDIRECTS:
+      return LoadError::Redirect;
+    case CURLE_FILESIZE_EXCEEDED:
+      return LoadError::TooLarge;
+    default:
+      return LoadError::Failed;
+  }
 }
 
 curl_slist* HeaderList(const Curl& api, const std::string& headers) {
@@ -163,6 +217,9 @@ curl_slist* HeaderList(const Curl& api, const std::string& headers) {
 
 UrlParts URLDEREF(const std::string& url) {
   UrlParts parts;
+  // A byte that is no UTF-8 would cut the match short (a host cut at it, a
+  // scheme dropped): such a text names no URL.
+  if (!didizev::Utf8Valid(url)) return parts;
   TRegExp re(kUrlPattern, RegOpt::Caseless);
   if (re.exec(url) <= 0) return parts;
   auto group = [&](long n) -> std::optional<std::pair<long, long>> {
@@ -188,8 +245,8 @@ UrlParts URLDEREF(const std::string& url) {
   if (auto g = group(2)) parts.scheme = Lower(text(*g, false));
   if (auto g = group(3)) parts.host = text(*g, false);
   if (auto g = group(4)) {
-    const std::string digits = text(*g, false).substr(1);
-    parts.port = digits.empty() ? 0 : std::stol(digits.substr(0, 9));
+    const std::string colonAndDigits = text(*g, false);
+    parts.port = Digits(std::string_view(colonAndDigits).substr(1)).value_or(0);
   }
   if (auto g = group(5)) parts.path = text(*g, true);
   return parts;
@@ -217,6 +274,7 @@ int HttpStatus(const std::vector<std::string>& lines) {
 }
 
 LoadResult LOADFROMURL(const LoadRequest& rq) {
+  if (rq.aError) *rq.aError = LoadError::Failed;
   const UrlParts url = URLDEREF(rq.cUrl);
   const std::string scheme = url.scheme.value_or("http://");
   const std::string service = scheme.substr(0, 3);
@@ -236,11 +294,13 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
                            url.path.value_or("/");
   setopt(curl, CURLOPT_URL, full.c_str());
   setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Once secure, always secure: a redirect may not step down to plain http.
+  setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   setopt(curl, CURLOPT_MAXREDIRS, 5L);
   setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, rq.deadline.count())));
   setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
   setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
@@ -263,11 +323,10 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
     setopt(curl, CURLOPT_USERNAME, rq.aLogin->first.c_str());
     setopt(curl, CURLOPT_PASSWORD, rq.aLogin->second.c_str());
   }
-  if (secure) {
-    setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    setopt(curl, CURLOPT_SSL_VERIFYHOST, rq.lIgnoreCertErrors ? 0L : 2L);
-    if (!rq.caFile.empty()) setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
-  }
+  // Also for an http request that a redirect takes to https.
+  setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  setopt(curl, CURLOPT_SSL_VERIFYHOST, secure && rq.lIgnoreCertErrors ? 0L : 2L);
+  if (!rq.caFile.empty()) setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
   if (verb == "HEAD") {
     setopt(curl, CURLOPT_NOBODY, 1L);
     if (!rq.cData.empty()) {
@@ -285,7 +344,9 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
   if (rq.bOnRequest) rq.bOnRequest();
 
   const CURLcode rc = api->easy_perform(curl);
-  const bool sent = rc == CURLE_OK || (t.stopped && rc == CURLE_WRITE_ERROR) || !t.responseLines.empty();
+  // Only a transfer that ran to its end, or that bProgress ended, counts.
+  const bool sent = rc == CURLE_OK || (t.stopped && rc == CURLE_WRITE_ERROR);
+  if (rq.aError) *rq.aError = sent ? LoadError::None : t.tooLarge ? LoadError::TooLarge : ErrorOf(rc);
   if (rq.aRequestHeaders) *rq.aRequestHeaders = t.requestLines;
   LoadResult result = std::monostate{};
   if (sent) {

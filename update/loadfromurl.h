@@ -3,10 +3,14 @@
 // nothing when no request could be sent.
 //
 // Every parameter but the URL may be left out. Certificates of https
-// servers are checked; connecting and a stalled transfer have time limits,
-// so a dead server never freezes the caller.
+// servers are checked, also after a redirect, and an https request is never
+// redirected to anything but https. Every request has an overall deadline
+// and a limit on the body's size, so a dead, slow or flooding server never
+// freezes the caller or fills its memory. A transfer that fails part way
+// (cut short, too slow, too big) gives nothing, never the bytes that came.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +34,21 @@ UrlParts URLDEREF(const std::string& url);
 // text after the last NUL is not taken.
 std::vector<std::string> HBUFF2ARRAY(const std::string& buffer);
 
+// Why a request gave nothing.
+enum class LoadError {
+  None,
+  Unreachable,  // no connection to the host
+  Certificate,  // the server's certificate was refused
+  TimedOut,     // the deadline passed
+  TooLarge,     // the body outgrew its limit
+  CutShort,     // the body ended before its announced length
+  Redirect,     // redirected where the request may not go
+  Failed,       // any other failure of the transfer
+};
+
+inline constexpr long kDefaultMaxBytes = 16L << 20;
+inline constexpr std::chrono::milliseconds kDefaultDeadline{60000};
+
 struct LoadRequest {
   std::string cUrl;
   std::optional<long> nPort;             // when the URL names no port
@@ -49,6 +68,9 @@ struct LoadRequest {
   std::function<bool(long total, long received)> bProgress;
   bool lIgnoreCertErrors = false;        // accept a certificate of another host name
   std::string caFile;                    // trusted certificates; empty: the system's
+  long maxBytes = kDefaultMaxBytes;      // a longer body is a failed request
+  std::chrono::milliseconds deadline = kDefaultDeadline;  // for the whole request
+  LoadError* aError = nullptr;           // out: why nothing came
 };
 
 using LoadResult = std::variant<std::monostate, std::string, std::vector<std::string>>;

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,12 +93,19 @@ bool TUpdate::Fetch(const UpdateEntry& entry) {
   const std::string target = (fs::path(UpdateFolder(ctx_.path)) / entry.name).string();
   const std::string part = target + ".part";
   std::vector<std::string> headers;
+  LoadError error = LoadError::None;
   LoadRequest rq;
   rq.cUrl = ctx_.server + "/DownLoad.php?file=Update/" + ctx_.edition + "/" + ctx_.version + "/" + entry.name;
   rq.caFile = ctx_.caFile;
   rq.aResponseHeaders = &headers;
+  rq.aError = &error;
+  // Nothing beyond the listed size is taken, and a slow line gets its time.
+  rq.maxBytes = entry.size;
+  const long rate = std::max(1L, ctx_.limits.fileBytesPerSecond);
+  rq.deadline = ctx_.limits.fileDeadline + std::chrono::seconds(std::max(0L, entry.size) / rate);
   const std::string body = BodyOf(LOADFROMURL(rq));
-  if (HttpStatus(headers) != 200 || static_cast<long>(body.size()) != entry.size) return false;
+  if (error != LoadError::None || HttpStatus(headers) != 200 || static_cast<long>(body.size()) != entry.size)
+    return false;
   std::error_code ec;
   if (!didizev::FILESAVE(part, body)) return false;
   fs::rename(part, target, ec);
@@ -109,6 +118,8 @@ void TUpdate::Preuzmi() {
   PBar->SetMin(0);
   PBar->SetMax(static_cast<double>(Lista.size()));
   PBar->SetData(0);
+  std::error_code ec;
+  fs::create_directories(UpdateFolder(ctx_.path), ec);
   std::vector<std::string> failed;
   for (std::size_t i = 0; i < Lista.size(); ++i) {
     const UpdateEntry& e = Lista[i];
@@ -128,7 +139,7 @@ void TUpdate::Instaliraj() {
   const std::string script = (fs::path(UpdateFolder(ctx_.path)) / "Update.sh").string();
   const std::string temp = script + ".part";
   std::error_code ec;
-  if (!didizev::FILESAVE(temp, InstallScript(ctx_.path, Lista))) return;
+  if (!didizev::FILESAVE(temp, InstallScript(ctx_, Lista))) return;
   fs::rename(temp, script, ec);
   if (ec) return;
   if (ctx_.endProgram) ctx_.endProgram();
@@ -148,22 +159,69 @@ std::string ToDateTime(const didizev::Date& date, const std::string& time) {
   return std::string(d) + " " + h + (time.size() > 2 ? time.substr(2) : "") + (hour >= 12 ? " PM" : " AM");
 }
 
-std::string InstallScript(const std::string& programFolder, const std::vector<UpdateEntry>& list) {
-  const std::string folder = UpdateFolder(programFolder);
-  std::string s = "#!/bin/sh\n# Dates the downloaded files as the update server did, then puts the libraries\n"
-                  "# and programs in place, each replaced in one step.\nset -e\ncd " + Quote(folder) + "\n\n";
-  bool copies = false;
-  for (const UpdateEntry& e : list) s += "touch -d " + Quote(ToDateTime(e.date, e.time)) + " -- " + Quote(e.name) + "\n";
+namespace {
+
+// The place of a listed program file, and its staged and kept copies beside it.
+struct Placed {
+  std::string name, target, fresh, kept;
+};
+
+std::vector<Placed> PlacedFiles(const UpdateContext& ctx, const std::vector<UpdateEntry>& list) {
+  std::vector<Placed> placed;
   for (const UpdateEntry& e : list) {
     if (!IsProgramFile(e.name)) continue;
-    copies = true;
-    const std::string target = (fs::path(programFolder) / e.name).string();
-    s += "\ncp -p -- " + Quote(e.name) + " " + Quote(target + ".new") + "\n";
-    if (e.name.find('.') == std::string::npos) s += "chmod 755 -- " + Quote(target + ".new") + "\n";
-    s += "mv -f -- " + Quote(target + ".new") + " " + Quote(target) + "\n";
+    const std::string target = (fs::path(TargetFolder(ctx, e.name)) / e.name).string();
+    placed.push_back({e.name, Quote(target), Quote(target + ".new"), Quote(target + ".old")});
   }
-  s += copies ? "\nexit 0\n" : "\nexit " + std::to_string(kScriptDatedOnly) + "\n";
-  return s;
+  return placed;
+}
+
+// fail: removes what was staged and kept; undo: first puts back every file
+// already switched (its kept copy, or none when it is new).
+std::string Handlers(const std::vector<Placed>& placed) {
+  std::string cleanup, restore;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const Placed& p = placed[i];
+    cleanup += "  rm -f -- " + p.fresh + " " + p.kept + "\n";
+    restore += "  if [ -n \"$switched" + std::to_string(i) + "\" ]; then\n";
+    restore += "    if [ -e " + p.kept + " ]; then mv -fT -- " + p.kept + " " + p.target + "; else rm -f -- " + p.target +
+               "; fi\n  fi\n";
+  }
+  return "fail() {\n" + cleanup + "  exit 1\n}\n\nundo() {\n" + restore + "  fail\n}\n";
+}
+
+}  // namespace
+
+std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntry>& list) {
+  const std::vector<Placed> placed = PlacedFiles(ctx, list);
+  std::string s = "#!/bin/sh\n"
+                  "# Dates the downloaded files as the update server did, then puts the libraries\n"
+                  "# and programs in place as one set: each is staged beside its place first, and\n"
+                  "# only when all are staged are they switched, the old ones kept until the last\n"
+                  "# is in place. On any failure the old set stays whole and the staged files go.\n"
+                  "cd " + Quote(UpdateFolder(ctx.path)) + " || exit 1\n\n";
+  for (const UpdateEntry& e : list)
+    s += "touch -c -d " + Quote(ToDateTime(e.date, e.time)) + " -- " + Quote(e.name) + " || exit 1\n";
+  if (placed.empty()) return s + "\nexit " + std::to_string(kScriptDatedOnly) + "\n";
+
+  s += "\n" + Handlers(placed) + "\n";
+  for (const Placed& p : placed) {
+    // Never into a folder, nor over anything but a file.
+    s += "rm -f -- " + p.fresh + " " + p.kept + " || fail\n";
+    s += "if [ -e " + p.target + " ] && [ ! -f " + p.target + " ]; then fail; fi\n";
+    s += "cp -pT -- " + Quote(p.name) + " " + p.fresh + " || fail\n";
+    if (p.name.find('.') == std::string::npos) s += "chmod 755 -- " + p.fresh + " || fail\n";
+  }
+  s += "\n";
+  for (const Placed& p : placed)
+    s += "if [ -e " + p.target + " ]; then ln -fT -- " + p.target + " " + p.kept + " || cp -pT -- " + p.target +
+         " " + p.kept + " || fail; fi\n";
+  s += "\n";
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    s += "mv -fT -- " + placed[i].fresh + " " + placed[i].target + " || undo\nswitched" + std::to_string(i) + "=1\n";
+  s += "\n";
+  for (const Placed& p : placed) s += "rm -f -- " + p.kept + "\n";
+  return s + "exit 0\n";
 }
 
 void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list) {

@@ -49,10 +49,13 @@ class TUpdate : public gui::Dialog {
 std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
 // The install script (POSIX sh, every name quoted): dates each listed file
-// in the update folder as the server did, then copies the libraries and
-// programs into the program folder, each replaced in one step. It ends with
-// status 0 when it copied program files, 2 when it only dated files.
-std::string InstallScript(const std::string& programFolder, const std::vector<UpdateEntry>& list);
+// in the update folder as the server did, then puts the libraries and
+// programs in place as one set (each in its folder, TargetFolder): all are
+// staged beside their places before any is switched, and on any failure the
+// old set is left whole, the staged files removed and the status is 1. A
+// file never goes into a folder of its name. It ends with status 0 when it
+// put program files in place, 2 when it only dated files.
+std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
 inline constexpr int kScriptDatedOnly = 2;
 
 // Makes, centres and shows the dialog for the list; it lives on beside the

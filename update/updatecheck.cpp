@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
+#include <dlfcn.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <ctime>
 
 namespace update {
 
@@ -71,6 +72,25 @@ void ReadUpdateSettings(UpdateContext& ctx) {
   ctx.caFile = didizev::REGREADENTRY(kUpdateKey, "CaFile").Text();
 }
 
+std::string RunningProgramFolder() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : program.parent_path().string();
+}
+
+std::string LoadedLibraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&LoadedLibraryFolder), &info) == 0 || !info.dli_fname) return {};
+  std::error_code ec;
+  const fs::path library = fs::canonical(info.dli_fname, ec);
+  return ec ? std::string() : library.parent_path().string();
+}
+
+bool SecureServer(const std::string& server) {
+  const UrlParts url = URLDEREF(server);
+  return url.scheme == "https://" && url.host && Upper(server.substr(0, 8)) == "HTTPS://";
+}
+
 bool PlainFileName(const std::string& name) {
   if (name.empty() || name.size() > 255 || name.front() == '.' || name.front() == '-') return false;
   return std::all_of(name.begin(), name.end(), [](unsigned char c) {
@@ -111,6 +131,21 @@ bool IsProgramFile(const std::string& name) {
   return so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.');
 }
 
+std::string TargetFolder(const UpdateContext& ctx, const std::string& name) {
+  const bool library = IsProgramFile(name) && name.find('.') != std::string::npos;
+  return library && !ctx.libraryPath.empty() ? ctx.libraryPath : ctx.path;
+}
+
+std::vector<LocalEntry> ProgramListing(const UpdateContext& ctx) {
+  std::vector<std::string> folders = {ctx.path};
+  if (!ctx.libraryPath.empty() && ctx.libraryPath != ctx.path) folders.push_back(ctx.libraryPath);
+  std::vector<LocalEntry> local;
+  for (const std::string& folder : folders)
+    for (LocalEntry& e : LocalListing(folder))
+      if (TargetFolder(ctx, e.name) == folder) local.push_back(std::move(e));
+  return local;
+}
+
 std::vector<LocalEntry> LocalListing(const std::string& folder) {
   std::vector<LocalEntry> local;
   std::error_code ec;
@@ -131,14 +166,47 @@ std::vector<UpdateEntry> NewFiles(const std::vector<UpdateEntry>& server, const 
   return list;
 }
 
-std::string URLLOAD(const std::string& url, const std::string& caFile) {
+std::string URLLOAD(const std::string& url, const std::string& caFile, long maxBytes,
+                    std::chrono::milliseconds deadline, std::string* why) {
   std::vector<std::string> headers;
+  LoadError error = LoadError::None;
   LoadRequest rq;
   rq.cUrl = url;
   rq.caFile = caFile;
+  rq.maxBytes = maxBytes;
+  rq.deadline = deadline;
   rq.aResponseHeaders = &headers;
+  rq.aError = &error;
   const LoadResult r = LOADFROMURL(rq);
-  return HttpStatus(headers) == 200 ? BodyOf(r) : std::string();
+  const int status = HttpStatus(headers);
+  if (why) {
+    why->clear();
+    if (error != LoadError::None)
+      *why = LoadErrorText(error);
+    else if (status != 200)
+      *why = "Server za nadogradnju je odgovorio greškom " + std::to_string(status) + ".";
+  }
+  return error == LoadError::None && status == 200 ? BodyOf(r) : std::string();
+}
+
+std::string LoadErrorText(LoadError error) {
+  switch (error) {
+    case LoadError::None: return {};
+    case LoadError::Unreachable: return "Server za nadogradnju nije dostupan.";
+    case LoadError::Certificate: return "Sertifikat servera za nadogradnju nije prihvaćen.";
+    case LoadError::TimedOut: return "Server za nadogradnju nije odgovorio na vreme.";
+    case LoadError::TooLarge: return "Odgovor servera za nadogradnju je prevelik.";
+    case LoadError::CutShort: return "Prenos sa servera za nadogradnju je prekinut.";
+    case LoadError::Redirect: return "Server za nadogradnju preusmerava na nedozvoljenu adresu.";
+    case LoadError::Failed: break;
+  }
+  return "Prenos sa servera za nadogradnju nije uspeo.";
+}
+
+std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation) {
+  if (!SecureServer(ctx.server)) return {};
+  return URLLOAD(ctx.server + "/PlayList.php?hid=" + workstation, ctx.caFile, ctx.limits.playListBytes,
+                 ctx.limits.playListDeadline);
 }
 
 void UPDATE(const UpdateContext& ctx, const std::string& mode) {
@@ -148,13 +216,18 @@ void UPDATE(const UpdateContext& ctx, const std::string& mode) {
     if (item.is_regular_file(ec)) didizev::FILEDELETE(item.path().string());
 
   // Program files come only from a server whose certificate was checked.
-  if (ctx.server.rfind("https://", 0) != 0) return;
-  const std::string reply =
-      URLLOAD(ctx.server + "/UpdateFileList.php?dir=" + ctx.edition + "/" + ctx.version, ctx.caFile);
-  if (reply.empty()) return;
+  if (!SecureServer(ctx.server)) return;
+  // Asked for by the user: a check that got no list says why.
+  const auto tell = [&](const std::string& why) {
+    if (mode == "INFO" && !why.empty()) vistel::MYMSGBOX(ctx.app, 152, why);
+  };
+  std::string why;
+  const std::string reply = URLLOAD(ctx.server + "/UpdateFileList.php?dir=" + ctx.edition + "/" + ctx.version,
+                                    ctx.caFile, ctx.limits.listBytes, ctx.limits.listDeadline, &why);
+  if (reply.empty()) return tell(why);
   const auto server = ReadFileList(reply);
-  if (!server) return;
-  const std::vector<UpdateEntry> list = NewFiles(*server, LocalListing(ctx.path));
+  if (!server) return tell("Odgovor servera za nadogradnju nije ispravan.");
+  const std::vector<UpdateEntry> list = NewFiles(*server, ProgramListing(ctx));
   if (list.empty()) {
     if (mode == "INFO") vistel::MYMSGBOX(ctx.app, 150, "Nema novih nadogradnji za Vašu verziju programa.");
     return;

@@ -8,10 +8,18 @@
 // https is used, with the server's certificate checked; a reply other than
 // 200, or one that is not a list of {name, size, "YYYY-MM-DD", "hh:mm:ss"}
 // entries, is no reply. Names are plain file names or the entry is dropped.
+// When the user asked (mode "INFO"), a check that got no list says why.
+//
+// The program's own files are those of the running program: programs (names
+// without a dot) in the folder of the program file, libraries in the folder
+// the libraries were loaded from; the update folder is "Update" in the
+// program folder.
 #pragma once
 
 #include "didizev/date.h"
+#include "update/loadfromurl.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,20 +47,42 @@ struct LocalEntry {
   std::string time;
 };
 
+// The bounds of each kind of request: the file list, the hall's play list
+// and a program file, whose size is the listed one and whose deadline grows
+// with it (fileDeadline, plus a second for every fileBytesPerSecond bytes).
+struct UpdateLimits {
+  long listBytes = 1L << 20;
+  std::chrono::milliseconds listDeadline{30000};
+  long playListBytes = 256L << 10;
+  std::chrono::milliseconds playListDeadline{10000};
+  std::chrono::milliseconds fileDeadline{60000};
+  long fileBytesPerSecond = 16L << 10;
+};
+
 // What the check and the dialog need of the program around them.
 struct UpdateContext {
   std::string path;     // the program folder; its folder "Update" receives the files
+  std::string libraryPath;  // where the libraries live; empty: the program folder
   std::string edition;  // the identity's edition and version, as the server files them
   std::string version;
   gui::Window* app = nullptr;  // owner of the boxes and the dialog
   std::string server;          // "https://host[:port]"
   std::string caFile;
+  UpdateLimits limits;
   // Ends the program so that the install script runs after it.
   std::function<void()> endProgram;
 };
 
 // The server and certificate settings from the registry store.
 void ReadUpdateSettings(UpdateContext& ctx);
+
+// The folder of the running program file, and the folder the update library
+// was loaded from; empty when the system does not tell.
+std::string RunningProgramFolder();
+std::string LoadedLibraryFolder();
+
+// An https address with a host (the scheme in any letter case).
+bool SecureServer(const std::string& server);
 
 // A plain file name: letters, digits, ".", "_", "+", "-", not starting with
 // "." or "-", at most 255 characters. Only such names are fetched or written.
@@ -69,13 +99,28 @@ std::string TimeKey(const didizev::Date& date, const std::string& time);
 // (names without a dot).
 std::vector<LocalEntry> LocalListing(const std::string& folder);
 bool IsProgramFile(const std::string& name);
+// The folder a program file belongs in: libraries in the library folder,
+// programs in the program folder.
+std::string TargetFolder(const UpdateContext& ctx, const std::string& name);
+// The program's own files: its programs and its libraries, each where it
+// belongs.
+std::vector<LocalEntry> ProgramListing(const UpdateContext& ctx);
 
 // The server entries missing locally or newer than the local file of the
 // same name (letter case ignored), in the server's order.
 std::vector<UpdateEntry> NewFiles(const std::vector<UpdateEntry>& server, const std::vector<LocalEntry>& local);
 
-// One GET over https; the body when the server answered 200, else empty.
-std::string URLLOAD(const std::string& url, const std::string& caFile = {});
+// One GET within the limits; the body when the server answered 200, else
+// empty, with what went wrong in `why` (a sentence for the user).
+std::string URLLOAD(const std::string& url, const std::string& caFile = {}, long maxBytes = kDefaultMaxBytes,
+                    std::chrono::milliseconds deadline = kDefaultDeadline, std::string* why = nullptr);
+
+// The sentence telling the user why the update server gave nothing.
+std::string LoadErrorText(LoadError error);
+
+// The hall's play list for a workstation from the update server; empty when
+// no https server is set or it gave none.
+std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
 // The whole check. Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");

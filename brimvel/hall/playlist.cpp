@@ -4,12 +4,17 @@
 #include "didizev/files.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
+#include "platform/gui/app.h"
 
+#include <QWidget>  // the window layer's headers need it complete
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace brimvel {
 namespace {
@@ -59,16 +64,74 @@ std::optional<std::string> PlayerSource(std::string_view address, const std::str
   return std::nullopt;
 }
 
-std::vector<PlayEntry> LoadPlayList(const std::string& programFolder, const std::function<std::string()>& download) {
+namespace {
+
+// The text of the play-list file; nothing when there is no file.
+std::optional<std::string> PlayListFile(const std::string& programFolder) {
   const fs::path file = fs::path(programFolder) / "Moduli" / "PlayList.ini";
   std::error_code ec;
-  const std::string text = fs::is_regular_file(file, ec) ? didizev::FILELOAD(file.string())
-                           : download                    ? download()
-                                                         : std::string();
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  return didizev::FILELOAD(file.string());
+}
+
+// The playable entries of a play-list text in code page 1250.
+std::vector<PlayEntry> PlayableEntries(const std::string& text, const std::string& programFolder) {
   std::vector<PlayEntry> entries;
   for (PlayEntry& e : PlayListEntries(didizev::ANSITOUTF8(text)))
     if (PlayableAddress(e.address, programFolder)) entries.push_back(std::move(e));
   return entries;
+}
+
+}  // namespace
+
+std::vector<PlayEntry> LoadPlayList(const std::string& programFolder, const std::function<std::string()>& download) {
+  const std::optional<std::string> file = PlayListFile(programFolder);
+  const std::string text = file ? *file : download ? download() : std::string();
+  return PlayableEntries(text, programFolder);
+}
+
+// What the download's thread hands over; shared, so that it outlives a fetch
+// destroyed before the download ends.
+struct PlayListFetch::Arrival {
+  std::mutex mutex;
+  std::optional<std::string> text;
+};
+
+PlayListFetch::PlayListFetch(const std::string& programFolder, std::function<std::string()> download, Done done)
+    : folder_(programFolder), done_(std::move(done)) {
+  if (const std::optional<std::string> file = PlayListFile(folder_)) {
+    done_(PlayableEntries(*file, folder_));
+    return;
+  }
+  if (!download) return;
+  arrival_ = std::make_shared<Arrival>();
+  std::thread([arrival = arrival_, download = std::move(download)] {
+    std::string text;
+    try {
+      text = download();
+    } catch (const std::exception&) {
+      text.clear();  // nothing received
+    }
+    const std::lock_guard lock(arrival->mutex);
+    arrival->text = std::move(text);
+  }).detach();
+  poll_ = std::make_unique<gui::Timer>(5, [this] { Poll(); });
+  poll_->Start();
+  waiting_ = true;
+}
+
+PlayListFetch::~PlayListFetch() = default;
+
+void PlayListFetch::Poll() {
+  std::optional<std::string> text;
+  {
+    const std::lock_guard lock(arrival_->mutex);
+    text.swap(arrival_->text);
+  }
+  if (!text) return;
+  poll_->Stop();
+  waiting_ = false;
+  done_(PlayableEntries(*text, folder_));
 }
 
 }  // namespace brimvel

@@ -9,10 +9,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace gui {
+class Timer;
+}
 
 namespace brimvel {
 
@@ -38,5 +43,32 @@ inline bool PlayableAddress(std::string_view address, const std::string& program
 // entries whose address may not be played.
 std::vector<PlayEntry> LoadPlayList(const std::string& programFolder,
                                     const std::function<std::string()>& download = {});
+
+// The same play list for a window that must not wait for it: the file's is
+// handed to `done` at once; without the file, `download` runs on a thread of
+// its own and its list reaches `done` later, on the GUI thread, when the
+// events are handled. Nothing reaches `done` once the fetch is destroyed; a
+// download still running then ends by itself (at its deadline at the
+// latest) and is dropped.
+class PlayListFetch {
+ public:
+  using Done = std::function<void(std::vector<PlayEntry>)>;
+  PlayListFetch(const std::string& programFolder, std::function<std::string()> download, Done done);
+  ~PlayListFetch();
+  PlayListFetch(const PlayListFetch&) = delete;
+  PlayListFetch& operator=(const PlayListFetch&) = delete;
+  // True while a download is awaited.
+  bool Pending() const { return waiting_; }
+
+ private:
+  struct Arrival;
+  void Poll();
+
+  std::string folder_;
+  Done done_;
+  std::shared_ptr<Arrival> arrival_;
+  std::unique_ptr<gui::Timer> poll_;
+  bool waiting_ = false;
+};
 
 }  // namespace brimvel

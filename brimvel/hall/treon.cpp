@@ -314,6 +314,7 @@ void TReon::OnFormLoad() {
 }
 
 void TReon::Destroy() {
+  playFetch_.reset();
   oProdaja.reset();
   if (Fp) {
     Fp->Close();

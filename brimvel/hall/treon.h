@@ -17,6 +17,7 @@
 #pragma once
 
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/hall/playlist.h"
 #include "brimvel/hall/tablerecord.h"
 #include "brimvel/hall/tprodajatab.h"
 #include "brimvel/sales/tprodajapan.h"
@@ -150,6 +151,11 @@ class TReon : public gui::Dialog {
   // Shows the order entry screen for the table and waits: 1 when an order
   // was stored, its total then in `iznos`.
   long OpenOrderEntry(const TableRecord& table, didizev::Decimal& iznos);
+  // Adds play-list entries to the menu "Lista" and their addresses to aPly.
+  void AddPlayEntries(std::vector<PlayEntry>& entries);
+
+  // The play list on its way from the server; the hall does not wait for it.
+  std::unique_ptr<PlayListFetch> playFetch_;
 };
 
 }  // namespace brimvel

@@ -174,7 +174,13 @@ void TReon::SmeIzvrsi(const SmenaEntry& entry) {
 }
 
 void TReon::PlayLista() {
-  for (PlayEntry& e : LoadPlayList(ProgramFolder(), PlayListFromServer)) {
+  // The server's list arrives after the hall is open; its items are added then.
+  playFetch_ = std::make_unique<PlayListFetch>(ProgramFolder(), PlayListFromServer(),
+                                               [this](std::vector<PlayEntry> entries) { AddPlayEntries(entries); });
+}
+
+void TReon::AddPlayEntries(std::vector<PlayEntry>& entries) {
+  for (PlayEntry& e : entries) {
     aPly.push_back(std::move(e.address));
     const std::size_t n = aPly.size() - 1;
     MnuAkc->AddItem(e.caption, [this, n] {

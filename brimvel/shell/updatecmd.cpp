@@ -7,9 +7,23 @@
 
 namespace brimvel {
 
+namespace {
+
+// The folder of the running program; the start-up folder when the system
+// does not tell.
+std::string ProgramFolder() {
+  const std::string running = update::RunningProgramFolder();
+  return running.empty() ? SysApp().Get("Path").Text() : running;
+}
+
+}  // namespace
+
 update::UpdateContext UpdateContextFor(TMain* main) {
   update::UpdateContext ctx;
-  ctx.path = SysApp().Get("Path").Text();
+  // The files to compare and replace are those of the running program, not
+  // of the folder it was started from.
+  ctx.path = ProgramFolder();
+  ctx.libraryPath = update::LoadedLibraryFolder();
   const didizev::Value ident = SysApp().Get("Ident");
   if (ident.IsArray() && ident.AsArray()->size() >= 3) {
     ctx.edition = didizev::Var2Char((*ident.AsArray())[1]);
@@ -23,15 +37,14 @@ update::UpdateContext UpdateContextFor(TMain* main) {
 
 void UpdateCommand(TMain& main) { update::UPDATE(UpdateContextFor(&main)); }
 
-std::string PlayListFromServer() {
+std::function<std::string()> PlayListFromServer() {
   update::UpdateContext ctx;
   update::ReadUpdateSettings(ctx);
-  if (ctx.server.rfind("https://", 0) != 0) return {};
-  return update::URLLOAD(ctx.server + "/PlayList.php?hid=" + SysApp().Get("WsId").Text(), ctx.caFile);
+  return [ctx, workstation = SysApp().Get("WsId").Text()] { return update::FetchPlayList(ctx, workstation); };
 }
 
 void InstallUpdateAtExit(long exitCode) {
-  if (exitCode == -1) update::RUNUPDATESCRIPT(SysApp().Get("Path").Text());
+  if (exitCode == -1) update::RUNUPDATESCRIPT(ProgramFolder());
 }
 
 }  // namespace brimvel

@@ -4,22 +4,27 @@
 
 #include "update/updatecheck.h"
 
+#include <functional>
 #include <string>
 
 namespace brimvel {
 
 class TMain;
 
-// The update's view of the program: its folder and identity from SysApp, the
-// server from the settings; installing ends the main window with -1.
+// The update's view of the program: the folders of the running program and
+// of its libraries, its identity from SysApp, the server from the settings;
+// installing ends the main window with -1.
 update::UpdateContext UpdateContextFor(TMain* main);
 
 // The update check in its default mode.
 void UpdateCommand(TMain& main);
 
-// The hall's play list from the update server ("/PlayList.php?hid=" and the
-// workstation's id); empty when there is none.
-std::string PlayListFromServer();
+// The request for the hall's play list from the update server
+// ("/PlayList.php?hid=" and the workstation's id): the settings are read now,
+// on the calling thread; the request, which waits for the server up to the
+// play list's deadline, runs when called, on any thread, and gives the
+// empty text when there is no list.
+std::function<std::string()> PlayListFromServer();
 
 // Runs the install script an installed update left (main window ended -1).
 void InstallUpdateAtExit(long exitCode);

@@ -174,6 +174,16 @@ TEST_F(KeyboardWindow, TheCloseIconEndsTheLoop) {
   EXPECT_EQ(w->ModalResult(), gui::ModalValue(1L));
 }
 
+TEST_F(KeyboardWindow, TheHiddenWindowRunsUntilTheCloseEvent) {
+  auto w = Make(false);
+  w->Close = [&] { w->SetModalResult(1L); };
+  gui::Timer close(5, [&] { gui::PostAppEvent(gui::Event::Close, {}, {}, w.get()); });
+  close.Start();
+  w->AppEventLoop(true);
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_EQ(w->ModalResult(), gui::ModalValue(1L));
+}
+
 TEST_F(KeyboardWindow, ControlsScaleWithTheWindowAndRightLampsKeepTheirEdge) {
   auto w = Make(true);
   w->SetSize({2 * 896 + 4, 2 * 276 + 4});  // the drawing area doubles

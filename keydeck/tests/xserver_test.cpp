@@ -1,12 +1,14 @@
 // The keyboard program on a real X server (the display the test script
 // starts, POS_X_DISPLAY): a touch on a key types into the window that has the
 // input focus and leaves the focus there; under the Serbian Latin layout the
-// key after P types and shows "š". Skipped without that display.
+// key after P types and shows "š"; the pad's digits type digits with Num Lock
+// off. Skipped without that display. And the program's hidden mode, offscreen.
 #include "keydeck/keytable.h"
 #include "keydeck/xkeyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -162,7 +164,7 @@ class KeyboardOnX : public ::testing::Test {
   std::optional<Window> window_;
 };
 
-// One test: both halves share the display's keyboard layout.
+// One test: its parts share the display's keyboard and its layout.
 TEST_F(KeyboardOnX, TouchesTypeIntoTheFocusedWindowUnderEachLayout) {
   Touch("KeyA");
   EXPECT_EQ(NextKey(), static_cast<KeySym>(XK_a));
@@ -178,6 +180,36 @@ TEST_F(KeyboardOnX, TouchesTypeIntoTheFocusedWindowUnderEachLayout) {
   Touch("KeyUglOtv");
   EXPECT_EQ(NextKey(), static_cast<KeySym>(XK_scaron));
   EXPECT_EQ(Focus(), target_);
+
+  // A fresh X server starts with Num Lock off: the pad's digits still type
+  // digits, and Num Lock is left as it was.
+  const unsigned numLock = XkbKeysymToModifiers(dpy_, XK_Num_Lock);
+  ASSERT_NE(numLock, 0u);
+  XkbLockModifiers(dpy_, XkbUseCoreKbd, numLock, 0);
+  XSync(dpy_, False);
+  const std::pair<const char*, KeySym> pad[] = {{"KeyNP1", XK_KP_1}, {"KeyNP7", XK_KP_7}, {"KeyNP0", XK_KP_0}};
+  for (const auto& [member, sym] : pad) {
+    Touch(member);
+    EXPECT_EQ(NextKey(), sym) << member;
+  }
+  XkbStateRec state{};
+  ASSERT_EQ(XkbGetState(dpy_, XkbUseCoreKbd, &state), Success);
+  EXPECT_EQ(state.locked_mods & numLock, 0u);
+}
+
+// In its hidden mode the program waits for its close event as in its shown
+// mode, instead of ending at once. Needs no X server.
+TEST(KeyboardProgram, TheHiddenModeRunsUntilItIsEnded) {
+  const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "keydeck";
+  for (const char* arg : {"False", "1", ""}) {
+    const pid_t pid = Spawn({program.string(), arg}, {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(2s);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "\"" << arg << "\": the program ended by itself";
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
 }
 
 }  // namespace

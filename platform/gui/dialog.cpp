@@ -137,11 +137,11 @@ void Dialog::SetModalResult(ModalValue value) {
   if (loop_ && IsSet(result_)) loop_->quit();
 }
 
-void Dialog::RunLoop() {
+void Dialog::RunLoop(bool whileHidden) {
   QEventLoop loop;
   QEventLoop* outer = loop_;
   loop_ = &loop;
-  while (!IsSet(result_) && IsVisible()) loop.exec();
+  while (!IsSet(result_) && (whileHidden ? IsCreated() : IsVisible())) loop.exec();
   loop_ = outer;
 }
 
@@ -167,9 +167,9 @@ ModalValue Dialog::ShowModal(Window* focus) {
   return result_;
 }
 
-ModalValue Dialog::AppEventLoop() {
+ModalValue Dialog::AppEventLoop(bool whileHidden) {
   if (!IsCreated()) return -1L;
-  RunLoop();
+  RunLoop(whileHidden);
   return result_;
 }
 

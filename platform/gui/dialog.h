@@ -80,7 +80,9 @@ class Dialog : public Window {
   void SetModalResult(ModalValue value);
   bool IsModal() const { return loop_ != nullptr; }
   // Runs events until the result is set, without modality (the main window).
-  ModalValue AppEventLoop();
+  // It also ends when the dialog is not visible, unless `whileHidden`: then
+  // a dialog that is never shown runs until its result is set.
+  ModalValue AppEventLoop(bool whileHidden = false);
 
  protected:
   QWidget* MakeWidget(QWidget* parentClient) override;
@@ -90,7 +92,7 @@ class Dialog : public Window {
   void CloseRequested() override;
 
  private:
-  void RunLoop();
+  void RunLoop(bool whileHidden = false);
   void ApplyFlags();
 
   std::unique_ptr<DrawingArea> area_;

@@ -86,6 +86,10 @@ class UpdateServer {
   void SetFile(const std::string& name, const std::string& bytes) {
     std::ofstream(root_ / "files" / name, std::ios::binary) << bytes;
   }
+  // Every request is redirected to `base` (see the fixture).
+  void RedirectTo(const std::string& base) { std::ofstream(root_ / "redirect.txt") << base; }
+  // "slow": bodies a byte every 0.5 s; "cut": bodies shorter than announced.
+  void Misbehave(const std::string& how) { std::ofstream(root_ / how) << ""; }
   std::string Log() const {
     std::ifstream in(root_ / "requests.log");
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -4,10 +4,10 @@
 // nothing.
 #include "server.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
 #include "update/tupdate.h"
 #include "update/updatecheck.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,14 +17,6 @@ namespace update {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "update_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

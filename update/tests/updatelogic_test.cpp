@@ -33,6 +33,13 @@ TEST(UrlDeref, PartsOfUrls) {
       {"ftp://files.rs/f.zip", "ftp://", "files.rs", std::nullopt, "/f.zip"},
       {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
       {"a", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      // A byte that is no UTF-8 names no URL: no host cut at it, no scheme
+      // dropped, no port read from the rest.
+      {"https://upd\xe9te.example/list", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"https://\xffupdate.example/list", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"https://update.example:\x80\x81/list", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"\xc3:1x:2/a", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"h:1:\xbe:", std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // a port read as ":\xbe" would throw
   };
   for (const Case& c : cases) {
     const UrlParts p = URLDEREF(c.url);
@@ -119,7 +126,9 @@ TEST(UpdateScript, DatesThenReplacesOnlyProgramFiles) {
   const std::vector<UpdateEntry> list = {{"libold.so", 3, D(2019, 4, 30), "13:45:10"},
                                          {"brimvel", 4, D(2019, 4, 30), "00:15:00"},
                                          {"it's.txt", 4, D(2019, 4, 30), "12:00:00"}};
-  std::ofstream(dir / "Update" / "Update.sh") << InstallScript(dir.string(), list);
+  UpdateContext ctx;
+  ctx.path = dir.string();
+  std::ofstream(dir / "Update" / "Update.sh") << InstallScript(ctx, list);
   gui::ScriptedAnswerer answers;
   EXPECT_TRUE(RUNUPDATESCRIPT(dir.string()));
   ASSERT_EQ(answers.boxes.size(), 1u);

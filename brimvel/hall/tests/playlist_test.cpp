@@ -5,11 +5,15 @@
 #include "brimvel/hall/tmedia.h"
 
 #include "didizev/files.h"
+#include "platform/gui/app.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace brimvel {
 namespace {
@@ -99,6 +103,57 @@ TEST_F(PlayListFolder, WithoutTheFileTheServersListIsUsed) {
   ASSERT_TRUE(didizev::FILESAVE((folder / "Moduli" / "PlayList.ini").string(), "[PLAYLIST]\r\nA=a.mp3\r\n"));
   EXPECT_EQ(LoadPlayList(folder.string(), server).size(), 1u);
   EXPECT_EQ(asked, 1);  // the file wins; the server is not asked
+}
+
+// Waits, handling events, until `done` holds or five seconds have passed.
+bool HandleEventsUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    gui::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST_F(PlayListFolder, TheServersListNeverHoldsUpTheHall) {
+  TestApp();
+  const std::string text = "[PLAYLIST]\r\nRadio=https://radio.example/live\r\nLozinke=/etc/passwd\r\n";
+  // A server that answers only when the test lets it.
+  const auto server = [text](std::shared_future<void> answer) {
+    return [text, answer] {
+      answer.wait();
+      return text;
+    };
+  };
+  std::vector<std::vector<PlayEntry>> arrived;
+  const auto done = [&](std::vector<PlayEntry> entries) { arrived.push_back(std::move(entries)); };
+
+  std::promise<void> first;
+  PlayListFetch fetch(folder.string(), server(first.get_future().share()), done);
+  EXPECT_TRUE(fetch.Pending());  // made while the server is silent
+  gui::ProcessEvents();
+  EXPECT_TRUE(arrived.empty());
+  first.set_value();
+  ASSERT_TRUE(HandleEventsUntil([&] { return !arrived.empty(); }));
+  EXPECT_EQ(Pairs(arrived[0]),
+            (std::vector<std::pair<std::string, std::string>>{{"Radio", "https://radio.example/live"}}));
+  EXPECT_FALSE(fetch.Pending());
+
+  // Gone before the server answers: nothing arrives.
+  std::promise<void> second;
+  auto early = std::make_unique<PlayListFetch>(folder.string(), server(second.get_future().share()), done);
+  early.reset();
+  second.set_value();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  gui::ProcessEvents();
+  EXPECT_EQ(arrived.size(), 1u);
+
+  // With the file the list is there at once, and the server is not asked.
+  ASSERT_TRUE(didizev::FILESAVE((folder / "Moduli" / "PlayList.ini").string(), "[PLAYLIST]\r\nA=a.mp3\r\n"));
+  PlayListFetch local(folder.string(), [] { return std::string("unexpected"); }, done);
+  EXPECT_FALSE(local.Pending());
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(Pairs(arrived[1]), (std::vector<std::pair<std::string, std::string>>{{"A", "a.mp3"}}));
 }
 
 // A player that writes down what it is given.

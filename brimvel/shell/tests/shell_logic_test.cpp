@@ -7,17 +7,33 @@
 #include "brimvel/shell/startup.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/shell/tmain.h"
+#include "brimvel/shell/updatecmd.h"
 #include "brimvel/shell/utilities.h"
 #include "didizev/processes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace brimvel {
 namespace {
+
+// The update compares and replaces the files of the running program and its
+// libraries, wherever it was started from.
+TEST(ShellUpdate, TheProgramFilesAreThoseOfTheRunningProgram) {
+  namespace fs = std::filesystem;
+  const update::UpdateContext ctx = UpdateContextFor(nullptr);
+  EXPECT_EQ(ctx.path, fs::read_symlink("/proc/self/exe").parent_path().string());
+  EXPECT_TRUE(fs::is_regular_file(fs::path(ctx.libraryPath) / "libupdate.so")) << ctx.libraryPath;
+  std::vector<std::string> names;
+  for (const update::LocalEntry& e : update::ProgramListing(ctx)) names.push_back(e.name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "libupdate.so"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), fs::read_symlink("/proc/self/exe").filename().string()),
+            names.end());
+}
 
 TEST(ShellStart, GradientOnlyForTrueInAnyCase) {
   const std::pair<const char*, bool> cases[] = {{"", false},    {"false", false}, {"true", true}, {"True", true},

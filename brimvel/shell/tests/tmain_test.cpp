@@ -98,20 +98,20 @@ namespace brimvel {
 namespace {
 
 // The menu's update entry runs the update check: it starts by emptying the
-// program's update folder, with or without a server to ask.
+// update folder of the running program, with or without a server to ask.
 TEST_F(MainWindowTest, TheUpdateEntryRunsTheUpdateCheck) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("brimvel-update-" + std::to_string(getpid()));
-  fs::create_directories(dir / "Update");
+  const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
+  const bool made = fs::create_directories(dir / "Update");
   std::ofstream(dir / "Update" / "old.so") << "x";
-  SysApp().Set("Path", dir.string());
   TMain w;
   ASSERT_TRUE(w.Create());
   const int update = w.Opcije->ItemCount();  // the last entry
   w.Opcije->Select(update);
   EXPECT_FALSE(fs::exists(dir / "Update" / "old.so"));
   w.Destroy();
-  fs::remove_all(dir);
+  fs::remove(dir / "Update" / "old.so");
+  if (made) fs::remove_all(dir / "Update");
 }
 
 }  // namespace

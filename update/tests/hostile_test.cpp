@@ -1,0 +1,260 @@
+// The HTTP client and the update against a hostile loopback https server with
+// a plain-http twin: a redirect down to http, a trickling body, an oversized
+// body, a body cut short, failed installs (a file missing on the second of
+// two libraries, a folder in a program's place) and what the user is told.
+#include "server.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "update/loadfromurl.h"
+#include "update/tupdate.h"
+#include "update/updatecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace update {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the server lists: a library and a program.
+const std::string kList =
+    "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
+
+// One request to the https server, its certificate trusted.
+struct Outcome {
+  bool nil;
+  LoadError error;
+  std::chrono::steady_clock::duration took;
+};
+
+class Hostile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    ASSERT_TRUE(tls.Running());
+    ASSERT_TRUE(twin.Running());
+    dir = fs::temp_directory_path() / ("update-hostile-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Update");
+    std::ofstream(dir / "libold.so") << "old";
+    ctx.path = dir.string();
+    ctx.edition = "Tarsilon";
+    ctx.version = "2.1";
+    ctx.server = tls.Base();
+    ctx.caFile = tls.Cert();
+    for (testing::UpdateServer* s : {&tls, &twin}) {
+      s->SetList(kList);
+      s->SetFile("libold.so", "new");
+      s->SetFile("keydeck", "prog");
+    }
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome Get(const std::string& path, long maxBytes = kDefaultMaxBytes, std::chrono::milliseconds deadline = 10s) {
+    LoadError error = LoadError::None;
+    LoadRequest rq = Request(tls.Base() + path);
+    rq.caFile = tls.Cert();
+    rq.maxBytes = maxBytes;
+    rq.deadline = deadline;
+    rq.aError = &error;
+    const auto start = std::chrono::steady_clock::now();
+    const bool nil = IsNil(LOADFROMURL(rq));
+    return {nil, error, std::chrono::steady_clock::now() - start};
+  }
+
+  // The dialog's download of the listed files: true when installing is offered.
+  bool Download() {
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Preuzmi();
+    const bool offered = d.BtnInstal->IsEnabled();
+    d.Destroy();
+    return offered;
+  }
+
+  // The check as the user runs it: the texts of the boxes it showed.
+  std::vector<std::string> Check(const std::string& mode = "INFO") {
+    gui::ScriptedAnswerer answers;
+    answers.answers = {1};  // "Ne" to the question
+    UPDATE(ctx, mode);
+    std::vector<std::string> texts;
+    for (const auto& box : answers.boxes) texts.push_back(box.text);
+    return texts;
+  }
+
+  testing::UpdateServer tls{true};
+  testing::UpdateServer twin;
+  fs::path dir;
+  UpdateContext ctx;
+};
+
+const std::string kQuestion = "Dostupna je nova verzija programa.\r\nŽelite li da nadogradite Vaš program ?";
+
+TEST_F(Hostile, AnHttpsRequestIsNeverRedirectedToPlainHttp) {
+  // To https it may go, the certificate checked there too.
+  tls.RedirectTo(tls.Base());
+  EXPECT_FALSE(Get("/s").nil);
+
+  tls.RedirectTo("http://127.0.0.1:" + std::to_string(twin.Port()));
+  const Outcome down = Get("/s");
+  EXPECT_TRUE(down.nil);
+  EXPECT_EQ(down.error, LoadError::Redirect);
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju preusmerava na nedozvoljenu adresu."}));
+  EXPECT_FALSE(Download());
+  EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
+  EXPECT_EQ(twin.Log(), "");  // the plain server was never asked
+}
+
+TEST_F(Hostile, EveryRequestHasADeadline) {
+  tls.Misbehave("slow");  // a byte every 0.5 s
+  const Outcome trickle = Get("/trickle", kDefaultMaxBytes, 700ms);
+  EXPECT_TRUE(trickle.nil);
+  EXPECT_EQ(trickle.error, LoadError::TimedOut);
+  EXPECT_LT(trickle.took, 5s);
+
+  ctx.limits.listDeadline = 700ms;
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju nije odgovorio na vreme."}));
+  ctx.limits.fileDeadline = 700ms;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Download());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  ctx.limits.playListDeadline = 700ms;
+  EXPECT_EQ(FetchPlayList(ctx, "ws"), "");
+}
+
+TEST_F(Hostile, EveryRequestHasASizeLimit) {
+  // Announced too long: refused before the body; unannounced: cut at the limit.
+  for (const char* path : {"/big", "/endless"}) {
+    const Outcome big = Get(path, 100000);
+    EXPECT_TRUE(big.nil) << path;
+    EXPECT_EQ(big.error, LoadError::TooLarge) << path;
+  }
+  EXPECT_FALSE(Get("/big", 200000).nil);  // exactly the limit
+
+  ctx.limits.listBytes = 100;
+  tls.SetList("{" + std::string(1000, ' ') + "}");
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Odgovor servera za nadogradnju je prevelik."}));
+  ctx.limits.playListBytes = 10;
+  EXPECT_EQ(FetchPlayList(ctx, "ws"), "");
+  // A program file is never longer than listed.
+  tls.SetFile("keydeck", "program");
+  EXPECT_FALSE(Download());
+  EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
+}
+
+TEST_F(Hostile, ABodyCutShortIsNoDownload) {
+  tls.Misbehave("cut");  // the listed size arrives, less than announced
+  const Outcome cut = Get("/s");
+  EXPECT_TRUE(cut.nil);
+  EXPECT_EQ(cut.error, LoadError::CutShort);
+  EXPECT_FALSE(Download());
+  EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Prenos sa servera za nadogradnju je prekinut."}));
+}
+
+TEST_F(Hostile, TheUserIsToldWhyTheCheckGotNoList) {
+  ctx.caFile.clear();  // the server's certificate is trusted nowhere
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Sertifikat servera za nadogradnju nije prihvaćen."}));
+  EXPECT_TRUE(Check("AUTO").empty());  // not asked for: silent
+  ctx.caFile = tls.Cert();
+  tls.SetList("<html>error</html>");
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Odgovor servera za nadogradnju nije ispravan."}));
+  // The scheme in any letter case.
+  tls.SetList("{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}");
+  ctx.server = "HTTPS://127.0.0.1:" + std::to_string(tls.Port());
+  EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+  EXPECT_TRUE(SecureServer(ctx.server));
+  ctx.server = "https://127.0.0.1:1";  // nobody listens there
+  EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju nije dostupan."}));
+}
+
+TEST_F(Hostile, TheMissingUpdateFolderIsMadeAndProgramsGoWhereTheyLive) {
+  fs::remove_all(dir / "Update");
+  fs::create_directories(dir / "lib");
+  std::ofstream(dir / "lib" / "libold.so") << "old";
+  ctx.libraryPath = (dir / "lib").string();
+  int ended = 0;
+  ctx.endProgram = [&] { ++ended; };
+  // The library in the library folder is as new as the server's: only the
+  // program is listed.
+  std::ofstream(dir / "libold.so") << "stray";
+  fs::last_write_time(dir / "lib" / "libold.so", fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 20));
+  const auto local = ProgramListing(ctx);
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0].name, "libold.so");
+  EXPECT_EQ(NewFiles(*ReadFileList(kList), local).size(), 1u);
+
+  TUpdate d(ctx);
+  d.Lista = *ReadFileList(kList);
+  d.Create();
+  d.Preuzmi();
+  ASSERT_TRUE(d.BtnInstal->IsEnabled());
+  d.Instaliraj();
+  EXPECT_EQ(ended, 1);
+  gui::ScriptedAnswerer answers;
+  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa završena");
+  EXPECT_EQ(Read(dir / "lib" / "libold.so"), "new");
+  EXPECT_EQ(Read(dir / "libold.so"), "stray");
+  EXPECT_EQ(Read(dir / "keydeck"), "prog");
+  d.Destroy();
+}
+
+// A failed install leaves the old set whole and nothing staged behind.
+TEST(UpdateInstall, AllOrNothing) {
+  TestApp();
+  const fs::path dir = fs::temp_directory_path() / ("update-install-" + std::to_string(getpid()));
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"the second library was not downloaded", [&] { fs::remove(dir / "Update" / "libb.so"); }},
+      {"a folder in the program's place", [&] { fs::create_directories(dir / "keydeck"); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Update");
+    for (const char* name : {"liba.so", "libb.so"}) {
+      std::ofstream(dir / name) << "old";
+      std::ofstream(dir / "Update" / name) << "new";
+    }
+    std::ofstream(dir / "Update" / "keydeck") << "prog";
+    c.arrange();
+    UpdateContext ctx;
+    ctx.path = dir.string();
+    const didizev::Date day = *didizev::Date::FromYmd(2030, 1, 1);
+    std::ofstream(dir / "Update" / "Update.sh")
+        << InstallScript(ctx, {{"liba.so", 3, day, "10:00:00"}, {"libb.so", 3, day, "10:00:00"},
+                               {"keydeck", 4, day, "10:00:00"}});
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(dir.string())) << c.what;
+    ASSERT_EQ(answers.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.") << c.what;
+    EXPECT_EQ(Read(dir / "liba.so"), "old") << c.what;
+    EXPECT_EQ(Read(dir / "libb.so"), "old") << c.what;
+    EXPECT_FALSE(fs::is_regular_file(dir / "keydeck")) << c.what;
+    for (const auto& item : fs::directory_iterator(dir)) {
+      const std::string ext = item.path().extension().string();
+      EXPECT_TRUE(ext != ".new" && ext != ".old") << c.what << ": " << item.path();
+    }
+    if (fs::is_directory(dir / "keydeck")) {
+      EXPECT_TRUE(fs::is_empty(dir / "keydeck")) << c.what;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace update
