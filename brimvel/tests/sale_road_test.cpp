@@ -438,6 +438,24 @@ TEST_F(SaleRoad, DISABLED_OrderBeingTypedWhenTheProgramIsKilled) {
   });
 }
 
+// Starts the disabled first half of a test, DISABLED_<name>, in a process of
+// its own on this test's database, with `env` added; its pid, or 0.
+pid_t StartFirstHalf(const std::string& name, std::vector<std::string> env, const std::string& db) {
+  std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=SaleRoad.DISABLED_" + name,
+                                   "--gtest_also_run_disabled_tests"};
+  env.push_back(std::string(kRoadDb) + "=" + db);
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& t : texts) out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
 // Polls `sql` on `pg` until it gives `want`, for at most two minutes.
 bool Await(const sqlgate::ConnRef& pg, const std::string& sql, const std::string& want) {
   for (int i = 0; i < 1200; ++i) {
@@ -450,19 +468,8 @@ bool Await(const sqlgate::ConnRef& pg, const std::string& sql, const std::string
 // The program is ended with SIGKILL while an order is being typed; started
 // again, the next order, at another table, holds only its own line.
 TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
-  const std::string filter = "--gtest_filter=SaleRoad.DISABLED_OrderBeingTypedWhenTheProgramIsKilled";
-  std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
-  std::vector<std::string> env = {std::string(kRoadDb) + "=" + database.Name()};
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  const auto pointers = [](std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (std::string& t : texts) out.push_back(t.data());
-    out.push_back(nullptr);
-    return out;
-  };
-  std::vector<char*> argv = pointers(args), envp = pointers(env);
-  pid_t first = 0;
-  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+  const pid_t first = StartFirstHalf("OrderBeingTypedWhenTheProgramIsKilled", {}, database.Name());
+  ASSERT_GT(first, 0);
 
   auto pg = sqlgate::TPostGre::New();
   ASSERT_TRUE(pg->connect(database.Params()));
@@ -537,21 +544,11 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   fake.UsePort(kPort);
   fake.SetModel(device.AsModel());
 
-  const std::string filter = "--gtest_filter=SaleRoad.DISABLED_FiscalPaymentWhenTheProgramIsKilled";
-  std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
-  std::vector<std::string> env = {std::string(kRoadDb) + "=" + database.Name(),
-                                  std::string(kRoadPort) + "=" + std::to_string(kPort),
-                                  "POS_COM" + std::to_string(kPort) + "=" + fake.Path()};
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  const auto pointers = [](std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (std::string& t : texts) out.push_back(t.data());
-    out.push_back(nullptr);
-    return out;
-  };
-  std::vector<char*> argv = pointers(args), envp = pointers(env);
-  pid_t first = 0;
-  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+  const pid_t first = StartFirstHalf("FiscalPaymentWhenTheProgramIsKilled",
+                                     {std::string(kRoadPort) + "=" + std::to_string(kPort),
+                                      "POS_COM" + std::to_string(kPort) + "=" + fake.Path()},
+                                     database.Name());
+  ASSERT_GT(first, 0);
   for (int i = 0; i < 1800 && !cut; ++i) usleep(100000);
   int status = 0;
   kill(first, SIGKILL);
