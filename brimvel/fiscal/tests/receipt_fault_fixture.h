@@ -27,6 +27,9 @@
 
 namespace brimvel::testing {
 
+// In a namespace of its own: the sale tables' struct Fault lives in the same
+// test binary, and one name for both breaks the program (std::vector<Fault>).
+inline namespace receipt_road {
 enum class Fault {
   Clean,
   LineRefused,       // the second sale line is refused
@@ -44,6 +47,7 @@ enum class Fault {
   PaperOutForever,   // the paper runs out at the second line and is not put back
   Restarted,         // the program dies after the second line and is started again
 };
+}  // namespace receipt_road
 
 inline const char* FaultName(Fault f) {
   static const char* const names[] = {"Clean",          "LineRefused",  "NoTaxGroup",   "PluReplyLost",
@@ -179,7 +183,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB)));
     EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the next sale";
     EXPECT_EQ(Pending(), "");
-    if (f == Fault::Clean) EXPECT_EQ(DeviceFiscal().size(), 2u);
+    if (f == Fault::Clean) {
+      EXPECT_EQ(DeviceFiscal().size(), 2u);
+    }
   }
 
   Rig rig;
