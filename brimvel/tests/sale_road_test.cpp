@@ -561,8 +561,13 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   // Killed inside the receipt: the device holds it open, the receipt waits.
   EXPECT_TRUE(device.open);
   EXPECT_TRUE(device.closed.empty());
-  EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
+  auto pg = sqlgate::TPostGre::New();
+  ASSERT_TRUE(pg->connect(database.Params()));
+  ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" +
+                       std::to_string(didizev::Date::Today().Year()) + ";"));
+  EXPECT_EQ(TextOn(pg, "select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
             "660.00 false 2");
+  pg->disconnect();
 
   // Started again: the check before the hall finishes the receipt.
   device.intercept = nullptr;

@@ -31,45 +31,45 @@ class FaultyPosNet : public FaultyDevice {
  public:
   PosNetDevice model;
 
-  void Inject(Fault f) override {
+  void Inject(RoadFault f) override {
     auto s = model.State();
     switch (f) {
-      case Fault::Clean:
-      case Fault::NoTaxGroup:
-      case Fault::PluReplyLost:
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:
+      case RoadFault::PluReplyLost:
         break;
-      case Fault::LineRefused:
+      case RoadFault::LineRefused:
         s->fate = Befall({"*l"}, PosNetFate::Refused, 2);
         break;
-      case Fault::PaymentRefused:
+      case RoadFault::PaymentRefused:
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;
-      case Fault::PaymentSilent:
+      case RoadFault::PaymentSilent:
         s->fate = Befall({"*e"}, PosNetFate::Silent);
         break;
-      case Fault::CloseRefused:
+      case RoadFault::CloseRefused:
         s->fate = Befall({"*e"}, PosNetFate::Refused, 1, false);
         break;
-      case Fault::CloseSilent:
+      case RoadFault::CloseSilent:
         s->fate = Befall({"*e"}, PosNetFate::Silent, 1, false);
         break;
-      case Fault::ClosedReplyLost:
+      case RoadFault::ClosedReplyLost:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLost);
         break;
-      case Fault::CloseLate:
+      case RoadFault::CloseLate:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLate);
         break;
-      case Fault::StateRefused:
+      case RoadFault::StateRefused:
         s->fate = Befall({"*u", "*i"}, PosNetFate::Refused, 1, false);
         break;
-      case Fault::StateSilent:
+      case RoadFault::StateSilent:
         s->fate = Befall({"*u", "*i"}, PosNetFate::Silent, 1, false);
         break;
-      case Fault::DeviceLost:
-      case Fault::Restarted:
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
         s->fate = Befall({"*l"}, PosNetFate::ThenLost, 2);
         break;
-      case Fault::PaperOutForever:
+      case RoadFault::PaperOutForever:
         s->paperAfterLines = 2;
         break;
     }
