@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "didizev/codepage.h"
 #include "didizev/text.h"
@@ -179,7 +180,7 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   serial::COM_FLUSH(nCom);
   Send(frame);
   const std::string code = frame.substr(2, 2);
-  const std::string reply = Receive(code == "#z" || code == "#w" || code == "#o");
+  const std::string reply = Receive(code == "#z" || code == "#w" || code == "#o", code);
   if (nError != 0) return {};
   PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply)};
   if (PosNetReplyCode(reply) != "#Z") return r;
@@ -197,10 +198,10 @@ void TFpPosNet::Send(const std::string& frame) {
   LedSend(false);
 }
 
-std::string TFpPosNet::Receive(bool report) {
+std::string TFpPosNet::Receive(bool report, std::string_view code) {
   nError = 0;
   LedReceive(true);
-  const std::string reply = Capture(report);
+  const std::string reply = Capture(report, code);
   if (reply.empty()) nError = 31;
   LedReceive(false);
   if (nError == 0 && !PosNetCheckOk(reply)) nError = 41;
@@ -208,7 +209,18 @@ std::string TFpPosNet::Receive(bool report) {
   return reply;
 }
 
-std::string TFpPosNet::Capture(bool report) {
+namespace {
+
+// Whether a reply frame answers command `code`: its own reply, or the error
+// reply that names it.
+bool Answers(std::string_view reply, std::string_view code) {
+  const std::string replyCode = PosNetReplyCode(reply);
+  return replyCode == code || (replyCode == "#Z" && reply.size() >= 6 && reply.substr(4, 2) == code);
+}
+
+}  // namespace
+
+std::string TFpPosNet::Capture(bool report, std::string_view code) {
   std::string buffer;
   if (!lConnected) {
     nError = 31;
@@ -217,9 +229,13 @@ std::string TFpPosNet::Capture(bool report) {
   auto start = clock_.Now();
   for (;;) {
     buffer += serial::COM_READ(nCom);
-    if (auto frame = PosNetFindFrame(buffer)) {
-      nError = 0;
-      return *frame;
+    while (auto frame = PosNetFindFrame(buffer)) {
+      if (Answers(*frame, code)) {
+        nError = 0;
+        return *frame;
+      }
+      // A late reply to an earlier command answers nothing asked now.
+      buffer.erase(0, buffer.find(kPosNetEnd) + kPosNetEnd.size());
     }
     const auto waited = clock_.Now() - start;
     // A report prints for long and is not asked about, but is not waited
@@ -274,11 +290,13 @@ bool TFpPosNet::ProvPapir() {
   return status && (*status)[6];
 }
 
-// A printer that says it has no paper is asked again each time the user has
-// closed the notice; one that stops answering ends the wait (its command
-// then meets the silence).
-void TFpPosNet::WaitForPaper() {
-  while (ProvPapir()) PlainBox(kNoPaperText, "Paznja !");
+// A printer that says it has no paper is asked again each time the user
+// chose to wait on; one that stops answering ends the wait (its command then
+// meets the silence).
+bool TFpPosNet::WaitForPaper() {
+  while (ProvPapir())
+    if (ALERTBOX(nullptr, "Paznja !", kNoPaperText, {"Ok", "Odustani"}) != 1) return false;
+  return true;
 }
 
 PosNetResult TFpPosNet::GetTot() { return Command("$t"); }
@@ -382,7 +400,8 @@ PosNetResult TFpPosNet::PluDefrag(const std::string& mode) {
 // ---- transaction ----
 
 PosNetResult TFpPosNet::TrsHdr() {
-  WaitForPaper();
+  // The user gave up waiting for paper: no receipt is opened.
+  if (!WaitForPaper()) return {Kind::Refused, {}};
   OpnDrw();
   return Command("*t");
 }
@@ -478,7 +497,7 @@ bool TFpPosNet::Depozit(const Decimal&) {
 
 bool TFpPosNet::Izvestaj(gui::Window*, const std::string& kind, const didizev::Date& dFrom,
                          const didizev::Date& dTo) {
-  WaitForPaper();
+  if (!WaitForPaper()) return false;
   if (kind == "D") return DayRep();
   if (kind == "P") return Ok(InterSec());
   if (kind == "R") return PerRep("fiscal", dFrom, dTo);
@@ -535,15 +554,37 @@ bool TFpPosNet::ArtikleBrisi() {
 }
 
 FpOpenReceipt TFpPosNet::RacunInfo() {
-  const PosNetResult r = TrsInfo();
-  if (!Ok(r) || !HasFields(r, 1) || Field(r, 0) != Decimal(1)) return {false, Decimal()};
-  const Decimal amount = Field(r, 2);
-  if (amount.IsZero()) {
+  const auto state = ReceiptState();
+  if (!state || !state->open) return {};
+  if (state->amount.IsZero()) {
     TrsExit();
-    return {false, Decimal()};
+    return {};
   }
-  return {true, Hundredths(amount)};
+  return *state;
 }
+
+// A refused, damaged or missing reply tells nothing (read as closed, it
+// would show an open receipt as closed).
+std::optional<FpOpenReceipt> TFpPosNet::ReceiptState() {
+  const PosNetResult r = TrsInfo();
+  if (!Ok(r) || !HasFields(r, 1)) return std::nullopt;
+  const bool open = Field(r, 0) == Decimal(1);
+  if (open && !HasFields(r, 3)) return std::nullopt;
+  return FpOpenReceipt{open, open ? Hundredths(Field(r, 2)) : Decimal(), Decimal()};
+}
+
+bool TFpPosNet::VoidReceipt() { return Ok(TrsExit()); }
+
+// A quantity over ten pieces goes out as two lines (QuantityParts).
+bool TFpPosNet::SellLine(const ReceiptLine& line) {
+  for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol)))
+    if (!Ok(TrsLine(line.naziv.IsText() ? line.naziv.Text() : std::string(), PosNetNumber(line.cena), kol,
+                    PosNetNumber(line.tarifa), line.jm.IsText() ? line.jm.Text() : std::string())))
+      return false;
+  return true;
+}
+
+bool TFpPosNet::PayReceipt(const ReceiptPayment& p) { return Ok(TrsEnd(p.got, p.cek + p.ost, p.kre)); }
 
 bool TFpPosNet::RacunPlati(const Decimal& amount) {
   return Ok(amount.IsZero() ? TrsExit() : TrsEnd(Decimal(), Decimal(), Decimal()));
@@ -584,42 +625,55 @@ void CorrectPayment(gui::Window* owner, didizev::TType& pay, const Decimal& tota
   }
 }
 
+// A device tax group: a whole number, not below 0. Sent as anything else the
+// line would go out in a tax group the article does not have.
+bool HasTaxGroup(const Value& tarifa) {
+  const std::string text =
+      didizev::AllTrim(tarifa.IsNumber() ? tarifa.Number().ToString() : tarifa.IsText() ? tarifa.Text() : "");
+  const auto group = Decimal::Parse(text);
+  return group && !group->IsNegative() && group->Scale() == 0;
+}
+
+// Every line goes out with its device tax group; else the article is named
+// and nothing is sent.
+bool EveryLineTaxed(gui::Window* owner, const std::vector<ReceiptLine>& lines) {
+  for (const ReceiptLine& l : lines)
+    if (!HasTaxGroup(l.tarifa)) {
+      MYMSGBOX(owner, kBoxError, NotOnDeviceText(l.naziv.IsText() ? l.naziv.Text() : std::string()));
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
+// At the first refusal or silence the receipt is left as the device holds
+// it: the road reads the device's state and abandons an open receipt.
 bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay,
                            const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-  // A refusal leaves the device answering: the receipt is abandoned there.
-  // Silence leaves it as it is, for the device check of the next start.
-  auto abandon = [&] {
-    if (nError == 0) TrsExit();
-    return false;
-  };
+  if (!EveryLineTaxed(oParent, lines) || !MarkStep(PendingStep::Sent)) return false;
   std::vector<PosNetHeaderLine> header = {
       {didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text()),
        "normal"},
       {didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX"), "normal"}};
-  SetAdv(header);
-  if (nError != 0) return false;
-  if (!Ok(TrsHdr())) return abandon();
+  if (!Ok(SetAdv(header)) || !Ok(TrsHdr())) return false;
   long n = 0;
   for (const ReceiptLine& line : lines) {
     step.bar.SetData(static_cast<double>(++n));
-    for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol)))
-      if (!Ok(TrsLine(line.naziv.IsText() ? line.naziv.Text() : std::string(), PosNetNumber(line.cena), kol,
-                      PosNetNumber(line.tarifa), line.jm.IsText() ? line.jm.Text() : std::string())))
-        return abandon();
+    if (!SellLine(line)) return false;
   }
   step.closeWindow();
 
   const PosNetResult sub = TrsSub();
-  if (!Ok(sub) || !HasFields(sub, 1)) return abandon();
-  CorrectPayment(oParent, oPay, Hundredths(Field(sub, 0)), runNaplata);
-  const auto amount = [&](const char* name) { return PosNetNumber(oPay.Get(name)); };
-  TrsEnd(amount("Got"), amount("Cek") + amount("Ost") + amount("Rac"), amount("Kre"));
-  if (nError != 0) return false;
-  // A receipt the device still holds open is paid off.
-  const FpOpenReceipt open = RacunInfo();
-  return !open.open || RacunPlati(open.amount);
+  if (!Ok(sub) || !HasFields(sub, 1)) return false;
+  const Decimal due = Hundredths(Field(sub, 0));
+  CorrectPayment(oParent, oPay, due, runNaplata);
+  // The close goes out only while the device holds the receipt open with
+  // the whole amount due.
+  const auto state = ReceiptState();
+  if (!state || !state->open || state->amount != due) return false;
+  const ReceiptPayment pay = PaymentOf(oPay);
+  return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
 }
 
 }  // namespace brimvel

@@ -3,21 +3,28 @@
 //
 // Every command is one frame out and one frame back (fpposnet_frame.h):
 // MsgPack builds the request, MsgSndRcv empties the port's input, sends,
-// waits for the reply and checks it. The wait asks the user after every 30
-// seconds of silence whether to go on waiting; the report commands ("#z",
-// "#w", "#o") print for long and are not asked about, but give up after
-// kReportWait. A reply that did not come whole or fails its checksum is
-// shown and never used as data: the exchange then gives no fields. A device
-// error reply is shown with the device's text.
+// waits for the reply and checks it. A frame that answers another command (a
+// late reply) is passed over. The wait asks the user after every 30 seconds
+// of silence whether to go on waiting; the report commands ("#z", "#w", "#o")
+// print for long and are not asked about, but give up after kReportWait. A
+// reply that did not come whole or fails its checksum is shown and never used
+// as data: the exchange then gives no fields. A device error reply is shown
+// with the device's text.
 //
 // The status query (DLE, one byte back) bypasses the frames; it is bounded
-// by kStatusWait. Waits run on an injectable clock.
+// by kStatusWait. Waits run on an injectable clock. While the printer says it
+// has no paper the user is told, and may give the wait up.
 //
-// The receipt goes through the common receipt frame: the device gets name,
-// price, quantity, tax group and unit with every line, so the mirror's PLUs
-// are never programmed into it. A receipt the device refuses part of is
-// abandoned on the device; one during which the device went silent is left
-// for the device check of the next start. Neither counts as issued.
+// The receipt goes through the common receipt frame on the confirmed receipt
+// road (receiptroad.h): the device gets name, price, quantity, tax group and
+// unit with every line, so the mirror's PLUs are never programmed into it; a
+// line without a device tax group stops the receipt before anything is sent.
+// After the lines the subtotal ("*u") is the amount due, the payment is
+// corrected against it, the device's receipt state ("*i") must show the
+// receipt open with that amount, and the payment ("*e") closes it. Racun
+// reports the receipt issued only when the device accepted "*e"; at the first
+// refusal or silence it stops and leaves the device's state to the road,
+// which abandons ("*x") a receipt left open.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fpposnet_frame.h"
@@ -31,6 +38,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvel {
@@ -86,6 +94,14 @@ class TFpPosNet : public TFpDriver {
   bool Tekst(const std::vector<std::string>& aLines) override;
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
+  bool AnswersReceiptState() const override { return true; }
+  // From a valid reply to "*i" only: open, and the amount due.
+  std::optional<FpOpenReceipt> ReceiptState() override;
+  // Abandons the open receipt ("*x"); true when the device accepted.
+  bool VoidReceipt() override;
+  bool SellLine(const ReceiptLine& line) override;
+  // Cash, cheque with voucher and transfer, card, in one "*e".
+  bool PayReceipt(const ReceiptPayment& p) override;
 
   // True when the printer reports that it has no paper.
   bool ProvPapir();
@@ -160,12 +176,14 @@ class TFpPosNet : public TFpDriver {
  private:
   PosNetResult Command(const char* code, const PosNetParams& params = {});
   void Send(const std::string& frame);
-  std::string Receive(bool report);
-  std::string Capture(bool report);
+  std::string Receive(bool report, std::string_view code);
+  // Reads until the reply to command `code` came whole or the wait ended.
+  std::string Capture(bool report, std::string_view code);
   void ErrDisplay() const;
   void LedSend(bool on);
   void LedReceive(bool on);
-  void WaitForPaper();
+  // Waits while the paper is out; false when the user gave the wait up.
+  bool WaitForPaper();
   bool DeviceStep(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay,
                   const std::vector<ReceiptLine>& lines, ReceiptStep& step);
 

@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "sqlgate/statements.h"
@@ -56,7 +57,7 @@ TEST_F(PosNetSaleTest, AWholeReceipt) {
   EXPECT_EQ(fp.nError, 0);
   EXPECT_TRUE(answers.boxes.empty());
 
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u", "*e", "*i"}));
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u", "*i", "*e"}));
   const auto s = dev.State();
   const std::vector<std::string> header = PosNetFrameFields(s->frames[0]);
   EXPECT_EQ(header[0], "Ana Peric" + std::string(31, ' '));
@@ -112,15 +113,19 @@ TEST_F(PosNetSaleTest, ATransferThatDoesNotFitIsClosedOnTheTransfer) {
 TEST_F(PosNetSaleTest, AReceiptTheDeviceRefusesOrLosesIsNotIssued) {
   didizev::TType pay;
   pay.Set("Got", Value(Decimal(1240)));
-  // A refused line: the receipt is abandoned on the device.
+  // A refused line: nothing more is sent; the open receipt is left for the
+  // road to abandon.
   dev.State()->refuse["*l"] = 62;
   EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*x"}));
-  EXPECT_FALSE(dev.State()->receiptOpen);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l"}));
   EXPECT_EQ(answers.boxes.back().title, "Paznja");
+  EXPECT_TRUE(dev.State()->receiptOpen);
+  EXPECT_TRUE(fp.VoidReceipt());
+  EXPECT_EQ(Codes().back(), "*x");
+  EXPECT_FALSE(dev.State()->receiptOpen);
 
-  // Silence after the lines: the receipt stays open on the device for the
-  // check at the next start, and nothing more is sent.
+  // Silence after the lines: the receipt stays open on the device, and
+  // nothing more is sent.
   {
     auto s = dev.State();
     s->refuse.clear();
@@ -135,9 +140,25 @@ TEST_F(PosNetSaleTest, AReceiptTheDeviceRefusesOrLosesIsNotIssued) {
   EXPECT_TRUE(dev.State()->receiptOpen);
   EXPECT_EQ(answers.boxes.back().text, "Uređaj se ne odaziva.");
   dev.State()->silent.clear();
-  const FpOpenReceipt open = fp.RacunInfo();
-  EXPECT_TRUE(open.open);
-  EXPECT_EQ(open.amount, Decimal(1240));
+  const auto open = fp.ReceiptState();
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->open);
+  EXPECT_EQ(open->amount, Decimal(1240));
+  EXPECT_TRUE(dev.State()->closed.empty());
+}
+
+// An article whose tariff has no device tax group is named, and nothing
+// reaches the device.
+TEST_F(PosNetSaleTest, AnArticleWithoutADeviceTaxGroupStopsTheReceipt) {
+  Given("insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y8','T18',20,'') "
+        "on conflict (sifra) do update set fp_tarifa='';"
+        "update artikli set tarifa='Y8' where sifra='T35B';");
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1240)));
+  EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_TRUE(Codes().empty());
+  ASSERT_FALSE(answers.boxes.empty());
+  EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText("T35 Sok"));
 }
 
 // The report's record is written in a transaction of its own, so this case

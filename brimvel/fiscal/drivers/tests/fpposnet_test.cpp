@@ -308,11 +308,10 @@ TEST_F(PosNetDriverTest, TransactionCommands) {
   EXPECT_EQ(Last().fields[0], "Sok" + std::string(27, ' '));
   fp.TrsLineVoid("Čaj", 1, 1);
   EXPECT_EQ(Last().fields[0], "Čaj");  // as given
-  fp.TrsEnd(120, 0, *Decimal::Parse("250.5"));
-  EXPECT_EQ(dev.State()->frames.back(), "\x1BP*e12000\t0\t25050\t88\x1B\\");
 
-  // The paper is asked for until it is there; then the drawer, then "*t".
+  // The paper is asked for while the user waits on; then the drawer, then "*t".
   dev.State()->statusBytes = {2, 2, 0};
+  boxes.answers = {1, 1};
   fp.TrsHdr();
   EXPECT_EQ(Texts(), std::vector<std::string>(2, "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !"));
   EXPECT_EQ(Titles(), std::vector<std::string>(2, "Paznja !"));
@@ -320,12 +319,15 @@ TEST_F(PosNetDriverTest, TransactionCommands) {
   EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()), (std::vector<std::string>{"*w", "*t"}));
   EXPECT_EQ(dev.State()->frames.back(), "\x1BP*tA1\x1B\\");
 
-  fp.TrsLine("Sok", 10, 2, 0, "kom");
+  fp.TrsLine("Sok", 400, 2, 0, "kom");
   const FpOpenReceipt open = fp.RacunInfo();
   EXPECT_TRUE(open.open);
-  EXPECT_EQ(open.amount, Decimal(20));
+  EXPECT_EQ(open.amount, Decimal(800));
+  fp.TrsEnd(120, 0, *Decimal::Parse("250.5"));  // too little: refused
+  EXPECT_EQ(dev.State()->frames.back(), "\x1BP*e12000\t0\t25050\t88\x1B\\");
   EXPECT_TRUE(fp.RacunPlati(open.amount));
   EXPECT_EQ(Last().fields, (Fields{"0", "0", "0"}));
+  EXPECT_EQ(dev.State()->closed, (std::vector<std::string>{"80000 1 80000/0/0"}));
 
   // An open receipt of nothing is abandoned on the device.
   fp.TrsHdr();
@@ -333,6 +335,19 @@ TEST_F(PosNetDriverTest, TransactionCommands) {
   EXPECT_EQ(Last().code, "*x");
   EXPECT_TRUE(fp.RacunPlati(0));
   EXPECT_EQ(Last().code, "*x");
+}
+
+// Paper that never comes back: the user is asked each time and may give up;
+// then nothing is opened or printed.
+TEST_F(PosNetDriverTest, TheWaitForPaperLeavesAWayOut) {
+  dev.State()->paperOut = true;
+  boxes.answers = {1, 1, 2};
+  EXPECT_FALSE(fp.Ok(fp.TrsHdr()));
+  EXPECT_EQ(dev.State()->statusQueries, 3);
+  EXPECT_EQ(boxes.boxes.back().buttons, (std::vector<std::string>{"Ok", "Odustani"}));
+  boxes.answers = {2};
+  EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
+  EXPECT_TRUE(Codes().empty());
 }
 
 TEST_F(PosNetDriverTest, ReportCommands) {

@@ -6,7 +6,16 @@
 //
 // Misbehaviour on request: a command refused with a device error code, a
 // command never answered, a reply with a wrong checksum, status bytes (no
-// paper: 0x02), and replies interrupted by XOFF ... XON.
+// paper: 0x02), replies interrupted by XOFF ... XON, and through `fate` one
+// command's end: refused, unanswered, carried out with its reply lost or sent
+// late (ahead of the next reply), or answered before the device goes silent.
+//
+// The receipt: "*t" opens it (refused while one is open), "*e" pays and
+// closes it (refused with none open or too little paid; nothing paid is the
+// whole in cash), "*x" abandons it. Each closed receipt is recorded as
+// "total lines cash/cheque/card" in hundredths, cash net of the change. The
+// paper may run out once a receipt has a given number of lines; then the
+// printing commands are refused until it is back.
 //
 // The frame code here is the test's own, written from the printer's rules,
 // so the driver's frames are checked against an independent reading.
@@ -17,12 +26,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brimvel::testing {
@@ -33,6 +44,8 @@ struct PosNetArticle {
   int tax = 0;
   int unit = 0;
 };
+
+enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost };
 
 struct PosNetDeviceState {
   std::vector<std::string> frames;  // every frame received, whole, in order
@@ -54,6 +67,13 @@ struct PosNetDeviceState {
   long totals[9] = {};
   int reportNumber = 0;
   std::vector<PosNetArticle> articles;
+  std::vector<std::string> closed;  // "total lines cash/cheque/card"
+  // Faults.
+  std::function<PosNetFate(const std::string& code)> fate;
+  std::string heldReply;     // a late reply, sent ahead of the next one
+  bool lost = false;         // nothing is answered, the status neither
+  bool paperOut = false;     // the status says so, printing is refused
+  std::size_t paperAfterLines = 0;  // the paper runs out at this line
 };
 
 inline std::string PosNetTestFrame(const std::string& body) {
@@ -106,7 +126,7 @@ class PosNetDevice {
     PosNetDeviceState* s;
     PosNetDeviceState* operator->() const { return s; }
   };
-  Locked State() { return {std::unique_lock(state_->lock), &state_->s}; }
+  Locked State() const { return {std::unique_lock(state_->lock), &state_->s}; }
 
   serial::testing::FakeDevice fake;
 
@@ -117,31 +137,54 @@ class PosNetDevice {
   };
 
   static std::string Ack(const std::string& code) { return "#Z" + code + "\n0\x1F"; }
+  static std::string Refusal(const std::string& code, int err) {
+    return "#Z" + code + "\n" + std::to_string(err) + "\x1F";
+  }
+
+  // The payment closes the open receipt, the change given from the cash.
+  static std::string Close(PosNetDeviceState& s, const std::vector<std::string>& f) {
+    auto num = [](const std::string& t) { return std::stol(t.empty() ? "0" : t); };
+    if (!s.receiptOpen) return Refusal("*e", 58);
+    if (f.size() != 3) return Refusal("*e", 3);
+    long cash = num(f[0]);
+    const long cheque = num(f[1]), card = num(f[2]);
+    if (cash + cheque + card == 0) cash = s.receiptTotal;
+    const long paid = cash + cheque + card;
+    if (paid < s.receiptTotal) return Refusal("*e", 61);
+    s.payments = f;
+    s.receiptOpen = false;
+    ++s.receipts;
+    s.totals[0] += s.receiptTotal;
+    s.closed.push_back(std::to_string(s.receiptTotal) + " " + std::to_string(s.lines.size()) + " " +
+                       std::to_string(cash - (paid - s.receiptTotal)) + "/" + std::to_string(cheque) + "/" +
+                       std::to_string(card));
+    return Ack("*e");
+  }
 
   // The reply body for one command, the printer's state moved on.
   static std::string Answer(PosNetDeviceState& s, const std::string& code, const std::vector<std::string>& f) {
     auto num = [](const std::string& t) { return std::stol(t.empty() ? "0" : t); };
-    if (auto it = s.refuse.find(code); it != s.refuse.end())
-      return "#Z" + code + "\n" + std::to_string(it->second) + "\x1F";
+    if (auto it = s.refuse.find(code); it != s.refuse.end()) return Refusal(code, it->second);
+    if (s.paperOut && (code == "*t" || code == "*l" || code == "*e")) return Refusal(code, 12);
     if (code == "$c") {
       std::string b = code;
       for (int v : s.clock) b += std::to_string(v) + "\x1F";
       return b;
     }
     if (code == "*t") {
+      if (s.receiptOpen) return Refusal(code, 57);
       s.receiptOpen = true;
       s.receiptTotal = 0;
       s.lines.clear();
     } else if (code == "*l" && f.size() == 5) {
       s.lines.push_back(f);
-      s.receiptTotal += (num(f[1]) * num(f[2]) + 500) / 1000;
+      const long thousandths = num(f[1]) * num(f[2]);  // rounded half away from zero
+      s.receiptTotal += (thousandths + (thousandths < 0 ? -500 : 500)) / 1000;
+      if (s.paperAfterLines > 0 && s.lines.size() == s.paperAfterLines) s.paperOut = true;
     } else if (code == "*u") {
       return code + std::to_string(s.receiptTotal) + "\t";
     } else if (code == "*e") {
-      s.payments = f;
-      s.receiptOpen = false;
-      ++s.receipts;
-      s.totals[0] += s.receiptTotal;
+      return Close(s, f);
     } else if (code == "*x") {
       s.receiptOpen = false;
     } else if (code == "*i") {
@@ -191,8 +234,8 @@ class PosNetDevice {
       PosNetDeviceState& s = shared->s;
       if (pending[0] == 0x10) {  // the status query
         ++s.statusQueries;
-        if (s.statusSilent) return {1, {}};
-        const int status = s.statusBytes.empty() ? 0 : s.statusBytes.front();
+        if (s.statusSilent || s.lost) return {1, {}};
+        const int status = s.statusBytes.empty() ? (s.paperOut ? 2 : 0) : s.statusBytes.front();
         if (!s.statusBytes.empty()) s.statusBytes.erase(s.statusBytes.begin());
         return {1, {Chunk{std::string(1, static_cast<char>(status))}}};
       }
@@ -207,9 +250,19 @@ class PosNetDevice {
       s.frames.push_back(frame);
       s.codes.push_back(code);
       if (PosNetTestFrame(body) != frame) return {frame.size(), {Chunk{PosNetTestFrame("#Z" + code + "\n2\x1F")}}};
-      if (s.silent.count(code)) return {frame.size(), {}};
-      std::string reply = PosNetTestFrame(Answer(s, code, PosNetTestFields(body.substr(2))));
+      const PosNetFate fate = s.lost ? PosNetFate::Silent : s.fate ? s.fate(code) : PosNetFate::Normal;
+      if (s.silent.count(code) || fate == PosNetFate::Silent) return {frame.size(), {}};
+      std::string reply = PosNetTestFrame(fate == PosNetFate::Refused
+                                              ? Refusal(code, 4)
+                                              : Answer(s, code, PosNetTestFields(body.substr(2))));
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
+      if (fate == PosNetFate::ThenLost) s.lost = true;
+      if (fate == PosNetFate::ReplyLost) return {frame.size(), {}};
+      if (fate == PosNetFate::ReplyLate) {
+        s.heldReply = reply;
+        return {frame.size(), {}};
+      }
+      reply = std::exchange(s.heldReply, "") + reply;
       if (!s.xoffInReplies || reply.size() < 6) return {frame.size(), {Chunk{reply}}};
       // The printer holds the line in the middle of its reply.
       const std::size_t half = reply.size() / 2;

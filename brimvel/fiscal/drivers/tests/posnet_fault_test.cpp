@@ -1,0 +1,123 @@
+// The fault table of the confirmed receipt road for the PosNet driver, on the
+// stateful PosNet model. The printer pays and closes in one command ("*e"),
+// so the payment's faults fall on it too; it programs no articles, so a lost
+// article reply cannot happen.
+#include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+
+#include <memory>
+#include <set>
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 15;
+
+// What becomes of each command: `fate` for the commands it is given, from
+// the `nth` on (only that one when `once`).
+std::function<PosNetFate(const std::string&)> Befall(std::set<std::string> codes, PosNetFate fate, int nth = 1,
+                                                     bool once = true) {
+  return [codes = std::move(codes), fate, nth, once, seen = 0](const std::string& code) mutable {
+    if (!codes.count(code)) return PosNetFate::Normal;
+    ++seen;
+    return seen == nth || (!once && seen > nth) ? fate : PosNetFate::Normal;
+  };
+}
+
+class FaultyPosNet : public FaultyDevice {
+ public:
+  PosNetDevice model;
+
+  void Inject(RoadFault f) override {
+    auto s = model.State();
+    switch (f) {
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:
+      case RoadFault::PluReplyLost:
+        break;
+      case RoadFault::LineRefused:
+        s->fate = Befall({"*l"}, PosNetFate::Refused, 2);
+        break;
+      case RoadFault::PaymentRefused:
+        s->fate = Befall({"*e"}, PosNetFate::Refused);
+        break;
+      case RoadFault::PaymentSilent:
+        s->fate = Befall({"*e"}, PosNetFate::Silent);
+        break;
+      case RoadFault::CloseRefused:
+        s->fate = Befall({"*e"}, PosNetFate::Refused, 1, false);
+        break;
+      case RoadFault::CloseSilent:
+        s->fate = Befall({"*e"}, PosNetFate::Silent, 1, false);
+        break;
+      case RoadFault::ClosedReplyLost:
+        s->fate = Befall({"*e"}, PosNetFate::ReplyLost);
+        break;
+      case RoadFault::CloseLate:
+        s->fate = Befall({"*e"}, PosNetFate::ReplyLate);
+        break;
+      case RoadFault::StateRefused:
+        s->fate = Befall({"*u", "*i"}, PosNetFate::Refused, 1, false);
+        break;
+      case RoadFault::StateSilent:
+        s->fate = Befall({"*u", "*i"}, PosNetFate::Silent, 1, false);
+        break;
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
+        s->fate = Befall({"*l"}, PosNetFate::ThenLost, 2);
+        break;
+      case RoadFault::PaperOutForever:
+        s->paperAfterLines = 2;
+        break;
+    }
+  }
+  void Heal() override {
+    auto s = model.State();
+    s->fate = nullptr;
+    s->lost = false;
+    s->paperOut = false;
+    s->paperAfterLines = 0;
+  }
+  std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
+};
+
+struct PosNetRig {
+  FaultyPosNet device;
+  PosNetTestClock clock;
+  std::unique_ptr<TFpPosNet> fp;
+
+  bool Start() {
+    *device.model.State().s = PosNetDeviceState{};
+    // A silent command is given up after a few reads of the port, and the
+    // status query still gets its reply.
+    clock.step = 2s;
+    if (!device.model.fake.Ok()) return false;
+    device.model.fake.UsePort(kPort);
+    return Open();
+  }
+  bool Restart() {
+    Stop();
+    return Open();
+  }
+  void Stop() {
+    if (!fp) return;
+    if (fp->lConnected) fp->Close();
+    fp->Destroy();
+    fp.reset();
+  }
+
+ private:
+  bool Open() {
+    fp = std::make_unique<TFpPosNet>(clock);
+    return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open();
+  }
+};
+
+using PosNetRigs = ::testing::Types<PosNetRig>;
+INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, ReceiptFaultTest, PosNetRigs);
+
+}  // namespace
+}  // namespace brimvel::testing
