@@ -231,6 +231,17 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
   }
 }
 
+// The voucher goes with the cheque, as the receipt stores it: left out, the
+// service would be paid less than its total.
+TEST_F(HcpPaymentTest, AVoucherIsPaidAsCheque) {
+  Serve({Reply(kOk), Total("12000"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "100");
+  pay.Set("Izn", D("120"));
+  pay.Set("Ost", D("20"));
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(peer->Requests().back(), Receipt({"PAY='G' AMN='100.00'", "PAY='C' AMN='20.00'"}));
+}
+
 TEST_F(HcpSaleTest, TheDailyReportMayEmptyTheDevicesArticles) {
   Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Pivo','T33C','KOM','2',5,100);");
   Serve({Reply(kOk), Reply(kOk)});

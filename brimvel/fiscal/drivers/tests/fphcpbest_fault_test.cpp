@@ -12,6 +12,7 @@
 //   until the paper is put back.
 #include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/tests/receipt_fault_fixture.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ class FaultyHcpService : public FaultyDevice {
  public:
   HcpService model;
 
-  void Inject(Fault f) override {
+  void Inject(RoadFault f) override {
     std::lock_guard lock(model.mutex);
     HcpService& m = model;
     const auto refuse = [](int number) {
@@ -64,39 +65,39 @@ class FaultyHcpService : public FaultyDevice {
     const auto payments = [](const Request& r) { return r.Pay(); };
     const auto state = [](const Request& r) { return r.Command("STANJE_RACUNA"); };
     switch (f) {
-      case Fault::Clean:
-      case Fault::NoTaxGroup:  // the service refuses the article without a tax group
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:  // the service refuses the article without a tax group
         break;
-      case Fault::LineRefused:
+      case RoadFault::LineRefused:
         m.state.refuseLine = 2;
         break;
-      case Fault::PluReplyLost:
+      case RoadFault::PluReplyLost:
         once([](const Request& r) { return r.root == "ARTICAL" && r.Attr("CMD") == "N"; }, lostReply);
         break;
-      case Fault::PaymentRefused:
+      case RoadFault::PaymentRefused:
         once(payments, refuse(103));
         break;
-      case Fault::CloseRefused:
+      case RoadFault::CloseRefused:
         once(payments, refuse(100));
         break;
-      case Fault::PaymentSilent:
-      case Fault::CloseSilent:
+      case RoadFault::PaymentSilent:
+      case RoadFault::CloseSilent:
         once(payments, silent);
         break;
-      case Fault::ClosedReplyLost:
+      case RoadFault::ClosedReplyLost:
         once(payments, lostReply);
         break;
-      case Fault::CloseLate:
+      case RoadFault::CloseLate:
         once(payments, lateReply);
         break;
-      case Fault::StateRefused:
+      case RoadFault::StateRefused:
         afterLines(state, refuse(100));
         break;
-      case Fault::StateSilent:
+      case RoadFault::StateSilent:
         afterLines(state, silent);
         break;
-      case Fault::DeviceLost:
-      case Fault::Restarted:
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
         once([](const Request& r) { return r.Sale(); },
              [&m](const Request& r) {
                const std::string reply = m.Respond(r);
@@ -104,7 +105,7 @@ class FaultyHcpService : public FaultyDevice {
                return net::testing::Reply(reply);
              });
         break;
-      case Fault::PaperOutForever:
+      case RoadFault::PaperOutForever:
         m.state.paperAfterLines = 2;
         break;
     }
@@ -144,6 +145,11 @@ struct HcpNetRig {
         fp->Create())
       return false;
     fp->replyLimit = 300ms;
+    // Every payment in the table passes the check against the device's total.
+    fp->runNaplata = [](TNaplata&) -> long {
+      ADD_FAILURE() << "a correction dialog opened";
+      return 1;
+    };
     return fp->Open();
   }
   void Stop() {
