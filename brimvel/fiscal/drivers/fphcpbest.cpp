@@ -5,11 +5,14 @@
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/povracaj.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "vistel/dialogs/progbar.h"
 #include "didizev/text.h"
 #include "didizev/thash.h"
 #include "sqlgate/statements.h"
+
+#include <algorithm>
 
 namespace brimvel {
 namespace {
@@ -28,6 +31,26 @@ bool Positive(const Decimal& n) { return n > Decimal(); }
 // A device article number; none (a NULL reads as 0) is written empty, so the
 // service refuses the line instead of selling an article 0.
 std::string PluText(const Value& plu) { return Positive(plu.Number()) ? FieldText(plu) : std::string(); }
+
+// A sale line at the price the device holds for its PLU.
+std::string SaleData(const ReceiptLine& line) {
+  return DataElement({{"BCR", PluText(line.plu)},
+                      {"PRC", hcp::FixedField(line.mirrorCena, 2)},
+                      {"AMN", hcp::FixedField(line.kol, 3)}});
+}
+
+// The payments message: cash, cheque, card; a zero or negative amount is
+// left out.
+std::string PaymentsRequest(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
+  std::vector<std::string> payments;
+  const auto pay = [&payments](const char* kind, const Decimal& a) {
+    if (Positive(a)) payments.push_back(DataElement({{"PAY", kind}, {"AMN", hcp::Fixed(a, 2)}}));
+  };
+  pay("G", cash);
+  pay("C", cheque);
+  pay("K", card);
+  return Request("RACUN", payments, true);
+}
 
 }  // namespace
 
@@ -60,6 +83,7 @@ void TFpHcpBest::Destroy() {
 // ---- the exchange ----
 
 bool TFpHcpBest::Message(const std::string& request) {
+  inDoubt_ = false;  // nothing sent yet
   if (!iOpen()) {
     ErrDisplay();
     return false;
@@ -69,6 +93,8 @@ bool TFpHcpBest::Message(const std::string& request) {
     ErrDisplay();
   else if (!(done = Receive()))
     ErrDisplay();
+  // Only the service's own number says it did not carry the request out.
+  inDoubt_ = !done && nErrFp_ == 0;
   if (!iClose()) ErrDisplay();  // shown, but the reply stands
   return done;
 }
@@ -259,53 +285,68 @@ bool TFpHcpBest::ProgramArticle(const MirrorRow& row, const char* cmd) {
                                                   {"CMD", cmd}})}));
 }
 
+bool TFpHcpBest::Program(const MirrorRow& row, const char* cmd) {
+  if (ProgramArticle(row, cmd)) return true;
+  return inDoubt_ && HoldsArticle(row);
+}
+
+bool TFpHcpBest::HoldsArticle(const MirrorRow& row) {
+  if (!Message(Command("ARTIKLI"))) return false;
+  for (const hcp::Row& r : hcp::ChildRows(cBuffer_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
+    if (didizev::Val(r[0]) != row.plu.Number()) continue;
+    return didizev::AllTrim(r[1]) == didizev::AllTrim(FieldText(row.naziv)) &&
+           didizev::AllTrim(r[2]) == didizev::AllTrim(FieldText(row.tarifa)) &&
+           didizev::Val(r[3]) == didizev::Val(hcp::Hundredths(row.ncena.Number()));
+  }
+  return false;
+}
+
 // ---- the receipt ----
 
 didizev::Value TFpHcpBest::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
   ReceiptHooks hooks;
   hooks.keepsFocus = true;
   hooks.marksNumbered = true;
-  hooks.programArticle = [this](const MirrorRow& row) { return ProgramArticle(row, "N"); };
-  hooks.programPrice = [this](const MirrorRow& row) { return ProgramArticle(row, "P"); };
+  hooks.programArticle = [this](const MirrorRow& row) { return Program(row, "N"); };
+  hooks.programPrice = [this](const MirrorRow& row) { return Program(row, "P"); };
   hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-    SendReceipt(oParent, lines, oPay, step);
+    step.issued = IssueReceipt(oParent, lines, oPay, step);
   };
   return RunReceipt(oParent, cDokId, oPay, hooks);
 }
 
-void TFpHcpBest::SendReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
-                             ReceiptStep& step) {
-  // Every line at the price the device holds for its PLU.
+bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
+                              ReceiptStep& step) {
   std::vector<std::string> data;
   for (const ReceiptLine& line : lines) {
     step.bar.SetData(static_cast<double>(data.size() + 1));
-    data.push_back(DataElement({{"BCR", PluText(line.plu)},
-                                {"PRC", hcp::FixedField(line.mirrorCena, 2)},
-                                {"AMN", hcp::FixedField(line.kol, 3)}}));
+    data.push_back(SaleData(line));
   }
   step.closeWindow();
-  // A receipt whose lines or payments the service did not take is not
-  // issued; one left open on the device is paid by the next device check.
+  // A line without its device article would be missing from the receipt (or
+  // refused halfway): nothing is sent then.
+  const auto missing = std::find_if(lines.begin(), lines.end(),
+                                    [](const ReceiptLine& l) { return PluText(l.plu).empty(); });
+  if (missing != lines.end()) {
+    MYMSGBOX(oParent, kBoxError, NotOnDeviceText(didizev::Var2Char(missing->naziv)));
+    return false;
+  }
+  if (!MarkStep(PendingStep::Sent)) return false;
   if (!Message(Request("RACUN", data, true))) {
     PlainBox("Neuspesno slanje racuna", "Greska");
-    step.issued = false;
-    return;
+    return false;
   }
-  if (const FpOpenReceipt info = RacunInfo(); info.open) oPay.Set("Izn", info.amount);
+  // The payment goes out only against the total of a receipt the service
+  // holds open.
+  const auto info = StateOrNotice();
+  if (!info || !info->open) return false;
+  oPay.Set("Izn", info->amount);
   CorrectPayment(oParent, oPay);
-
-  const auto amount = [&oPay](const char* name) { return oPay.Get(name).Number(); };
-  std::vector<std::string> payments;
-  const auto pay = [&payments](const char* kind, const Decimal& a) {
-    if (Positive(a)) payments.push_back(DataElement({{"PAY", kind}, {"AMN", hcp::Fixed(a, 2)}}));
-  };
-  pay("G", amount("Got"));
-  pay("C", amount("Cek") + amount("Rac"));  // a transfer is paid as cheque
-  pay("K", amount("Kre"));
-  if (!Message(Request("RACUN", payments, true))) {
-    PlainBox("Neuspesno placanje racuna", "Greska");
-    step.issued = false;
-  }
+  const ReceiptPayment pay = PaymentOf(oPay);
+  if (!MarkStep(PendingStep::Closing, pay)) return false;
+  if (PayReceipt(pay)) return true;
+  PlainBox("Neuspesno placanje racuna", "Greska");
+  return false;
 }
 
 void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
@@ -323,20 +364,28 @@ void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
   PlainBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
 }
 
-FpOpenReceipt TFpHcpBest::RacunInfo() {
-  if (!Message(Command("STANJE_RACUNA"))) {
-    PlainBox(kNoReceiptStateText, "Paznja");
-    return {};
-  }
-  if (cBuffer_.find("ERROR_FISCAL_BILL_NOT_STARTED") != std::string::npos) return {};
-  // An open receipt must show its running total (hundredths) once.
-  const auto rows = hcp::TagRows(cBuffer_, "STANJE_RACUNA", {"MEDJUZBIR"});
-  if (rows.size() != 1 || didizev::EmptyText(rows.front().front())) {
-    PlainBox(kNoReceiptStateText, "Paznja");
-    return {};
-  }
-  return {true, didizev::Val(rows.front().front()) / Decimal(100), Decimal()};
+std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
+  if (!Message(Command("STANJE_RACUNA"))) return std::nullopt;
+  if (cBuffer_.find("ERROR_FISCAL_BILL_NOT_STARTED") != std::string::npos) return FpOpenReceipt{};
+  // An open receipt must show its running total once, as whole hundredths.
+  const auto total = hcp::RunningTotal(cBuffer_);
+  if (!total) return std::nullopt;
+  return FpOpenReceipt{true, *total, Decimal()};
 }
+
+std::optional<FpOpenReceipt> TFpHcpBest::StateOrNotice() {
+  const auto state = ReceiptState();
+  if (!state) PlainBox(kNoReceiptStateText, "Paznja");
+  return state;
+}
+
+FpOpenReceipt TFpHcpBest::RacunInfo() { return StateOrNotice().value_or(FpOpenReceipt{}); }
+
+bool TFpHcpBest::SellLine(const ReceiptLine& line) {
+  return !PluText(line.plu).empty() && Message(Request("RACUN", {SaleData(line)}, true));
+}
+
+bool TFpHcpBest::PayReceipt(const ReceiptPayment& p) { return Message(PaymentsRequest(p.got, p.cek + p.ost, p.kre)); }
 
 bool TFpHcpBest::RacunPlati(const didizev::Decimal& amount) {
   return Message(Request("RACUN", {DataElement({{"PAY", "G"}, {"AMN", hcp::Fixed(amount, 2)}})}));

@@ -9,11 +9,18 @@
 // three lines: the driver's error, the socket error and the service's error,
 // each a number with its text (hcpmessages.h).
 //
-// The receipt goes through the shared receipt frame: articles new to the
-// mirror fp_artikli are programmed into the service under the next free PLU,
-// changed prices are sent again, then the receipt lines travel in one
-// message, the running total is read back, the payment is corrected against
-// it, and the payments close the receipt.
+// The receipt goes through the shared receipt frame on the confirmed receipt
+// road (receiptroad.h): articles new to the mirror fp_artikli are programmed
+// into the service under the next free PLU, changed prices are sent again
+// (after a reply that may have been lost, the service's article list tells
+// whether it took the article), then the receipt lines travel in one message,
+// the running total is read back, the payment is corrected against it, and
+// the payments close the receipt. A line without its device article stops the
+// receipt before anything is sent. Racun reports the receipt issued only when
+// the service confirmed the payments of the receipt it held open; at the
+// first refusal or silence it stops and leaves the service's state to the
+// road. The service voids nothing: a receipt left open is finished by the
+// road.
 #pragma once
 
 #include "brimvel/fiscal/fpdriver.h"
@@ -59,6 +66,14 @@ class TFpHcpBest : public TFpDriver {
   FpOpenReceipt RacunInfo() override;
   bool RacunPlati(const didizev::Decimal& amount) override;
   bool OffersArtikalBrisi() const override { return true; }
+  bool AnswersReceiptState() const override { return true; }
+  // Nothing when the service gave no reply, refused, or sent a running total
+  // that is not a whole number of hundredths.
+  std::optional<FpOpenReceipt> ReceiptState() override;
+  bool SellLine(const ReceiptLine& line) override;
+  // Cash, then cheque with transfer and voucher, then card, in one message.
+  bool PayReceipt(const ReceiptPayment& p) override;
+  std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Cheque, PayKind::Card}; }
 
   // One exchange: true when the request went out and a reply without error
   // came back (it is then in Buffer()); every failing step is shown.
@@ -86,10 +101,17 @@ class TFpHcpBest : public TFpDriver {
   bool Receive();
   void ErrDisplay() const;
   bool ProgramArticle(const MirrorRow& row, const char* cmd);
+  // Programs the article; after a reply that may have been lost, true only
+  // when the service lists the article under its PLU at its price.
+  bool Program(const MirrorRow& row, const char* cmd);
+  bool HoldsArticle(const MirrorRow& row);
   void ReportCommand(const std::string& cmd, const char* failure);
-  void SendReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
-                   ReceiptStep& step);
+  // The receipt's device step; false when the receipt was not issued.
+  bool IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
+                    ReceiptStep& step);
   void CorrectPayment(gui::Window* oParent, didizev::TType& oPay);
+  // The receipt's state, or the notice that it is not available.
+  std::optional<FpOpenReceipt> StateOrNotice();
 
   net::TcpClient socket_;
   std::string cHost_ = "localhost";
@@ -98,6 +120,9 @@ class TFpHcpBest : public TFpDriver {
   long nError_ = 0;
   long nErrSub_ = 0;
   long nErrFp_ = 0;
+  // The last request went out, but no reply with a status came back: the
+  // service may have carried it out.
+  bool inDoubt_ = false;
 };
 
 }  // namespace brimvel

@@ -92,6 +92,17 @@ std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const s
   return rows;
 }
 
+std::optional<didizev::Decimal> RunningTotal(std::string_view reply) {
+  constexpr std::size_t kMaxDigits = 15;  // far beyond any receipt, well inside the decimal's range
+  const std::vector<Row> rows = TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"});
+  if (rows.size() != 1) return std::nullopt;
+  const std::string& digits = rows.front().front();
+  if (digits.empty() || digits.size() > kMaxDigits ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return *didizev::Decimal::Parse(digits) / didizev::Decimal(100);
+}
+
 ReplyStatus JudgeReply(std::string_view reply) {
   const std::vector<Row> status = ChildRows(reply, "ROOT", {"NUMBER"});
   if (status.empty()) return {false, 0};

@@ -25,6 +25,7 @@
 #include "didizev/decimal.h"
 #include "didizev/value.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,12 @@ using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
 // One row per child element of each top-level element named `tag`.
 std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
+
+// The running total of the open receipt: MEDJUZBIR of the one STANJE_RACUNA
+// element, hundredths written as decimal digits. Nothing when there is no
+// such element, more than one, or a total that is not digits alone ("12x34",
+// an entity left unexpanded): a damaged total is no total.
+std::optional<didizev::Decimal> RunningTotal(std::string_view reply);
 
 struct ReplyStatus {
   bool ok = false;

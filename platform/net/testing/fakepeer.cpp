@@ -51,7 +51,11 @@ PeerStep CloseEarly(std::string reply, std::size_t keep) {
   return {PeerStep::Act::CloseEarly, std::move(reply), keep, {}};
 }
 
-FakePeer::FakePeer(std::vector<PeerStep> script) : script_(std::move(script)) {
+FakePeer::FakePeer(std::vector<PeerStep> script) : script_(std::move(script)) { Start(); }
+
+FakePeer::FakePeer(Answerer answerer) : answerer_(std::move(answerer)) { Start(); }
+
+void FakePeer::Start() {
   listener_ = BoundSocket(port_);
   if (listener_ >= 0) ::listen(listener_, 8);
   thread_ = std::thread([this] { Serve(); });
@@ -73,29 +77,39 @@ bool FakePeer::Readable(int fd, int timeoutMs) {
   return ::poll(&p, 1, timeoutMs) > 0;
 }
 
+int FakePeer::Accept() {
+  int fd = -1;
+  while (!stop_ && fd < 0) {
+    if (listener_ >= 0 && Readable(listener_, kTick)) fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+  return fd;
+}
+
+std::string FakePeer::ReadRequest(int fd) {
+  std::string request;
+  char buf[4096];
+  while (!stop_) {
+    if (!Readable(fd, kTick)) continue;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;  // the client has ended its sending side
+    request.append(buf, static_cast<std::size_t>(n));
+  }
+  return request;
+}
+
 void FakePeer::Serve() {
-  for (const PeerStep& step : script_) {
-    int fd = -1;
-    while (!stop_ && fd < 0) {
-      if (listener_ >= 0 && Readable(listener_, kTick)) fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    }
+  for (std::size_t n = 0; answerer_ || n < script_.size(); ++n) {
+    const int fd = Accept();
     if (fd < 0) break;
-    std::string request;
-    char buf[4096];
-    while (!stop_) {
-      if (!Readable(fd, kTick)) continue;
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) break;  // the client has ended its sending side
-      request.append(buf, static_cast<std::size_t>(n));
-    }
+    const std::string request = ReadRequest(fd);
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    Answer(fd, step);
+    Answer(fd, answerer_ ? answerer_(request) : script_[n]);
     // Script used up: later connections are refused. The listener goes
     // before the last connection closes, so the client never sees it open.
-    if (&step == &script_.back()) StopListening();
+    if (!answerer_ && n + 1 == script_.size()) StopListening();
     ::close(fd);
   }
   StopListening();

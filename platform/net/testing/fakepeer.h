@@ -5,10 +5,15 @@
 // is used up it stops listening, so a request beyond the script is refused
 // instead of waiting. The tests compare the requests written down with the
 // exact bytes they expect.
+//
+// A peer made with an answerer instead of a script serves every connection
+// until it is destroyed, each with the step the answerer gives for the request
+// (a stateful model of the service behind it).
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,7 +41,11 @@ PeerStep CloseEarly(std::string reply, std::size_t keep);
 
 class FakePeer {
  public:
+  using Answerer = std::function<PeerStep(const std::string& request)>;
+
   explicit FakePeer(std::vector<PeerStep> script);
+  // Runs on the peer's thread, one request at a time.
+  explicit FakePeer(Answerer answerer);
   ~FakePeer();  // stops serving and joins its thread
   FakePeer(const FakePeer&) = delete;
   FakePeer& operator=(const FakePeer&) = delete;
@@ -46,12 +55,16 @@ class FakePeer {
   std::vector<std::string> Requests() const;
 
  private:
+  void Start();
   void Serve();
+  int Accept();
+  std::string ReadRequest(int fd);
   void Answer(int fd, const PeerStep& step);
   bool Readable(int fd, int timeoutMs);
   void StopListening();
 
   std::vector<PeerStep> script_;
+  Answerer answerer_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -4,6 +4,7 @@
 // a scripted service on 127.0.0.1 and compared byte for byte.
 #include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "didizev/text.h"
 #include "platform/net/testing/fakepeer.h"
@@ -98,27 +99,50 @@ TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
   EXPECT_TRUE(answers.boxes.empty());
 }
 
-TEST_F(HcpSaleTest, ARefusedArticleIsOfferedAgainAndItsReceiptIsNotIssued) {
+TEST_F(HcpSaleTest, ARefusedArticleIsOfferedAgainAndItsReceiptIsNotSent) {
   Lines({{"T33A", "1", "1.15"}, {"T33B", "1", "120"}});
-  Serve({Refused(10), Reply(kOk), Refused(18)});
+  Serve({Refused(10), Reply(kOk)});
   didizev::TType pay = Paid("Got", "121.15");
+  std::vector<PendingStep> steps;
+  fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment&) {
+    steps.push_back(s);
+    return true;
+  };
 
   EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
 
   // Both were offered PLU 1; the one the service took keeps it, the other
   // waits for the next receipt.
   const Strings sent = peer->Requests();
-  ASSERT_EQ(sent.size(), 3u);
+  ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[0].find("PLU='1'"), std::string::npos) << sent[0];
   EXPECT_NE(sent[1].find("PLU='1'"), std::string::npos) << sent[1];
   EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where plu=1;").Number(), D("1"));
-  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where plu is null;").Number(), D("1"));
-  // The line without a device article goes out without a number.
-  EXPECT_NE(sent[2].find("BCR=''"), std::string::npos) << sent[2];
-  ASSERT_EQ(answers.boxes.size(), 3u);
+  const std::string missing = sqlgate::PGGET(pg, "select naziv from fp_artikli where plu is null;").Text();
+  // A receipt without that article's line is never sent: it is named.
+  EXPECT_TRUE(steps.empty());
+  ASSERT_EQ(answers.boxes.size(), 2u);
   EXPECT_EQ(answers.boxes[0].text, "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[10] Artikal sa zadatim kodom i barkodom već postoji.");
-  EXPECT_EQ(answers.boxes[2].text, "Neuspesno slanje racuna");
-  EXPECT_EQ(answers.boxes[2].title, "Greska");
+  EXPECT_EQ(answers.boxes[1].text, NotOnDeviceText(missing));
+}
+
+TEST_F(HcpSaleTest, AnArticleWhoseReplyWasLostIsReadBack) {
+  Lines({{"T33B", "1", "120"}, {"T33C", "2", "120"}});
+  const std::string list = kOk + "<ARTICAL><A PLU='1' DESC='T33 Kafa' VAT='2' PRC='12000'/></ARTICAL>";
+  // Kafa taken without a reply and listed; Pivo's reply lost and not listed.
+  Serve({net::testing::CloseEarly(kOk, 0), Reply(list), net::testing::CloseEarly(kOk, 0), Reply(list)});
+  didizev::TType pay = Paid("Got", "360");
+
+  EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
+
+  const Strings sent = peer->Requests();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[1], kDecl + "<KOMANDE>\r\n<DATA CMD='ARTIKLI'/>\r\n</KOMANDE>\r\n");
+  EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
+  EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where naziv='T33 Pivo' and plu is null;").Number(),
+            D("1"));
+  EXPECT_NE(sent[2].find("PLU='2'"), std::string::npos) << sent[2];
+  EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText("T33 Pivo"));
 }
 
 class HcpPaymentTest : public HcpSaleTest {
@@ -164,20 +188,58 @@ TEST_F(HcpPaymentTest, ATransferIsClosedOnTheDeviceTotalWithoutADialog) {
   EXPECT_EQ(answers.boxes.back().title, "Paznja");
 }
 
-TEST_F(HcpPaymentTest, APaymentLostOnTheWayIsNotIssued) {
-  // The service has no receipt state to give; the order's amount is paid.
-  Serve({Reply(kOk), Refused(100), net::testing::CloseEarly(kOk, 5)});
+TEST_F(HcpPaymentTest, WithoutTheReceiptStateNoPaymentGoesOut) {
+  Serve({Reply(kOk), Refused(100)});
   didizev::TType pay = Paid("Kre", "120");
   EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='K' AMN='120.00'"})}));
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState}));
   const Strings texts = [&] {
     Strings t;
     for (const auto& b : answers.boxes) t.push_back(b.text);
     return t;
   }();
   EXPECT_EQ(texts, (Strings{"Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[100] Kasa je zauzeta.",
-                            "Informacija o stanju racuna nije dostupna.",
-                            "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] ", "Neuspesno placanje racuna"}));
+                            "Informacija o stanju racuna nije dostupna."}));
+}
+
+// Each step is marked before its message goes out, the close with the
+// payment about to be sent; only a confirmed payments message issues.
+TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
+  const struct {
+    const char* name;
+    PeerStep payments;
+    bool issued;
+  } cases[] = {
+      {"confirmed", Reply(kOk), true},
+      {"refused", Refused(103), false},
+      {"reply lost", net::testing::CloseEarly(kOk, 0), false},
+  };
+  for (const auto& c : cases) {
+    Serve({Reply(kOk), Total("12000"), c.payments});
+    Strings marks;  // the step, and the requests sent before it
+    ReceiptPayment closing;
+    fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
+      marks.push_back(std::to_string(static_cast<int>(s)) + "@" + std::to_string(peer->Requests().size()));
+      if (s == PendingStep::Closing) closing = p;
+      return true;
+    };
+    didizev::TType pay = Paid("Kre", "120");
+    EXPECT_EQ(fp.Racun(nullptr, "S1", pay).IsNil(), !c.issued) << c.name;
+    EXPECT_EQ(marks, (Strings{"2@0", "3@2"})) << c.name;
+    EXPECT_EQ(closing.kre, D("120")) << c.name;
+    EXPECT_EQ(peer->Requests().back(), Receipt({"PAY='K' AMN='120.00'"})) << c.name;
+  }
+}
+
+// The voucher goes with the cheque, as the receipt stores it: left out, the
+// service would be paid less than its total.
+TEST_F(HcpPaymentTest, AVoucherIsPaidAsCheque) {
+  Serve({Reply(kOk), Total("12000"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "100");
+  pay.Set("Izn", D("120"));
+  pay.Set("Ost", D("20"));
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(peer->Requests().back(), Receipt({"PAY='G' AMN='100.00'", "PAY='C' AMN='20.00'"}));
 }
 
 TEST_F(HcpSaleTest, TheDailyReportMayEmptyTheDevicesArticles) {

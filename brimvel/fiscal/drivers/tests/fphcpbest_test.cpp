@@ -277,5 +277,39 @@ TEST_F(HcpTest, OpenReceiptStateAndPayment) {
   EXPECT_EQ(boxes.boxes[1].text, "Informacija o stanju racuna nije dostupna.");
 }
 
+TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"letters among the digits", kOk + "<STANJE_RACUNA MEDJUZBIR='12x34'/>"},
+      {"an entity left unexpanded", kOk + "<STANJE_RACUNA MEDJUZBIR='&bill;'/>"},
+      {"empty", kOk + "<STANJE_RACUNA MEDJUZBIR=''/>"},
+      {"signed", kOk + "<STANJE_RACUNA MEDJUZBIR='-1234'/>"},
+      {"too long for any receipt", kOk + "<STANJE_RACUNA MEDJUZBIR='1234567890123456'/>"},
+      {"two totals", kOk + "<STANJE_RACUNA MEDJUZBIR='100'/><STANJE_RACUNA MEDJUZBIR='200'/>"},
+      {"refused", ServiceError(100)},
+  };
+  for (const auto& c : cases) {
+    boxes.boxes.clear();
+    Serve({net::testing::Reply(c.reply), net::testing::Reply(c.reply)});
+    EXPECT_FALSE(fp.ReceiptState().has_value()) << c.name;
+    const FpOpenReceipt info = fp.RacunInfo();
+    EXPECT_FALSE(info.open) << c.name;
+    EXPECT_EQ(info.amount, D("0")) << c.name;
+    EXPECT_EQ(Texts().back(), "Informacija o stanju racuna nije dostupna.") << c.name;
+  }
+  // A whole number of hundredths, and no receipt started, are answers.
+  Serve({net::testing::Reply(kOk + "<STANJE_RACUNA MEDJUZBIR='0012345'/>"),
+         net::testing::Reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>")});
+  const auto open = fp.ReceiptState();
+  ASSERT_TRUE(open.has_value());
+  EXPECT_TRUE(open->open);
+  EXPECT_EQ(open->amount, D("123.45"));
+  const auto none = fp.ReceiptState();
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->open);
+}
+
 }  // namespace
 }  // namespace brimvel::testing

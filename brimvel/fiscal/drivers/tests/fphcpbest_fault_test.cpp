@@ -1,0 +1,167 @@
+// The fault table of the confirmed receipt road for the HCP network driver,
+// on the stateful model of the fiscal service over TCP.
+//
+// The service takes all sale lines in one message and the payments, which
+// close the receipt, in another; the table's faults map onto those:
+// - a payment and the close are the same payments message (refused, or
+//   neither carried out nor answered);
+// - a late reply comes on the connection the driver has already given up
+//   (every request has a connection of its own), so it is a lost reply;
+// - the device lost, and the program killed, come after the sale message;
+// - paper running out is the service's refusal 218 from the second line on,
+//   until the paper is put back.
+#include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+
+#include <memory>
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using net::testing::PeerStep;
+using Request = HcpService::Request;
+
+class FaultyHcpService : public FaultyDevice {
+ public:
+  HcpService model;
+
+  void Inject(RoadFault f) override {
+    std::lock_guard lock(model.mutex);
+    HcpService& m = model;
+    const auto refuse = [](int number) {
+      return [number](const Request&) { return net::testing::Reply(HcpService::Refusal(number)); };
+    };
+    const auto silent = [](const Request&) { return net::testing::Silent(); };
+    // Carried out, and the reply lost (the connection closed without one,
+    // or held until the driver has given up).
+    const auto lostReply = [&m](const Request& r) {
+      m.Respond(r);
+      return net::testing::CloseEarly("", 0);
+    };
+    const auto lateReply = [&m](const Request& r) {
+      m.Respond(r);
+      return net::testing::Silent();
+    };
+    // The fault on the first request of a kind, or on every one once the sale
+    // lines were taken.
+    const auto once = [this](std::function<bool(const Request&)> kind, std::function<PeerStep(const Request&)> fault) {
+      model.intercept = [kind, fault, done = false](const Request& r) mutable -> std::optional<PeerStep> {
+        if (done || !kind(r)) return std::nullopt;
+        done = true;
+        return fault(r);
+      };
+    };
+    const auto afterLines = [this](std::function<bool(const Request&)> kind,
+                                   std::function<PeerStep(const Request&)> fault) {
+      model.intercept = [kind, fault, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
+        sold = sold || r.Sale();
+        if (!sold || !kind(r)) return std::nullopt;
+        return fault(r);
+      };
+    };
+    const auto payments = [](const Request& r) { return r.Pay(); };
+    const auto state = [](const Request& r) { return r.Command("STANJE_RACUNA"); };
+    switch (f) {
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:  // the service refuses the article without a tax group
+        break;
+      case RoadFault::LineRefused:
+        m.state.refuseLine = 2;
+        break;
+      case RoadFault::PluReplyLost:
+        once([](const Request& r) { return r.root == "ARTICAL" && r.Attr("CMD") == "N"; }, lostReply);
+        break;
+      case RoadFault::PaymentRefused:
+        once(payments, refuse(103));
+        break;
+      case RoadFault::CloseRefused:
+        once(payments, refuse(100));
+        break;
+      case RoadFault::PaymentSilent:
+      case RoadFault::CloseSilent:
+        once(payments, silent);
+        break;
+      case RoadFault::ClosedReplyLost:
+        once(payments, lostReply);
+        break;
+      case RoadFault::CloseLate:
+        once(payments, lateReply);
+        break;
+      case RoadFault::StateRefused:
+        afterLines(state, refuse(100));
+        break;
+      case RoadFault::StateSilent:
+        afterLines(state, silent);
+        break;
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
+        once([](const Request& r) { return r.Sale(); },
+             [&m](const Request& r) {
+               const std::string reply = m.Respond(r);
+               m.state.lost = true;
+               return net::testing::Reply(reply);
+             });
+        break;
+      case RoadFault::PaperOutForever:
+        m.state.paperAfterLines = 2;
+        break;
+    }
+  }
+  void Heal() override {
+    std::lock_guard lock(model.mutex);
+    model.intercept = nullptr;
+    model.state.lost = false;
+    model.state.paperOut = false;
+    model.state.paperAfterLines = 0;
+    model.state.refuseLine = 0;
+  }
+  std::vector<std::string> Fiscalised() const override { return model.Closed(); }
+};
+
+struct HcpNetRig {
+  FaultyHcpService device;  // outlives the peer that serves it
+  std::unique_ptr<net::testing::FakePeer> peer;
+  std::unique_ptr<TFpHcpBest> fp;
+
+  bool Start() {
+    peer.reset();
+    {
+      std::lock_guard lock(device.model.mutex);
+      device.model.state = {};
+      device.model.intercept = nullptr;
+    }
+    peer = std::make_unique<net::testing::FakePeer>(
+        [this](const std::string& request) { return device.model.Answer(request); });
+    return Restart();
+  }
+  // A new driver object, as a program started again makes it.
+  bool Restart() {
+    Stop();
+    fp = std::make_unique<TFpHcpBest>();
+    if (fp->Init(didizev::Value(), "127.0.0.1", peer->Port(), didizev::Value(), didizev::Value(false)) ||
+        fp->Create())
+      return false;
+    fp->replyLimit = 300ms;
+    // Every payment in the table passes the check against the device's total.
+    fp->runNaplata = [](TNaplata&) -> long {
+      ADD_FAILURE() << "a correction dialog opened";
+      return 1;
+    };
+    return fp->Open();
+  }
+  void Stop() {
+    if (!fp) return;
+    fp->Close();
+    fp->Destroy();
+    fp.reset();
+  }
+};
+
+using HcpRigs = ::testing::Types<HcpNetRig>;
+INSTANTIATE_TYPED_TEST_SUITE_P(HcpNet, ReceiptFaultTest, HcpRigs);
+
+}  // namespace
+}  // namespace brimvel::testing
