@@ -105,11 +105,11 @@ bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dok
 }
 
 // The device holds pending receipt p open and cannot void it: with the
-// cashier's leave its missing lines are sold and it is paid as stored (or,
-// once the device has taken part of the payment, the rest in cash).
-Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, const FpOpenReceipt& open) {
+// cashier's leave its missing lines are sold and it is paid as stored; what
+// the device will not take that way (or what is left once it has taken part
+// of the payment) is paid in cash, and stored as the device took it.
+Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenReceipt open) {
   if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
-  ReceiptPayment payment = p.payment;
   if (open.paid.IsZero()) {
     if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent);
     const auto now = fp.ReceiptState();
@@ -118,13 +118,15 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, const FpOpe
       MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
       return Verdict::Open;
     }
-    if (!WriteStep(p.dokId, PendingStep::Closing, payment)) return Verdict::Open;
-    if (fp.PayReceipt(payment)) return Verdict::Issued;
-  } else {
-    payment = BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
-    if (!WriteStep(p.dokId, PendingStep::Closing, payment)) return Verdict::Open;
-    if (fp.RacunPlati(open.amount)) return Verdict::Issued;
+    if (!WriteStep(p.dokId, PendingStep::Closing, p.payment)) return Verdict::Open;
+    if (fp.PayReceipt(p.payment)) return Verdict::Issued;
+    const auto after = fp.ReceiptState();
+    if (!after || !after->open) return Judge(PendingStep::Closing, after);
+    open = *after;
   }
+  const ReceiptPayment billed = BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
+  if (!WriteStep(p.dokId, PendingStep::Closing, billed)) return Verdict::Open;
+  if (fp.RacunPlati(open.amount)) return Verdict::Issued;
   return Ask(fp, PendingStep::Closing);
 }
 

@@ -5,6 +5,8 @@
 #include "didizev/texthelpers.h"
 #include "platform/serial/com.h"
 
+#include <map>
+
 namespace brimvel {
 
 using didizev::Decimal;
@@ -53,6 +55,11 @@ void TFpFramed::Destroy() {
   cBuffer.clear();
   cRet.clear();
   cReg.clear();
+}
+
+std::map<int, int>& TFpFramed::LastSeqSent() {
+  static std::map<int, int> sent;
+  return sent;
 }
 
 bool TFpFramed::OpenPort() {
@@ -107,7 +114,11 @@ void TFpFramed::LedReceive(bool on) {
 }
 
 bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
-  nSEQ = framed::NextSeq(nSEQ);
+  // A new driver object goes on from the last number sent on its port: its
+  // first frame must not look like a repeat of the last one the device saw.
+  int& last = LastSeqSent()[nCom];
+  nSEQ = framed::NextSeq(nSEQ == framed::kFirstSeq - 1 && last != 0 ? last : nSEQ);
+  last = nSEQ;
   const int cmd = static_cast<int>(didizev::Val(cCmd).ToInt64());
   const std::optional<std::string> frame = framed::Pack(nSEQ, cmd, cData);
   if (!frame) {

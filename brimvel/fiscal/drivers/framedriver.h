@@ -6,7 +6,8 @@
 // Life cycle: Init (settings) -> Create (letter map, tax letters where the
 // model keeps them, the SysApp limits) -> Open (the port) -> operations -> Close -> Destroy.
 //
-// One exchange: the sequence number moves on (0x20..0x7F), the request frame
+// One exchange: the sequence number moves on (0x20..0x7F; a new object goes on
+// from the last number any object of the program sent on its port), the request frame
 // (framecodec.h) goes out between the send lamp's on and off, and the driver
 // reads what arrives until a NAK (refused, 32), a reply that ends with ETX, or
 // the model's time limit (31) on a monotonic clock. A reply whose frame and
@@ -30,6 +31,7 @@
 #include "didizev/decimal.h"
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +134,9 @@ class TFpFramed : public TFpDriver {
 
  private:
   bool OpenPort();
+  // The last sequence number sent on each COM port by any driver object of
+  // this process (0: none yet).
+  static std::map<int, int>& LastSeqSent();
 };
 
 // The values of a reply read with Extract: a missing position reads as 0,

@@ -21,13 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 namespace brimvel::testing {
 
-enum class Fault {
+enum class RoadFault {
   Clean,
   LineRefused,       // the second sale line is refused
   NoTaxGroup,        // the document holds an article whose tariff has no device group
@@ -45,7 +46,7 @@ enum class Fault {
   Restarted,         // the program dies after the second line and is started again
 };
 
-inline const char* FaultName(Fault f) {
+inline const char* FaultName(RoadFault f) {
   static const char* const names[] = {"Clean",          "LineRefused",  "NoTaxGroup",   "PluReplyLost",
                                       "PaymentRefused", "PaymentSilent", "CloseRefused", "CloseSilent",
                                       "ClosedReplyLost", "CloseLate",    "StateRefused", "StateSilent",
@@ -53,9 +54,9 @@ inline const char* FaultName(Fault f) {
   return names[static_cast<int>(f)];
 }
 
-inline std::vector<Fault> AllFaults() {
-  std::vector<Fault> all;
-  for (int f = 0; f <= static_cast<int>(Fault::Restarted); ++f) all.push_back(static_cast<Fault>(f));
+inline std::vector<RoadFault> AllFaults() {
+  std::vector<RoadFault> all;
+  for (int f = 0; f <= static_cast<int>(RoadFault::Restarted); ++f) all.push_back(static_cast<RoadFault>(f));
   return all;
 }
 
@@ -64,7 +65,7 @@ class FaultyDevice {
  public:
   virtual ~FaultyDevice() = default;
   // The fault, for the receipt about to be sent.
-  virtual void Inject(Fault f) = 0;
+  virtual void Inject(RoadFault f) = 0;
   // Healthy again: faults gone, paper in, answering.
   virtual void Heal() = 0;
   // The receipts the device closed, in order: "total lines cash/cheque/card",
@@ -161,9 +162,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
         .Text();
   }
 
-  void RunCase(Fault f) {
+  void RunCase(RoadFault f) {
     SCOPED_TRACE(FaultName(f));
-    if (f == Fault::NoTaxGroup) Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena,iznos) values "
+    if (f == RoadFault::NoTaxGroup) Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena,iznos) values "
                                       "('T5F','" + std::string(kA) + "',4,'T5FC',1,150,150);"
                                       "update kasa_dok set iznos=425, pl_kre=425 where kid='T5F' and dokid='" +
                                       kA + "';");
@@ -174,12 +175,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.
     rig.device.Heal();
-    if (f == Fault::Restarted) ASSERT_TRUE(rig.Restart());
+    if (f == RoadFault::Restarted) ASSERT_TRUE(rig.Restart());
     answers.answers = std::deque<int>(8, 2);
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB)));
     EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the next sale";
     EXPECT_EQ(Pending(), "");
-    if (f == Fault::Clean) EXPECT_EQ(DeviceFiscal().size(), 2u);
+    if (f == RoadFault::Clean) {
+      EXPECT_EQ(DeviceFiscal().size(), 2u);
+    }
   }
 
   Rig rig;
@@ -187,9 +190,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
 
 TYPED_TEST_SUITE_P(ReceiptFaultTest);
 
-// One test per driver, its cases in turn on a fresh sale each.
+// One test per driver, its cases in turn on a fresh sale each (POS_FAULT names
+// one case to run alone).
 TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
-  for (Fault f : AllFaults()) {
+  const char* only = std::getenv("POS_FAULT");
+  for (RoadFault f : AllFaults()) {
+    if (only != nullptr && std::string(only) != FaultName(f)) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;

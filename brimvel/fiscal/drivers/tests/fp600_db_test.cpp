@@ -3,6 +3,7 @@
 // the user sees and what the database holds, also when the device fails.
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/hall/hallreceipt.h"
 
 namespace brimvel::testing {
@@ -19,9 +20,9 @@ TEST_F(Fp600SaleTest, AWholeReceipt) {
   EXPECT_EQ(device.log,
             (std::vector<std::string>{"107:P" + Bytes({196}) + "12,120.00,T19 " + Bytes({221}) + "aj" +
                                           std::string(23, ' '),
-                                      "107:C11,95.00", "76:T", "43:6Ana Peri" + Bytes({252}), "43:70F6.255.000123",
+                                      "107:C11,95.00", "43:6Ana Peri" + Bytes({252}), "43:70F6.255.000123",
                                       "74:X", "74:X", "106:", "48:6;6953,9", "52:S12*2.500", "52:S-12*1.000", "52:S11",
-                                      "76:T", "53:P300.00", "56:", "76:T"}));
+                                      "76:T", "53:P300.00", "56:"}));
   EXPECT_EQ(device.receipts, 1);
   EXPECT_FALSE(device.open);
   EXPECT_EQ(device.dayTotal, 27500);
@@ -150,12 +151,16 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
 
 // ---- the fault table: what the user sees and what the database holds ----
 
+// A fault in the middle of a receipt leaves it open on the device and
+// pending in the database; the next check finishes it.
 TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
-  const std::string notIssued = kNotIssuedText;
+  const std::string pending = PendingText(kDokId);
   const std::string silent = "(31) Uredjaj se ne odaziva";
+  const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
   const std::vector<Fault> faults = {
-      {"nak on a line", NakOnLine("S11"), true, {"(32) Poslata poruka ka FP-u nije ispravna"}},
-      {"garbage for the payment", DamagedPayment(true), true, {"(43) Poruka ostecena, Ceksum nije ispravan."}},
+      {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka FP-u nije ispravna", pending}, "false/2"},
+      {"garbage for the payment", DamagedPayment(true), false,
+       {"(43) Poruka ostecena, Ceksum nije ispravan.", pending}, "false/3"},
       {"silence on a line",
        [](Fp600Device& d) {
          d.intercept = [](const Request& r) -> std::optional<Reply> {
@@ -163,10 +168,11 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
            return std::nullopt;
          };
        },
-       false, {silent, notIssued}},
+       false, {silent, pending}, "false/2"},
+      // The state query after the paper ran out reports it again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
-      {"device lost after the first line", LostAfterFirstLine, false, {silent, notIssued}},
+       {paper, paper, pending}, "false/2"},
+      {"device lost after the first line", LostAfterFirstLine, false, {silent, silent, pending}, "false/2"},
   };
   CheckFaults(faults);
 }

@@ -21,8 +21,12 @@ constexpr int kPort = 14;
 class FaultyFp600 : public FaultyDevice {
  public:
   Fp600Device model;
+  JumpClock* clock = nullptr;
 
-  void Inject(Fault f) override {
+  void Inject(RoadFault f) override {
+    // A reply 3 s late is late on the driver's own time limit too, not only
+    // on the test clock's jumps.
+    if (clock != nullptr) clock->SetStep(f == RoadFault::CloseLate ? 1s : 30s);
     Fp600Device& d = model;
     auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
     // Carried out, and the reply lost (or sent late).
@@ -47,48 +51,48 @@ class FaultyFp600 : public FaultyDevice {
       };
     };
     switch (f) {
-      case Fault::Clean:
-      case Fault::NoTaxGroup:
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:
         break;
-      case Fault::LineRefused:
+      case RoadFault::LineRefused:
         model.intercept = [refuse, n = 0](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd == 52 && ++n == 2) return refuse(r);
           return std::nullopt;
         };
         break;
-      case Fault::PluReplyLost:
+      case RoadFault::PluReplyLost:
         model.intercept = [carriedOut, done = false](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd != 107 || r.data.empty() || r.data[0] != 'P' || done) return std::nullopt;
           done = true;
           return carriedOut(r, 0ms);
         };
         break;
-      case Fault::PaymentRefused:
+      case RoadFault::PaymentRefused:
         once(53, refuse);
         break;
-      case Fault::PaymentSilent:
+      case RoadFault::PaymentSilent:
         once(53, [](const Request&) { return Reply{}; });
         break;
-      case Fault::CloseRefused:
+      case RoadFault::CloseRefused:
         afterLines(56, refuse);
         break;
-      case Fault::CloseSilent:
+      case RoadFault::CloseSilent:
         afterLines(56, [](const Request&) { return Reply{}; });
         break;
-      case Fault::ClosedReplyLost:
+      case RoadFault::ClosedReplyLost:
         once(56, [carriedOut](const Request& r) { return carriedOut(r, 0ms); });
         break;
-      case Fault::CloseLate:
+      case RoadFault::CloseLate:
         once(56, [carriedOut](const Request& r) { return carriedOut(r, 3000ms); });
         break;
-      case Fault::StateRefused:
+      case RoadFault::StateRefused:
         afterLines(76, refuse);
         break;
-      case Fault::StateSilent:
+      case RoadFault::StateSilent:
         afterLines(76, [](const Request&) { return Reply{}; });
         break;
-      case Fault::DeviceLost:
-      case Fault::Restarted:
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
         model.intercept = [&d, n = 0](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd != 52 || ++n != 2) return std::nullopt;
           Reply reply = d.Respond(r);
@@ -96,7 +100,7 @@ class FaultyFp600 : public FaultyDevice {
           return reply;
         };
         break;
-      case Fault::PaperOutForever:
+      case RoadFault::PaperOutForever:
         model.paperAfterLines = 2;
         break;
     }
@@ -120,6 +124,7 @@ struct Fp600Rig {
   bool Start() {
     device.model = Fp600Device{};
     device.model.dp25 = Dp25;
+    device.clock = &clock;
     clock.SetStep(30s);
     fp = std::make_unique<Driver>(clock);
     return StartOnFake(*fp, fake, device.model, kPort);
