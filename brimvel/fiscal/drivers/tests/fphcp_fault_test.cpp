@@ -36,54 +36,54 @@ class FaultyHcp : public FaultyDevice {
  public:
   std::unique_ptr<HcpDevice> model;
 
-  void Inject(Fault f) override {
+  void Inject(RoadFault f) override {
     HcpDevice& d = *model;
     switch (f) {
-      case Fault::Clean:
-      case Fault::NoTaxGroup:
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:
         break;
-      case Fault::LineRefused:
+      case RoadFault::LineRefused:
         d.refuse = [n = 0](const Request& r) mutable { return SaleLine(r) && ++n == 2 ? kRefused : 0; };
         break;
-      case Fault::PluReplyLost:
+      case RoadFault::PluReplyLost:
         d.fate = Nth(0x0C, 1, Fate::ReplyLost);
         break;
-      case Fault::PaymentRefused:
-      case Fault::CloseRefused:
+      case RoadFault::PaymentRefused:
+      case RoadFault::CloseRefused:
         d.refuse = [done = false](const Request& r) mutable {
           if (r.command != 0x33 || done) return 0;
           done = true;
           return kRefused;
         };
         break;
-      case Fault::PaymentSilent:
-      case Fault::CloseSilent:
+      case RoadFault::PaymentSilent:
+      case RoadFault::CloseSilent:
         d.fate = Nth(0x33, 1, Fate::Silent);
         break;
-      case Fault::ClosedReplyLost:
+      case RoadFault::ClosedReplyLost:
         d.fate = Nth(0x33, 1, Fate::ReplyLost);
         break;
-      case Fault::CloseLate:
+      case RoadFault::CloseLate:
         d.fate = Nth(0x33, 1, Fate::ReplyLate);
         break;
-      case Fault::StateRefused:
+      case RoadFault::StateRefused:
         d.refuse = [sold = false](const Request& r) mutable {
           sold = sold || SaleLine(r);
           return sold && r.command == 0x38 ? kRefused : 0;
         };
         break;
-      case Fault::StateSilent:
+      case RoadFault::StateSilent:
         d.fate = StateAfterLines(Fate::Silent);
         break;
-      case Fault::DeviceLost:
-      case Fault::Restarted:
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
         d.fate = [n = 0, gone = false](const Request& r) mutable {
           if (gone) return Fate::Silent;
           gone = SaleLine(r) && ++n == 2;
           return Fate::Answer;
         };
         break;
-      case Fault::PaperOutForever:
+      case RoadFault::PaperOutForever:
         d.paperAfterLines = 2;
         break;
     }
