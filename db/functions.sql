@@ -251,14 +251,25 @@ language sql stable as $$
 $$;
 
 -- Articles with prices, tax rates and barcodes from the master. Articles the
--- master no longer has are kept (old lines name them) but made inactive.
--- The argument is not used. Returns the number of articles received.
+-- master no longer has are kept (old lines name them) but made inactive. A
+-- master that holds no article at all is an error and changes nothing: it
+-- would leave the till with nothing to sell. The argument is not used.
+-- Returns the number of articles received.
 create or replace function funkcije.repl_recv_artikala(p text) returns integer
 language plpgsql as $$
 declare
   broj integer;
 begin
   perform funkcije.master_otvori();
+
+  create temporary table repl_artikli on commit drop as
+  select * from dblink('repl',
+         'select sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp from artikli')
+      as m(sifra varchar, orgsifra varchar, naziv varchar, jm varchar, tarifa varchar,
+           cena numeric, status boolean, tip varchar, stamp timestamp);
+  if not exists (select 1 from repl_artikli) then
+    raise exception 'Matična baza nema nijedan artikal: ništa nije promenjeno.';
+  end if;
 
   insert into public.tarife (sifra, naziv, stopa, fp_tarifa, stamp)
   select sifra, funkcije.master_tekst(naziv), stopa, fp_tarifa, stamp
@@ -267,12 +278,6 @@ begin
   on conflict (sifra) do update
      set naziv = excluded.naziv, stopa = excluded.stopa, fp_tarifa = excluded.fp_tarifa,
          stamp = excluded.stamp;
-
-  create temporary table repl_artikli on commit drop as
-  select * from dblink('repl',
-         'select sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp from artikli')
-      as m(sifra varchar, orgsifra varchar, naziv varchar, jm varchar, tarifa varchar,
-           cena numeric, status boolean, tip varchar, stamp timestamp);
 
   insert into public.artikli (sifra, orgsifra, naziv, jm, tarifa, cena, status, tip, stamp)
   select sifra, orgsifra, funkcije.master_tekst(naziv), jm, tarifa, cena, status,
@@ -326,8 +331,10 @@ exception when others then
   raise;
 end $$;
 
--- Users from the master. Users the master no longer has may not log in.
--- Returns the number received.
+-- Users from the master. Users the master no longer has may not log in,
+-- except the administrator "000000": the till always keeps him active, so the
+-- settings stay within reach. A master that holds no user at all is an error
+-- and changes nothing. Returns the number received.
 create or replace function funkcije.repl_recv_korisnika() returns integer
 language plpgsql as $$
 declare
@@ -339,10 +346,13 @@ begin
          'select sifra, ime, prezime, username, jmbg, lkbr, uid, status, stamp from korisnik')
       as m(sifra varchar, ime varchar, prezime varchar, username varchar, jmbg varchar,
            lkbr varchar, uid numeric, status boolean, stamp timestamp);
+  if not exists (select 1 from repl_korisnici) then
+    raise exception 'Matična baza nema nijednog korisnika: ništa nije promenjeno.';
+  end if;
 
   insert into public.korisnik (sifra, ime, prezime, username, jmbg, lkbr, uid, status, stamp)
   select sifra, funkcije.master_tekst(ime), funkcije.master_tekst(prezime), username, jmbg,
-         lkbr, uid, status, stamp
+         lkbr, uid, status or sifra = '000000', stamp
     from repl_korisnici
   on conflict (sifra) do update
      set ime = excluded.ime, prezime = excluded.prezime, username = excluded.username,
@@ -351,7 +361,7 @@ begin
   get diagnostics broj = row_count;
 
   update public.korisnik set status = false
-   where status and sifra not in (select sifra from repl_korisnici);
+   where status and sifra <> '000000' and sifra not in (select sifra from repl_korisnici);
 
   drop table repl_korisnici;
   perform funkcije.master_zatvori();

@@ -14,6 +14,7 @@ create temporary table izv_deo (ime text primary key, deo jsonb not null);
 
 insert into izv_deo values
 ('strana', $j${"width": 210, "height": 297, "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}}$j$),
+('strana_polozena', $j${"width": 297, "height": 210, "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}}$j$),
 
 -- The seller, top left, after the firm's logo.
 ('firma', $j$[
@@ -24,18 +25,15 @@ insert into izv_deo values
   {"x": 27, "y": 16, "width": 66, "height": 5, "font": {"size": 9}, "text": "Tekući račun {firma.kli_tekuci}"},
   {"x": 130, "y": 34, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"}]$j$),
 
--- The buyer, top right: as typed in the buyer's form, or the partner of the receipt.
-('kupac_unet', $j$[
-  {"x": 95, "y": 0,  "width": 85, "height": 5, "text": "Kupac: {:NAZIV}"},
-  {"x": 95, "y": 5,  "width": 85, "height": 5, "text": "{:VLASNIK}"},
-  {"x": 95, "y": 10, "width": 85, "height": 5, "text": "{:ADRESA}, {:MESTO}"},
-  {"x": 95, "y": 15, "width": 85, "height": 5, "text": "PIB {:PIB}"},
-  {"x": 95, "y": 20, "width": 85, "height": 5, "text": "Fiskalni isečak {:ISECAK}"}]$j$),
-('kupac_partner', $j$[
-  {"x": 95, "y": 0,  "width": 85, "height": 5, "text": "Kupac: {kupac.naziv}"},
+-- The buyer, top right: as typed in the buyer's form, or the partner of the
+-- receipt. Dataset "kupac" gives its lines whole, each empty when what it
+-- shows is missing, so a document without a buyer prints no buyer block.
+('kupac', $j$[
+  {"x": 95, "y": 0,  "width": 85, "height": 5, "text": "{kupac.naziv}"},
   {"x": 95, "y": 5,  "width": 85, "height": 5, "text": "{kupac.vlasnik}"},
-  {"x": 95, "y": 10, "width": 85, "height": 5, "text": "{kupac.adresa}, {kupac.mesto}"},
-  {"x": 95, "y": 15, "width": 85, "height": 5, "text": "PIB {kupac.pib}   MB {kupac.mb}"}]$j$),
+  {"x": 95, "y": 10, "width": 85, "height": 5, "text": "{kupac.adresa}"},
+  {"x": 95, "y": 15, "width": 85, "height": 5, "text": "{kupac.pib}"},
+  {"x": 95, "y": 20, "width": 85, "height": 5, "text": "{kupac.isecak}"}]$j$),
 
 ('dokument', $j$[
   {"x": 0, "y": 34, "width": 130, "height": 5, "text": "{dok.vrsta}   {dok.vreme}   {dok.kasir}"}]$j$),
@@ -70,14 +68,18 @@ insert into izv_kolona values
 ('stavke', 5, 110, 22, true,  'Količina', '{kol|99,999.999}'),
 ('stavke', 6, 132, 24, true,  'Cena',     '{cena|9,999,999.99}'),
 ('stavke', 7, 156, 24, true,  'Iznos',    '{iznos|9,999,999.99}'),
-('racuni', 1,   0, 30, false, 'Račun',    '{oznaka}'),
-('racuni', 2,  30, 26, false, 'Vreme',    '{vreme}'),
-('racuni', 3,  56, 22, false, 'Vrsta',    '{vrsta}'),
-('racuni', 4,  78, 20, true,  'Gotovina', '{pl_got|999,999.99}'),
-('racuni', 5,  98, 20, true,  'Ček',      '{pl_cek|999,999.99}'),
-('racuni', 6, 118, 20, true,  'Kartica',  '{pl_kre|999,999.99}'),
-('racuni', 7, 138, 20, true,  'Virman',   '{pl_ost|999,999.99}'),
-('racuni', 8, 158, 22, true,  'Iznos',    '{iznos|9,999,999.99}'),
+('racuni',  1,   0, 28, false, 'Račun',     '{oznaka}'),
+('racuni',  2,  28, 28, false, 'Vreme',     '{vreme}'),
+('racuni',  3,  56, 25, false, 'Vrsta',     '{vrsta}'),
+('racuni',  4,  81, 21, true,  'Gotovina',  '{pl_got|999,999.99}'),
+('racuni',  5, 102, 21, true,  'Ček',       '{pl_cek|999,999.99}'),
+('racuni',  6, 123, 21, true,  'Kartica',   '{pl_kre|999,999.99}'),
+('racuni',  7, 144, 21, true,  'Vaučer',    '{vaucer|999,999.99}'),
+('racuni',  8, 165, 21, true,  'Virman',    '{virman|999,999.99}'),
+('racuni',  9, 186, 21, true,  'Rač. kuće', '{kuce|999,999.99}'),
+('racuni', 10, 207, 21, true,  'T. obrok',  '{obrok|999,999.99}'),
+('racuni', 11, 228, 18, true,  'Ostalo',    '{ostalo|999,999.99}'),
+('racuni', 12, 246, 21, true,  'Iznos',     '{iznos|9,999,999.99}'),
 ('prodaja', 1,   0, 20, false, 'Šifra',    '{sifra}'),
 ('prodaja', 2,  22, 78, false, 'Naziv',    '{naziv}'),
 ('prodaja', 3, 100, 10, false, 'JM',       '{jm}'),
@@ -122,22 +124,35 @@ insert into izv_sql values
  '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as vrsta, '
  ''''' as kasir '
  'from kasa_dok d where d.kid = :KLIJENT and #FILTER#'),
+-- The buyer's lines from his parts (#KUPAC#), as dataset "kupac" prints them.
 ('kupac',
- 'select p.naziv, p.vlasnik, p.adresa, p.mesto, p.pib, p.mb '
- 'from kasa_dok d join partneri p on p.sifra = d.partner where d.kid = :KLIJENT and #FILTER#'),
+ 'select ''Kupac: '' || nullif(k.naziv, '''') as naziv, nullif(k.vlasnik, '''') as vlasnik, '
+ 'nullif(concat_ws('', '', nullif(k.adresa, ''''), nullif(k.mesto, '''')), '''') as adresa, '
+ 'nullif(concat_ws(''   '', ''PIB '' || nullif(k.pib, ''''), ''MB '' || nullif(k.mb, '''')), '''') as pib, '
+ '''Fiskalni isečak '' || nullif(k.isecak, '''') as isecak '
+ 'from (#KUPAC#) k'),
+('kupac_partner',
+ 'select p.naziv, p.vlasnik, p.adresa, p.mesto, p.pib, p.mb, null::text as isecak '
+ 'from kasa_dok d join partneri p on p.sifra = d.partner where d.kid = :KLIJENT and #FILTER# order by d.dokid'),
+('kupac_unet',
+ 'select cast(:NAZIV as text) as naziv, cast(:VLASNIK as text) as vlasnik, cast(:ADRESA as text) as adresa, '
+ 'cast(:MESTO as text) as mesto, cast(:PIB as text) as pib, null::text as mb, '
+ 'trim(cast(:ISECAK as text)) as isecak'),
+-- The lines, with the article's own code.
 ('stavke',
- 'select row_number() over (order by s.dokid, s.dokstav) as rb, s.sifra, coalesce(a.naziv, s.sifra) as naziv, '
+ 'select row_number() over (order by s.dokid, s.dokstav) as rb, coalesce(a.orgsifra, s.sifra) as sifra, '
+ 'coalesce(a.naziv, s.sifra) as naziv, '
  'coalesce(a.jm, '''') as jm, s.kol, s.cena, s.iznos '
  'from kasa_stav s left join artikli a on a.sifra = s.sifra '
  'where s.kid = :KLIJENT and #FILTER# order by s.dokid, s.dokstav'),
--- The tax in a line's amount at its rate: the rate of the line's tax class,
--- or of the article's when the line names none.
+-- The tax as the receipt and the fiscal device reckon it: for each receipt
+-- and each rate its lines were sold at (the rate stored on the line, whatever
+-- the tax class's rate is today), the tax in the rate's total, rounded once.
 ('porez',
  'select sum(x.iznos) - sum(x.pdv) as osnovica, sum(x.pdv) as pdv from ('
- 'select s.iznos, round(s.iznos * coalesce(r.stopa, s.stopa) / (100 + coalesce(r.stopa, s.stopa)), 2) as pdv '
- 'from kasa_stav s left join artikli a on a.sifra = s.sifra '
- 'left join tarife r on r.sifra = coalesce(nullif(s.tarifa, ''''), a.tarifa) '
- 'where s.kid = :KLIJENT and #FILTER#) x');
+ 'select sum(s.iznos) as iznos, round(sum(s.iznos) * s.stopa / (100 + s.stopa), 2) as pdv '
+ 'from kasa_stav s '
+ 'where s.kid = :KLIJENT and #FILTER# group by s.dokid, s.stopa) x');
 
 create function pg_temp.izv_deo(text) returns jsonb
 language sql as $$ select deo from izv_deo where ime = $1 $$;
@@ -170,55 +185,69 @@ insert into izv_filter values
 ('lista', 'd.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))',
           's.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))');
 
-create function pg_temp.izv_datasets(text, text, boolean) returns jsonb
+-- The datasets of a receipt template: filter $1, heading statement $2 and
+-- the buyer's source $3 (kupac_partner or kupac_unet; null: no buyer).
+create function pg_temp.izv_datasets(text, text, text) returns jsonb
 language sql as $$
   select jsonb_build_object(
       'firma', pg_temp.izv_upit('firma', ''),
       'dok', pg_temp.izv_upit($2, f.d),
       'stavke', pg_temp.izv_upit('stavke', f.s),
       'porez', pg_temp.izv_upit('porez', f.s))
-    || case when $3 then jsonb_build_object('kupac', pg_temp.izv_upit('kupac', f.d)) else '{}'::jsonb end
+    || case when $3 is null then '{}'::jsonb
+            else jsonb_build_object('kupac', jsonb_build_object('sql',
+                   replace((select upit from izv_sql where ime = 'kupac'), '#KUPAC#',
+                           (select replace(upit, '#FILTER#', f.d) from izv_sql where ime = $3))))
+       end
   from izv_filter f where f.ime = $1
 $$;
 
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('RACUN', 'S', 'Račun',
- pg_temp.izv_racun('RAČUN {dok.oznaka}', pg_temp.izv_deo('kupac_unet'), pg_temp.izv_datasets('racun', 'dok', false))),
+ pg_temp.izv_racun('RAČUN {dok.oznaka}', pg_temp.izv_deo('kupac'), pg_temp.izv_datasets('racun', 'dok', 'kupac_unet'))),
 ('RACUN', 'V', 'Faktura',
  pg_temp.izv_racun('FAKTURA {dok.oznaka}',
-                   pg_temp.izv_deo('kupac_partner') || $j$[
+                   pg_temp.izv_deo('kupac') || $j$[
                      {"x": 95, "y": 20, "width": 85, "height": 5, "font": {"bold": true},
                       "text": "Virmanom: {dok.pl_ost|9,999,999.99}"}]$j$,
-                   pg_temp.izv_datasets('racun', 'dok', true))),
+                   pg_temp.izv_datasets('racun', 'dok', 'kupac_partner'))),
 ('RACUN', 'P', 'Zbirni račun',
- pg_temp.izv_racun('ZBIRNI RAČUN', pg_temp.izv_deo('kupac_partner'),
-                   pg_temp.izv_datasets('lista', 'dok_lista', true)));
+ pg_temp.izv_racun('ZBIRNI RAČUN', pg_temp.izv_deo('kupac'),
+                   pg_temp.izv_datasets('lista', 'dok_lista', 'kupac_partner')));
 
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj)
 select 'RACUN', v.tip, v.naziv,
-       pg_temp.izv_racun('RAČUN {dok.oznaka}', '[]', pg_temp.izv_datasets('racun', 'dok', false))
+       pg_temp.izv_racun('RAČUN {dok.oznaka}', '[]', pg_temp.izv_datasets('racun', 'dok', null))
   from (values ('K', 'Račun na teret kuće'), ('L', 'Račun za topli obrok'), ('T', 'Storno račun')) v(tip, naziv);
 
 -- The takings of the chosen receipts, one line per receipt, with the
--- period of the review's filter.
+-- period of the review's filter, on a landscape page. The rest of a payment
+-- (pl_ost) goes under the heading of what it is by the receipt's kind:
+-- vouchers of cash receipts, bank transfers, house accounts, meal vouchers,
+-- and any other kind under "Ostalo"; the payment columns add up to "Iznos".
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('PAZAR', '1', 'Rekapitulacija pazara', jsonb_pretty(jsonb_build_object(
-  'page', pg_temp.izv_deo('strana'),
+  'page', pg_temp.izv_deo('strana_polozena'),
   'datasets', jsonb_build_object(
     'firma', pg_temp.izv_upit('firma', ''),
     'racuni', jsonb_build_object('sql',
       'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, '
       'to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
-      'coalesce(t.naziv, d.tip) as vrsta, d.pl_got, d.pl_cek, d.pl_kre, d.pl_ost, d.iznos '
+      'coalesce(t.naziv, d.tip) as vrsta, d.pl_got, d.pl_cek, d.pl_kre, '
+      'case when d.tip = ''S'' then d.pl_ost else 0 end as vaucer, '
+      'case when d.tip = ''V'' then d.pl_ost else 0 end as virman, '
+      'case when d.tip = ''K'' then d.pl_ost else 0 end as kuce, '
+      'case when d.tip = ''L'' then d.pl_ost else 0 end as obrok, '
+      'case when coalesce(d.tip, '''') in (''S'', ''V'', ''K'', ''L'') then 0 else d.pl_ost end as ostalo, d.iznos '
       'from kasa_dok d left join tipovi t on t.sifra = d.tip '
       'where d.kid = :KLIJENT and ' || (select d from izv_filter where ime = 'lista') || ' order by d.datum, d.dokid')),
   'bands', jsonb_build_object(
     'pageHeader', jsonb_build_object('height', 30, 'items', $j$[
-      {"x": 0, "y": 0, "width": 120, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
-      {"x": 130, "y": 0, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"},
-      {"x": 0, "y": 8, "width": 180, "height": 8, "align": "center", "font": {"size": 14, "bold": true},
+      {"x": 0, "y": 0, "width": 200, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
+      {"x": 217, "y": 0, "width": 50, "height": 5, "align": "right", "text": "Strana {page}"},
+      {"x": 0, "y": 8, "width": 267, "height": 8, "align": "center", "font": {"size": 14, "bold": true},
        "text": "REKAPITULACIJA PAZARA"},
-      {"x": 0, "y": 16, "width": 180, "height": 5, "align": "center", "text": "Period {:STAMPOD} - {:STAMPDO}"}
+      {"x": 0, "y": 16, "width": 267, "height": 5, "align": "center", "text": "Period {:STAMPOD} - {:STAMPDO}"}
       ]$j$::jsonb || pg_temp.izv_kolone('racuni', 24, 8)),
     'detail', pg_temp.izv_red('racuni', 8),
     'pageFooter', pg_temp.izv_deo('prenos'),
@@ -272,7 +301,7 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
                      '(d.objekat = :OBJEKAT or s.magacin = :OBJEKAT) and d.datum < cast(:DATUM as date) + 1'));
 
 drop function pg_temp.izv_prodaja(text, text);
-drop function pg_temp.izv_datasets(text, text, boolean);
+drop function pg_temp.izv_datasets(text, text, text);
 drop function pg_temp.izv_racun(text, jsonb, jsonb);
 drop function pg_temp.izv_red(text, numeric);
 drop function pg_temp.izv_kolone(text, numeric, numeric);

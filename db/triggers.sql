@@ -60,15 +60,51 @@ create or replace trigger godina_posle_unosa after insert on root.godina
 
 -- A document comes without id, time stamp and state: the id is till code,
 -- kind and number as written, the time the insert's, the state open.
+--
+-- A receipt waits while a report mark of its till is being taken, and a mark
+-- waits for the receipts being stored (funkcije.izvestaj_zakljucaj), so a
+-- mark covers exactly the receipts committed before it. A receipt whose
+-- transaction began before a mark that is now stored is stamped just after
+-- that mark: it was not counted, so it belongs to the next period.
 create or replace function funkcije.kasa_dok_pre_unosa() returns trigger
 language plpgsql as $$
+declare
+  poslednja timestamp;
 begin
   if coalesce(new.dokid, '') = '' then
     new.dokid := new.objekat || new.vd || new.broj;
   end if;
   new.datum := coalesce(new.datum, now());
   new.stt := coalesce(new.stt, false);
+  if new.vd = '255' then
+    perform pg_advisory_xact_lock_shared(funkcije.izvestaj_kljuc(new.kid, new.objekat));
+    execute format('select max(vreme) from %I.fp_report where objekat = $1', tg_table_schema)
+       into poslednja using new.objekat;
+    if new.datum <= poslednja then
+      new.datum := poslednja + interval '1 microsecond';
+    end if;
+  end if;
   return new;
+end $$;
+
+-- The lock that orders a till's receipts and its report marks; the same one
+-- numbers the till's receipts (funkcije.porudzbina).
+create or replace function funkcije.izvestaj_kljuc(p_klijent text, p_objekat text) returns bigint
+language sql immutable as $$
+  select hashtext('255|' || p_klijent || '|' || p_objekat)::bigint
+$$;
+
+-- Taken by a report mark before it reads anything: waits (at most p_cekanje)
+-- until the receipts of the till being stored are committed and holds new
+-- ones back until the mark's transaction ends. The mark then reads, in READ
+-- COMMITTED, every receipt committed before it.
+create or replace function funkcije.izvestaj_zakljucaj(p_klijent text, p_objekat text, p_cekanje interval)
+returns void
+language plpgsql as $$
+begin
+  perform set_config('lock_timeout', (extract(epoch from p_cekanje) * 1000)::bigint::text || 'ms', true);
+  perform pg_advisory_xact_lock(funkcije.izvestaj_kljuc(p_klijent, p_objekat));
+  perform set_config('lock_timeout', '0', true);
 end $$;
 
 -- A stored open order raises its table's counters and gives a free table the

@@ -62,7 +62,9 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 // Keys that other modules of the program read, with values that suit a Linux
 // workstation: the regional and border settings the start-up check wants,
-// the database server's folder and the pick list's (empty) key.
+// and the (empty) keys of the database server's folder and the pick list.
+// The server's folder has no value here: only one the user sets may turn the
+// server-access dialog away from the file the running server reads.
 void AddDefaultKeys(std::map<RegHandle, FileRegistryStore::Node>& roots) {
   auto key = [&](RegHandle root, const std::string& path) -> FileRegistryStore::Node& {
     FileRegistryStore::Node* n = &roots[root];
@@ -84,7 +86,7 @@ void AddDefaultKeys(std::map<RegHandle, FileRegistryStore::Node>& roots) {
   auto& metrics = key(HKEY_CURRENT_USER, "Control Panel\\Desktop\\WindowMetrics");
   metrics.values["BorderWidth"] = sz("0");
   metrics.values["PaddedBorderWidth"] = sz("0");
-  key(HKEY_LOCAL_MACHINE, "SOFTWARE\\QDX\\Server").values["Path"] = sz("/usr/lib/postgresql/15");
+  key(HKEY_LOCAL_MACHINE, "SOFTWARE\\QDX\\Server");
   key(HKEY_CURRENT_USER, "Software\\QDX\\Tarsilon\\Forms\\pSelect");
 }
 

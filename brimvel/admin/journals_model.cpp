@@ -2,9 +2,6 @@
 
 #include "platform/gui/keys.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace brimvel {
 
 const char* const kBlagajnaQuery =
@@ -69,7 +66,7 @@ PrintKind PrintKindOf(const std::string& tipCode, int ostSign) {
 std::string DokLista(const std::vector<std::string>& ids) {
   std::string list;
   for (const std::string& id : ids) {
-    if (id.empty() || !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    if (id.empty() || id.find_first_of("',") != std::string::npos) continue;
     list += (list.empty() ? "'" : ",'") + id + "'";
   }
   return list;

@@ -38,8 +38,14 @@ long KeyOfPrometState(int state);
 enum class PrintKind { WithBuyer, Transfer, Marked, OwnType };
 PrintKind PrintKindOf(const std::string& tipCode, int ostSign);  // ostSign: -1, 0 or 1
 
-// 'id1','id2' from the ids in list order; ids that are not all digits are
-// left out, so nothing but digits and the separators reaches the report.
+// 'id1','id2' from the ids in list order. An id is the till's code, the kind
+// and the number as stored (a short till code keeps its blanks: "7  255000001"),
+// so any id passes but one that is empty or holds the list's own separators
+// (a quote or a comma), which could not be told apart in the list. The list
+// reaches the report as a bound parameter.
 std::string DokLista(const std::vector<std::string>& ids);
+
+// Said when the receipts of a non-empty review give no list to print.
+inline constexpr const char* kEmptyDokLista = "Nijedan račun sa spiska ne može da se odštampa.";
 
 }  // namespace brimvel

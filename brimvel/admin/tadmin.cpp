@@ -9,10 +9,13 @@
 #include "brimvel/receipts/controls.h"
 #include "brimvel/reports/tdnevni.h"
 #include "brimvel/settings/tpostavka.h"
+#include "brimvel/settings/tserver.h"
+#include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/gui_placement.h"
+#include "didizev/registry.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
 #include "vistel/grids/tdsbrowse.h"
@@ -24,8 +27,7 @@ namespace {
 using gui::Pp::Background;
 using gui::Pp::Font;
 
-// An operation whose dialog this program does not have yet.
-void NotAvailable(TAdmin& menu) { MYMSGBOX(&menu, kBoxInfo, "Ova funkcija još nije dostupna."); }
+constexpr const char* kWindowsKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 std::function<void(TAdmin&)> Device(const char* kind) {
   return [kind](TAdmin& m) { m.FpIzvrsi(kind); };
@@ -124,10 +126,28 @@ void TAdmin::Postavka() {
   VkHide();
 }
 
-// The database-server access dialog and the synchronisation dialog are not
-// part of this program yet.
-void TAdmin::BaseConfig() { NotAvailable(*this); }
-void TAdmin::Sinhro() { NotAvailable(*this); }
+// A system later than XP (its version text above "5.1") first asks whether
+// the access file may be written.
+void TAdmin::BaseConfig() {
+  const didizev::Value version = didizev::REGREADENTRY(kWindowsKey, "CurrentVersion");
+  if (version.IsText() && version.Text() > std::string("5.1") &&
+      MYMSGALERT(this,
+                 "Vaš sistem zahteva pune privilegije nad fajlom pg_hba.conf\r\n"
+                 "Fajl se nalazi u direktorijumu $SERVER$\\Data\r\n"
+                 "Molimo Vas da proverite sigurnosna podešavanja i omogućite pristup ovom fajlu\r\n"
+                 "U slučaju da su podešavanja dobra nastavite dalje.",
+                 {"Ne", "Da"}) != 2)
+    return;
+  TServer dlg(gui::AppDesktop(), this);
+  dlg.Create();
+  PlaceWithKeyboardRoom(dlg);
+  VkShow(dlg);
+  dlg.ShowModal();
+  dlg.Destroy();
+  VkHide();
+}
+
+void TAdmin::Sinhro() { RunSinhro(this); }
 void TAdmin::FpReport() { RunDnevni(this); }
 
 void TAdmin::FpArtikli() {

@@ -3,6 +3,7 @@
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/admin/tgotovinski.h"
 #include "brimvel/admin/viewreport.h"
+#include "brimvel/fiscal/boxes.h"
 #include "brimvel/receipts/controls.h"
 #include "brimvel/receipts/storno_model.h"
 #include "didizev/gui_placement.h"
@@ -176,6 +177,10 @@ void TRacuni::Print() {
     case PrintKind::Marked: {
       std::string list = ListOf([this] { return DsDok->Get(Value("stt")).Logical(); });
       if (list.empty()) list = DokLista({didizev::AllTrim(dokId)});
+      if (list.empty()) {
+        MYMSGBOX(this, kBoxWarning, kEmptyDokLista);
+        return;
+      }
       VIEWREPORT("RACUN", "P", {{"DOKLISTA", Value(list)}});
       return;
     }
@@ -184,8 +189,12 @@ void TRacuni::Print() {
 }
 
 void TRacuni::Rekap() {
+  if (DsDok->Empty()) return;
   const std::string list = ListOf([] { return true; });
-  if (list.empty()) return;
+  if (list.empty()) {
+    MYMSGBOX(this, kBoxWarning, kEmptyDokLista);
+    return;
+  }
   VIEWREPORT("PAZAR", "1",
              {{"DOKLISTA", Value(list)}, {"STAMPOD", QryDok->Get("StampOd")}, {"STAMPDO", QryDok->Get("StampDo")}});
 }

@@ -25,7 +25,7 @@ const char* const kStornoDok =
     "and dokid not in (select lnk_dokid as dokid from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT "
     "and vd='255' and tip='T' and lnk_dokid<>'')\r\n"
     "and case when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
-    "and (datum>=$STAMPOD::timestamp and datum<=$STAMPDO::timestamp)\r\n"
+    "and (datum>=$STAMPOD::timestamp and datum<$STAMPDO::timestamp+interval '1 second')\r\n"
     "order by dokid desc;\r\n";
 
 const char* const kStornoStv =

@@ -18,7 +18,8 @@ namespace brimvel {
 extern const char* const kStornoKasiri;
 // Receipts (kind 255, S or V) of Klijent and Objekat not named by a
 // cancellation document of the same till, of cashier Kasir ("**": any), from
-// StampOd to StampDo inclusive, newest first.
+// StampOd to StampDo inclusive (the end's whole second: 23:59:59.5 belongs to
+// the day), newest first.
 extern const char* const kStornoDok;
 // The lines of receipt DokId.
 extern const char* const kStornoStv;

@@ -3,6 +3,9 @@
 #include "brimvel/shell/records.h"
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
+#include "sqlgate/ui_hooks.h"
+
+#include <utility>
 
 namespace brimvel {
 
@@ -39,15 +42,28 @@ std::shared_ptr<TQuery> Statement(const std::string& text, const std::string& ti
   return q;
 }
 
-Decimal Amount(const sqlgate::TResult& rs, const char* column) {
+// A sum as a number. Without the connection's type table a numeric column
+// reads as text: the sum is then unknown, never taken as zero.
+std::optional<Decimal> Amount(const sqlgate::TResult& rs, const char* column) {
   const Value v = rs.FieldGet(column);
-  return v.IsNumber() ? v.Number() : Decimal();
+  if (v.IsNumber()) return v.Number();
+  return std::nullopt;
 }
 
-Takings ReadTakings(const sqlgate::TResult& rs, bool withMealVouchers) {
-  Takings t{Amount(rs, "izn"), Amount(rs, "got"), Amount(rs, "cek"), Amount(rs, "kre"),
-            Amount(rs, "vau"), Amount(rs, "rac"), Amount(rs, "rnk"), {}};
-  if (withMealVouchers) t.tob = Amount(rs, "tob");
+std::optional<Takings> ReadTakings(const sqlgate::TResult& rs, bool withMealVouchers) {
+  Takings t;
+  const std::pair<const char*, Decimal*> columns[] = {{"izn", &t.izn}, {"got", &t.got}, {"cek", &t.cek},
+                                                      {"kre", &t.kre}, {"vau", &t.vau}, {"rac", &t.rac},
+                                                      {"rnk", &t.rnk}, {"tob", &t.tob}};
+  for (const auto& [column, field] : columns) {
+    if (!withMealVouchers && field == &t.tob) continue;
+    const std::optional<Decimal> amount = Amount(rs, column);
+    if (!amount) {
+      sqlgate::showMessageBox(kAmountsUnreadable);
+      return std::nullopt;
+    }
+    *field = *amount;
+  }
   return t;
 }
 
@@ -73,11 +89,24 @@ bool StoreSlipMark(const std::string& tip, const std::string& korisnik, const Ta
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// Runs `read` and, when it gave sums, `mark` in one transaction that sees one
-// snapshot: the sums, the waiter rows and the mark all share the period's end.
+// Opens the mark's transaction and takes the till's report lock before
+// anything is read: receipts of the till being stored are committed first,
+// new ones wait for the mark. Each statement after it sees the same receipts
+// of the till, and now() is the period's end for all of them.
+bool BeginLocked() {
+  if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
+  auto lock = Statement("select funkcije.izvestaj_zakljucaj($KLIJENT,$OBJEKAT,$CEKANJE);\r\n", "", "");
+  lock->Set("Cekanje", Value(kLockWait));
+  if (sqlgate::PGEXEC(nullptr, lock)) return true;
+  sqlgate::PGEXEC(nullptr, "rollback;", false);
+  return false;
+}
+
+// Runs `read` and, when it gave sums, `mark` in one locked transaction: the
+// sums, the waiter rows and the mark all share the period's end.
 template <class Read, class Mark>
 auto InOneTransaction(Read read, Mark mark) -> decltype(read()) {
-  if (!sqlgate::PGEXEC(nullptr, "begin isolation level repeatable read;")) return std::nullopt;
+  if (!BeginLocked()) return std::nullopt;
   auto result = read();
   if (result && mark(*result)) {
     sqlgate::PGEXEC(nullptr, "commit;");
@@ -87,11 +116,13 @@ auto InOneTransaction(Read read, Mark mark) -> decltype(read()) {
   return result;
 }
 
-std::vector<WaiterTakings> ReadWaiters(sqlgate::TResult& rs) {
+std::optional<std::vector<WaiterTakings>> ReadWaiters(sqlgate::TResult& rs) {
   std::vector<WaiterTakings> waiters;
   while (!rs.Eof()) {
+    const std::optional<Takings> takings = ReadTakings(rs, false);
+    if (!takings) return std::nullopt;
     waiters.push_back({rs.FieldGet("sifra").Text(), rs.FieldGet("ime").Text(), rs.FieldGet("prezime").Text(),
-                       ReadTakings(rs, false)});
+                       *takings});
     rs.Skip();
   }
   return waiters;
@@ -108,7 +139,7 @@ std::optional<Takings> PresekNefiskalni(const std::string& konobar) {
         q->Set("Konobar", Value(konobar));
         const sqlgate::ResultRef rs = Rows(q);
         if (!rs) return std::nullopt;
-        const Takings t = ReadTakings(*rs, true);
+        const std::optional<Takings> t = ReadTakings(*rs, true);
         sqlgate::PGCLOSE(rs);
         return t;
       },
@@ -127,25 +158,29 @@ std::optional<DailyTakings> DnevniNefiskalni() {
                 "order by k.sifra;\r\n",
             kMarkDnevni, kAdminCode));
         if (!waiters) return std::nullopt;
-        DailyTakings daily{ReadWaiters(*waiters), {}};
+        std::optional<std::vector<WaiterTakings>> rows = ReadWaiters(*waiters);
         sqlgate::PGCLOSE(waiters);
+        if (!rows) return std::nullopt;
         const sqlgate::ResultRef till =
             Rows(Statement(std::string("select ") + kSums + "\r\n" + kReceipts + ";\r\n", kMarkDnevni, kAdminCode));
         if (!till) return std::nullopt;
-        daily.till = ReadTakings(*till, false);
+        const std::optional<Takings> total = ReadTakings(*till, false);
         sqlgate::PGCLOSE(till);
-        return daily;
+        if (!total) return std::nullopt;
+        return DailyTakings{std::move(*rows), *total};
       },
       [](const DailyTakings& d) { return StoreSlipMark(kMarkDnevni, kAdminCode, d.till); });
 }
 
 bool FiscalMark(const std::string& tip) {
-  return sqlgate::PGEXEC(
+  if (!BeginLocked()) return false;
+  const bool stored = sqlgate::PGEXEC(
       nullptr, Statement(std::string("insert into fp_report(tip,korisnik,objekat,got,cek,kre,iznos)\r\n"
                                      "select $TIP, $KORISNIK, $OBJEKAT, sum(pl_got), sum(pl_cek+pl_ost), "
                                      "sum(pl_kre), sum(iznos)\r\n") +
                              kReceipts + " and stt_fp=true;\r\n",
                          tip, kAdminCode));
+  return sqlgate::PGEXEC(nullptr, stored ? "commit;" : "rollback;", stored) && stored;
 }
 
 }  // namespace brimvel

@@ -12,9 +12,17 @@
 // A period's end and its mark's time are one value (the transaction's time),
 // and the next period starts after that time compared exactly, so a receipt
 // is never counted twice nor lost between two periods, even within one second.
-// The slip reports read their sums and store their mark in one transaction;
-// the fiscal marks are computed and stored by one statement, which the caller
-// runs only after the device has printed its report.
+// Every mark first takes its till's report lock: it waits (at most kLockWait)
+// for receipts of the till still being stored, so it covers every receipt
+// committed before it, and a receipt stored later lands in the next period
+// (the database stamps it after the mark). The slip reports read their sums
+// and store their mark in one transaction; the fiscal marks are computed and
+// stored by one statement, which the caller runs only after the device has
+// printed its report.
+//
+// A slip report whose sums do not read as numbers (the connection's type
+// table was not loaded) says so (kAmountsUnreadable) and neither prints nor
+// marks: a period is never closed on wrong totals.
 #pragma once
 
 #include "brimvel/reports/reportslip.h"
@@ -31,6 +39,9 @@ inline constexpr const char* kMarkDnevni = "ND";
 inline constexpr const char* kMarkFpDnevni = "FD";
 // The administrator's code, owner of every mark but the waiter's own.
 inline constexpr const char* kAdminCode = "000000";
+
+inline constexpr const char* kLockWait = "15 seconds";
+inline constexpr const char* kAmountsUnreadable = "Iznosi nisu pročitani kao brojevi: izveštaj nije urađen.";
 
 // The waiter's takings since his last "NP" mark, with the new mark stored.
 // Nothing when the takings could not be read (then no mark either); a mark

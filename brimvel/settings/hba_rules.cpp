@@ -1,11 +1,17 @@
 #include "brimvel/settings/hba_rules.h"
 
-#include "didizev/files.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace brimvel {
 
@@ -14,35 +20,167 @@ namespace {
 constexpr std::string_view kIpv4Comment = "# IPv4 local connections:";
 constexpr std::string_view kIpv6Comment = "# IPv6 local connections:";
 
-// The line's fields, tabs read as blanks; empty for comments and blank lines.
-std::vector<std::string> Fields(std::string_view line) {
-  if (line.empty() || line.front() == '#') return {};
-  std::string spaced(line);
-  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
-  const std::string cleaned = didizev::SPACEREMOVE(spaced);
-  if (cleaned.empty()) return {};
-  return didizev::PARSESTRING(cleaned, " ");
-}
+// ---- The server's reading of the file.
 
-struct HostAddress {
-  std::array<std::string, 4> parts;
-  std::string mask;
-  std::string whole;
+// One line as the server takes it: the bytes it spans in the file (line
+// ends and joined lines included) and the text it tokenises.
+struct Line {
+  std::size_t begin = 0, end = 0;
+  std::string content;
 };
 
-// The address of a "host all all" line with an IPv4 address and a mask.
-bool ManagedAddress(std::string_view line, HostAddress& out) {
-  const std::vector<std::string> f = Fields(line);
-  if (f.size() < 4 || f[0] != "host" || f[1] != "all" || f[2] != "all") return false;
-  const std::string& field = f[3];
-  const std::size_t slash = field.rfind('/');
-  if (slash == std::string::npos || field.find(':') != std::string::npos) return false;
-  const std::vector<std::string> parts = didizev::PARSESTRING(field.substr(0, slash), ".");
-  if (parts.size() != 4) return false;
-  std::copy(parts.begin(), parts.end(), out.parts.begin());
-  out.mask = field.substr(slash);
-  out.whole = field;
+// Lines end at LF. A NUL cuts the rest of its line off and the line runs on
+// into the next one (the server reads lines as C strings); trailing CR and
+// LF are stripped; a backslash at the end joins the next line, unless it is
+// the one a previous join left there.
+std::vector<Line> Lines(std::string_view text) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    Line line;
+    line.begin = pos;
+    std::size_t lastJoin = 0;
+    while (pos < text.size()) {
+      const std::size_t lf = text.find('\n', pos);
+      const std::size_t stop = lf == std::string_view::npos ? text.size() : lf + 1;
+      const std::string_view chunk = text.substr(pos, stop - pos);
+      pos = stop;
+      const std::size_t nul = chunk.find('\0');
+      line.content += chunk.substr(0, nul);
+      if (nul != std::string_view::npos) continue;
+      std::string& c = line.content;
+      while (!c.empty() && (c.back() == '\n' || c.back() == '\r')) c.pop_back();
+      if (c.size() > lastJoin && !c.empty() && c.back() == '\\') {
+        c.pop_back();
+        lastJoin = c.size();
+        continue;
+      }
+      break;
+    }
+    line.end = pos;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+struct Token {
+  std::string text;
+  bool quoted = false;  // began with a double quote: never a keyword
+};
+using Field = std::vector<Token>;
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The next token from `i`: blanks and commas before it are passed over; it
+// ends at an unquoted blank or comma (`comma` then tells the field goes on);
+// an unquoted "#" ends the line. False when no token is left.
+bool NextToken(const std::string& s, std::size_t& i, Token& token, bool& comma) {
+  token = {};
+  comma = false;
+  while (i < s.size() && (Blank(s[i]) || s[i] == ',')) ++i;
+  bool inQuote = false, wasQuote = false, sawQuote = false;
+  while (i < s.size() && (!Blank(s[i]) || inQuote)) {
+    const char c = s[i];
+    if (c == '#' && !inQuote) {
+      i = s.size();
+      break;
+    }
+    if (c == ',' && !inQuote) {
+      comma = true;
+      break;
+    }
+    if (c != '"' || wasQuote) token.text += c;
+    wasQuote = inQuote && c == '"' ? !wasQuote : false;
+    if (c == '"') {
+      inQuote = !inQuote;
+      sawQuote = true;
+      if (token.text.empty()) token.quoted = true;
+    }
+    ++i;
+  }
+  return sawQuote || !token.text.empty();
+}
+
+std::vector<Field> Fields(const std::string& content) {
+  std::vector<Field> fields;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    Field field;
+    Token token;
+    bool comma = true;
+    while (comma && NextToken(content, i, token, comma)) field.push_back(token);
+    if (!field.empty()) fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+// ---- Addresses, as the server takes them from the C library.
+
+struct Ip {
+  int family = AF_UNSPEC;
+  std::array<unsigned char, 16> bytes{};
+};
+
+enum class Parsed { Ok, HostName, Bad };
+
+Parsed NumericAddress(const std::string& text, Ip& ip) {
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST;
+  hints.ai_family = AF_UNSPEC;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(text.c_str(), nullptr, &hints, &found);
+  if (rc == EAI_NONAME) return Parsed::HostName;
+  if (rc != 0 || found == nullptr) return Parsed::Bad;
+  ip.family = found->ai_family;
+  if (ip.family == AF_INET) {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    std::memcpy(ip.bytes.data(), &a->sin_addr, 4);
+  } else if (ip.family == AF_INET6) {
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
+    std::memcpy(ip.bytes.data(), &a->sin6_addr, 16);
+  }
+  freeaddrinfo(found);
+  return ip.family == AF_INET || ip.family == AF_INET6 ? Parsed::Ok : Parsed::Bad;
+}
+
+// A CIDR length as the server reads it (strtol, whole text).
+bool CidrMask(const std::string& bits, int family, Ip& mask) {
+  if (bits.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(bits.c_str(), &end, 10);
+  const long most = family == AF_INET ? 32 : 128;
+  if (*end != '\0' || errno != 0 || n < 0 || n > most) return false;
+  mask.family = family;
+  for (long b = 0; b < n; ++b) mask.bytes[b / 8] |= static_cast<unsigned char>(0x80 >> (b % 8));
   return true;
+}
+
+// Only this machine's loopback addresses match: within 127.0.0.0/8, or ::1.
+bool LoopbackOnly(const Ip& addr, const Ip& mask) {
+  if (addr.family == AF_INET) return mask.bytes[0] == 0xFF && addr.bytes[0] == 127;
+  const std::array<unsigned char, 16> one = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  return std::all_of(mask.bytes.begin(), mask.bytes.end(), [](unsigned char b) { return b == 0xFF; }) &&
+         addr.bytes == one;
+}
+
+// ---- The dialog's row lines.
+
+bool Keyword(const Field& f, std::string_view word) {
+  return f.size() == 1 && !f[0].quoted && f[0].text == word;
+}
+
+// A decimal address part as the dialog writes it: "0", or 1 to 3 digits
+// without a leading zero, up to 255.
+bool PlainPart(const std::string& p) {
+  if (p.empty() || p.size() > 3 || (p.size() > 1 && p[0] == '0')) return false;
+  if (!std::all_of(p.begin(), p.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+  return std::stoi(p) <= 255;
+}
+
+bool KnownMask(const std::string& mask) {
+  const auto& masks = HbaMasks();
+  return std::find(masks.begin(), masks.end(), mask) != masks.end();
 }
 
 int RowOf(const std::string& firstPart) {
@@ -51,35 +189,131 @@ int RowOf(const std::string& firstPart) {
   return kHbaNet;
 }
 
+// The row a line shows, when it is exactly a row's line.
+bool RowLine(const std::vector<Field>& f, HbaRow& row) {
+  if (f.size() != 5 || f[0].size() != 1 || f[0][0].text != "host") return false;
+  if (!Keyword(f[1], "all") || !Keyword(f[2], "all") || f[3].size() != 1 || f[3][0].quoted) return false;
+  if (f[4].size() != 1 || (f[4][0].text != "md5" && f[4][0].text != "scram-sha-256")) return false;
+  const std::string& field = f[3][0].text;
+  const std::size_t slash = field.find('/');
+  if (slash == std::string::npos || !KnownMask(field.substr(slash))) return false;
+  const std::vector<std::string> parts = didizev::PARSESTRING(field.substr(0, slash), ".");
+  if (parts.size() != 4 || !std::all_of(parts.begin(), parts.end(), PlainPart)) return false;
+  row.on = true;
+  std::copy(parts.begin(), parts.end(), row.parts.begin());
+  row.mask = field.substr(slash);
+  return true;
+}
+
+// ---- What each line does.
+
+enum class Kind {
+  Quiet,     // comment or blank
+  Local,     // the local socket only
+  Deny,      // reject
+  Loopback,  // lets in this machine's loopback addresses only
+  Row,       // shown by its row
+  Grant,     // lets in what no row shows, or cannot be read as a rule
+};
+
+struct Entry {
+  Line line;
+  Kind kind = Kind::Quiet;
+  bool loopback = false;
+  int row = -1;  // the row of a row line, shown or hidden by a later one
+  HbaRow value;
+};
+
+bool HostType(const std::string& t) {
+  return t == "host" || t == "hostssl" || t == "hostnossl" || t == "hostgssenc" || t == "hostnogssenc";
+}
+
+// The field index of the method of a host line and whether its address
+// reaches loopback only; -1 when the server would refuse the line.
+int HostMethodField(const std::vector<Field>& f, bool& loopback) {
+  loopback = false;
+  if (f.size() < 4 || f[3].size() != 1) return -1;
+  const Token& a = f[3][0];
+  if (!a.quoted && (a.text == "all" || a.text == "samehost" || a.text == "samenet")) return 4;
+  const std::size_t slash = a.text.find('/');
+  Ip addr, mask;
+  const Parsed p = NumericAddress(a.text.substr(0, slash), addr);
+  if (p == Parsed::HostName) return slash == std::string::npos ? 4 : -1;
+  if (p == Parsed::Bad) return -1;
+  if (slash != std::string::npos) {
+    if (!CidrMask(a.text.substr(slash + 1), addr.family, mask)) return -1;
+    loopback = LoopbackOnly(addr, mask);
+    return 4;
+  }
+  if (f.size() < 5 || f[4].size() != 1 || NumericAddress(f[4][0].text, mask) != Parsed::Ok ||
+      mask.family != addr.family)
+    return -1;
+  loopback = LoopbackOnly(addr, mask);
+  return 5;
+}
+
+Kind KindOf(const std::vector<Field>& f, bool& loopback) {
+  loopback = false;
+  if (f.empty()) return Kind::Quiet;
+  if (f[0].size() != 1) return Kind::Grant;
+  if (f[0][0].text == "local") return Kind::Local;
+  if (!HostType(f[0][0].text)) return Kind::Grant;
+  const int method = HostMethodField(f, loopback);
+  if (method < 0 || static_cast<int>(f.size()) <= method || f[method].size() != 1) return Kind::Grant;
+  if (f[method][0].text == "reject") return Kind::Deny;
+  return loopback ? Kind::Loopback : Kind::Grant;
+}
+
+// Every line classified; of a row's lines only the last shows, the earlier
+// ones are hidden grants (or harmless loopback lines).
+std::vector<Entry> Entries(std::string_view text) {
+  std::vector<Entry> entries;
+  std::array<int, 3> last = {-1, -1, -1};
+  for (Line& line : Lines(text)) {
+    Entry e;
+    const std::vector<Field> fields = Fields(line.content);
+    e.kind = KindOf(fields, e.loopback);
+    if (e.kind != Kind::Deny && RowLine(fields, e.value)) {
+      e.kind = Kind::Row;
+      e.row = RowOf(e.value.parts[0]);
+      last[e.row] = static_cast<int>(entries.size());
+    }
+    e.line = std::move(line);
+    entries.push_back(std::move(e));
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (e.kind == Kind::Row && last[e.row] != static_cast<int>(i)) e.kind = e.loopback ? Kind::Loopback : Kind::Grant;
+  }
+  return entries;
+}
+
+std::string_view Raw(std::string_view text, const Line& line) {
+  return text.substr(line.begin, line.end - line.begin);
+}
+
+std::string_view WithoutEnd(std::string_view raw) {
+  while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+  return raw;
+}
+
+std::string Part(const std::string& typed) { return std::to_string(std::stoi(didizev::AllTrim(typed))); }
+
 std::string Address(const HbaRow& row) {
   std::string a;
   for (std::size_t i = 0; i < row.parts.size(); ++i) {
     if (i) a += '.';
-    a += didizev::AllTrim(row.parts[i]);
+    a += Part(row.parts[i]);
   }
-  return a + row.mask;
+  return a;
 }
 
-// The lines of `text` with their line ends.
-std::vector<std::string_view> LinesWithEnds(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    } else {
-      end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return lines;
-}
-
-std::string_view WithoutEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
+std::string NetMask(const std::string& mask) {
+  if (mask == "/32") return "255.255.255.255";
+  if (mask == "/24") return "255.255.255.0";
+  if (mask == "/16") return "255.255.0.0";
+  if (mask == "/8") return "255.0.0.0";
+  return "0.0.0.0";
 }
 
 }  // namespace
@@ -99,17 +333,18 @@ HbaRows HbaStartRows() {
 
 HbaRows ReadHbaRows(std::string_view text) {
   HbaRows rows = HbaStartRows();
-  for (const std::string& line : didizev::FILETOARRAY(text, false)) {
-    HostAddress a;
-    if (!ManagedAddress(line, a)) continue;
-    HbaRow& row = rows[RowOf(a.parts[0])];
-    row.on = true;
-    row.parts = a.parts;
-    const auto& masks = HbaMasks();
-    row.mask = std::find(masks.begin(), masks.end(), a.mask) != masks.end() ? a.mask : "";
-    row.loaded = a.whole;
+  for (const Entry& e : Entries(text)) {
+    if (e.kind == Kind::Row) rows[e.row] = e.value;
   }
   return rows;
+}
+
+std::vector<std::string> HbaHiddenGrants(std::string_view text) {
+  std::vector<std::string> lines;
+  for (const Entry& e : Entries(text)) {
+    if (e.kind == Kind::Grant) lines.emplace_back(WithoutEnd(Raw(text, e.line)));
+  }
+  return lines;
 }
 
 bool HbaRowValid(const HbaRow& row) {
@@ -119,12 +354,11 @@ bool HbaRowValid(const HbaRow& row) {
     if (!std::all_of(p.begin(), p.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
     if (std::stoi(p) > 255) return false;
   }
-  const auto& masks = HbaMasks();
-  return std::find(masks.begin(), masks.end(), row.mask) != masks.end();
+  return KnownMask(row.mask);
 }
 
 std::string HbaHostLine(const HbaRow& row, std::string_view eol) {
-  return "host    all    all    " + Address(row) + "    md5" + std::string(eol);
+  return "host    all    all    " + Address(row) + row.mask + "    md5" + std::string(eol);
 }
 
 HbaRewrite RewriteHba(std::string_view text, const HbaRows& rows) {
@@ -136,32 +370,52 @@ HbaRewrite RewriteHba(std::string_view text, const HbaRows& rows) {
       return out;
     }
   }
-  const std::size_t v4 = text.find(kIpv4Comment);
-  if (v4 == std::string_view::npos) {
+  const std::vector<Entry> entries = Entries(text);
+  auto startsWith = [&](std::size_t from, std::string_view marker) {
+    for (std::size_t i = from; i < entries.size(); ++i) {
+      if (Raw(text, entries[i].line).starts_with(marker)) return i;
+    }
+    return entries.size();
+  };
+  const std::size_t v4 = startsWith(0, kIpv4Comment);
+  if (v4 == entries.size()) {
     out.fault = HbaFault::NoIpv4Block;
     return out;
   }
-  std::size_t v6 = text.find(kIpv6Comment, v4);
-  if (v6 == std::string_view::npos) v6 = text.size();
-
-  std::vector<std::string_view> block = LinesWithEnds(text.substr(v4, v6 - v4));
-  std::string eol(block.front().substr(WithoutEnd(block.front()).size()));
+  const std::size_t v6 = startsWith(v4 + 1, kIpv6Comment);
+  const std::string_view marker = Raw(text, entries[v4].line);
+  std::string eol(marker.substr(WithoutEnd(marker).size()));
   if (eol.empty()) eol = "\r\n";
 
-  std::string result(text.substr(0, v4));
-  result += std::string(kIpv4Comment) + eol;
-  for (const HbaRow& row : rows) {
-    if (row.on) result += HbaHostLine(row, eol);
+  std::string result;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    const std::string_view raw = Raw(text, e.line);
+    if (i == v4) {
+      result += std::string(kIpv4Comment) + eol;
+      for (const HbaRow& row : rows) {
+        if (row.on) result += HbaHostLine(row, eol);
+      }
+    } else if (e.kind == Kind::Grant || (e.kind == Kind::Row && !e.loopback && !(i > v4 && i < v6))) {
+      result += "#";
+      result += raw;
+    } else if (e.row < 0 || !(i > v4 && i < v6)) {
+      // The block's row lines are the dialog's own: the rows stand for them.
+      result += raw;
+    }
   }
-  for (std::size_t i = 1; i < block.size(); ++i) {
-    HostAddress a;
-    const bool replaced = ManagedAddress(WithoutEnd(block[i]), a) &&
-                          std::any_of(rows.begin(), rows.end(), [&](const HbaRow& r) { return r.loaded == a.whole; });
-    if (!replaced) result += block[i];
-  }
-  result += text.substr(v6);
   out.text = std::move(result);
   return out;
+}
+
+bool HbaRuleShown(const HbaServerRule& rule, const HbaRows& rows) {
+  if (rule.method == "reject" || rule.type == "local") return true;
+  if (rule.address.starts_with("127.") && rule.netmask.starts_with("255.")) return true;
+  if (rule.address == "::1" && rule.netmask == "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") return true;
+  if (rule.type != "host" || rule.database != "{all}" || rule.user != "{all}" || rule.method != "md5") return false;
+  return std::any_of(rows.begin(), rows.end(), [&](const HbaRow& r) {
+    return r.on && HbaRowValid(r) && Address(r) == rule.address && NetMask(r.mask) == rule.netmask;
+  });
 }
 
 }  // namespace brimvel

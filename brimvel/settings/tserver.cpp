@@ -13,8 +13,11 @@
 #include "sqlgate/tresult.h"
 #include "vistel/dialogs/msgbox.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brimvel {
@@ -95,6 +98,44 @@ std::string ServerHbaFile() {
   return file;
 }
 
+// The server's reading of its access file: every rule, or nothing when it
+// cannot read the file or finds a faulty line in it.
+std::optional<std::vector<HbaServerRule>> ServerRules() {
+  const char* sql =
+      "select coalesce(type, ''), coalesce(database::text, ''), coalesce(user_name::text, ''), "
+      "coalesce(address, ''), coalesce(netmask, ''), coalesce(auth_method, ''), error is not null "
+      "from pg_hba_file_rules;";
+  if (!sqlgate::oPg || !sqlgate::oPg->exec(sql, false)) return std::nullopt;
+  const sqlgate::ResultRef rs = sqlgate::oPg->Result;
+  std::optional<std::vector<HbaServerRule>> rules(std::in_place);
+  for (int r = 0; rs && r < rs->rows(); ++r) {
+    if (rs->getValue(r, 6) == "t") rules.reset();
+    if (!rules) break;
+    rules->push_back({rs->getValue(r, 0), rs->getValue(r, 1), rs->getValue(r, 2), rs->getValue(r, 3),
+                      rs->getValue(r, 4), rs->getValue(r, 5)});
+  }
+  sqlgate::PGCLOSE(rs);
+  return rules;
+}
+
+// Has the server reload its access rules; true when the file it reads is
+// `path`, it reads it without a fault, and lets in nobody beyond the rows.
+bool ServerTakes(const std::string& path, const HbaRows& rows) {
+  if (!sqlgate::oPg || !sqlgate::oPg->exec("select pg_reload_conf();", false)) return false;
+  std::error_code ec;
+  const std::string own = ServerHbaFile();
+  if (own.empty() || !fs::equivalent(own, path, ec)) return false;
+  const auto rules = ServerRules();
+  return rules && std::all_of(rules->begin(), rules->end(),
+                              [&rows](const HbaServerRule& rule) { return HbaRuleShown(rule, rows); });
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += ";" + l;
+  return text;
+}
+
 }  // namespace
 
 std::string HbaFilePath() {
@@ -104,18 +145,33 @@ std::string HbaFilePath() {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& content) {
-  std::error_code ec;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
   const fs::path target(path);
-  const fs::perms perms = fs::status(target, ec).permissions();
-  if (ec) return false;
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".new");
-  bool ok = didizev::FILESAVE(temp.string(), content);
-  if (ok) fs::permissions(temp, perms, ec);
-  ok = ok && !ec;
-  if (ok) fs::rename(temp, target, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string temp = (folder / ("." + target.filename().string() + ".new")).string();
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // The server reads the file as its own user: the new one keeps the old
+  // one's owner, group and mode, and is on disk before it takes the name.
+  bool ok = ::fchown(fd, old.st_uid, old.st_gid) == 0 && ::fchmod(fd, old.st_mode & 07777) == 0;
+  for (std::size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
     return false;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }
@@ -204,8 +260,15 @@ void TServer::OnFormLoad() {
     vistel::MYMSGBOX(this, 152, "Server baze mora biti odabran.");
     return;
   }
-  loaded_ = ReadHbaRows(didizev::FILELOAD(Path));
+  const std::string text = didizev::FILELOAD(Path);
+  loaded_ = ReadHbaRows(text);
   ShowRows(loaded_);
+  const std::vector<std::string> hidden = HbaHiddenGrants(text);
+  if (!hidden.empty()) {
+    vistel::MYMSGBOX(this, 151,
+                     "Datoteka " + Path + " dozvoljava pristup koji ovaj prozor ne prikazuje:" + Joined(hidden) +
+                         ";Snimanje će ove redove isključiti.");
+  }
 }
 
 gui::ModalValue TServer::ShowModal(gui::Window* focus) {
@@ -216,7 +279,9 @@ gui::ModalValue TServer::ShowModal(gui::Window* focus) {
 void TServer::Primeni() {
   // The file is read again: someone may have changed it while the dialog
   // stood open.
-  const HbaRewrite r = RewriteHba(didizev::FILELOAD(Path), ReadRows());
+  const std::string old = didizev::FILELOAD(Path);
+  const HbaRows rows = ReadRows();
+  const HbaRewrite r = RewriteHba(old, rows);
   if (r.fault == HbaFault::BadAddress) {
     vistel::MYMSGBOX(this, 152, "Neispravna adresa.");
     return;
@@ -225,7 +290,16 @@ void TServer::Primeni() {
     vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");
     return;
   }
-  sqlgate::PGEXEC(nullptr, "select pg_reload_conf();");
+  if (!ServerTakes(Path, rows)) {
+    // The server keeps its old rules when it cannot load the new file, and
+    // would not start with it: the old file goes back.
+    const bool restored = ReplaceFile(Path, old);
+    sqlgate::PGEXEC(nullptr, "select pg_reload_conf();", false);
+    vistel::MYMSGBOX(this, 152,
+                     "Server ne prihvata datoteku " + Path +
+                         (restored ? ";vraćena je prethodna." : ";prethodnu nije moguće vratiti."));
+    return;
+  }
   SetModalResult(1L);
 }
 

@@ -2,14 +2,19 @@
 // addresses the PostgreSQL server on this machine takes password
 // connections (this machine, one local network, all networks).
 //
-// Life cycle: made, Create (windows, then OnFormLoad finds the access file
-// and fills the rows), ShowModal, Destroy. The access file is the registry
-// value "Path" of "HKEY_LOCAL_MACHINE\SOFTWARE\QDX\Server" followed by
-// "/data/pg_hba.conf"; without that value it is the file the running server
-// names (show hba_file). "Snimi i primeni" (Primeni) rewrites the file's
-// IPv4 block through a temporary file and a rename, then has the server
-// reload it over the program's connection; a file that cannot be rewritten
-// is reported and nothing is reloaded.
+// Life cycle: made, Create (windows, then OnFormLoad finds the access file,
+// fills the rows and warns of lines that let in clients no row shows),
+// ShowModal, Destroy. The access file is the registry value "Path" of
+// "HKEY_LOCAL_MACHINE\SOFTWARE\QDX\Server" followed by "/data/pg_hba.conf"
+// when the user has set it; otherwise the file the running server names
+// (show hba_file). "Snimi i primeni" (Primeni) rewrites the file (see
+// RewriteHba) through a temporary file that keeps the old one's owner, group
+// and mode, has the server reload it over the program's connection and reads
+// the server's own view of it (pg_hba_file_rules): when the server does not
+// read that file, cannot read it, finds a faulty line or lets in more than
+// the ticked rows, the old file goes back, the server reloads again and the
+// user is told. A file that cannot be rewritten is reported and nothing is
+// reloaded.
 #pragma once
 
 #include "brimvel/settings/hba_rules.h"
@@ -79,13 +84,15 @@ class TServer : public gui::Dialog {
   HbaRows loaded_;
 };
 
-// The access file: the registry's server folder + "/data/pg_hba.conf", else
-// the running server's own file; "" when neither is known.
+// The access file: the server folder set in the registry +
+// "/data/pg_hba.conf", else the running server's own file; "" when neither
+// is known.
 std::string HbaFilePath();
 
-// Writes `content` to a temporary file beside `path` (with the old file's
-// permissions) and renames it over `path`; false when any step fails, and
-// then `path` is as it was.
+// Writes `content` to a temporary file beside `path` with the old file's
+// owner, group and mode, flushes it to disk, renames it over `path` and
+// flushes the folder; false when any step before the rename fails, and then
+// `path` is as it was.
 bool ReplaceFile(const std::string& path, const std::string& content);
 
 // Opens the dialog over the desktop, owned by `owner`.

@@ -413,7 +413,7 @@ TEST_F(SaleRoad, BankTransferPaymentOpensTheInvoiceOfItsReceipt) {
   // The invoice that call shows.
   const std::string invoice = test::ReportPdfText("RACUN", "V", reports[0].params, sqlgate::oPg);
   for (const char* part : {"Kupac: Tehnomarket d.o.o.", "Virmanom: 3,450.00", "FAKTURA 001-255-000001",
-                           "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00", "UKUPNO: 3,450.00"})
+                           "1 000111 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00", "PDV: 575.00", "UKUPNO: 3,450.00"})
     EXPECT_NE(invoice.find(part), std::string::npos) << part << " missing in:\n" << invoice;
 }
 
@@ -561,8 +561,13 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   // Killed inside the receipt: the device holds it open, the receipt waits.
   EXPECT_TRUE(device.open);
   EXPECT_TRUE(device.closed.empty());
-  EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
+  auto pg = sqlgate::TPostGre::New();
+  ASSERT_TRUE(pg->connect(database.Params()));
+  ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" +
+                       std::to_string(didizev::Date::Today().Year()) + ";"));
+  EXPECT_EQ(TextOn(pg, "select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
             "660.00 false 2");
+  pg->disconnect();
 
   // Started again: the check before the hall finishes the receipt.
   device.intercept = nullptr;

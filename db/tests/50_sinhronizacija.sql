@@ -1,7 +1,7 @@
 -- Synchronisation with the master database of the same cluster, reached over
 -- the server's own socket. What the test puts on the master it removes again.
 begin;
-select plan(19);
+select plan(28);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -101,6 +101,49 @@ do $do$ begin perform dblink_exec((select tekst from veza), $$
   delete from partneri where sifra = '97001';
   delete from korisnik where sifra = '97';
   delete from replikacija where kid = '9S1';
+$$); end $do$;
+
+-- A master that holds no users and no articles (as it is made, and as this
+-- test leaves it), then one whose users lack the administrator: the till
+-- keeps its users, its articles and an active administrator.
+update root.postavka set master_host = split_part(current_setting('unix_socket_directories'), ',', 1),
+  master_port = current_setting('port')::integer, master_db = 'master', master_user = '', master_pass = '';
+
+select is((select n from dblink((select tekst from veza),
+             'select (select count(*) from korisnik) + (select count(*) from artikli)') as m(n bigint)),
+          0::bigint, 'the master holds no user and no article');
+
+insert into korisnik (sifra, ime, uid, status) values ('000000', 'Admin', 9999, true)
+  on conflict (sifra) do update set status = true;
+insert into korisnik (sifra, ime, uid, status) values ('9Y', 'Ostaje', 8, true);
+insert into artikli (sifra, orgsifra, naziv, tarifa, cena, status) values ('980001', '980101', 'Ostaje', '1', 5, true);
+
+select throws_ok($$select repl_recv_korisnika()$$, 'P0001',
+  'Matična baza nema nijednog korisnika: ništa nije promenjeno.', 'users from an empty master are refused');
+select results_eq($$select sifra, status from korisnik where sifra in ('000000', '9Y') order by sifra$$,
+  $$values ('000000'::varchar, true), ('9Y', true)$$, 'every local user stays active');
+select throws_ok($$select repl_recv_artikala('')$$, 'P0001',
+  'Matična baza nema nijedan artikal: ništa nije promenjeno.', 'articles from an empty master are refused');
+select is((select status from artikli where sifra = '980001'), true, 'the local articles stay active');
+select is(dblink_get_connections(), null, 'no link is left open');
+
+-- A master with users but without the administrator, or with him inactive.
+do $do$ begin perform dblink_exec((select tekst from veza), $$
+  insert into korisnik (sifra, ime, prezime, username, uid, status) values ('96', 'Novi', 'Konobar', 'test96', 96, true);
+$$); end $do$;
+select is(repl_recv_korisnika(), 1, 'the master''s one user is received');
+select results_eq($$select sifra, status from korisnik where sifra in ('000000', '96', '9Y') order by sifra$$,
+  $$values ('000000'::varchar, true), ('96', true), ('9Y', false)$$,
+  'a user the master lacks is made inactive, the administrator never');
+do $do$ begin perform dblink_exec((select tekst from veza), $$
+  insert into korisnik (sifra, ime, prezime, username, uid, status) values ('000000', 'Admin', '', 'admin', 1, false);
+$$); end $do$;
+do $$ begin perform repl_recv_korisnika(); end $$;
+select is((select status from korisnik where sifra = '000000'), true,
+  'the administrator stays active whatever the master says');
+
+do $do$ begin perform dblink_exec((select tekst from veza), $$
+  delete from korisnik where sifra in ('96', '000000');
 $$); end $do$;
 
 select * from finish();

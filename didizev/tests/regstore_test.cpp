@@ -57,7 +57,9 @@ TEST_F(RegStoreTest, MissingFileStartsFromDefaultKeys) {
   EXPECT_EQ(data, std::string("dd.MM.yyyy\0", 11));
   store.CloseKey(h);
   ASSERT_EQ(store.OpenKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\QDX\\Server", KEY_READ, h), 0);
-  EXPECT_EQ(store.QueryValue(h, "Path", 64, type, data), ERROR_SUCCESS);
+  // No server folder of its own: the access dialog then edits the running
+  // server's file.
+  EXPECT_EQ(store.QueryValue(h, "Path", 64, type, data), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Software\\QDX\\Tarsilon\\Forms\\pSelect", KEY_READ, h),
             ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(file)) << "reading alone writes nothing";

@@ -28,11 +28,13 @@ TEST(JournalsModel, InvoiceKindByTypeAndRestOfPayment) {
   for (const auto& c : cases) EXPECT_EQ(PrintKindOf(c.tip, c.ost), c.kind) << c.tip << c.ost;
 }
 
-TEST(JournalsModel, DocumentListQuotesDigitIdsOnly) {
+TEST(JournalsModel, DocumentListQuotesEveryIdButOnesHoldingItsSeparators) {
   EXPECT_EQ(DokLista({"12"}), "'12'");
   EXPECT_EQ(DokLista({"12", "11", "9"}), "'12','11','9'");
   EXPECT_EQ(DokLista({}), "");
-  EXPECT_EQ(DokLista({"12", "1' or '1'='1", "", "7"}), "'12','7'");
+  // A till code shorter than three characters is stored with its blanks.
+  EXPECT_EQ(DokLista({"7  255000002", "7  255000001", "A1 255000001"}), "'7  255000002','7  255000001','A1 255000001'");
+  EXPECT_EQ(DokLista({"12", "1' or '1'='1", "", "1,2", "7"}), "'12','7'");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ class ReportDemo : public ::testing::Test {
                "insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got, pl_ost, partner) values "
                "('001','001','255','000001','S','01',1430,1430,0,''),"
                "('001','001','255','000002','V','02',4010,0,4010,'00101'),"
-               "('001','001','255','000003','K','01',180,0,0,''),"
+               "('001','001','255','000003','K','01',180,0,180,''),"
                "('001','001','255','000004','S','01',31470,31470,0,'');"
                "insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values "
                "('001','001255000001','000004',2,480,960),('001','001255000001','000001',1,220,220),"
@@ -127,6 +127,9 @@ class ReportDemo : public ::testing::Test {
                "('001','001255000003','000051',1,180,180);"
                "insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) "
                "select '001','001255000004', sifra, 1, cena, cena from artikli order by sifra;"
+               // As a sale stores them: each line with its tax class and rate.
+               "update kasa_stav s set tarifa = a.tarifa, stopa = t.stopa from artikli a join tarife t on "
+               "t.sifra = a.tarifa where s.kid = '001' and a.sifra = s.sifra;"
                "insert into postavka_img (logo, pecat) values ('" + Png(Qt::darkGreen) + "', '" + Png(Qt::blue) + "');"
                // Two templates that fail: one that does not read, one whose query fails.
                "insert into izvestaji (sifra, tip, naziv, sadrzaj) values "
@@ -184,13 +187,45 @@ TEST_F(ReportDemo, ReceiptWithTheBuyerAsTyped) {
       Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Knjigovodstvo Zbir", "Cara Dušana 12, Novi Sad Vesna Lukić",
                      "PIB 100000001 MB 20000001 Zmaj Jovina 3, Novi Sad", "PIB 100000103", "Fiskalni isečak 11",
                      "RAČUN 001-255-000001", "Gotovinski " + Today(), "Marko Petrović Strana 1",
-                     "R.br. Šifra Naziv JM Količina Cena Iznos", "1 000004 Sremska kobasica Kom 2.000 480.00 960.00",
-                     "2 000001 Proja sa sirom Kom 1.000 220.00 220.00", "3 000026 Kola 0,25 Kom 1.000 250.00 250.00",
-                     // 20% of each line's amount: 160.00 + 36.67 + 41.67.
-                     "Broj stavki: 3 Osnovica: 1,191.66", "PDV: 238.34", "UKUPNO: 1,430.00", "Prenos 1,430.00"}),
+                     // The articles' own codes, not their keys.
+                     "R.br. Šifra Naziv JM Količina Cena Iznos", "1 000104 Sremska kobasica Kom 2.000 480.00 960.00",
+                     "2 000101 Proja sa sirom Kom 1.000 220.00 220.00", "3 000201 Kola 0,25 Kom 1.000 250.00 250.00",
+                     // 20% of the rate's total, as the fiscal receipt has it, not the sum of the lines' taxes
+                     // (160.00 + 36.67 + 41.67 = 238.34).
+                     "Broj stavki: 3 Osnovica: 1,191.67", "PDV: 238.33", "UKUPNO: 1,430.00", "Prenos 1,430.00"}),
       Strings{})
       << text;
   EXPECT_EQ(text.find('\f'), text.size() - 1);  // one page
+}
+
+// A reprint after the tax class's rate changed (by hand or by a resync)
+// states the rate the lines were sold at.
+TEST_F(ReportDemo, ReprintKeepsTheRateItsLinesWereSoldAt) {
+  ASSERT_TRUE(conn->exec("begin; update tarife set stopa = 10 where sifra = '1';"));
+  const std::string text = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
+  conn->exec("rollback;");
+  EXPECT_EQ(Missing(text, {"Osnovica: 1,191.67", "PDV: 238.33", "UKUPNO: 1,430.00"}), Strings{}) << text;
+}
+
+// Without a typed buyer, or on a list without partners, no buyer block.
+TEST_F(ReportDemo, NoBuyerNoBuyerBlock) {
+  const std::string typed = Render("RACUN", "S",
+                                   {{"DOKID", Value("001255000001")},
+                                    {"PIB", Value("")},
+                                    {"NAZIV", Value("")},
+                                    {"VLASNIK", Value("")},
+                                    {"ADRESA", Value("")},
+                                    {"MESTO", Value("")},
+                                    {"ISECAK", Value("")}});
+  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000001','001255000003'")}});
+  for (const std::string& text : {typed, list}) {
+    EXPECT_FALSE(Has(text, "Kupac")) << text;
+    EXPECT_FALSE(Has(text, "Fiskalni isečak")) << text;
+    EXPECT_FALSE(Has(text, " , ")) << text;
+    EXPECT_FALSE(Has(text, "PIB MB")) << text;
+    EXPECT_EQ(Missing(text, {"Ugostiteljstvo Lipa d.o.o.", "PIB 100000001 MB 20000001", "UKUPNO: "}), Strings{})
+        << text;
+  }
 }
 
 TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
@@ -201,8 +236,8 @@ TEST_F(ReportDemo, BankTransferInvoiceNamesThePartnerAndItsTaxRates) {
       Missing(text, {"Ugostiteljstvo Lipa d.o.o. Kupac: Tehnomarket d.o.o.", "Cara Dušana 12, Novi Sad Ana Kovač",
                      "PIB 100000001 MB 20000001 Bulevar oslobođenja 5, Novi Sad", "Tekući račun 160-0000000000001-00",
                      "PIB 100000101 MB 20000101", "Virmanom: 4,010.00", "FAKTURA 001-255-000002",
-                     "Virmanski " + Today(), "Jelena Ilić", "1 000007 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00",
-                     "2 000060 Kuvano vino Kom 2.000 280.00 560.00",
+                     "Virmanski " + Today(), "Jelena Ilić", "1 000111 Karađorđeva šnicla Kom 3.000 1,150.00 3,450.00",
+                     "2 000415 Kuvano vino Kom 2.000 280.00 560.00",
                      // 3450 at 20% carries 575.00, 560 at 10% carries 50.91.
                      "Broj stavki: 2 Osnovica: 3,384.09", "PDV: 625.91", "UKUPNO: 4,010.00"}),
       Strings{})
@@ -213,7 +248,7 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
   // The kinds K, L and T print the receipt alone, without a buyer.
   for (const char* kind : {"K", "L", "T"}) {
     const std::string own = Render("RACUN", kind, {{"DOKID", Value("001255000003")}});
-    EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000051 Espreso Kom 1.000 180.00 180.00",
+    EXPECT_EQ(Missing(own, {"RAČUN 001-255-000003", "Kuće " + Today(), "1 000401 Espreso Kom 1.000 180.00 180.00",
                             "Osnovica: 150.00", "PDV: 30.00", "UKUPNO: 180.00"}),
               Strings{})
         << own;
@@ -223,21 +258,32 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
   const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
   EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.",
                            "Računi 001-255-000002, 001-255-000003 " + Today() + " - " + Today(),
-                           "2 000060 Kuvano vino Kom 2.000 280.00 560.00", "3 000051 Espreso Kom 1.000 180.00 180.00",
+                           "2 000415 Kuvano vino Kom 2.000 280.00 560.00", "3 000401 Espreso Kom 1.000 180.00 180.00",
                            "Broj stavki: 3", "PDV: 655.91", "UKUPNO: 4,190.00"}),
             Strings{})
       << list;
 }
 
+// Each kind of payment under its own heading; the columns add up to the total.
 TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
-  const std::string text = Render("PAZAR", "1",
-                                  {{"DOKLISTA", Value("'001255000001','001255000002','001255000003'")},
-                                   {"STAMPOD", Value("2024-05-17 00:00:00")},
-                                   {"STAMPDO", Value("2024-05-17 23:59:59")}});
+  ASSERT_TRUE(conn->exec(
+      "begin; insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got, pl_ost) values "
+      "('001','001','255','000005','S','01',100,60,40), ('001','001','255','000006','L','01',50,0,50);"));
+  const std::string text =
+      Render("PAZAR", "1",
+             {{"DOKLISTA", Value("'001255000001','001255000002','001255000003','001255000005','001255000006'")},
+              {"STAMPOD", Value("2024-05-17 00:00:00")},
+              {"STAMPDO", Value("2024-05-17 23:59:59")}});
+  conn->exec("rollback;");
   EXPECT_EQ(Missing(text, {"REKAPITULACIJA PAZARA", "Period 2024-05-17 00:00:00 - 2024-05-17 23:59:59",
-                           "Račun Vreme Vrsta Gotovina Ček Kartica Virman Iznos", "001-255-000001 " + Today(),
-                           "Gotovinski 1,430.00 0.00 0.00 0.00 1,430.00", "Virmanski 0.00 0.00 0.00 4,010.00 4,010.00",
-                           "Kuće 0.00 0.00 0.00 0.00 180.00", "Ukupno računa: 3 1,430.00 0.00 0.00 4,010.00 5,620.00"}),
+                           "Račun Vreme Vrsta Gotovina Ček Kartica Vaučer Virman Rač. kuće T. obrok Ostalo Iznos",
+                           "001-255-000001 " + Today(),
+                           "Gotovinski 1,430.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1,430.00",
+                           "Virmanski 0.00 0.00 0.00 0.00 4,010.00 0.00 0.00 0.00 4,010.00",
+                           "Kuće 0.00 0.00 0.00 0.00 0.00 180.00 0.00 0.00 180.00",
+                           "Gotovinski 60.00 0.00 0.00 40.00 0.00 0.00 0.00 0.00 100.00",
+                           "Topli obrok 0.00 0.00 0.00 0.00 0.00 0.00 50.00 0.00 50.00",
+                           "Ukupno računa: 5 1,490.00 0.00 0.00 40.00 4,010.00 180.00 50.00 0.00 5,770.00"}),
             Strings{})
       << text;
   EXPECT_FALSE(Has(text, "001-255-000004"));  // not in the list

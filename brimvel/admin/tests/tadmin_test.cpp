@@ -5,9 +5,17 @@
 #include "brimvel/admin/tadmin.h"
 #include "brimvel/admin/tests/admin_test_support.h"
 #include "brimvel/admin/viewreport.h"
+#include "brimvel/settings/tserver.h"
 #include "brimvel/shell/tmain.h"
 #include "didizev/date.h"
+#include "didizev/files.h"
+#include "didizev/registry.h"
+#include "didizev/regstore.h"
+#include "sqlgate/tpostgre.h"
 #include "vistel/pickers/tdlgedt.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace brimvel::admintest {
 namespace {
@@ -191,6 +199,43 @@ TEST_F(AdminTest, AdminEntryOpensTheMenu) {
   RunMainCommand(main, "ADMIN");
   EXPECT_EQ(shown, 1);
   main.Destroy();
+}
+
+// Rows "12" and "20" open the server-access and synchronisation dialogs; the
+// server-access dialog edits the access file of a folder the registry names.
+TEST_F(AdminTest, ServerAndSynchronisationRowsOpenTheirDialogs) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("brimvel-admin-srv-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "data");
+  didizev::SetDefaultRegistryStore(std::make_shared<didizev::FileRegistryStore>((root / "reg.json").string()));
+  didizev::REGWRITEENTRY(kServerKey, "Path", didizev::Value(root.string()));
+  ASSERT_TRUE(didizev::FILESAVE((root / "data" / "pg_hba.conf").string(),
+                                "# IPv4 local connections:\nhost all all 127.0.0.1/32 md5\n"));
+  const sqlgate::ConnRef pg = sqlgate::TPostGre::New();
+  ASSERT_TRUE(pg->connect(sqlgate::builtInConnParams())) << pg->errorMessage();
+  sqlgate::oPg = pg;
+  SysPos().Set("Master_Present", true);
+
+  std::vector<std::string> shown;
+  auto close = [&shown](gui::Window& w) {
+    shown.push_back(w.ClassName());
+    Later([&w] { static_cast<gui::Dialog&>(w).SetModalResult(2L); });
+  };
+  ShowWatcher server("TServer", close);
+  ShowWatcher sinhro("TSinhro", close);
+  TAdmin menu;
+  ASSERT_TRUE(menu.Create());
+  for (const char* code : {"12", "20"}) {
+    for (int i = 1; i <= menu.Lst->ItemCount(); ++i)
+      if (menu.Lst->GetItem(i).starts_with(code)) menu.Lst->SetData(i);
+    menu.Odaberi();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"TServer", "TSinhro"}));
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  menu.Destroy();
+  sqlgate::oPg = nullptr;
+  didizev::SetDefaultRegistryStore(nullptr);
+  std::filesystem::remove_all(root);
 }
 
 TEST(AdminLogic, OwnOutletIsCutOrPaddedToTwentyFiveCharacters) {

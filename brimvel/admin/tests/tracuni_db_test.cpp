@@ -1,6 +1,7 @@
 // The receipt review over the database: the default list, the type filter,
 // the marks, and the reprint and recapitulation handed to a recording report
 // runner, with the buyer details dialog answered on screen (offscreen).
+#include "brimvel/admin/journals_model.h"
 #include "brimvel/admin/tgotovinski.h"
 #include "brimvel/admin/tracuni.h"
 #include "brimvel/admin/tests/journals_db_fixture.h"
@@ -123,6 +124,38 @@ TEST_F(RacuniTest, MarksFollowTheKeysKeepTheCursorAndTheMarkedTypePReprintsThem)
   // A refresh clears the marks.
   dlg->Search();
   EXPECT_EQ(Marks(), "...");
+}
+
+// A till code of one character is stored blank-padded ("7  "): its receipts,
+// the day's last half second included, still make the lists; a list that
+// ends up empty is told, not dropped in silence.
+TEST_F(RacuniTest, ShortTillCodeStillListsItsReceiptsAndAnEmptyListIsTold) {
+  SysPos().Set("Pos_Sifra", "7  ");
+  const std::string a = Doc("000001", "P", "0291", Today("08:00:00"), true, "100, 100, 0, 0, 0", "7  ");
+  const std::string b = Doc("000002", "P", "0291", Today("23:59:59.5"), true, "100, 100, 0, 0, 0", "7  ");
+  ASSERT_EQ(a, "7  255000001");
+  Open();
+  AllTypes();
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"000002", "000001"}));
+  dlg->Print();
+  dlg->Rekap();
+  ASSERT_EQ(reports.calls.size(), 2u);
+  EXPECT_EQ(reports.calls[0].params[0].second.Text(), "'" + b + "'");
+  EXPECT_EQ(reports.calls[1].params[0].second.Text(), "'" + b + "','" + a + "'");
+  EXPECT_TRUE(Shown().empty());
+
+  // Ids that hold the list's own separators cannot be listed.
+  SysPos().Set("Pos_Sifra", "9,9");
+  Doc("000001", "P", "0291", Today("08:00:00"), true, "100, 100, 0, 0, 0", "9,9");
+  dlg->Destroy();
+  dlg.reset();
+  Open();
+  AllTypes();
+  ASSERT_EQ(Listed().size(), 1u);
+  dlg->Print();
+  dlg->Rekap();
+  EXPECT_EQ(reports.calls.size(), 2u);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kEmptyDokLista, kEmptyDokLista}));
 }
 
 TEST_F(RacuniTest, ReprintByTypeWithTheBuyerDialogForCashReceipts) {

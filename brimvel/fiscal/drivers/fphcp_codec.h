@@ -93,7 +93,10 @@ std::string ErrorText(int nError, int nErrSub);
 // Case option: "A" upper-cases all, "F" the first letter only; anything else
 // leaves the case.
 enum class Script { Latin, Cyrillic };
-// The program's text to the device's script.
+// The program's text to the device's script. The device's one table gives
+// [ \ ] { } ~ to ć đ č ž š Đ, so in both scripts those characters go out as
+// ( / ) ( ) -; a character the table lacks becomes its nearest letter or a
+// blank.
 std::string ToDevice(std::string_view text, Script script, std::string_view caseOption = "*");
 // A device text (either script) back to the program's text.
 std::string FromDevice(std::string_view bytes, std::string_view caseOption = "*");

@@ -15,7 +15,9 @@ LineExchange::Output LineExchange::Feed(std::string_view bytes) {
   if (Done()) return {};
   buffer_ += bytes;
   if (bytes.empty()) ++empty_;
-  ++passes_;
+  // Bytes of the reply being collected are awaited, however few each read
+  // brings; only chatter while waiting counts towards the bound.
+  else if (state_ != State::Collect) ++passes_;
   Output out;
   switch (state_) {
     case State::WaitAck: out = WaitAck(); break;

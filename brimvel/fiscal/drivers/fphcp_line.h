@@ -16,7 +16,9 @@
 //              one) is acknowledged and passed over; the wait goes on.
 // 20 empty reads in WAIT-ACK (counted from the last sending) or in WAIT-START
 // and COLLECT together end it with 31, and so does a device that keeps
-// talking without anything awaited (kMaxPasses reads in one state).
+// talking without anything awaited (kMaxPasses reads that brought bytes in
+// WAIT-ACK or WAIT-START; a reply being collected is awaited to its end, read
+// a byte at a time or not).
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/fpposnet_text.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "didizev/codepage.h"
 #include "didizev/text.h"
 
@@ -105,6 +106,12 @@ std::string FromDevice(const PosNetMap& map, std::string_view bytes) {
   return didizev::OEMTOUTF8(s);
 }
 
+// The program's text in code page 852 holding only what both device
+// alphabets show, so none of its bytes is taken for a two-letter code.
+std::string ProgramOem(std::string_view text, std::string_view mode) {
+  return didizev::UTF8TOOEM(PrinterLetters(ApplyCase(text, mode)));
+}
+
 std::string Digits(const didizev::Decimal& n) { return std::to_string(n.Round(0).ToInt64()); }
 
 }  // namespace
@@ -128,8 +135,8 @@ PosNetMap PosNetLetters() {
 
 std::string PosNetFormatTxt(const PosNetMap& map, std::string_view text, std::string_view from, std::string_view to,
                             std::string_view mode) {
-  if (from == "CP_852" && to == "CP_FPR_LAT") return ToLatin(map, didizev::UTF8TOOEM(ApplyCase(text, mode)));
-  if (from == "CP_852" && to == "CP_FPR_CYR") return ToCyrillic(map, didizev::UTF8TOOEM(ApplyCase(text, mode)));
+  if (from == "CP_852" && to == "CP_FPR_LAT") return ToLatin(map, ProgramOem(text, mode));
+  if (from == "CP_852" && to == "CP_FPR_CYR") return ToCyrillic(map, ProgramOem(text, mode));
   if (from == "CP_FPR" && to == "CP_852") return ApplyCase(FromDevice(map, text), mode);
   return {};
 }

@@ -11,7 +11,10 @@
 //
 // Program text is UTF-8; the device's texts are bytes. The conversion works
 // on code page 852 bytes between the two edges (didizev's code-page
-// functions).
+// functions). Towards the device a character neither alphabet shows becomes
+// its nearest letter or a blank first (PrinterLetters): code page 852 gives
+// 250-255 to real characters (a no-break space is 255), which would
+// otherwise go out as byte 0 or as Љ Њ Џ.
 #pragma once
 
 #include "didizev/decimal.h"

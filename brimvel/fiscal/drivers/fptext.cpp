@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/fptext.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "didizev/codepage.h"
 #include "didizev/date.h"
 #include "didizev/decimal.h"
@@ -64,8 +65,28 @@ std::string MapBytes(std::string_view text, const std::vector<LetterRow>& map, M
   return out;
 }
 
+// True when the device prints the ASCII character `c` as some other letter
+// of the map (a table that gives "[" to "ć").
+bool TakenByLetter(char c, const std::vector<LetterRow>& map) {
+  const auto u = static_cast<unsigned char>(c);
+  for (const LetterRow& r : map)
+    if (u != r.cap852 && u != r.small852)
+      for (unsigned char code : {r.capCyr, r.smallCyr, r.capLat, r.smallLat})
+        if (code == u) return true;
+  return false;
+}
+
+// Only what the device's table shows: every other character becomes its
+// nearest letter or a blank, so no byte of the text reads as another letter.
+std::string Printable(std::string_view text, const std::vector<LetterRow>& map) {
+  std::string out = PrinterLetters(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x80 && TakenByLetter(c, map)) c = AsciiStandIn(c);
+  return out;
+}
+
 std::string ToDevice(std::string_view text, std::string_view cCase, const std::vector<LetterRow>& map, bool cyrillic) {
-  std::string work = didizev::UTF8TOOEM(ApplyCase(std::string(text), cCase));
+  std::string work = didizev::UTF8TOOEM(Printable(ApplyCase(std::string(text), cCase), map));
   if (cyrillic)
     for (const Digraph& d : Digraphs()) work = didizev::StrTran(work, d.pair, Byte(d.placeholder));
   auto capital = [](const LetterRow& r, unsigned char c) { return r.cap852 == c; };

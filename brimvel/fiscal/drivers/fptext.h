@@ -15,8 +15,16 @@
 // "CP_FPR_CYR" (the device's alphabets, targets only), "CP_FPR" (a text read
 // from the device in either alphabet, source only). Three conversions exist:
 // CP_852 -> CP_FPR_LAT, CP_852 -> CP_FPR_CYR, CP_FPR -> CP_852; any other pair
-// gives the empty text. Characters the device has no code for pass unchanged
-// (as their code page 852 byte).
+// gives the empty text.
+//
+// A text goes to the device with only what the device's table shows: before
+// the code page step every other character becomes its nearest letter or a
+// blank (PrinterLetters), and an ASCII character whose code the map gives to
+// a letter ("[" for "ć") its stand-in. So no character of code page 852 can
+// reach the device as a placeholder (a no-break space is 255, dž's
+// placeholder) or as a byte the device reads as another letter. Letters
+// outside the Serbian alphabet without diacritics (Q, W, X, Y) stay, in
+// Cyrillic too.
 #pragma once
 
 #include "didizev/value.h"

@@ -57,6 +57,13 @@ void TFpFramed::Destroy() {
   cReg.clear();
 }
 
+std::map<int, bool>& TFpFramed::SilentPorts() {
+  static std::map<int, bool> silent;
+  return silent;
+}
+
+bool TFpFramed::DeviceSilent() const { return SilentPorts()[nCom]; }
+
 std::map<int, int>& TFpFramed::LastSeqSent() {
   static std::map<int, int> sent;
   return sent;
@@ -194,6 +201,8 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
   LedReceive(true);
   Capture(seq, cmd);
   LedReceive(false);
+  // Any frame at all (a NAK included) shows the device is there again.
+  SilentPorts()[nCom] = nError == framed::kNoReply;
   if (nError == 0) {
     Check();
     nErrSub = 0;

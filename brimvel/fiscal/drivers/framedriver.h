@@ -102,6 +102,12 @@ class TFpFramed : public TFpDriver {
   void LedSend(bool on);
   void LedReceive(bool on);
 
+  // The last exchange on this port (by any driver object) got no reply.
+  // Best-effort commands (the customer display) are not sent to a silent
+  // device, so that no touch waits out the time limit; any reply, to a
+  // device check for one, makes the device answer again.
+  bool DeviceSilent() const;
+
   // ---- texts ----
   // Typed fields of the last reply's data (fptext.h).
   std::vector<didizev::Value> Extract(const std::vector<std::string>& types, std::string_view sep = ",");
@@ -137,6 +143,7 @@ class TFpFramed : public TFpDriver {
   // The last sequence number sent on each COM port by any driver object of
   // this process (0: none yet).
   static std::map<int, int>& LastSeqSent();
+  static std::map<int, bool>& SilentPorts();
 };
 
 // The values of a reply read with Extract: a missing position reads as 0,

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/exchange.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -44,7 +45,8 @@ void ForEachTag(std::string_view reply, std::string_view tag, PerElement&& each)
 
 std::string DataElement(const Attributes& attributes) {
   std::string line = "<DATA";
-  for (const auto& [name, value] : attributes) line += " " + name + "='" + XmlEscaped(didizev::AllTrim(value)) + "'";
+  for (const auto& [name, value] : attributes)
+    line += " " + name + "='" + XmlEscaped(didizev::AllTrim(OneLineText(value))) + "'";
   return line + "/>";
 }
 

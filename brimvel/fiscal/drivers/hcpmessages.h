@@ -13,7 +13,9 @@
 // The receipt's lines and payments go in the receipt form: a TAB before each
 // DATA line and no line end after the closing element. Attribute values are
 // trimmed, put between single quotes and escaped, so a name holding a quote
-// or "<" stays a name.
+// or "<" stays a name. Control characters go as blanks: most (a GS from a
+// barcode scanner) have no place in an XML document, and a reader takes an
+// attribute's TAB or line end for a blank anyway.
 //
 // A reply may hold several top-level elements; its status is the NUMBER of
 // the first child of ROOT: "0" and "38" (no receipt started) are success.

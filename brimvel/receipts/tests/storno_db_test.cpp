@@ -131,14 +131,17 @@ TEST_F(StornoTest, PeriodBoundsAreInclusive) {
   Doc("929", "255", "000003", "S", "0291", at + "12:00:00'");
   Doc("929", "255", "000004", "S", "0291", at + "12:00:01'");
   Doc("929", "255", "000005", "S", "0291", Today("08:00:00"));
+  // The end's whole second counts: the day's last half second too.
+  Doc("929", "255", "000006", "S", "0291", at + "12:00:00.5'");
+  Doc("929", "255", "000007", "S", "0291", Today("23:59:59.5"));
   Open();
-  EXPECT_THAT(Listed(), ElementsAre("000005"));
+  EXPECT_THAT(Listed(), ElementsAre("000007", "000005"));
 
   UsePeriod(day, "10:00:00", day, "12:00:00");
   EXPECT_TRUE(dlg->EdtVremeDo->IsEnabled());
-  EXPECT_THAT(Listed(), ElementsAre("000005"));  // nothing before the search
+  EXPECT_THAT(Listed(), ElementsAre("000007", "000005"));  // nothing before the search
   dlg->Search();
-  EXPECT_THAT(Listed(), ElementsAre("000003", "000002"));
+  EXPECT_THAT(Listed(), ElementsAre("000006", "000003", "000002"));
 
   UsePeriod(day, "12:00:00", day, "10:00:00");  // start after end
   dlg->Search();

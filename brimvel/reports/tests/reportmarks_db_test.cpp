@@ -3,6 +3,9 @@
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/reports/tests/reports_db_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace brimvel::testing {
 namespace {
 
@@ -97,6 +100,80 @@ TEST_F(ReportMarksDbTest, FiscalMarksSumTheFiscalReceiptsOfEveryKind) {
   ASSERT_TRUE(FiscalMark(kMarkFpPresek));  // a period without receipts sums nothing
   ASSERT_TRUE(FiscalMark(kMarkFpDnevni));  // another kind: its own period
   EXPECT_EQ(Marks(), "FP/000000/60.00/60.00/20.00/140.00 FP/000000/-/-/-/- FD/000000/60.00/60.00/20.00/140.00");
+}
+
+// A second workstation on the same till: its receipt's transaction is open
+// while a mark is taken, or began before the mark and stores the receipt after
+// it. Either way the receipt is counted exactly once.
+class ReportMarksTwoSessionsTest : public ReportMarksDbTest {
+ protected:
+  void SetUp() override {
+    ReportMarksDbTest::SetUp();
+    other = sqlgate::TPostGre::New();
+    ASSERT_TRUE(other->connect(sqlgate::builtInConnParams())) << other->errorMessage();
+    ASSERT_TRUE(other->exec("set search_path to public, root, funkcije, posl" +
+                            std::to_string(didizev::Date::Today().Year()) + ";"));
+  }
+  void TearDown() override {
+    other->exec("rollback;", false);
+    other->disconnect();
+    ReportMarksDbTest::TearDown();
+  }
+  bool OtherStoresReceipt(const std::string& broj) {
+    return other->exec("insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got) values "
+                       "('R40', '940', '255', '" + broj + "', 'S', '0401', 999, 999);");
+  }
+  // Commits the other session's transaction once a mark waits for it (or
+  // after five seconds, when nothing waits). The helper thread's statements
+  // go around the layer's busy flag, which the waiting mark holds.
+  std::thread CommitWhenAMarkWaits() {
+    return std::thread([this] {
+      other->execParams("do $$ begin for i in 1..100 loop exit when exists (select 1 from pg_locks where "
+                        "locktype = 'advisory' and not granted); perform pg_sleep(0.05); end loop; end $$;",
+                        {});
+      other->execParams("commit;", {});
+    });
+  }
+  sqlgate::ConnRef other;
+};
+
+TEST_F(ReportMarksTwoSessionsTest, AReceiptOpenAcrossTheMarkIsCountedByIt) {
+  ASSERT_TRUE(other->exec("begin;"));
+  ASSERT_TRUE(OtherStoresReceipt("000001"));
+  std::thread committer = CommitWhenAMarkWaits();
+  const auto daily = DnevniNefiskalni();
+  committer.join();
+  ASSERT_TRUE(daily);
+  EXPECT_EQ(Sums(daily->till), "999.00/999.00/0.00/0.00/0.00/0.00/0.00/0.00");
+  EXPECT_EQ(Sums(DnevniNefiskalni()->till), "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00");
+}
+
+TEST_F(ReportMarksTwoSessionsTest, AReceiptBegunBeforeTheMarkAndStoredAfterItGoesToTheNextPeriod) {
+  ASSERT_TRUE(other->exec("begin; select now();"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(PresekNefiskalni("0401")->izn, D("0"));
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  ASSERT_TRUE(OtherStoresReceipt("000002"));
+  ASSERT_TRUE(other->exec("update kasa_dok set stt_fp=true where kid='R40' and broj='000002'; commit;"));
+  EXPECT_EQ(PresekNefiskalni("0401")->izn, D("999"));
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  EXPECT_EQ(Marks(), "NP/0401/0.00/0.00/0.00/0.00 FP/000000/-/-/-/- NP/0401/999.00/0.00/0.00/999.00 "
+                     "FP/000000/999.00/0.00/0.00/999.00");
+}
+
+// Without the connection's type table the sums read as text: the report is
+// refused, with a word, rather than closing the period on zeros.
+TEST_F(ReportMarksDbTest, SumsThatDoNotReadAsNumbersStoreNoMark) {
+  Receipt("000001", "S", "0401", "100, 100, 0, 0, 0");
+  const sqlgate::TypeTable types = pg->Types;
+  pg->Types.clear();
+  EXPECT_FALSE(PresekNefiskalni("0401"));
+  EXPECT_FALSE(DnevniNefiskalni());
+  pg->Types = types;
+  ASSERT_EQ(boxes.messages.size(), 2u);
+  EXPECT_EQ(boxes.messages[0].first, kAmountsUnreadable);
+  EXPECT_EQ(Marks(), "");
+  EXPECT_EQ(PresekNefiskalni("0401")->izn, D("100"));
 }
 
 TEST_F(ReportMarksDbTest, AFailedReadStoresNoMark) {

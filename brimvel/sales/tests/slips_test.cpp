@@ -48,10 +48,10 @@ TEST(SlipsTest, OrderSlipShowsEveryLineAndTheTotal) {
                 "          H V A L A           \r\n");
 }
 
-// True when every byte below 0x20 belongs to a CR LF line end.
+// True when every control byte (below 0x20, DEL) belongs to a CR LF line end.
 bool OnlyLineEnds(const std::string& slip) {
   for (std::size_t i = 0; i < slip.size(); ++i) {
-    if (static_cast<unsigned char>(slip[i]) >= 0x20) continue;
+    if (static_cast<unsigned char>(slip[i]) >= 0x20 && slip[i] != '\x7F') continue;
     if (slip[i] == '\r' && i + 1 < slip.size() && slip[i + 1] == '\n') ++i;
     else return false;
   }
@@ -59,16 +59,17 @@ bool OnlyLineEnds(const std::string& slip) {
 }
 
 TEST(SlipsTest, NamesBringNoControlBytesOrLineEnds) {
-  // ESC "p" opens the drawer, GS "V" cuts the paper, CR LF would add a line.
-  const std::string name = "Sok\x1bp0\x19\x1dV0\r\nGratis";
+  // ESC "p" opens the drawer, GS "V" cuts the paper, CR LF would add a line;
+  // DEL is a control byte too.
+  const std::string name = "Sok\x1bp0\x19\x1dV0\r\nGratis\x7F" "2";
   const std::string kuhinja = KuhinjaSlip("001258000001", "01.01.2027 08:00:00", {{name, D("1")}});
   const std::string porudzbina =
       PorudzbinaSlip("001258000001", "Ana\r\n\x1bp", "01.01.2027 08:00:00", {{1, name, D("1"), D("2"), D("2")}}, D("2"));
   EXPECT_TRUE(OnlyLineEnds(kuhinja)) << kuhinja;
   EXPECT_TRUE(OnlyLineEnds(porudzbina)) << porudzbina;
-  EXPECT_NE(kuhinja.find("\r\n 1.00 X Sok p0 V0 Gratis      \r\n"), std::string::npos) << kuhinja;
+  EXPECT_NE(kuhinja.find("\r\n 1.00 X Sok p0 V0 Gratis 2    \r\n"), std::string::npos) << kuhinja;
   EXPECT_NE(porudzbina.find("\r\n           Ana   p            \r\n"), std::string::npos) << porudzbina;
-  EXPECT_NE(porudzbina.find("\r\n 1 Sok p0 V0 Gratis           \r\n"), std::string::npos) << porudzbina;
+  EXPECT_NE(porudzbina.find("\r\n 1 Sok p0 V0 Gratis 2         \r\n"), std::string::npos) << porudzbina;
 }
 
 TEST(SlipsTest, AKitchenQuantityTooWideForItsPictureIsWrittenWhole) {

@@ -135,18 +135,42 @@ TEST_F(TSinhroSteps, APermanentMasterConnectionTakesTheSendingRow) {
 
 // The real functions against the master test database, inside the
 // fixture's rolled-back transaction; no receipt is waiting, so nothing is
-// left on the master.
-class TSinhroMaster : public test::SettingsDialogTest {};
+// left on the master. What a test puts on the master it removes again (the
+// settings tests take turns, so no other test of the dialog sees it).
+class TSinhroMaster : public test::SettingsDialogTest {
+ protected:
+  void SetUp() override {
+    SettingsDialogTest::SetUp();
+    const std::string master = test::Env("POS_MASTER_DB");
+    ASSERT_FALSE(master.empty());
+    ASSERT_TRUE(PGEXEC(pg, "update root.postavka set master_present = true, "
+                           "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
+                           "master_port = current_setting('port')::integer, master_db = '" +
+                               master + "', master_user = '', master_pass = '', master_cp = 'ANSI';"));
+    // After the settings row, as every settings test locks them.
+    ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
+    this->master = sqlgate::TPostGre::New();
+    sqlgate::ConnParams p = sqlgate::builtInConnParams();
+    for (auto& [key, value] : p)
+      if (key == "dbname") value = master;
+    ASSERT_TRUE(this->master->connect(p)) << this->master->errorMessage();
+  }
+  void TearDown() override {
+    if (master) {
+      master->exec("delete from artikli where sifra = 'T59A'; delete from korisnik where sifra = 'T59';", false);
+      master->disconnect();
+    }
+    SettingsDialogTest::TearDown();
+  }
+  sqlgate::ConnRef master;
+};
 
 TEST_F(TSinhroMaster, ReceivesFromTheMaster) {
-  const char* master = std::getenv("POS_MASTER_DB");
-  ASSERT_NE(master, nullptr);
-  ASSERT_TRUE(PGEXEC(pg, std::string("update root.postavka set master_present = true, "
-                                     "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
-                                     "master_port = current_setting('port')::integer, master_db = '") +
-                             master + "', master_user = '', master_pass = '', master_cp = 'ANSI';"));
-  // After the settings row, as every settings test locks them.
-  ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
+  ASSERT_TRUE(master->exec("insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
+                           "('T59A', 'T59A', 'Sinhro probni', '1', 1);"
+                           "insert into korisnik (sifra, ime, uid) values ('T59', 'Sinhro', 5959);"));
+  ASSERT_TRUE(PGEXEC(pg, "insert into korisnik (sifra, ime, uid) values ('000000', 'Admin', 9999) "
+                         "on conflict (sifra) do update set status = true;"));
   TSinhro d;
   ASSERT_TRUE(d.Create());
   Tick(*d.LblArtCene);
@@ -154,6 +178,7 @@ TEST_F(TSinhroMaster, ReceivesFromTheMaster) {
   Tick(*d.LblKorisnika);
   d.BtnSinhro->Activate();
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+  EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
   for (auto [field, sql] : {std::pair{d.InfArtCene.get(), "select max(stamp) from artikli;"},
                             {d.InfKupDoz.get(), "select max(stamp) from partneri;"},
                             {d.InfKorisnika.get(), "select max(stamp) from korisnik;"},
@@ -161,6 +186,26 @@ TEST_F(TSinhroMaster, ReceivesFromTheMaster) {
     EXPECT_EQ(field->ColorBg(), gui::Colour::Cyan) << sql;
     EXPECT_EQ(field->CaptionText(), PGGET(pg, sql).Text()) << sql;
   }
+  // The master lacks the administrator: he may still log in.
+  EXPECT_EQ(PGGET(pg, "select status from korisnik where sifra = '000000';").Logical(), true);
+  d.Destroy();
+}
+
+// A master without users: the step fails with the server's word and no user
+// of the till is touched.
+TEST_F(TSinhroMaster, AMasterWithoutUsersChangesNothingAndSaysSo) {
+  ASSERT_EQ(didizev::Var2Char(sqlgate::PGGET(master, "select count(*) from korisnik;")), "0");
+  TSinhro d;
+  ASSERT_TRUE(d.Create());
+  Tick(*d.LblKorisnika);
+  Tick(*d.LblPazar);  // off: the failed step has aborted the test's transaction
+  d.BtnSinhro->Activate();
+  EXPECT_EQ(d.InfKorisnika->ColorBg(), gui::Colour::Pink);
+  EXPECT_EQ(d.InfKorisnika->CaptionText(), "Neuspesno");
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_NE(boxes.errors[0].first.find("Matična baza nema nijednog korisnika: ništa nije promenjeno."),
+            std::string::npos)
+      << boxes.errors[0].first;
   d.Destroy();
 }
 

@@ -72,7 +72,8 @@ class StartupStatements : public ::testing::Test {
 };
 
 // Connect (the client's address), the session's settings, the type table,
-// the year's row, the table lists, the settings row; then the hall: its logo,
+// the year's row, the table lists, the settings row, the device check's
+// pending receipts (settled before the hall opens); then the hall: its logo,
 // each grid's colour schema (whether the table exists, the row) and its empty
 // data set, the zones and the tables of all zones.
 TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
@@ -81,7 +82,7 @@ TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
   EXPECT_TRUE(boxes.boxes.empty());
   std::string listed;
   for (const std::string& s : sent) listed += "\n  " + s;
-  EXPECT_EQ(sent.size(), 15u) << listed;
+  EXPECT_EQ(sent.size(), 16u) << listed;
 }
 
 }  // namespace

@@ -100,17 +100,21 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
   EXPECT_TRUE(Issued());
 }
 
+// A fault leaves the receipt open and pending; the next check finishes it.
 TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
-  const std::string notIssued = kNotIssuedText;
+  const std::string pending = PendingText(kDokId);
+  const std::string silent = "Uređaj se ne odaziva.";
   const std::vector<Fault> faults = {
-      {"nak on a line", NakOnLine("S+11"), true, {"Poslata poruka ka FP-u nije ispravna."}},
+      {"nak on a line", NakOnLine("S+11"), false, {"Poslata poruka ka FP-u nije ispravna.", pending}, "false/2"},
       // The check's own error, never a status row read from empty bytes.
-      {"checksum error on the payment", DamagedPayment(false), true, {"Čeksum primljene poruke nije ispravan."}},
-      {"garbage for the payment", DamagedPayment(true), true, {"Poruka oštećena, čeksum nije ispravan."}},
-      // The cashier leaves the wait for paper.
+      {"checksum error on the payment", DamagedPayment(false), false, {"Čeksum primljene poruke nije ispravan.", pending},
+       "false/3"},
+      {"garbage for the payment", DamagedPayment(true), false, {"Poruka oštećena, čeksum nije ispravan.", pending},
+       "false/3"},
+      // The cashier leaves the wait for paper; the state query reports the paper again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {kPaperOut, kPaperOut, kLoadPaper, notIssued}},
-      {"device lost after the first line", LostAfterFirstLine, false, {"Uređaj se ne odaziva.", notIssued}},
+       {kPaperOut, kPaperOut, kLoadPaper, kPaperOut, pending}, "false/2"},
+      {"device lost after the first line", LostAfterFirstLine, false, {silent, silent, pending}, "false/2"},
   };
   CheckFaults(faults);
 }

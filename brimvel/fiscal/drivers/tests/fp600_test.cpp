@@ -15,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using didizev::Decimal;
 using serial::testing::FakeDevice;
+using serial::testing::Reply;
 
 constexpr int kPort = 9;
 
@@ -199,6 +200,53 @@ TEST_F(GpGalebModels, RegisteredByClassName) {
   JumpClock clock;
   EXPECT_EQ(TGpGaleb(clock).TestPlu(), 65000);
   EXPECT_EQ(TGpGaleb350(clock).TestPlu(), 10000);
+}
+
+// A device that stopped answering is not asked again by display lines (each
+// would wait out the time limit on the GUI thread) until it answers again.
+TEST_F(Fp600Test, DisplayLinesSkipASilentDeviceUntilItAnswers) {
+  device.lost = true;
+  clock.SetStep(30s);
+  fp.Poruka("Naplata:", "100.00 Din");  // waits out the time limit once
+  Sent();
+  EXPECT_FALSE(fp.Poruka("Prekid naplate:", "100.00 Din"));
+  EXPECT_TRUE(Sent().empty());
+  // A new driver object on the port (the device check's) knows it too.
+  fp.Close();
+  TFp600 other(clock);
+  other.Init({}, {}, kPort, 19200, false);
+  other.Create();
+  ASSERT_TRUE(other.Open());
+  EXPECT_FALSE(other.Poruka("Odjava:", "Ana"));
+  EXPECT_TRUE(Sent().empty());
+  // Back: a status request is answered, and the display is written again.
+  device.lost = false;
+  clock.SetStep(0s);
+  EXPECT_TRUE(other.Status());
+  other.Close();
+  ASSERT_TRUE(fp.Open());
+  EXPECT_TRUE(fp.Poruka("Prijava:", "Ana"));
+  EXPECT_EQ(Sent().size(), 3u);  // the status, then the two display lines
+}
+
+// The open receipt's amount due to the hundredth, from the device's own
+// total and what it has taken; a refused or missing reply tells nothing.
+TEST_F(Fp600Test, TheOpenReceiptIsReadToTheHundredthOrNotAtAll) {
+  device.open = true;
+  device.total = 123457;
+  device.paid = 1001;
+  const auto state = fp.ReceiptState();
+  ASSERT_TRUE(state.has_value());
+  EXPECT_TRUE(state->open);
+  EXPECT_EQ(state->amount, D("1224.56"));
+  EXPECT_EQ(state->paid, D("10.01"));
+  device.intercept = [this](const Request& r) -> std::optional<Reply> {
+    return Reply{{ReplyFrame(r.seq, r.cmd, "F", device.Status(0, 0))}};  // syntax error: not carried out
+  };
+  EXPECT_FALSE(fp.ReceiptState().has_value());
+  device.intercept = [](const Request&) -> std::optional<Reply> { return Reply{}; };
+  clock.SetStep(30s);
+  EXPECT_FALSE(fp.ReceiptState().has_value());
 }
 
 }  // namespace

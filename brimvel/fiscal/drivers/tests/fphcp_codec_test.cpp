@@ -1,6 +1,8 @@
 // The HCP byte layer without a device: numbers, time stamps, frames, reply
 // fields, the option word, error texts and the letter table.
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
+#include "brimvel/fiscal/tests/codepage_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,59 @@ TEST(HcpCodec, TextsGoToBothScriptsAndBack) {
   EXPECT_EQ(FromDevice(ToDevice("Šljiva Đak žuć", Script::Latin)), "Šljiva Đak žuć");
   EXPECT_EQ(FromDevice(ToDevice("Šljiva Njegoš Džak", Script::Cyrillic)), "Šljiva NJegoš DŽak");  // digraphs come back upper-case
   EXPECT_EQ(ToDevice("kafa", Script::Latin, "A"), "KAFA");
+}
+
+TEST(HcpCodec, CharactersTheTableGivesToLettersGoAsTheirStandIns) {
+  const struct {
+    const char* text;
+    Script script;
+    std::string bytes;
+  } cases[] = {
+      // [ \ ] { } ~ are the device's ć đ č ž š Đ.
+      {"Pivo [0,5l]", Script::Latin, "Pivo (0,5l)"},
+      {"{a} \\ ~", Script::Latin, "(a) / -"},
+      {"[ć]", Script::Latin, B({'(', 91, ')'})},
+      {"Pivo [0,5l]", Script::Cyrillic, B({144, 161, 155, 'o', ' ', '(', '0', ',', '5', 162, ')'})},
+      // A no-break space is 255 in code page 852, the placeholder of dž.
+      {"Kafa\u00A0espresso", Script::Latin, "Kafa espresso"},
+      {"\u00A0˙űŘř■", Script::Latin, "  uRr "},
+      {"\u00A0˙űŘř■", Script::Cyrillic, B({' ', ' ', 170, 145, 167, ' '})},
+      // é and â are 130 and 131 in code page 852: the device's Š and Ž.
+      {"Café frappé", Script::Latin, "Cafe frappe"},
+      {"Sok\x1d" "1\x7F", Script::Latin, "Sok 1 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToDevice(c.text, c.script), c.bytes) << c.text;
+  EXPECT_EQ(FromDevice(ToDevice("Pivo [0,5l]", Script::Latin)), "Pivo (0,5l)");
+}
+
+// The device's Latin codes of the Serbian letters, from its table.
+const std::vector<std::pair<int, const char*>> kLatinLetters = {
+    {126, "Đ"}, {92, "đ"}, {131, "Ž"}, {123, "ž"}, {128, "Ć"}, {91, "ć"}, {129, "Č"}, {93, "č"}, {130, "Š"}, {125, "š"},
+};
+
+// The device's Cyrillic: its own codes, and ASCII but for the letters' codes.
+bool DeviceCyrillic(const std::string& bytes) {
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    const bool own = u == 127 || (u >= 132 && u <= 176);
+    const bool ascii = u >= 0x20 && u < 0x7F && std::string_view("[\\]{}~").find(b) == std::string_view::npos;
+    if (!own && !ascii) return false;
+  }
+  return true;
+}
+
+TEST(HcpCodec, AnyProgramTextReachesTheDeviceAsItsNearestLetters) {
+  for (const std::string& text : testing::RandomTexts(testing::ProgramCharacters(), 1500)) {
+    std::string shown = PrinterLetters(text);
+    for (char& c : shown)
+      if (std::string_view("[\\]{}~").find(c) != std::string_view::npos) c = AsciiStandIn(c);
+    const std::string latin = ToDevice(text, Script::Latin);
+    EXPECT_EQ(testing::ReadDeviceLatin(latin, kLatinLetters), shown) << text;
+    EXPECT_EQ(FromDevice(latin), shown) << text;
+    const std::string cyrillic = ToDevice(text, Script::Cyrillic);
+    EXPECT_TRUE(DeviceCyrillic(cyrillic)) << text;
+    EXPECT_EQ(FromDevice(cyrillic), testing::CyrillicReadBack(shown)) << text;
+  }
 }
 
 }  // namespace

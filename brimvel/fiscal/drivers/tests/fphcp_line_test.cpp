@@ -59,6 +59,21 @@ TEST(HcpLine, AReplyIsReadWhateverWayTheBytesAreChunked) {
     check({stream.substr(0, at), "", stream.substr(at)}, "split at " + std::to_string(at));
 }
 
+TEST(HcpLine, AReplyOfAnyLengthIsReadAByteAtATime) {
+  for (const std::size_t size : {200u, 499u, 500u, 2000u}) {
+    std::string data;
+    for (std::size_t i = 0; i < size; ++i) data += static_cast<char>('A' + i % 26);
+    std::vector<std::string> reads = {"z", std::string(1, kAck)};
+    for (const char c : Reply(0x20, data, true)) reads.emplace_back(1, c);
+    Feeder r;
+    r.Feed(reads);
+    ASSERT_TRUE(r.x.Done()) << size;
+    EXPECT_EQ(r.x.Error(), 0) << size;
+    EXPECT_EQ(r.x.Data(), data) << size;
+    EXPECT_EQ(r.sent, std::string(1, kAck)) << size;
+  }
+}
+
 TEST(HcpLine, ALongReplyHoldingShortStartBytesIsReadAsLong) {
   const std::string data = B({0x02, 0x02, 0x07, 0x09, 0x02});
   Feeder r;

@@ -1,7 +1,9 @@
 // The PosNet printer's letters, numbers, frames and error texts, without a
 // device.
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/drivers/fpposnet_frame.h"
 #include "brimvel/fiscal/drivers/fpposnet_text.h"
+#include "brimvel/fiscal/tests/codepage_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +48,12 @@ TEST(PosNetFormatTxt, ConversionsBetweenProgramAndDevice) {
       {"INJEKCIJA", "CP_852", "CP_FPR_CYR", "", "\xC8\x8C\xC5\xCA\xD6\xC8\xA3\xC0"},  // ИЊЕКЦИЈА
       {"QWXY 12,5!", "CP_852", "CP_FPR_CYR", "", "QWXY 12,5!"},
       {"QWXY 12,5!", "CP_852", "CP_FPR_LAT", "", "QWXY 12,5!"},
-      {"a\u00A0b", "CP_852", "CP_FPR_LAT", "", std::string("a\0b", 3)},       // no-break space
-      {"a\u00A0b", "CP_852", "CP_FPR_CYR", "", "\xE0\x9F\xE1"},                // ... becomes џ
+      // A no-break space is 255 in code page 852, the code of dž; Ř is 252, DŽ.
+      {"a\u00A0b", "CP_852", "CP_FPR_LAT", "", "a b"},
+      {"a\u00A0b", "CP_852", "CP_FPR_CYR", "", "\xE0 \xE1"},
+      {"Řízek", "CP_852", "CP_FPR_CYR", "", "\xD0\xE8\xE7\xE5\xEA"},  // Ризек
+      {"Őr Crème", "CP_852", "CP_FPR_LAT", "", "Or Creme"},
+      {"Sok\x1d\x7F", "CP_852", "CP_FPR_LAT", "", "Sok  "},
       {"čaj", "CP_852", "CP_FPR_LAT", "A", "CAJ"},
       {"ČAJ sa MLEKOM", "CP_852", "CP_FPR_LAT", "F", "Caj sa mlekom"},
       {"\x8A\xF3\xE1\xE0\xE2", "CP_FPR", "CP_852", "*", "LJubav"},
@@ -61,6 +67,23 @@ TEST(PosNetFormatTxt, ConversionsBetweenProgramAndDevice) {
     EXPECT_EQ(PosNetFormatTxt(map, c.text, c.from, c.to, c.mode), c.expected) << c.text << " " << c.from << "->" << c.to;
   // A byte 0 read back is the first row whose ASCII column holds 0: Đ.
   EXPECT_EQ(PosNetFormatTxt(map, std::string("\0", 1), "CP_FPR", "CP_852"), "Đ");
+}
+
+TEST(PosNetFormatTxt, AnyProgramTextReachesTheDeviceAsItsNearestLetters) {
+  const PosNetMap map = PosNetLetters();
+  const std::pair<const char*, const char*> folds[] = {{"Đ", "Dj"}, {"đ", "dj"}, {"Ž", "Z"}, {"ž", "z"}, {"Ć", "C"},
+                                                       {"ć", "c"},  {"Č", "C"},  {"č", "c"}, {"Š", "S"}, {"š", "s"}};
+  for (const std::string& text : testing::RandomTexts(testing::ProgramCharacters(), 1500)) {
+    const std::string shown = PrinterLetters(text);
+    std::string ascii = shown;
+    for (const auto& [letter, plain] : folds)
+      for (std::size_t at = ascii.find(letter); at != std::string::npos; at = ascii.find(letter))
+        ascii.replace(at, std::string_view(letter).size(), plain);
+    EXPECT_EQ(testing::ReadDeviceLatin(PosNetFormatTxt(map, text, "CP_852", "CP_FPR_LAT"), {}), ascii) << text;
+    const std::string cyrillic = PosNetFormatTxt(map, text, "CP_852", "CP_FPR_CYR");
+    EXPECT_TRUE(testing::SerbianCyrillicOrAscii(cyrillic)) << text;
+    EXPECT_EQ(PosNetFormatTxt(map, cyrillic, "CP_FPR", "CP_852"), testing::CyrillicReadBack(shown)) << text;
+  }
 }
 
 TEST(PosNetNumbers, DigitsWithoutBlanksOrPoint) {

@@ -1,6 +1,8 @@
 // Device text conversion and reply fields of the framed fiscal printers.
+#include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/drivers/fptext.h"
 #include "brimvel/fiscal/drivers/tests/framed_fake.h"
+#include "brimvel/fiscal/tests/codepage_oracle.h"
 #include "didizev/date.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +17,15 @@ std::string Convert(std::string_view text, std::string_view from, std::string_vi
   return FormatTxt(text, from, to, cCase, SerbianLetterMap());
 }
 
+// A program text and the bytes it goes to the device as.
+struct ToDeviceCase {
+  const char* text;
+  const char* to;
+  std::string bytes;
+};
+
 TEST(FpText, ConversionToTheDeviceAndBack) {
-  struct Case {
-    const char* text;
-    const char* to;
-    std::string bytes;
-  } cases[] = {
+  const ToDeviceCase cases[] = {
       {"Ljubljana", "CP_FPR_CYR", Bytes({138, 243, 225, 154, 224, 237, 224})},
       {"Džem", "CP_FPR_CYR", Bytes({143, 229, 236})},
       {"dž", "CP_FPR_CYR", Bytes({159})},
@@ -30,13 +35,47 @@ TEST(FpText, ConversionToTheDeviceAndBack) {
       {"Lj Nj Dž", "CP_FPR_LAT", Bytes({76, 106, 32, 78, 106, 32, 68, 251})},  // no digraph step
       {"Đak Šuma žito", "CP_FPR_LAT", Bytes({218, 97, 107, 32, 222, 117, 109, 97, 32, 251, 105, 116, 111})},
   };
-  for (const Case& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text;
+  for (const ToDeviceCase& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text;
 
   EXPECT_EQ(Convert(Bytes({138, 243, 225, 154, 224, 237, 224}), "CP_FPR", "CP_852"), "LJubljana");
   EXPECT_EQ(Convert(Bytes({221, 101, 118, 97, 112, 253, 105, 252, 105}), "CP_FPR", "CP_852"), "Čevapčići");
   EXPECT_EQ(Convert(Bytes({143, 229, 236}), "CP_FPR", "CP_852"), "DŽem");
   // Both alphabets mixed in one name, and a byte 0 (the first Latin row with 0).
   EXPECT_EQ(Convert(Bytes({208, 221, 0}), "CP_FPR", "CP_852"), "RČLJ");
+}
+
+TEST(FpText, OnlyWhatTheDeviceShowsGoesOut) {
+  const ToDeviceCase cases[] = {
+      // A no-break space is 255 in code page 852, the placeholder of dž.
+      {"Kafa\u00A0espresso", "CP_FPR_LAT", "Kafa espresso"},
+      {"Kafa\u00A0espresso", "CP_FPR_CYR", Bytes({202, 224, 244, 224, 32, 229, 241, 239, 240, 229, 241, 241, 238})},
+      // The other characters at the placeholders' bytes 250-254: ˙ ű Ř ř ■.
+      {"\u00A0˙űŘř■", "CP_FPR_LAT", Bytes({32, 32, 117, 82, 114, 32})},
+      {"\u00A0˙űŘř■", "CP_FPR_CYR", Bytes({32, 32, 243, 208, 240, 32})},
+      // Ő is 138 in code page 852, which the Cyrillic table prints as Љ.
+      {"Őr", "CP_FPR_CYR", Bytes({206, 240})},
+      {"Crème", "CP_FPR_CYR", Bytes({214, 240, 229, 236, 229})},
+      {"Sok\x1d" "1\x7F", "CP_FPR_LAT", "Sok 1 "},
+      {"Pivo [0,5l] ~", "CP_FPR_LAT", "Pivo [0,5l] ~"},  // this device's table has them
+  };
+  for (const ToDeviceCase& c : cases) EXPECT_EQ(Convert(c.text, "CP_852", c.to), c.bytes) << c.text << " " << c.to;
+}
+
+// The device's own Latin codes of the Serbian letters, from its table.
+const std::vector<std::pair<int, const char*>> kLatinLetters = {
+    {218, "Đ"}, {219, "Ž"}, {220, "Ć"}, {221, "Č"}, {222, "Š"}, {250, "đ"}, {251, "ž"}, {252, "ć"}, {253, "č"}, {254, "š"},
+};
+
+TEST(FpText, AnyProgramTextReachesTheDeviceAsItsNearestLetters) {
+  for (const std::string& text : testing::RandomTexts(testing::ProgramCharacters(), 1500)) {
+    const std::string shown = PrinterLetters(text);
+    const std::string latin = Convert(text, "CP_852", "CP_FPR_LAT");
+    EXPECT_EQ(testing::ReadDeviceLatin(latin, kLatinLetters), shown) << text;
+    EXPECT_EQ(Convert(latin, "CP_FPR", "CP_852"), shown) << text;
+    const std::string cyrillic = Convert(text, "CP_852", "CP_FPR_CYR");
+    EXPECT_TRUE(testing::SerbianCyrillicOrAscii(cyrillic)) << text;
+    EXPECT_EQ(Convert(cyrillic, "CP_FPR", "CP_852"), testing::CyrillicReadBack(shown)) << text;
+  }
 }
 
 TEST(FpText, CaseAndUnknownPairs) {

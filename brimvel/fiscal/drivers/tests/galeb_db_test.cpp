@@ -3,6 +3,7 @@
 // sees and what the database holds, also when the device fails.
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
+#include "brimvel/fiscal/receiptroad.h"
 
 namespace brimvel::testing {
 namespace {
@@ -24,29 +25,32 @@ TEST_F(GalebSaleTest, AWholeReceipt) {
   EXPECT_EQ(device.dayTotal, 27500 + 118750);
   EXPECT_EQ(Mirror(), "T19 Sok/11/95.00,T19 Čaj/12/120.00");
   EXPECT_TRUE(answers.boxes.empty());
-  EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(true));
+  EXPECT_EQ(Stored(), "false/1");  // Racun alone leaves the record to the receipt road
 }
 
+// A fault leaves the receipt open and pending; the next check finishes it.
 TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
-  const std::string notIssued = kNotIssuedText;
+  const std::string pending = PendingText(kDokId);
   const std::string silent =
       "(31) Veza sa Vašim fiskalnim uređajem je u prekidu !\r\n\r\nProverite sledeće:\r\n"
       "1. Da li je fiskalni printer uključen u struju\r\n"
       "2. Ako koristite USB adapter, da li je adekvatno povezan\r\n"
       "3. Da li su kablovi za povezivanje ispravno povezani\r\n"
       "4. Ako koristite GPS terminal, proverite da li je uključen u struju";
-  const std::vector<std::string> silentEveryAttempt(TFpGaleb::kSilentResends + 1, silent);
-  auto withNotIssued = [&](std::vector<std::string> texts) {
-    texts.push_back(notIssued);
-    return texts;
-  };
+  const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
+  // The receipt's command and the state query after it, each sent again to a silent device.
+  std::vector<std::string> lost(2 * (TFpGaleb::kSilentResends + 1), silent);
+  lost.push_back(pending);
   const std::vector<Fault> faults = {
-      {"nak on a line", NakOnLine("S11"), true, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna"}},
-      {"checksum error on the payment", DamagedPayment(false), true, {"(41) Čeksum primljene poruke nije ispravan"}},
-      {"garbage for the payment", DamagedPayment(true), true, {"(43) Poruka oštećena, Čeksum nije ispravan"}},
+      {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna", pending},
+       "false/2"},
+      {"checksum error on the payment", DamagedPayment(false), false,
+       {"(41) Čeksum primljene poruke nije ispravan", pending}, "false/3"},
+      {"garbage for the payment", DamagedPayment(true), false, {"(43) Poruka oštećena, Čeksum nije ispravan", pending},
+       "false/3"},
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {"(51) Fiskalni printer:\r\n(30) Nema papira", notIssued}},
-      {"device lost after the first line", LostAfterFirstLine, false, withNotIssued(silentEveryAttempt)},
+       {paper, paper, pending}, "false/2"},
+      {"device lost after the first line", LostAfterFirstLine, false, lost, "false/2"},
   };
   CheckFaults(faults);
 }

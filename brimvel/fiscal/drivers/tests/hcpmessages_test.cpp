@@ -3,6 +3,8 @@
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 #include "platform/net/tcp.h"
 
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -42,6 +44,39 @@ TEST(HcpRequests, AreBuiltByteForByte) {
        "<DATA DESC='O&apos; CMD=&apos;D &lt;&amp;&gt; &quot;x&quot;' CMD='N'/>"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, c.expected) << c.name;
+}
+
+// The DESC values of a request as a strict XML reader reads them; "error"
+// when it refuses the request.
+std::vector<std::string> ReadDescriptions(const std::string& request) {
+  QXmlStreamReader xml(QByteArray::fromStdString(request));
+  std::vector<std::string> values;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.attributes().hasAttribute("DESC"))
+      values.push_back(xml.attributes().value("DESC").toString().toStdString());
+  if (xml.hasError()) return {"error"};
+  return values;
+}
+
+TEST(HcpRequests, ControlCharactersGoAsBlanks) {
+  // A GS between the fields of a scanned code, a DEL, a TAB, a line end.
+  const struct {
+    std::string value, sent, read;
+  } cases[] = {
+      {"0104\x1d" "10AB", "0104 10AB", "0104 10AB"},
+      {"Kafa\x7F", "Kafa", "Kafa"},
+      {"\x01Sok\t0,2\r\nl\x1b", "Sok 0,2  l", "Sok 0,2  l"},
+      {"Čaj <&>", "Čaj &lt;&amp;&gt;", "Čaj <&>"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = DataElement({{"DESC", c.value}});
+    EXPECT_EQ(line, "<DATA DESC='" + c.sent + "'/>") << c.value;
+    EXPECT_EQ(ReadDescriptions(Request("RACUN", {line}, true)), Strings{c.read}) << c.value;
+  }
+  std::string controls = "\x7F";
+  for (int b = 1; b < 0x20; ++b) controls += static_cast<char>(b);
+  EXPECT_EQ(ReadDescriptions(Command({{"CMD", "X"}, {"DESC", "a" + controls + "b"}})),
+            Strings{"a" + std::string(32, ' ') + "b"});
 }
 
 TEST(HcpRequests, WriteNumbersAsTheServiceTakesThem) {

@@ -1,0 +1,94 @@
+// Outside text made fit for a device: one line without control bytes, and
+// only the letters a fiscal printer's table shows.
+#include "brimvel/fiscal/devicetext.h"
+#include "brimvel/fiscal/tests/codepage_oracle.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace brimvel {
+namespace {
+
+TEST(DeviceText, ControlBytesAndDelBecomeBlanks) {
+  const struct {
+    std::string text, oneLine, slip;
+  } cases[] = {
+      {"Sok\x7F" "0,2", "Sok 0,2", "Sok 0,2"},
+      {"a\x1b" "p\x1dV\r\n", "a p V  ", "a p V\r\n"},
+      {"\x7F\x7F", "  ", "  "},
+      {"Čaj \xC2\xA0~", "Čaj \xC2\xA0~", "Čaj \xC2\xA0~"},  // bytes of a UTF-8 letter stay
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OneLineText(c.text), c.oneLine) << c.text;
+    EXPECT_EQ(SlipText(c.text), c.slip) << c.text;
+  }
+}
+
+TEST(PrinterLetters, KeepWhatEveryPrinterShowsAndFoldTheRest) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Kafa\u00A0espresso", "Kafa espresso"},  // a no-break space
+      {"Čevapčići, Đak, Žito, Šljiva", "Čevapčići, Đak, Žito, Šljiva"},
+      {"Crème brûlée", "Creme brulee"},
+      {"Řízek ř ű ˙ ■", "Rizek r u    "},  // code page 852 bytes 250-255
+      {"Weißbier Smørrebrød Œuf", "Weissbier Smorrebrod OEuf"},
+      {"Cafe\u0301", "Cafe"},  // a combining accent adds nothing
+      {"«Lav» – 0,5l … 2×", "\"Lav\" - 0,5l ... 2x"},
+      {"Sok\x1d\x7F\t!", "Sok   !"},
+      {"€5 ©", " 5  "},
+      {"Кафа", "    "},  // another script
+      {"a\xFF" "b", "a b"},  // a byte that is not UTF-8
+      {"Pivo [0,5l] {x} \\ ~ @ ^ ` |", "Pivo [0,5l] {x} \\ ~ @ ^ ` |"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrinterLetters(c.text), c.shown) << c.text;
+
+  const std::map<char, char> standIns = {{'[', '('}, {'{', '('}, {']', ')'}, {'}', ')'},
+                                         {'\\', '/'}, {'~', '-'}, {'@', ' '}, {'a', ' '}};
+  for (const auto& [c, standIn] : standIns) EXPECT_EQ(AsciiStandIn(c), standIn) << c;
+}
+
+// The plain letters of a letter by Unicode's compatibility decomposition (an
+// independent reading of "nearest letter"); the letters it does not take
+// apart are listed.
+std::string PlainLetters(const std::string& letter) {
+  static const std::map<std::string, std::string> whole = {
+      {"Æ", "AE"}, {"æ", "ae"}, {"Ð", "D"}, {"ð", "d"}, {"Ø", "O"},  {"ø", "o"},  {"Þ", "TH"}, {"þ", "th"},
+      {"ß", "ss"}, {"Ħ", "H"},  {"ħ", "h"}, {"ı", "i"}, {"ĸ", "k"},  {"Ł", "L"},  {"ł", "l"},  {"Ŋ", "N"},
+      {"ŋ", "n"},  {"Œ", "OE"}, {"œ", "oe"}, {"Ŧ", "T"}, {"ŧ", "t"}, {"µ", "u"},
+  };
+  if (const auto found = whole.find(letter); found != whole.end()) return found->second;
+  std::string plain;
+  for (const QChar c : QString::fromStdString(letter).normalized(QString::NormalizationForm_KD))
+    if (c.unicode() < 0x80 && c.isLetter()) plain += static_cast<char>(c.unicode());
+  return plain;
+}
+
+TEST(PrinterLetters, EveryCharacterOfTheCodePagesIsShownOrFolded) {
+  std::vector<std::string> chars = testing::Repertoire("CP852");
+  for (std::string& c : testing::Repertoire("CP1250")) chars.push_back(std::move(c));
+  for (char16_t u = 0xA0; u <= 0x17F; ++u) chars.push_back(QString(QChar(u)).toStdString());
+  const std::map<std::string, std::string> punctuation = {
+      {"«", "\""}, {"»", "\""}, {"„", "\""}, {"“", "\""}, {"”", "\""}, {"‘", "'"},   {"’", "'"},
+      {"‚", "'"},  {"´", "'"},  {"–", "-"},  {"—", "-"},  {"×", "x"},  {"…", "..."},
+  };
+  const std::string serbian = "ĐđŽžĆćČčŠš";
+  for (const std::string& c : chars) {
+    const QString q = QString::fromStdString(c);
+    std::string expected = " ";
+    if (c.size() == 1) expected = c == "\x7F" ? " " : c;
+    else if (serbian.find(c) != std::string::npos) expected = c;
+    else if (punctuation.count(c)) expected = punctuation.at(c);
+    else if (q.at(0).isLetter() && q.at(0).category() != QChar::Letter_Modifier) expected = PlainLetters(c);  // not ˇ
+    ASSERT_FALSE(expected.empty()) << c;  // the table above misses a letter
+    EXPECT_EQ(PrinterLetters(c), expected) << c;
+  }
+}
+
+}  // namespace
+}  // namespace brimvel
