@@ -64,7 +64,7 @@ TEST(HcpLine, AReplyOfAnyLengthIsReadAByteAtATime) {
     std::string data;
     for (std::size_t i = 0; i < size; ++i) data += static_cast<char>('A' + i % 26);
     std::vector<std::string> reads = {"z", std::string(1, kAck)};
-    for (const char c : Reply(0x20, data, true)) reads.emplace_back(1, c);
+    for (const char c : Reply(0x38, data, true)) reads.emplace_back(1, c);
     Feeder r;
     r.Feed(reads);
     ASSERT_TRUE(r.x.Done()) << size;
