@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/drivers/fphcp_line.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -13,6 +14,8 @@
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
 #include "vistel/dialogs/progbar.h"
+
+#include <map>
 
 namespace brimvel {
 
@@ -86,6 +89,16 @@ Decimal Hundredths(std::uint64_t units) {
   return Decimal::FromUnits(static_cast<std::int64_t>(units), 2).WithDecimals(2);
 }
 
+// The device's tax groups are 0 to 8; a tariff without one gives nothing.
+std::optional<long> TaxGroup(const Value& tarifa) {
+  const std::string text = didizev::AllTrim(tarifa.IsNumber() ? tarifa.Number().ToString() : didizev::Var2Char(tarifa));
+  if (text.size() != 1 || text[0] < '0' || text[0] > '8') return std::nullopt;
+  return text[0] - '0';
+}
+
+// A reply to 38 holds the amount, a second amount and the receipt marker first.
+constexpr std::size_t kStateBytes = 20;
+
 }  // namespace
 
 // ---- life cycle ----
@@ -152,6 +165,9 @@ bool TFpHcp::Close() {
 bool TFpHcp::Message(const std::string& code, const std::string& data, bool longForm) {
   const auto command = static_cast<unsigned char>(HexToDec(code));
   LineExchange x(BuildFrame(command, data, longForm, model_.longStart), model_.longStart);
+  // Nothing left on the line is taken for this command's reply.
+  if (replyOwed_) DrainLateReply();
+  serial::COM_FLUSH(nCom);
   nError = 0;
   nErrSub = 0;
   cBuffer.clear();
@@ -172,11 +188,27 @@ bool TFpHcp::Message(const std::string& code, const std::string& data, bool long
                "Greska [FpP2DS:" + code + "]");
   }
   SetRx(false);
+  replyOwed_ = x.Error() == 31;
   nError = x.Error();
   nErrSub = x.ErrSub();
   cBuffer = x.Data();
   ErrDisplay(code);
   return nError == 0;
+}
+
+void TFpHcp::DrainLateReply() {
+  // As long as a reply is awaited, and over once the line falls quiet again.
+  bool heard = false;
+  int empty = 0, quiet = 0;
+  for (int pass = 0; pass < LineExchange::kMaxPasses && empty < LineExchange::kMaxEmptyReads; ++pass) {
+    if (!serial::COM_READ(nCom).empty()) {
+      heard = true;
+      quiet = 0;
+    } else if (++empty, heard && ++quiet >= 2) {
+      break;
+    }
+  }
+  replyOwed_ = false;
 }
 
 void TFpHcp::ErrDisplay(const std::string& code) const {
@@ -296,7 +328,7 @@ std::vector<HcpArticle> ReadBackEntries(std::string_view data, bool longRecord) 
 
 std::optional<HcpArticle> TFpHcp::PluGet(long plu) {
   if (plu <= 0 || !Message("13", NumToByte(4, static_cast<std::uint64_t>(plu)), true)) return std::nullopt;
-  const auto entries = ReadBackEntries(cBuffer, false);
+  const auto entries = ReadBackEntries(cBuffer, model_.longArticleRecord);
   if (entries.empty() || entries.front().plu != plu) return std::nullopt;
   return entries.front();
 }
@@ -309,18 +341,22 @@ bool TFpHcp::SaleCommand(const std::string& code, long plu, std::uint64_t thousa
   return Message(code, NumToByte(4, static_cast<std::uint64_t>(plu)) + NumToByte(4, thousandths));
 }
 
-bool TFpHcp::TrsLine(long plu, const Decimal& kol) {
-  const std::uint64_t q = Units(kol < Decimal() ? -kol : kol, 3);
-  if (!model_.splitQuantity || q < 10000) return SaleCommand("30", plu, Units(kol, 3));
+bool TFpHcp::SellQuantity(const std::string& code, long plu, std::uint64_t q) {
+  if (!model_.splitQuantity || q < 10000) return SaleCommand(code, plu, q);
   // Ten pieces and more go out as the whole pieces, then the fraction.
-  if (!SaleCommand("30", plu, q / 1000 * 1000)) return false;
-  return q % 1000 == 0 || SaleCommand("30", plu, q % 1000);
+  if (!SaleCommand(code, plu, q / 1000 * 1000)) return false;
+  return q % 1000 == 0 || SaleCommand(code, plu, q % 1000);
+}
+
+bool TFpHcp::TrsLine(long plu, const Decimal& kol) {
+  // The quantity field is unsigned: a negative line is a void of its quantity.
+  return SellQuantity(kol.IsNegative() ? "32" : "30", plu, Units(kol.IsNegative() ? -kol : kol, 3));
 }
 
 bool TFpHcp::TrsLineVoid(long plu, const Decimal& kol) { return SaleCommand("32", plu, Units(kol, 3)); }
 
 std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
-  if (!Message("38")) return std::nullopt;
+  if (!Message("38") || cBuffer.size() < kStateBytes) return std::nullopt;
   const auto v = Extract(cBuffer, {{8, 'N', 2}, {8, 'N', 2}, {4, 'N'}}, Date::Today());
   return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number()};
 }
@@ -467,11 +503,62 @@ bool TFpHcp::ArtikleBrisi() {
 
 FpOpenReceipt TFpHcp::RacunInfo() {
   // A receipt whose state could not be read is not reported as open.
-  const auto state = TrsInfo();
-  return state ? FpOpenReceipt{state->open, state->amount, Decimal()} : FpOpenReceipt{};
+  return ReceiptState().value_or(FpOpenReceipt{});
 }
 
-bool TFpHcp::RacunPlati(const Decimal& amount) { return TrsEnd(amount); }
+bool TFpHcp::RacunPlati(const Decimal& amount) { return PayReceipt({amount, {}, {}, {}}); }
+
+std::optional<FpOpenReceipt> TFpHcp::ReceiptState() {
+  const auto state = TrsInfo();
+  if (!state) return std::nullopt;
+  return FpOpenReceipt{state->open, state->amount, Decimal()};
+}
+
+bool TFpHcp::PayReceipt(const ReceiptPayment& p) {
+  // Transfer and voucher go as cheque.
+  if (!TrsEnd(p.got, p.cek + p.ost, p.kre)) return false;
+  // The device closes a receipt paid in full; only its word says it did.
+  const auto after = TrsInfo();
+  if (!after || after->open) return false;
+  onDevice_.clear();
+  return true;
+}
+
+bool TFpHcp::SellLine(const ReceiptLine& line) { return SellOnReceipt(line); }
+
+bool TFpHcp::SellOnReceipt(const ReceiptLine& line) {
+  const long plu = static_cast<long>(line.plu.Number().ToInt64());
+  const Decimal kol = line.kol.Number();
+  if (!TrsLine(plu, kol)) return false;
+  const auto q = static_cast<std::int64_t>(Units(kol.IsNegative() ? -kol : kol, 3));
+  onDevice_.push_back({plu, kol.IsNegative() ? -q : q, (line.mirrorCena.Number() * kol).Round(2)});
+  return true;
+}
+
+Decimal TFpHcp::SoldAmount() const {
+  Decimal sum;
+  for (const SoldLine& l : onDevice_) sum += l.amount;
+  return sum;
+}
+
+bool TFpHcp::VoidReceipt() {
+  // Only the receipt whose lines this object saw the device take, and only
+  // while the device holds exactly them.
+  const auto state = TrsInfo();
+  if (onDevice_.empty() || !state || !state->open || state->amount != SoldAmount()) return false;
+  std::map<long, std::pair<std::int64_t, Decimal>> left;  // PLU: thousandths and amount
+  for (const SoldLine& l : onDevice_) {
+    left[l.plu].first += l.thousandths;
+    left[l.plu].second += l.amount;
+  }
+  for (const auto& [plu, rest] : left) {
+    if (rest.first <= 0) continue;
+    if (!SellQuantity("32", plu, static_cast<std::uint64_t>(rest.first))) break;
+    onDevice_.push_back({plu, -rest.first, -rest.second});
+  }
+  // The device cancels a receipt voided down to nothing; the road asks it.
+  return true;
+}
 
 bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
   if (aLines.empty()) return true;
@@ -482,7 +569,25 @@ bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
 
 // ---- the fiscal receipt ----
 
+bool TFpHcp::HoldsArticle(long plu, const std::string& naziv, long tarifa, const Decimal& cena) {
+  const auto held = PluGet(plu);
+  const std::string sent = didizev::PadR(FromDevice(TrimBlanks(ToDevice(naziv, DeviceScript()))), 30);
+  return held && held->tarifa == tarifa && Units(held->cena, 2) == Units(cena, 2) &&
+         didizev::AllTrim(held->naziv) == didizev::AllTrim(sent);
+}
+
+bool TFpHcp::ProgramPrice(const MirrorRow& a) {
+  if (Lost()) return false;
+  const long plu = static_cast<long>(a.plu.Number().ToInt64());
+  if (PluPrc(plu, a.ncena.Number())) return true;
+  const auto group = TaxGroup(a.tarifa);
+  return Lost() && group && HoldsArticle(plu, a.naziv.Text(), *group, a.ncena.Number());
+}
+
 bool TFpHcp::ProgramArticle(const MirrorRow& a) {
+  // An article without a device tax group is not sent; its line stops the receipt.
+  const auto group = TaxGroup(a.tarifa);
+  if (!group || Lost()) return false;
   const long plu = static_cast<long>(a.plu.Number().ToInt64());
   // The model's last PLU is its test article's.
   if (plu >= model_.maxPlu) {
@@ -491,8 +596,20 @@ bool TFpHcp::ProgramArticle(const MirrorRow& a) {
              "Greška [" + model_.className + ":0C]");
     return false;
   }
-  return PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), static_cast<long>(didizev::Val(didizev::Var2Char(a.tarifa)).ToInt64()),
-                a.ncena.Number());
+  if (PluAdd(plu, a.naziv.Text(), didizev::Var2Char(a.jm), *group, a.ncena.Number())) return true;
+  // A reply that did not come, or a PLU the device says it holds (an earlier
+  // reply lost): what the device holds decides.
+  const bool taken = nError == 51 && nErrSub == 10;
+  return (Lost() || taken) && HoldsArticle(plu, a.naziv.Text(), *group, a.ncena.Number());
+}
+
+bool TFpHcp::EveryLineOnDevice(gui::Window* owner, const std::vector<ReceiptLine>& lines) {
+  for (const ReceiptLine& l : lines)
+    if (l.plu.Number() <= Decimal()) {
+      MYMSGBOX(owner, kBoxError, NotOnDeviceText(l.naziv.IsText() ? l.naziv.Text() : std::string()));
+      return false;
+    }
+  return true;
 }
 
 didizev::Value TFpHcp::Racun(gui::Window* oParent, const std::string& cDokId, didizev::TType& oPay) {
@@ -500,46 +617,36 @@ didizev::Value TFpHcp::Racun(gui::Window* oParent, const std::string& cDokId, di
   hooks.keepsFocus = true;
   hooks.distinctNumbering = true;
   hooks.programArticle = [this](const MirrorRow& a) { return ProgramArticle(a); };
-  hooks.programPrice = [this](const MirrorRow& a) {
-    return PluPrc(static_cast<long>(a.plu.Number().ToInt64()), a.ncena.Number());
-  };
+  hooks.programPrice = [this](const MirrorRow& a) { return ProgramPrice(a); };
   hooks.deviceStep = [&](const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-    PrintReceipt(oParent, cDokId, oPay, lines, step);
+    step.issued = IssueReceipt(oParent, cDokId, oPay, lines, step);
   };
+  nError = 0;
   return RunReceipt(oParent, cDokId, oPay, hooks);
 }
 
-void TFpHcp::PrintReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
+bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                           const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-  const std::string cashier =
-      didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text());
-  SetAdv({{cashier, "normal"}, {didizev::Transform(dokId, "@R XXX.XXX.XXXXXX"), "normal"}});
+  onDevice_.clear();
+  // A line without its device article would be missing: nothing is sent.
+  if (Lost() || !EveryLineOnDevice(owner, lines) || !MarkStep(PendingStep::Sent)) return false;
+  SetAdv({{ReceiptCashier(), "normal"}, {didizev::Transform(dokId, "@R XXX.XXX.XXXXXX"), "normal"}});
+  if (Lost()) return false;
   TrsHdr();
-  long n = 0;
-  for (const ReceiptLine& line : lines) {
-    step.bar.SetData(++n);
-    // A device that stopped answering takes no more lines: the receipt stays
-    // open on it and is not issued here.
-    if (!TrsLine(static_cast<long>(line.plu.Number().ToInt64()), line.kol.Number()) && nError == 31) {
-      step.issued = false;
-      step.closeWindow();
-      return;
-    }
+  if (Lost()) return false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    step.bar.SetData(static_cast<double>(n + 1));
+    // A line the device refused or did not confirm ends the receipt; the
+    // road voids it or leaves it to the cashier.
+    if (!SellOnReceipt(lines[n])) return false;
   }
   step.closeWindow();
+  // Paid only while the device holds the receipt open with the lines sold.
   const auto total = TrsInfo();
-  if (!total) {
-    step.issued = false;
-    return;
-  }
+  if (!total || !total->open || total->amount != SoldAmount()) return false;
   SettlePayment(owner, pay, total->amount);
-  if (!TrsEnd(pay.Get("Got").Number(), pay.Get("Cek").Number() + pay.Get("Ost").Number() + pay.Get("Rac").Number(),
-              pay.Get("Kre").Number()) &&
-      nError == 31) {
-    step.issued = false;
-    return;
-  }
-  if (const auto after = TrsInfo(); after && after->open) RacunPlati(after->amount);
+  const ReceiptPayment p = PaymentOf(pay);
+  return MarkStep(PendingStep::Closing, p) && PayReceipt(p);
 }
 
 void TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {

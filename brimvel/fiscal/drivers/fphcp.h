@@ -9,11 +9,23 @@
 //
 // The device sells by PLU: Racun first programs the document's articles that
 // the device does not know yet and the prices that changed (the mirror
-// fp_artikli takes a PLU or price only once the device accepted it), then
-// prints the lines, takes the device's total as the amount due, corrects the
-// payment when it no longer fits, and pays. A device lost before the payment
-// leaves the receipt not issued; the receipt left open on the device is then
-// paid at the next device check.
+// fp_artikli takes a PLU or price only once the device accepted it, or, when
+// the reply did not come or the device says it holds the PLU already, once
+// reading the article back shows it). A line without a device article (no
+// device tax group, PLU refused) stops the receipt before anything is sent,
+// naming the article. Then the lines are sold (a negative quantity is voided
+// with 32), the device's total, once it matches the lines sold, becomes the
+// amount due, the payment is corrected when it no longer fits, and paid.
+//
+// The receipt goes the confirmed receipt road (receiptroad.h): it is issued
+// only when every payment was taken and the device then reports no receipt
+// open; at the first refusal or silence Racun stops and the road reads the
+// device's state (38). The device voids a receipt by taking its lines off
+// with 32; it does so only for the lines this driver object saw it take.
+//
+// Every exchange starts on an emptied line; after a reply that did not come
+// in time, the next exchange first waits it out, and only a reply to the
+// command sent is taken.
 //
 // The models differ only in what HcpModel holds.
 #pragma once
@@ -94,6 +106,13 @@ class TFpHcp : public TFpDriver {
   bool Tekst(const std::vector<std::string>& aLines) override;
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
+  bool AnswersReceiptState() const override { return true; }
+  std::optional<FpOpenReceipt> ReceiptState() override;
+  bool VoidReceipt() override;
+  bool SellLine(const ReceiptLine& line) override;
+  // True when every payment was taken and the device then holds no receipt open.
+  bool PayReceipt(const ReceiptPayment& p) override;
+  std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Card, PayKind::Cheque}; }
 
   // ---- device commands ----
   FpClock GetClk();
@@ -116,9 +135,10 @@ class TFpHcp : public TFpDriver {
   bool PluDelAll();
   std::optional<HcpArticle> PluGet(long plu);
   void TrsHdr();
+  // A negative quantity is taken off the receipt (32).
   bool TrsLine(long plu, const didizev::Decimal& kol);
   bool TrsLineVoid(long plu, const didizev::Decimal& kol);
-  // Nothing when the device did not answer.
+  // Nothing when the device did not answer or its reply is too short to hold the state.
   std::optional<HcpReceiptState> TrsInfo();
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
@@ -146,16 +166,40 @@ class TFpHcp : public TFpDriver {
 
  private:
   hcp::Script DeviceScript() const { return CpCyr ? hcp::Script::Cyrillic : hcp::Script::Latin; }
+  // A line of the receipt the device took: PLU, signed thousandths, amount.
+  struct SoldLine {
+    long plu = 0;
+    std::int64_t thousandths = 0;
+    didizev::Decimal amount;
+  };
+
   bool SaleCommand(const std::string& code, long plu, std::uint64_t thousandths);
+  // 30 or 32 with the quantity, split as the model wants it.
+  bool SellQuantity(const std::string& code, long plu, std::uint64_t thousandths);
   bool DocRecord(char flag, const std::string& text, const std::string& style);
   bool ProgramArticle(const MirrorRow& a);
-  void PrintReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
+  bool ProgramPrice(const MirrorRow& a);
+  // The device holds this article under the PLU (read back after a lost
+  // reply or a PLU reported as taken).
+  bool HoldsArticle(long plu, const std::string& naziv, long tarifa, const didizev::Decimal& cena);
+  bool EveryLineOnDevice(gui::Window* owner, const std::vector<ReceiptLine>& lines);
+  // Sells the line and remembers it once the device took it.
+  bool SellOnReceipt(const ReceiptLine& line);
+  didizev::Decimal SoldAmount() const;
+  // The receipt's device step; false when the device did not issue it.
+  bool IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
   void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
+  // The last exchange got no reply in time.
+  bool Lost() const { return nError == 31; }
+  // Waits out a reply that may still come for an exchange that timed out.
+  void DrainLateReply();
   void SoldArticles(const didizev::Date& from, const didizev::Date& to);
   void Notice(int kind, const std::string& text) const;
 
   HcpModel model_;
+  bool replyOwed_ = false;           // the last exchange timed out: its reply may still come
+  std::vector<SoldLine> onDevice_;   // the lines of the open receipt the device took
 };
 
 class TFpHcpP2DS : public TFpHcp {

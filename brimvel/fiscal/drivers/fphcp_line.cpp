@@ -5,7 +5,11 @@
 namespace brimvel::hcp {
 
 LineExchange::LineExchange(std::string request, char longStart)
-    : request_(std::move(request)), longStart_(longStart) {}
+    : request_(std::move(request)), longStart_(longStart) {
+  // The command byte follows the start byte and the 1- or 2-byte length.
+  const std::size_t at = request_.empty() || request_[0] == kShortStart ? 2 : 3;
+  command_ = at < request_.size() ? static_cast<unsigned char>(request_[at]) : 0;
+}
 
 LineExchange::Output LineExchange::Feed(std::string_view bytes) {
   if (Done()) return {};
@@ -69,10 +73,13 @@ LineExchange::Output LineExchange::WaitStart() {
     Finish(51);
     return {};
   }
+  // The reply may have come in the same read: only the notice is dropped.
   empty_ = 1;
   passes_ = 0;
-  buffer_.clear();
-  return {{}, true};
+  buffer_.erase(0, 2);
+  Output out = WaitStart();
+  out.askForPaper = true;
+  return out;
 }
 
 LineExchange::Output LineExchange::Collect() {
@@ -92,6 +99,15 @@ LineExchange::Output LineExchange::Collect() {
     return {std::string(1, kNak), false};
   }
   const std::string body = frame.substr(head, n);  // command byte and data
+  const auto replyCommand = n > 0 ? static_cast<unsigned char>(body[0]) : 0;
+  if (replyCommand != command_ && !(n == 2 && replyCommand == kErrorReply)) {
+    // A late reply to an earlier command: taken off the line, never for this one.
+    buffer_.erase(0, whole);
+    state_ = State::WaitStart;
+    Output out = WaitStart();
+    out.send = std::string(1, kAck) + out.send;
+    return out;
+  }
   if (n == 2 && static_cast<unsigned char>(body[0]) == kErrorReply && body[1] != 0) {
     errSub_ = static_cast<unsigned char>(body[1]);
     Finish(51);

@@ -12,6 +12,8 @@
 //              sum are in; bytes after it are ignored. A good sum is answered
 //              with 0x06 (an error reply 7F <code> gives error 51), a wrong one
 //              with 0x0F and a fresh wait for the start (three wrong: 43).
+//              A whole reply to another command than the one sent (a late
+//              one) is acknowledged and passed over; the wait goes on.
 // 20 empty reads in WAIT-ACK (counted from the last sending) or in WAIT-START
 // and COLLECT together end it with 31, and so does a device that keeps
 // talking without anything awaited (kMaxPasses reads that brought bytes in
@@ -62,6 +64,7 @@ class LineExchange {
 
   std::string request_;
   char longStart_;
+  unsigned char command_ = 0;  // the command sent: only its reply is taken
   State state_ = State::WaitAck;
   std::string buffer_;
   int empty_ = 1;

@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace brimvel {
 namespace {
@@ -139,17 +142,119 @@ TEST_F(HcpReceiptTest, LaterReceiptsReuseArticlesAndCarryNewPrices) {
   EXPECT_EQ(programming, (std::vector<unsigned char>{0x0C, 0x0C, 0x0B}));
 }
 
-TEST_F(HcpReceiptTest, ARefusedArticleKeepsNoPluAndTheDeviceTotalIsDue) {
+// An article the device does not hold (refused, or without a device tax
+// group) would be missing from the receipt: nothing of it goes out, and the
+// cashier is told which article it is.
+TEST_F(HcpReceiptTest, AnArticleNotOnTheDeviceStopsTheReceiptBeforeAnythingIsSent) {
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('H4','T35',20,'') "
+                                  "on conflict (sifra) do update set fp_tarifa='';"
+                                  "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values "
+                                  "('H34D','3404','H34 Burek','KOM','H4',150);"));
+  const struct {
+    const char* name;
+    const char* sifra;
+    const char* naziv;
+    std::function<int(const Request&)> refuse;
+    std::vector<unsigned char> programmed;  // the programming commands sent
+  } cases[] = {
+      {"refused", "H34B", "H34 Sok",
+       [](const Request& r) { return r.command == 0x0C && r.data.find("Sok") != std::string::npos ? 19 : 0; },
+       {0x0C, 0x0C}},
+      {"no device tax group", "H34D", "H34 Burek", [](const Request&) { return 0; }, {0x0C}},
+  };
+  int doc = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
+    ASSERT_NO_FATAL_FAILURE(Connect({}));
+    device->refuse = c.refuse;
+    answers.boxes.clear();
+    const std::string dokId = "00125500000" + std::to_string(3 + doc++);
+    Document(dokId, {{"H34A", "1", 120}, {c.sifra, "1", 150}});
+    didizev::TType pay = Cash("270", "300");
+    EXPECT_TRUE(fp->Racun(nullptr, dokId, pay).IsNil());
+    EXPECT_EQ(device->Commands(), c.programmed);
+    EXPECT_TRUE(device->Sold().empty());
+    EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText(c.naziv));
+    fp->Close();
+  }
+}
+
+// The device took an article but its reply was lost, or a reply lost earlier
+// left the device holding the PLU the mirror never got: reading the article
+// back settles it. A PLU holding another article is not taken.
+TEST_F(HcpReceiptTest, AProgrammingReplyInDoubtIsSettledByReadingTheArticleBack) {
+  using Fate = HcpDevice::Fate;
+  const struct {
+    const char* name;
+    std::optional<hcp::testing::DeviceArticle> held;  // under PLU 1 before the sale
+    bool lost;
+    bool issued;
+  } cases[] = {
+      {"reply lost", std::nullopt, true, true},
+      {"held from a lost reply", hcp::testing::DeviceArticle{"H34 Kafa", 2, 12000}, false, true},
+      {"held at another price", hcp::testing::DeviceArticle{"H34 Kafa", 2, 11000}, false, false},
+      {"held under another name", hcp::testing::DeviceArticle{"Pivo", 2, 12000}, false, false},
+  };
+  int doc = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
+    ASSERT_NO_FATAL_FAILURE(Connect({}));
+    if (c.held) device->Program(1, *c.held);
+    if (c.lost) device->fate = [](const Request& r) { return r.command == 0x0C ? Fate::ReplyLost : Fate::Answer; };
+    const std::string dokId = "00125500002" + std::to_string(doc++);
+    Document(dokId, {{"H34A", "1", 120}});
+    didizev::TType pay = Cash("120", "120");
+    EXPECT_EQ(fp->Racun(nullptr, dokId, pay).IsNil(), !c.issued);
+    EXPECT_EQ(Mirror(), Value(c.issued ? "H34 Kafa/1/120.00/true" : "H34 Kafa/-/0.00/false"));
+    EXPECT_EQ(device->Payments(), (c.issued ? std::vector<Pay>{{12000, 0}} : std::vector<Pay>{}));
+    fp->Close();
+  }
+}
+
+// Racun hands the payment back only when the device took every line and the
+// payment and then holds no receipt open; at the first refusal it stops.
+TEST_F(HcpReceiptTest, OnlyAConfirmedCloseIsIssued) {
+  const struct {
+    const char* name;
+    std::function<int(const Request&)> refuse;
+    std::vector<Pay> payments;
+    bool open;
+  } cases[] = {
+      {"a line refused", [](const Request& r) { return r.command == 0x30 && r.data[0] == 2 ? 33 : 0; }, {}, true},
+      {"the payment refused", [](const Request& r) { return r.command == 0x33 ? 33 : 0; }, {}, true},
+      {"the state after the payment refused",
+       [n = 0](const Request& r) mutable { return r.command == 0x38 && ++n == 2 ? 33 : 0; }, {{30000, 0}}, false},
+  };
+  int doc = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
+    ASSERT_NO_FATAL_FAILURE(Connect({}));
+    const std::string dokId = "00125500003" + std::to_string(doc++);
+    Document(dokId, {{"H34A", "1", 120}, {"H34B", "1", 150}});
+    device->refuse = c.refuse;
+    didizev::TType pay = Cash("270", "300");
+    EXPECT_TRUE(fp->Racun(nullptr, dokId, pay).IsNil());
+    EXPECT_EQ(device->Payments(), c.payments);
+    EXPECT_EQ(device->ReceiptOpen(), c.open);
+    fp->Close();
+  }
+}
+
+// The device's total to the hundredth is what is due, and a return line is
+// taken off the receipt.
+TEST_F(HcpReceiptTest, TheDeviceTotalIsDueToTheHundredthAndAReturnIsVoided) {
   ASSERT_NO_FATAL_FAILURE(Connect({}));
-  device->refuse = [](const Request& r) { return r.command == 0x0C && r.data.find("Sok") != std::string::npos ? 19 : 0; };
-  Document("001255000003", {{"H34A", "1", 120}, {"H34B", "1", 150}});
-  didizev::TType pay = Cash("270", "300");
-  EXPECT_FALSE(fp->Racun(nullptr, "001255000003", pay).IsNil());
-  EXPECT_EQ(Mirror(), Value("H34 Kafa/1/120.00/true,H34 Sok/-/0.00/false"));
-  EXPECT_EQ(pay.Get("Izn").Number(), D("120"));  // only what the device billed
-  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{30000, 0}}));
-  ASSERT_EQ(answers.boxes.size(), 2u);  // the refused article, the refused line of PLU 0
-  EXPECT_EQ(answers.boxes[0].text, "(51) Fiskalni printer:\r\n(19) Baza artikala je puna");
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena) values "
+                                  "('H34','001255000040',1,'H34A',3,1.55),('H34','001255000040',2,'H34A',-2,1.55);"));
+  didizev::TType pay = Cash("1.55", "1.55");
+  EXPECT_FALSE(fp->Racun(nullptr, "001255000040", pay).IsNil());
+  EXPECT_EQ(pay.Get("Izn").Number(), D("1.55"));
+  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{155, 0}}));
+  EXPECT_EQ(device->Fiscalised(), (std::vector<std::string>{"155 2 155/0/0"}));
+  EXPECT_TRUE(answers.boxes.empty());
 }
 
 TEST_F(HcpReceiptTest, TheCorrectionDialogOpensUntilAPaymentIsConfirmed) {

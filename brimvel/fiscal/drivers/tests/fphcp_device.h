@@ -1,7 +1,11 @@
 // A stateful HCP printer for the driver's tests, to run behind a fake serial
 // device: it checks every request frame, keeps programmed articles and one
 // open receipt, answers with 0x06 and a reply frame, and can be told to
-// refuse a command with a device error or to fall silent.
+// refuse a command with a device error, to fall silent, to carry a command
+// out and lose or delay its reply, or to run out of paper. It records every
+// receipt it closed as "total lines cash/cheque/card" (hundredths, cash net
+// of the change). A void (32) takes a quantity of a PLU off the open receipt;
+// a receipt voided down to nothing is cancelled.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fphcp.h"
@@ -10,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +51,15 @@ class HcpDevice {
   std::function<int(const Request&)> refuse = [](const Request&) { return 0; };
   // After this many requests the device answers no more (0: never silent).
   int silentAfter = 0;
+  // What becomes of a request the device does not refuse.
+  enum class Fate { Answer, Silent, ReplyLost, ReplyLate };
+  std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
+  std::chrono::milliseconds lateBy{3000};
+  // The paper runs out at the n-th sale line (0: never); the line is carried
+  // out and answered with the status notice 07 00 alone, and every printing
+  // command after it is refused until paperOut is cleared.
+  int paperAfterLines = 0;
+  bool paperOut = false;
   int articlesPerReply = 2;
 
   // ---- what the test reads (after the driver's call returned) ----
@@ -75,6 +90,19 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     return open_;
   }
+  std::vector<std::string> Fiscalised() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return closed_;
+  }
+  // Healthy again: no faults, paper in, answering.
+  void Heal() {
+    std::lock_guard<std::mutex> l(lock_);
+    refuse = [](const Request&) { return 0; };
+    fate = [](const Request&) { return Fate::Answer; };
+    silentAfter = 0;
+    paperAfterLines = 0;
+    paperOut = false;
+  }
   void Program(std::uint64_t plu, DeviceArticle a) {
     std::lock_guard<std::mutex> l(lock_);
     articles_[plu] = std::move(a);
@@ -97,13 +125,57 @@ class HcpDevice {
     if (silentAfter > 0 && static_cast<int>(requests_.size()) > silentAfter) return {whole, {}};
     std::string reply;
     int code = refuse(r);
+    const Fate f = code == 0 ? fate(r) : Fate::Answer;
+    if (f == Fate::Silent) return {whole, {}};
+    const bool paperBefore = paperOut;
     if (code == 0) code = Run(r, reply);
+    if (f == Fate::ReplyLost) return {whole, {}};
     std::string answer(1, kAck);
-    if (code != 0)
+    if (!paperBefore && paperOut)
+      answer += std::string{kStatus, '\0'};  // carried out, and the paper is out
+    else if (code != 0)
       answer += BuildFrame(kErrorReply, std::string(1, static_cast<char>(code)), false, longStart_);
     else
       answer += BuildFrame(r.command, reply, reply.size() > 200, longStart_);
-    return {whole, {{answer}}};
+    return {whole, {{answer, f == Fate::ReplyLate ? lateBy : std::chrono::milliseconds(0)}}};
+  }
+
+  // A quantity of a PLU onto (sale) or off (void) the open receipt.
+  int SaleLine(std::string_view d, bool isVoid) {
+    auto a = articles_.find(ByteToNum(d.substr(0, 4)));
+    if (a == articles_.end()) return 18;
+    const std::uint64_t q = ByteToNum(d.substr(4, 4));
+    const std::uint64_t amount = (a->second.price * q + 500) / 1000;
+    if (isVoid) {
+      if (onReceipt_[a->first] < q || total_ < amount) return 18;
+      onReceipt_[a->first] -= q;
+      total_ -= amount;
+    } else {
+      sold_.emplace_back(a->first, q);
+      onReceipt_[a->first] += q;
+      total_ += amount;
+    }
+    ++lines_;
+    open_ = true;
+    bool empty = true;
+    for (const auto& [plu, left] : onReceipt_) empty = empty && left == 0;
+    if (empty) CloseReceipt(false);  // voided down to nothing: cancelled
+    if (paperAfterLines > 0 && ++linesTaken_ >= paperAfterLines) paperOut = true;
+    return 0;
+  }
+
+  void CloseReceipt(bool fiscal) {
+    if (fiscal) {
+      const std::uint64_t change = paid_ - total_;
+      closed_.push_back(std::to_string(total_) + " " + std::to_string(lines_) + " " +
+                        std::to_string(paidBy_[0] - change) + "/" + std::to_string(paidBy_[2]) + "/" +
+                        std::to_string(paidBy_[1]));
+    }
+    open_ = false;
+    paid_ = total_ = 0;
+    lines_ = 0;
+    paidBy_ = {};
+    onReceipt_.clear();
   }
 
   // The command's work; a device error code, or 0 with the reply data.
@@ -138,21 +210,19 @@ class HcpDevice {
         }
         return count == 0 ? 43 : 0;
       }
-      case 0x30: {
-        auto a = articles_.find(ByteToNum(d.substr(0, 4)));
-        if (a == articles_.end()) return 18;
-        const std::uint64_t q = ByteToNum(d.substr(4, 4));
-        sold_.emplace_back(a->first, q);
-        total_ += (a->second.price * q + 500) / 1000;
-        open_ = true;
-        return 0;
-      }
+      case 0x30:
+      case 0x32:
+        if (paperOut) return 218;
+        return SaleLine(d, r.command == 0x32);
       case 0x33: {
+        if (paperOut) return 218;
         if (!open_) return 38;
         const std::uint64_t amount = ByteToNum(d.substr(0, 8));
-        payments_.emplace_back(amount, static_cast<unsigned char>(d[8]));
+        const auto kind = static_cast<unsigned char>(d[8]);
+        payments_.emplace_back(amount, kind);
         paid_ += amount;
-        if (paid_ >= total_) open_ = false, paid_ = 0, total_ = 0;
+        paidBy_[kind % 3] += amount;
+        if (paid_ >= total_) CloseReceipt(true);
         return 0;
       }
       case 0x38:
@@ -181,6 +251,11 @@ class HcpDevice {
   std::vector<std::pair<std::uint64_t, int>> payments_;
   std::uint64_t total_ = 0, paid_ = 0;
   bool open_ = false;
+  int lines_ = 0;
+  int linesTaken_ = 0;
+  std::map<std::uint64_t, std::uint64_t> onReceipt_;  // PLU: thousandths on the open receipt
+  std::array<std::uint64_t, 3> paidBy_{};               // cash, card, cheque
+  std::vector<std::string> closed_;
 };
 
 // A driver of the model, open on a device model of the same model behind a

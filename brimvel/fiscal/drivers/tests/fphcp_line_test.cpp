@@ -64,7 +64,7 @@ TEST(HcpLine, AReplyOfAnyLengthIsReadAByteAtATime) {
     std::string data;
     for (std::size_t i = 0; i < size; ++i) data += static_cast<char>('A' + i % 26);
     std::vector<std::string> reads = {"z", std::string(1, kAck)};
-    for (const char c : Reply(0x20, data, true)) reads.emplace_back(1, c);
+    for (const char c : Reply(0x38, data, true)) reads.emplace_back(1, c);
     Feeder r;
     r.Feed(reads);
     ASSERT_TRUE(r.x.Done()) << size;
@@ -77,20 +77,20 @@ TEST(HcpLine, AReplyOfAnyLengthIsReadAByteAtATime) {
 TEST(HcpLine, ALongReplyHoldingShortStartBytesIsReadAsLong) {
   const std::string data = B({0x02, 0x02, 0x07, 0x09, 0x02});
   Feeder r;
-  r.Feed({"\x06" + Reply(0x13, data, true)});
+  r.Feed({"\x06" + Reply(0x38, data, true)});
   EXPECT_EQ(r.x.Error(), 0);
   EXPECT_EQ(r.x.Data(), data);
   // The model's own long start: 0x01 is a reply start only for the model that uses it.
   Feeder prima(kPrimaLongStart);
-  prima.Feed({"\x06" + Reply(0x13, data, true, kPrimaLongStart)});
+  prima.Feed({"\x06" + Reply(0x38, data, true, kPrimaLongStart)});
   EXPECT_EQ(prima.x.Data(), data);
   Feeder other;
-  other.Feed({"\x06" + Reply(0x13, "", true, kPrimaLongStart).substr(0, 3)}).Drain();
+  other.Feed({"\x06" + Reply(0x38, "", true, kPrimaLongStart).substr(0, 3)}).Drain();
   EXPECT_EQ(other.x.Error(), 31);
 }
 
 TEST(HcpLine, ControlBytesAndErrorsFollowTheTable) {
-  const std::string ok = Reply(0x02, "x");
+  const std::string ok = Reply(0x38, "x");
   const struct {
     const char* name;
     std::vector<std::string> chunks;
@@ -111,6 +111,10 @@ TEST(HcpLine, ControlBytesAndErrorsFollowTheTable) {
       {"7F with 0 is a normal reply", {"\x06" + Reply(0x7F, std::string(1, '\0'))}, 0, 0, "\x06", 0},
       {"stray byte after a good reply", {"\x06" + ok + "Q"}, 0, 0, "\x06", 0},
       {"bad sum twice then good", {"\x06" + ok.substr(0, 4) + "!!", B({0x02, 0x02, 0x02, 'x', 0x00, 0x00}), ok}, 0, 0, "\x0F\x0F\x06", 0},
+      {"status 0 and the reply in one read", {"\x06" + B({0x07, 0x00}) + ok}, 0, 0, "\x06", 1},
+      {"a reply to another command is passed over", {"\x06" + Reply(0x33, "") + "\x06", "", ok}, 0, 0, "\x06\x06", 0},
+      {"late replies only: no answer", {"\x06" + Reply(0x33, "") + Reply(0x30, "")}, 31, 0, "\x06\x06", 0},
+      {"a good frame with a wrong sum", {"\x06" + ok.substr(0, ok.size() - 1) + std::string(1, 0), "", ok}, 0, 0, "\x0F\x06", 0},
       {"bad sum three times", {"\x06\x02\x01\x02!!", "\x02\x01\x02!!", "\x02\x01\x02!!"}, 43, 0, "\x0F\x0F", 0},
   };
   for (const auto& c : cases) {
@@ -120,6 +124,22 @@ TEST(HcpLine, ControlBytesAndErrorsFollowTheTable) {
     EXPECT_EQ(r.x.ErrSub(), c.errSub) << c.name;
     EXPECT_EQ(r.sent, c.sent) << c.name;
     EXPECT_EQ(r.papers, c.papers) << c.name;
+  }
+}
+
+// A late reply holds the same kind of data as the awaited one: only the
+// command byte tells them apart, and the reply that shared a read with a
+// status notice is the answer.
+TEST(HcpLine, TheDataIsTheReplyToTheCommandSent) {
+  const std::string late = Reply(0x13, NumToByte(8, 999));
+  const std::string mine = Reply(0x38, NumToByte(8, 12345));
+  for (const auto& chunks : std::vector<std::vector<std::string>>{{"\x06" + late + "\x06" + mine},
+                                                                  {late + "\x06", mine},
+                                                                  {"\x06" + B({0x07, 0x00}) + mine}}) {
+    Feeder r;
+    r.Feed(chunks).Drain();
+    EXPECT_EQ(r.x.Error(), 0);
+    EXPECT_EQ(r.x.Data(), NumToByte(8, 12345));
   }
 }
 
@@ -139,7 +159,7 @@ TEST(HcpLine, SilenceAndEndlessChatterEndWithNoAnswer) {
   acked.Feed({"\x06"});
   for (int i = 0; i < 15; ++i) acked.x.Feed("");
   EXPECT_FALSE(acked.x.Done());
-  acked.Feed({Reply(0x02, "")});
+  acked.Feed({Reply(0x38, "")});
   EXPECT_EQ(acked.x.Error(), 0);
 
   Feeder chatter;

@@ -193,6 +193,27 @@ TEST_F(HcpDriverTest, FailuresAreShownWithTheirNumbers) {
   EXPECT_EQ(boxes.boxes.back().title, "Greška [TFpHcpP2DS:]");
 }
 
+// A reply that comes after the driver gave up on it is never taken for a
+// later command's, not even for the same command's.
+TEST_F(HcpDriverTest, ALateReplyIsNeverTakenForALaterCommand) {
+  using Fate = HcpDevice::Fate;
+  Connect();
+  device->Program(5, {"X", 0, 100});
+  ASSERT_TRUE(fp->TrsLine(5, D("1")));
+  device->fate = [n = 0](const Request& r) mutable { return r.command == 0x38 && ++n == 1 ? Fate::ReplyLate : Fate::Answer; };
+  EXPECT_FALSE(fp->TrsInfo());
+  EXPECT_EQ(fp->nError, 31);
+  // The next query is refused: the refusal is its answer, not the late state.
+  device->refuse = [](const Request& r) { return r.command == 0x38 ? 33 : 0; };
+  EXPECT_FALSE(fp->TrsInfo());
+  EXPECT_EQ(fp->nErrSub, 33);
+  device->refuse = [](const Request&) { return 0; };
+  const auto state = fp->TrsInfo();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->open);
+  EXPECT_EQ(state->amount, D("1.00"));
+}
+
 TEST_F(HcpDriverTest, NoticesAndOptions) {
   Connect();
   EXPECT_FALSE(fp->Letnje());

@@ -1,0 +1,128 @@
+// The fault table of the confirmed receipt road for the serial HCP driver and
+// its models, on the stateful HCP model. The device closes a receipt when it
+// is paid in full: the table's close is its payment.
+#include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/tests/fphcp_device.h"
+#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+
+#include <memory>
+
+namespace brimvel::testing {
+namespace {
+
+using hcp::testing::HcpDevice;
+using hcp::testing::Request;
+using Fate = HcpDevice::Fate;
+
+constexpr int kPort = 39;
+constexpr int kRefused = 33;  // a device error code
+
+bool SaleLine(const Request& r) { return r.command == 0x30 || r.command == 0x32; }
+
+// The n-th request of a command meets the fate.
+std::function<Fate(const Request&)> Nth(unsigned char command, int n, Fate fate) {
+  return [=, seen = 0](const Request& r) mutable { return r.command == command && ++seen == n ? fate : Fate::Answer; };
+}
+
+// Every receipt-state query once a line was sold meets the fate.
+std::function<Fate(const Request&)> StateAfterLines(Fate fate) {
+  return [=, sold = false](const Request& r) mutable {
+    sold = sold || SaleLine(r);
+    return sold && r.command == 0x38 ? fate : Fate::Answer;
+  };
+}
+
+class FaultyHcp : public FaultyDevice {
+ public:
+  std::unique_ptr<HcpDevice> model;
+
+  void Inject(RoadFault f) override {
+    HcpDevice& d = *model;
+    switch (f) {
+      case RoadFault::Clean:
+      case RoadFault::NoTaxGroup:
+        break;
+      case RoadFault::LineRefused:
+        d.refuse = [n = 0](const Request& r) mutable { return SaleLine(r) && ++n == 2 ? kRefused : 0; };
+        break;
+      case RoadFault::PluReplyLost:
+        d.fate = Nth(0x0C, 1, Fate::ReplyLost);
+        break;
+      case RoadFault::PaymentRefused:
+      case RoadFault::CloseRefused:
+        d.refuse = [done = false](const Request& r) mutable {
+          if (r.command != 0x33 || done) return 0;
+          done = true;
+          return kRefused;
+        };
+        break;
+      case RoadFault::PaymentSilent:
+      case RoadFault::CloseSilent:
+        d.fate = Nth(0x33, 1, Fate::Silent);
+        break;
+      case RoadFault::ClosedReplyLost:
+        d.fate = Nth(0x33, 1, Fate::ReplyLost);
+        break;
+      case RoadFault::CloseLate:
+        d.fate = Nth(0x33, 1, Fate::ReplyLate);
+        break;
+      case RoadFault::StateRefused:
+        d.refuse = [sold = false](const Request& r) mutable {
+          sold = sold || SaleLine(r);
+          return sold && r.command == 0x38 ? kRefused : 0;
+        };
+        break;
+      case RoadFault::StateSilent:
+        d.fate = StateAfterLines(Fate::Silent);
+        break;
+      case RoadFault::DeviceLost:
+      case RoadFault::Restarted:
+        d.fate = [n = 0, gone = false](const Request& r) mutable {
+          if (gone) return Fate::Silent;
+          gone = SaleLine(r) && ++n == 2;
+          return Fate::Answer;
+        };
+        break;
+      case RoadFault::PaperOutForever:
+        d.paperAfterLines = 2;
+        break;
+    }
+  }
+  void Heal() override { model->Heal(); }
+  std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
+};
+
+template <typename Driver>
+struct HcpRig {
+  FaultyHcp device;
+  std::unique_ptr<serial::testing::FakeDevice> fake;
+  std::unique_ptr<Driver> fp;
+
+  bool Start() {
+    fp = std::make_unique<Driver>();
+    device.model = std::make_unique<HcpDevice>(fp->model().longStart, fp->model().longArticleRecord);
+    fake = std::make_unique<serial::testing::FakeDevice>(device.model->Model());
+    if (!fake->Ok()) return false;
+    fake->UsePort(kPort);
+    return Open();
+  }
+  // A new driver object, as a program started again makes it.
+  bool Restart() {
+    Stop();
+    fp = std::make_unique<Driver>();
+    return Open();
+  }
+  void Stop() {
+    if (!fp) return;
+    if (fp->lConnected) fp->Close();
+    fp->Destroy();
+    fp.reset();
+  }
+  bool Open() { return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open(); }
+};
+
+using HcpRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpP2DS>, HcpRig<TFpHcpPrima>, HcpRig<TFpHcpSecunda>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Hcp, ReceiptFaultTest, HcpRigs);
+
+}  // namespace
+}  // namespace brimvel::testing
