@@ -89,8 +89,13 @@ function(pos_tests name)
   # test keeps its -O1, and the test files, most of the build, compile in about
   # two thirds of the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Test>:-O0>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*UnderEveryFault*"
     PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The drivers' fault tables walk two whole sales per fault on a device model
+  # with real serial and network timing: they run one at a time, so that a
+  # loaded machine does not push their waits past the drivers' time limits.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "*UnderEveryFault*"
+    PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}" RUN_SERIAL TRUE TIMEOUT 900)
 endfunction()
 
 # pos_program(<name> <main.cpp> LINK lib...): a program, once its entry point
