@@ -93,5 +93,14 @@ TEST_F(TouchTest, PopUpMenuRowsAreTallEnoughAndATouchPicksItsRow) {
   EXPECT_FALSE(menu.IsShown());
 }
 
+TEST_F(TouchTest, AnEmptyPopUpMenuDoesNotOpenAndTheNextTouchReachesTheWindow) {
+  Menu empty;
+  empty.PopUp(&pad, {20, 200});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(empty.IsShown());
+  finger.Tap(pad.Widget(), QPoint(40, 40));
+  EXPECT_EQ(onPad.clicks, 1);
+}
+
 }  // namespace
 }  // namespace gui
