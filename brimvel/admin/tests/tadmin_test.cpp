@@ -7,6 +7,7 @@
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/shell/tmain.h"
 #include "didizev/date.h"
+#include "platform/gui/tests/finger.h"
 #include "vistel/pickers/tdlgedt.h"
 
 namespace brimvel::admintest {
@@ -191,6 +192,30 @@ TEST_F(AdminTest, AdminEntryOpensTheMenu) {
   RunMainCommand(main, "ADMIN");
   EXPECT_EQ(shown, 1);
   main.Destroy();
+}
+
+// A kiosk till has no window manager and no keyboard: the menu is left by a
+// touch on its own close box, and Esc does the same.
+TEST_F(AdminTest, TheMenuIsLeftByATouchOnItsCloseBoxOrByEsc) {
+  const std::vector<std::pair<const char*, std::function<void(TAdmin&)>>> ways = {
+      {"touch", [](TAdmin& m) { gui::test::Finger().Tap(m.CloseBox()); }},
+      {"Esc", [](TAdmin& m) { QTest::keyClick(m.Lst->Widget(), Qt::Key_Escape); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    int shown = 0;
+    ShowWatcher watcher("TAdmin", [&shown, leave](gui::Window& w) {
+      ++shown;
+      auto& menu = static_cast<TAdmin&>(w);
+      ASSERT_NE(menu.CloseBox(), nullptr);
+      Later([&menu, leave] { leave(menu); });
+    });
+    TMain main;
+    ASSERT_TRUE(main.Create());
+    RunMainCommand(main, "ADMIN");
+    EXPECT_EQ(shown, 1);
+    main.Destroy();
+  }
 }
 
 TEST(AdminLogic, OwnOutletIsCutOrPaddedToTwentyFiveCharacters) {
