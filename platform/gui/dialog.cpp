@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace gui {
@@ -123,10 +124,14 @@ void Dialog::PlaceCloseBox() {
   closeBox_->show();
 }
 
+// Esc that a control let through closes later, once what the control posted
+// has run: a control that already closed the dialog on its own Esc has had
+// its say, and the close is made only once.
 bool Dialog::HandleKey(long key) {
-  // A control that already ended the run with its own Esc has had its say.
-  if (KeyBoard || key != Key::Esc || !closeBox_ || (loop_ && IsSet(result_))) return Window::HandleKey(key);
-  PostAppEvent(Event::Close, {}, {}, this);
+  if (KeyBoard || key != Key::Esc || !closeBox_) return Window::HandleKey(key);
+  QTimer::singleShot(0, widget_, [this] {
+    if (IsVisible() && !(loop_ && IsSet(result_))) CloseRequested();
+  });
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Touches as the window system delivers them: quick touches on one window,
 // and the second touch of a double tap after the first closed a dialog.
+#include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/menu.h"
@@ -154,6 +155,15 @@ TEST_F(CloseBoxTest, EscOnAControlIsTheSameCloseUnlessTheDialogTakesKeysItself) 
   EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(2L));
   EXPECT_EQ(closes, 1);
 
+  // A control that closes the dialog on its own Esc: one close, not two.
+  button.KeyBoard = [&box](long key) {
+    if (key == Key::Esc) PostAppEvent(Event::Close, {}, {}, &box);
+  };
+  EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(2L));
+  QApplication::processEvents();
+  EXPECT_EQ(closes, 2);
+  button.KeyBoard = nullptr;
+
   // A dialog with its own key handling decides about Esc itself.
   std::vector<long> keys;
   box.KeyBoard = [&](long key) {
@@ -161,7 +171,7 @@ TEST_F(CloseBoxTest, EscOnAControlIsTheSameCloseUnlessTheDialogTakesKeysItself) 
     if (key == Key::Esc) box.SetModalResult(3L);
   };
   EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(3L));
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(closes, 2);
   EXPECT_EQ(keys, std::vector<long>{Key::Esc});
 }
 
