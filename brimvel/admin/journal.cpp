@@ -3,6 +3,7 @@
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/fiscal/placing.h"
 #include "brimvel/receipts/controls.h"
+#include "brimvel/reports/reportmarks.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
@@ -20,6 +21,7 @@ using didizev::Value;
 
 constexpr const char* kDayStart = "00:00:00";
 constexpr const char* kDayEnd = "23:59:59";
+constexpr const char* kAllCashiers = "**";
 
 const gui::PresParams kCheckLook{{gui::Pp::Font, std::string("8.Ms Sans Serif Bold")},
                                  {gui::Pp::Background, gui::Colour::PaleGrey}};
@@ -76,12 +78,19 @@ void TJournal::StartQuery(didizev::TQuery& query) {
   query.Set("Fp", Value(didizev::Decimal(1)));
 }
 
-void TJournal::LoadFilters() {
+// The administrator has no receipts of his own and the cashier list leaves
+// him out: he opens on every cashier's. A user the list has no entry for
+// finds "** Svi Kasiri" there rather than an empty field.
+bool TJournal::LoadFilters() {
   LstKasiri->SetData(Value(UserCode()));
+  if (LstKasiri->GetData().IsNil()) LstKasiri->SetData(Value(kAllCashiers), false);
+  const bool mine = UserCode() != kAdminCode;
+  ChkMoji->SetData(mine ? 1 : 0);
   EdtVremeOd->SetData(Value(kDayStart));
   EdtVremeDo->SetData(Value(kDayEnd));
-  SamoMoji(true);
+  SamoMoji(mine);
   SamoDanasnji(true);
+  return !mine;
 }
 
 void TJournal::ReadFilters(didizev::TQuery& query) {

@@ -57,7 +57,8 @@ class TJournal : public gui::Dialog {
   void StartQuery(didizev::TQuery& query);
   // The cashier list filled, the user's entry chosen, the times set, both
   // boxes' effects applied.
-  void LoadFilters();
+  // Sets the filters' start; true when they differ from the start query's.
+  bool LoadFilters();
   // Cashier and period from the controls into the query.
   void ReadFilters(didizev::TQuery& query);
 

@@ -52,8 +52,10 @@ bool TBlagajna::Create() {
 }
 
 void TBlagajna::OnFormLoad() {
-  LoadFilters();
-  Suma();
+  if (LoadFilters())
+    Primeni();
+  else
+    Suma();
 }
 
 void TBlagajna::Primeni() {

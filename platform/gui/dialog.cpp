@@ -2,13 +2,17 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/private/paintwidget.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace gui {
@@ -24,6 +28,43 @@ DrawingArea::DrawingArea(Window* dialog)
     : Window(dialog, nullptr, {0, 0}, dialog->ClientSize(), {}, true) {}
 
 QWidget* DrawingArea::MakeWidget(QWidget*) { return new PaintWidget(this, Parent()->Widget()); }
+
+// ---- close box ----
+
+namespace {
+
+// Posts the close request rather than making it: the close may destroy the
+// dialog, and with it this widget, inside the touch's own handling.
+class CloseBoxWidget : public QWidget {
+ public:
+  CloseBoxWidget(Dialog* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
+    setFixedSize(Dialog::kCloseBoxPixels, Dialog::kCloseBoxPixels);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName("Zatvori");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x9c, 0x10, 0x10));  // white on this red: 8:1
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    const int m = width() / 4;
+    p.drawLine(m, m, width() - m, height() - m);
+    p.drawLine(width() - m, m, m, height() - m);
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+      PostAppEvent(Event::Close, {}, {}, dialog_);
+  }
+
+ private:
+  Dialog* dialog_;
+};
+
+}  // namespace
 
 // ---- dialog ----
 
@@ -65,6 +106,35 @@ void Dialog::Destroy() {
   Window::Destroy();
 }
 
+void Dialog::Show() {
+  Window::Show();
+  PlaceCloseBox();  // above the controls made since
+}
+
+void Dialog::PlaceCloseBox() {
+  QWidget* area = area_->Widget();
+  if (!area) return;
+  if (!(TitleBar && SysMenu)) {
+    delete closeBox_.data();
+    return;
+  }
+  if (!closeBox_) closeBox_ = new CloseBoxWidget(this, area);
+  closeBox_->move(Pixel(ClientSize().width) - kCloseBoxPixels, 0);
+  closeBox_->raise();
+  closeBox_->show();
+}
+
+// Esc that a control let through closes later, once what the control posted
+// has run: a control that already closed the dialog on its own Esc has had
+// its say, and the close is made only once.
+bool Dialog::HandleKey(long key) {
+  if (KeyBoard || key != Key::Esc || !closeBox_) return Window::HandleKey(key);
+  QTimer::singleShot(0, widget_, [this] {
+    if (IsVisible() && !(loop_ && IsSet(result_))) CloseRequested();
+  });
+  return true;
+}
+
 void Dialog::Hide() {
   Window::Hide();
   if (loop_) loop_->quit();
@@ -73,6 +143,7 @@ void Dialog::Hide() {
 void Dialog::Configure() {
   if (!widget_) return;
   ApplyFlags();
+  PlaceCloseBox();
   widget_->setWindowTitle(QString::fromStdString(Title));
   if (Icon != 0) widget_->setWindowIcon(QIcon(QPixmap::fromImage(Picture(PictureKind::Icon, Icon))));
   ApplyGeometry();
@@ -109,7 +180,10 @@ void Dialog::ApplyGeometry() {
   area_->ApplyGeometry();
 }
 
-void Dialog::OnResized(Size, Size) { area_->SetSize(ClientSize()); }
+void Dialog::OnResized(Size, Size) {
+  area_->SetSize(ClientSize());
+  if (closeBox_) PlaceCloseBox();
+}
 
 void Dialog::QtResized() {
   if (!widget_) return;
@@ -154,6 +228,7 @@ ModalValue Dialog::ShowModal(Window* focus) {
     widget_->setWindowModality(Qt::ApplicationModal);
     Show();
   }
+  if (closeBox_) closeBox_->raise();
   if (QGuiApplication::platformName() != "offscreen") widget_->raise();
   widget_->activateWindow();
   SetAppFocus(focus ? focus : static_cast<Window*>(area_.get()));

@@ -13,6 +13,12 @@
 // dialog is hidden afterwards, not destroyed, and the focus goes back where
 // it was. AppEventLoop is the main window's loop: the same run without
 // modality and without hiding.
+//
+// A dialog with a title bar and a system menu also draws its close box
+// inside the window, finger-sized, in the top right corner of the drawing
+// area above its controls: a kiosk till has no window manager to draw one.
+// Touching it, or Esc reaching a dialog that has no KeyBoard callback of its
+// own, is the same close request the title bar's close box makes.
 #pragma once
 
 #include "platform/gui/window.h"
@@ -72,6 +78,7 @@ class Dialog : public Window {
 
   bool Create() override;
   void Destroy() override;
+  void Show() override;
   void Hide() override;
 
   // ---- modal run ----
@@ -79,6 +86,9 @@ class Dialog : public Window {
   const ModalValue& ModalResult() const { return result_; }
   void SetModalResult(ModalValue value);
   bool IsModal() const { return loop_ != nullptr; }
+  // The close box inside the window; null when the dialog has none.
+  QWidget* CloseBox() const { return closeBox_; }
+  static constexpr int kCloseBoxPixels = 40;
   // Runs events until the result is set, without modality (the main window).
   // It also ends when the dialog is not visible, unless `whileHidden`: then
   // a dialog that is never shown runs until its result is set.
@@ -90,14 +100,17 @@ class Dialog : public Window {
   void OnResized(Size oldSize, Size newSize) override;
   void QtResized() override;
   void CloseRequested() override;
+  bool HandleKey(long key) override;
 
  private:
   void RunLoop(bool whileHidden = false);
+  void PlaceCloseBox();
   void ApplyFlags();
 
   std::unique_ptr<DrawingArea> area_;
   ModalValue result_ = 0L;
   QEventLoop* loop_ = nullptr;
+  QPointer<QWidget> closeBox_;
 };
 
 }  // namespace gui

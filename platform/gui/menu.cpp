@@ -63,6 +63,7 @@ void Menu::Build() {
 }
 
 void Menu::PopUp(Window* at, Point pos) {
+  if (ItemCount() == 0) return;  // an empty pop-up shows nothing and still takes the next touch
   Build();
   QPoint global(0, 0);
   if (at && at->Widget()) {

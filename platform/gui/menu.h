@@ -4,7 +4,7 @@
 // Rows are at least kTouchRowHeight high, for a finger.
 // PopUp opens the menu at a y-up position of a window and returns at once;
 // the chosen item's action runs when the user picks it (Select does the same
-// for a test or a key handler).
+// for a test or a key handler). A menu without items does not open.
 #pragma once
 
 #include "platform/gui/geometry.h"

@@ -12,6 +12,7 @@
 #include "didizev/registry.h"
 #include "didizev/regstore.h"
 #include "sqlgate/tpostgre.h"
+#include "platform/gui/tests/finger.h"
 #include "vistel/pickers/tdlgedt.h"
 
 #include <filesystem>
@@ -244,6 +245,30 @@ TEST_F(AdminTest, ServerAndSynchronisationRowsOpenTheirDialogs) {
   sqlgate::oPg = nullptr;
   didizev::SetDefaultRegistryStore(nullptr);
   std::filesystem::remove_all(root);
+}
+
+// A kiosk till has no window manager and no keyboard: the menu is left by a
+// touch on its own close box, and Esc does the same.
+TEST_F(AdminTest, TheMenuIsLeftByATouchOnItsCloseBoxOrByEsc) {
+  const std::vector<std::pair<const char*, std::function<void(TAdmin&)>>> ways = {
+      {"touch", [](TAdmin& m) { gui::test::Finger().Tap(m.CloseBox()); }},
+      {"Esc", [](TAdmin& m) { QTest::keyClick(m.Lst->Widget(), Qt::Key_Escape); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    int shown = 0;
+    ShowWatcher watcher("TAdmin", [&shown, leave](gui::Window& w) {
+      ++shown;
+      auto& menu = static_cast<TAdmin&>(w);
+      ASSERT_NE(menu.CloseBox(), nullptr);
+      Later([&menu, leave] { leave(menu); });
+    });
+    TMain main;
+    ASSERT_TRUE(main.Create());
+    RunMainCommand(main, "ADMIN");
+    EXPECT_EQ(shown, 1);
+    main.Destroy();
+  }
 }
 
 TEST(AdminLogic, OwnOutletIsCutOrPaddedToTwentyFiveCharacters) {

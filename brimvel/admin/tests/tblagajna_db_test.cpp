@@ -69,6 +69,17 @@ TEST_F(BlagajnaTest, OpensOnTheUsersFiscalReceiptsOfTodayWithCashAsTheRest) {
   EXPECT_EQ(Footer()[0], "3");
 }
 
+TEST_F(BlagajnaTest, TheAdministratorOpensOnEveryCashiersReceipts) {
+  Doc("000001", "S", "0291", Today("08:00:00"));
+  Doc("000002", "S", "0292", Today("09:00:00"));
+  SysUsr().Set("Sifra", "000000");
+  Open();
+  EXPECT_EQ(dlg->ChkMoji->GetData(), 0);
+  EXPECT_TRUE(dlg->LstKasiri->IsEnabled());
+  EXPECT_EQ(dlg->LstKasiri->GetData(), Value("**"));
+  EXPECT_EQ(Footer()[0], "2");
+}
+
 TEST_F(BlagajnaTest, CashierAndPeriodChangeOnlyThroughTheSearchAndCompareWholeCodes) {
   Doc("000001", "S", "0291", Today("08:00:00"));
   Doc("000002", "S", "02915", Today("09:00:00"));

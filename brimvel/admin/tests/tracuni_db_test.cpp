@@ -81,6 +81,16 @@ TEST_F(RacuniTest, OpensOnTodaysFiscalReceiptsOfTypeSOfTheUserNewestFirst) {
   EXPECT_EQ(Listed().size(), 4u);
 }
 
+TEST_F(RacuniTest, TheAdministratorOpensOnEveryCashiersReceipts) {
+  Doc("000001", "S", "0291", Today("08:00:00"));
+  Doc("000002", "S", "0292", Today("09:00:00"));
+  SysUsr().Set("Sifra", "000000");
+  Open();
+  EXPECT_EQ(dlg->ChkMoji->GetData(), 0);
+  EXPECT_EQ(dlg->LstKasiri->GetData(), Value("**"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"000002", "000001"}));
+}
+
 TEST_F(RacuniTest, MarksFollowTheKeysKeepTheCursorAndTheMarkedTypePReprintsThem) {
   const std::string a = Doc("000001", "P", "0291", Today("08:00:00"));
   const std::string b = Doc("000002", "S", "0291", Today("09:00:00"));

@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "didizev/text.h"
+#include "platform/gui/tests/finger.h"
 
 #include <QLineEdit>
 
@@ -324,6 +325,16 @@ TEST_F(PostavkaTest, FailedSaveSaysWhyAndTakesNothing) {
   ASSERT_EQ(Messages(), std::vector<std::string>{"Postavka neuspešno upisana."});
   EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Warning);
   EXPECT_TRUE(SysPos().Get("Kli_Sifra").IsNil());
+}
+
+TEST_F(PostavkaTest, ATouchOnTheCloseBoxInsideTheWindowSavesAsTheTitleBarsCloseDoes) {
+  TPostavka& d = Open();
+  d.EdtFrmNaziv->SetData("Na dodir");
+  d.Show();
+  ASSERT_NE(d.CloseBox(), nullptr);
+  gui::test::Finger().Tap(d.CloseBox());
+  gui::ProcessEvents();
+  EXPECT_EQ(Row().Get("kli_naziv"), Value(PadR("Na dodir", 40)));
 }
 
 TEST_F(PostavkaTest, MasterSwitchDecidesWhichFramesTakeInput) {

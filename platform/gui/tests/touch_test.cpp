@@ -1,6 +1,8 @@
 // Touches as the window system delivers them: quick touches on one window,
 // and the second touch of a double tap after the first closed a dialog.
+#include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
@@ -91,6 +93,105 @@ TEST_F(TouchTest, PopUpMenuRowsAreTallEnoughAndATouchPicksItsRow) {
   QApplication::processEvents();
   EXPECT_EQ(picked, std::vector<int>{2});
   EXPECT_FALSE(menu.IsShown());
+}
+
+TEST_F(TouchTest, AnEmptyPopUpMenuDoesNotOpenAndTheNextTouchReachesTheWindow) {
+  Menu empty;
+  empty.PopUp(&pad, {20, 200});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(empty.IsShown());
+  finger.Tap(pad.Widget(), QPoint(40, 40));
+  EXPECT_EQ(onPad.clicks, 1);
+}
+
+// The close box a kiosk till without a window manager still needs: inside
+// the window, finger-sized, above the controls, and the same close request
+// as the title bar's.
+class CloseBoxTest : public TouchTest {
+ protected:
+  void Make(Dialog& box) {
+    ASSERT_TRUE(box.Create());
+    box.Close = [this, &box] {
+      ++closes;
+      box.SetModalResult(2L);
+    };
+  }
+  ModalValue RunWith(Dialog& box, const std::function<void()>& touch) {
+    QTimer::singleShot(0, touch);
+    return box.ShowModal();
+  }
+  int closes = 0;
+};
+
+TEST_F(CloseBoxTest, ATouchOnTheCloseBoxAboveTheControlsClosesTheDialog) {
+  Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+  PushButton under(&box, nullptr, {0, 0}, {292, 170});  // covers the whole drawing area
+  Make(box);
+  ASSERT_TRUE(under.Create());
+  int pressed = 0;
+  under.Activate = [&pressed] { ++pressed; };
+  ASSERT_NE(box.CloseBox(), nullptr);
+  EXPECT_GE(box.CloseBox()->height(), 40);
+  EXPECT_GE(box.CloseBox()->width(), 40);
+  const ModalValue result = RunWith(box, [&] {
+    QWidget* close = box.CloseBox();
+    QWidget* area = box.drawingArea()->Widget();
+    // Inside the drawing area, at its top right corner, on top of the button.
+    EXPECT_EQ(close->geometry().right(), area->width() - 1);
+    EXPECT_EQ(close->geometry().top(), 0);
+    EXPECT_EQ(area->childAt(close->geometry().center()), close);
+    finger.Tap(close);
+  });
+  EXPECT_EQ(result, ModalValue(2L));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(CloseBoxTest, EscOnAControlIsTheSameCloseUnlessTheDialogTakesKeysItself) {
+  Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+  PushButton button(&box, nullptr, {10, 10}, {120, 40});
+  Make(box);
+  ASSERT_TRUE(button.Create());
+  EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(2L));
+  EXPECT_EQ(closes, 1);
+
+  // A control that closes the dialog on its own Esc: one close, not two.
+  button.KeyBoard = [&box](long key) {
+    if (key == Key::Esc) PostAppEvent(Event::Close, {}, {}, &box);
+  };
+  EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(2L));
+  QApplication::processEvents();
+  EXPECT_EQ(closes, 2);
+  button.KeyBoard = nullptr;
+
+  // A dialog with its own key handling decides about Esc itself.
+  std::vector<long> keys;
+  box.KeyBoard = [&](long key) {
+    keys.push_back(key);
+    if (key == Key::Esc) box.SetModalResult(3L);
+  };
+  EXPECT_EQ(RunWith(box, [&] { QTest::keyClick(button.Widget(), Qt::Key_Escape); }), ModalValue(3L));
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(keys, std::vector<long>{Key::Esc});
+}
+
+TEST_F(CloseBoxTest, OnlyADialogWithATitleBarAndASystemMenuHasOne) {
+  struct Case {
+    bool titleBar, sysMenu, has;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, false, false}}) {
+    Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+    box.TitleBar = c.titleBar;
+    box.SysMenu = c.sysMenu;
+    ASSERT_TRUE(box.Create());
+    EXPECT_EQ(box.CloseBox() != nullptr, c.has) << c.titleBar << c.sysMenu;
+  }
+  // Settings changed on a created dialog take the box away.
+  Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+  ASSERT_TRUE(box.Create());
+  box.SysMenu = false;
+  box.Configure();
+  EXPECT_EQ(box.CloseBox(), nullptr);
 }
 
 }  // namespace
