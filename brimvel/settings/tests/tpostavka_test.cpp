@@ -334,7 +334,7 @@ TEST_F(PostavkaTest, ATouchOnTheCloseBoxInsideTheWindowSavesAsTheTitleBarsCloseD
   ASSERT_NE(d.CloseBox(), nullptr);
   gui::test::Finger().Tap(d.CloseBox());
   gui::ProcessEvents();
-  EXPECT_EQ(Row().Get("kli_naziv"), Value(PadR("Na dodir", 40)));
+  EXPECT_EQ(Row().Get("kli_naziv"), Value("Na dodir"));
 }
 
 TEST_F(PostavkaTest, MasterSwitchDecidesWhichFramesTakeInput) {
