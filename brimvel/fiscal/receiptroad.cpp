@@ -88,6 +88,12 @@ std::vector<Pending> PendingReceipts() {
 // The device's word after the step taken: open receipts stay Open.
 Verdict Ask(TFpDriver& fp, PendingStep step) { return Judge(step, fp.ReceiptState()); }
 
+
+// A voided receipt is not issued once the device holds none open; else the
+// device left it in doubt.
+Verdict AfterVoid(TFpDriver& fp) {
+  return Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+}
 // Sells the lines the device is missing; false when it holds other lines or
 // refused one.
 bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Decimal& onDevice) {
@@ -139,7 +145,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
     v = Judge(p.step, state);
     if (v == Verdict::Open) {
       if (fp.VoidReceipt())
-        v = Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+        v = AfterVoid(fp);
       else
         v = Finish(fp, parent, p, *state);
     }
@@ -194,8 +200,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && step == PendingStep::Closing) return FiscalResult::Issued;
   Verdict v = Ask(fp, step);
-  if (v == Verdict::Open && fp.VoidReceipt())
-    v = Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+  if (v == Verdict::Open && fp.VoidReceipt()) v = AfterVoid(fp);
   if (v == Verdict::Issued) return FiscalResult::Issued;
   return v == Verdict::NotIssued ? FiscalResult::NotIssued : FiscalResult::Pending;
 }
