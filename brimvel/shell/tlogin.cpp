@@ -96,6 +96,7 @@ TLogIn::TLogIn(gui::Window* parent, gui::Window* owner, std::optional<gui::Point
       gui::PresParams{{Background, gui::Colour::ButtonFace}, {Foreground, gui::Colour::ButtonText},
                       {Font, std::string("8.MS Sans Serif")}});
   BtnCancel->SetCaption("Odustani");
+  BtnCancel->Cancel = true;  // the way out by touch: no close box over the keypad
   BtnCancel->SetTabStop(true);
   BtnCancel->Activate = [this] { SetModalResult(2L); };
 }

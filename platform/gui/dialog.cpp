@@ -4,6 +4,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
+#include "platform/gui/pushbutton.h"
 #include "platform/gui/private/paintwidget.h"
 
 #include <QEventLoop>
@@ -64,6 +65,16 @@ class CloseBoxWidget : public QWidget {
   Dialog* dialog_;
 };
 
+// A dialog with a cancel button of its own is already left by touch; a close
+// box there would only hide what lies in its corner (the login keypad's key).
+bool HasCancelButton(Window* area) {
+  for (Window* child : area->Children()) {
+    const auto* button = dynamic_cast<const PushButton*>(child);
+    if (button && button->Cancel) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- dialog ----
@@ -114,7 +125,7 @@ void Dialog::Show() {
 void Dialog::PlaceCloseBox() {
   QWidget* area = area_->Widget();
   if (!area) return;
-  if (!(TitleBar && SysMenu)) {
+  if (!(TitleBar && SysMenu) || HasCancelButton(area_.get())) {
     delete closeBox_.data();
     return;
   }

@@ -165,6 +165,20 @@ TEST_F(LoginTest, FingerOnTheKeypadLogsInWithOneEnt) {
   EXPECT_EQ(SysUsr().Get("sifra").Text(), "T16");
 }
 
+// "Odustani" is the way out by touch, so no close box may lie over a key.
+TEST_F(LoginTest, EveryKeypadKeyLiesOpenToAFinger) {
+  std::vector<std::string> covered;
+  Run([&] {
+    QWidget* top = dlg.Widget();
+    for (gui::PushButton* b : dlg.oKeyb->Keys()) {
+      const QPoint centre = top->mapFromGlobal(b->Widget()->mapToGlobal(b->Widget()->rect().center()));
+      if (top->childAt(centre) != b->Widget()) covered.push_back(TKeybNum::KeyText(*b));
+    }
+    dlg.SetModalResult(2L);
+  });
+  EXPECT_EQ(covered, std::vector<std::string>{});
+}
+
 TEST_F(LoginTest, EscInThePasswordFieldLeavesTheDialog) {
   const auto result = Run([&] {
     gui::test::Finger().Tap(*dlg.EdtPass);

@@ -186,6 +186,15 @@ TEST_F(CloseBoxTest, OnlyADialogWithATitleBarAndASystemMenuHasOne) {
     ASSERT_TRUE(box.Create());
     EXPECT_EQ(box.CloseBox() != nullptr, c.has) << c.titleBar << c.sysMenu;
   }
+  // A dialog with a cancel button of its own needs none.
+  {
+    Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+    PushButton cancel(&box, nullptr, {10, 10}, {120, 40});
+    cancel.Cancel = true;
+    ASSERT_TRUE(box.Create() && cancel.Create());
+    box.Show();
+    EXPECT_EQ(box.CloseBox(), nullptr);
+  }
   // Settings changed on a created dialog take the box away.
   Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
   ASSERT_TRUE(box.Create());
