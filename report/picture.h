@@ -9,7 +9,7 @@
 // as text ("@R XXXX-XX-XX"). SQL NULL prints as nothing under every picture.
 #pragma once
 
-#include "rows.h"
+#include "report/rows.h"
 
 #include <optional>
 #include <string>

@@ -27,8 +27,8 @@
 // parameter not given or a bytea text that is not hex leave the box empty.
 #pragma once
 
-#include "rows.h"
-#include "template.h"
+#include "report/rows.h"
+#include "report/template.h"
 
 #include <map>
 #include <memory>

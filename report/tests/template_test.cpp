@@ -1,4 +1,4 @@
-#include "platform/report/template.h"
+#include "report/template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/report/rows.h"
+#include "report/rows.h"
 
 #include <gtest/gtest.h>
 

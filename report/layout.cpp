@@ -1,6 +1,6 @@
-#include "layout.h"
+#include "report/layout.h"
 
-#include "picture.h"
+#include "report/picture.h"
 
 #include "didizev/decimal.h"
 

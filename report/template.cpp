@@ -1,6 +1,6 @@
-#include "template.h"
+#include "report/template.h"
 
-#include "picture.h"
+#include "report/picture.h"
 
 #include <nlohmann/json.hpp>
 

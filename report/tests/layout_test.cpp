@@ -1,4 +1,4 @@
-#include "platform/report/layout.h"
+#include "report/layout.h"
 
 #include "fixture.h"
 

@@ -1,4 +1,4 @@
-#include "pg_source.h"
+#include "report/pg_source.h"
 
 #include "sqlgate/libpq_binding.h"
 #include "sqlgate/tresult.h"

@@ -1,4 +1,4 @@
-#include "platform/report/picture.h"
+#include "report/picture.h"
 
 #include <gtest/gtest.h>
 

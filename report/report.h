@@ -5,10 +5,10 @@
 // nothing is thrown and no file is left behind on failure.
 #pragma once
 
-#include "layout.h"
-#include "pdf.h"
-#include "rows.h"
-#include "template.h"
+#include "report/layout.h"
+#include "report/pdf.h"
+#include "report/rows.h"
+#include "report/template.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // is shown here.
 #pragma once
 
-#include "rows.h"
+#include "report/rows.h"
 
 #include "sqlgate/tpostgre.h"
 

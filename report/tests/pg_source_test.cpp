@@ -1,5 +1,5 @@
-#include "platform/report/pg_source.h"
-#include "platform/report/picture.h"
+#include "report/pg_source.h"
+#include "report/picture.h"
 
 #include "sqlgate/tests/pg_fixture.h"
 

@@ -1,7 +1,7 @@
 // A small receipt-list template and rows for the report tests.
 #pragma once
 
-#include "platform/report/layout.h"
+#include "report/layout.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 // parameter, a failing query).
 #pragma once
 
-#include "rows.h"
+#include "report/rows.h"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "pdf.h"
+#include "report/pdf.h"
 
 #include <QFont>
 #include <QImage>

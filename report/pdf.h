@@ -7,7 +7,7 @@
 // Both need a QGuiApplication.
 #pragma once
 
-#include "layout.h"
+#include "report/layout.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include "platform/report/report.h"
+#include "report/report.h"
 
 #include "fixture.h"
 
