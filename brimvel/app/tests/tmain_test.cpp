@@ -1,7 +1,7 @@
 // The main window, run offscreen: its options menu as the settings make it,
 // the command a menu entry hands on, and the end of the program.
+#include "brimvel/app/tmain.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/tmain.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The statements of a start-up, from the program's first step until the
 // waiter's login window is on screen after "Prodaja", counted in the server's
 // statement log on the demo restaurant.
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/tests/fresh_database.h"
 #include "brimvel/tests/instant_clock.h"
 #include "brimvel/tests/show_watcher.h"

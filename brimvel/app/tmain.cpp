@@ -1,4 +1,4 @@
-#include "brimvel/shell/tmain.h"
+#include "brimvel/app/tmain.h"
 
 #include "brimvel/admin/fpkomande.h"
 #include "brimvel/admin/izvestaji.h"

@@ -1,8 +1,9 @@
-#include "brimvel/shell/startup.h"
+#include "brimvel/app/startup.h"
 
+#include "brimvel/admin/reportrun.h"
+#include "brimvel/app/appinit.h"
 #include "brimvel/settings/postavka_rules.h"
 #include "brimvel/settings/tpostavka.h"
-#include "brimvel/shell/appinit.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
@@ -123,6 +124,7 @@ bool APPCONFIG() {
 
 bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDisplay& mainDisplay) {
   Exit() = 0;
+  InstallReportRunner();
   APPINIT();
   SysApp().Set("Gradient", GradientFromArg(arg.empty() ? "False" : arg));
   if (!oPg) DBESYS();

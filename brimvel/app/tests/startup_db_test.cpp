@@ -1,7 +1,9 @@
 // Start-up against the test cluster: the year's row and schema, the settings
-// row into SysPos, the settings dialog for unset codes, a refused connection.
+// row into SysPos, the settings dialog for unset codes, a refused connection,
+// the report runner.
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/app/startup.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
@@ -119,6 +121,27 @@ TEST_F(StartupDbTest, RefusedConnectionShowsTheBoxAndRunsNothing) {
   EXPECT_EQ(settingsOpened, 0);
   APPEXIT();
   sqlgate::oPg = pg;
+}
+
+// Reports go to the program's runner from the start-up on, even one that
+// cannot reach the database; before it they are not available.
+TEST_F(StartupDbTest, ReportsGoToTheProgramsRunnerFromTheStartUpOn) {
+  const ReportRunner before = SetReportRunner({});
+  auto params = sqlgate::builtInConnParams();
+  for (auto& [k, v] : params) {
+    if (k == "user") v = "nobody_of_this_cluster";
+  }
+  VIEWREPORT(" ", "");
+  DBESYS();
+  EXPECT_FALSE(MAIN("", params, [] { return 2L; }));
+  VIEWREPORT(" ", "");
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts.front(), kNotAvailableText);
+  EXPECT_EQ(texts.back(), "Nevalidno zadat naziv izveštaja.");
+  APPEXIT();
+  sqlgate::oPg = pg;
+  SetReportRunner(before);
 }
 
 // A year no other test uses: its row is made once and its schema comes with it.

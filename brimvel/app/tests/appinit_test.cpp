@@ -1,6 +1,6 @@
 // The regional and window-border check against a registry store of the test's
 // own, with the questions answered and the log-off recorded.
-#include "brimvel/shell/appinit.h"
+#include "brimvel/app/appinit.h"
 #include "didizev/registry.h"
 #include "didizev/session.h"
 #include "platform/gui/msgbox.h"

@@ -2,9 +2,9 @@
 // the settings row is unset (on a fresh database of the test's own, through
 // the program's own start-up), and from the main window's command.
 #include "brimvel/admin/tadmin.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/settings/tests/settings_test_support.h"
-#include "brimvel/shell/startup.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/tests/fresh_database.h"
 #include "brimvel/tests/show_watcher.h"
 

@@ -1,6 +1,6 @@
-#include "brimvel/shell/appinit.h"
+#include "brimvel/app/appinit.h"
 
-#include "brimvel/shell/startup.h"
+#include "brimvel/app/startup.h"
 #include "didizev/registry.h"
 #include "didizev/window_api.h"
 #include "platform/gui/app.h"
