@@ -4,8 +4,8 @@
 // fiscal driver that records what it is sent.
 #include "brimvel/app/tmain.h"
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/hall/topcije.h"
 #include "brimvel/hall/treon.h"
-#include "brimvel/reports/topcije.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/tests/show_watcher.h"

@@ -3,7 +3,7 @@
 // administrator's login, and the two till reports keep their marks.
 #include "brimvel/admin/tests/admin_test_support.h"
 #include "brimvel/fiscal/nfprint.h"
-#include "brimvel/reports/topcije.h"
+#include "brimvel/hall/topcije.h"
 #include "brimvel/reports/tests/reports_db_fixture.h"
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/tests/show_watcher.h"

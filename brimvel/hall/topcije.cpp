@@ -1,4 +1,4 @@
-#include "brimvel/reports/topcije.h"
+#include "brimvel/hall/topcije.h"
 
 #include "brimvel/admin/fpkomande.h"
 #include "brimvel/admin/tblagajna.h"

@@ -6,7 +6,7 @@
 // outline, so it reads in every look.
 #pragma once
 
-#include "brimvel/hall/ownerbutton.h"
+#include "brimvel/touch/ownerbutton.h"
 #include "platform/gui/colour.h"
 
 #include <QImage>

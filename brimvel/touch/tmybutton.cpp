@@ -1,4 +1,4 @@
-#include "brimvel/hall/tmybutton.h"
+#include "brimvel/touch/tmybutton.h"
 
 #include "brimvel/shell/records.h"
 #include "vistel/painted/image.h"

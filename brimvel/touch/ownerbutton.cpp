@@ -1,4 +1,4 @@
-#include "brimvel/hall/ownerbutton.h"
+#include "brimvel/touch/ownerbutton.h"
 
 #include "platform/gui/keys.h"
 

@@ -1,4 +1,4 @@
-#include "brimvel/hall/captionlines.h"
+#include "brimvel/touch/captionlines.h"
 
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"

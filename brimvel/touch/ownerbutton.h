@@ -10,7 +10,7 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
-#include "brimvel/hall/captionlines.h"
+#include "brimvel/touch/captionlines.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/static.h"
 
