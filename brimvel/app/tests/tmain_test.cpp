@@ -1,5 +1,6 @@
 // The main window, run offscreen: its options menu as the settings make it,
 // the command a menu entry hands on, and the end of the program.
+#include "brimvel/admin/tadmin.h"
 #include "brimvel/app/tmain.h"
 #include "brimvel/shell/records.h"
 #include "platform/gui/tests/qtapp.h"
@@ -97,21 +98,50 @@ TEST_F(MainWindowTest, TitleFromTheApplicationAndIzlazEndsWithTwo) {
 namespace brimvel {
 namespace {
 
-// The menu's update entry runs the update check: it starts by emptying the
-// update folder of the running program, with or without a server to ask.
+// A file left in the update folder of the running program, which the update
+// check empties first, with or without a server to ask.
+class LeftUpdate {
+ public:
+  LeftUpdate() : made_(std::filesystem::create_directories(Dir())) { std::ofstream(Dir() / "old.so") << "x"; }
+  ~LeftUpdate() {
+    std::filesystem::remove(Dir() / "old.so");
+    if (made_) std::filesystem::remove_all(Dir());
+  }
+  // True once an update check has run.
+  bool Cleared() const { return !std::filesystem::exists(Dir() / "old.so"); }
+
+ private:
+  static std::filesystem::path Dir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Update"; }
+  bool made_;
+};
+
+// The menu's update entry runs the update check.
 TEST_F(MainWindowTest, TheUpdateEntryRunsTheUpdateCheck) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
-  const bool made = fs::create_directories(dir / "Update");
-  std::ofstream(dir / "Update" / "old.so") << "x";
+  LeftUpdate left;
   TMain w;
   ASSERT_TRUE(w.Create());
   const int update = w.Opcije->ItemCount();  // the last entry
   w.Opcije->Select(update);
-  EXPECT_FALSE(fs::exists(dir / "Update" / "old.so"));
+  EXPECT_TRUE(left.Cleared());
   w.Destroy();
-  fs::remove(dir / "Update" / "old.so");
-  if (made) fs::remove_all(dir / "Update");
+}
+
+// The administration menu's row "70" runs the update check for the main
+// window that opened it; a menu of no main window has none to end.
+TEST_F(MainWindowTest, TheAdministrationsUpdateRowRunsTheCheckOverTheMainWindow) {
+  for (const bool overMain : {false, true}) {
+    SCOPED_TRACE(overMain);
+    LeftUpdate left;
+    TMain w;
+    ASSERT_TRUE(w.Create());
+    TAdmin menu(nullptr, overMain ? &w : nullptr);
+    ASSERT_TRUE(menu.Create());
+    menu.Lst->SetData(menu.Lst->ItemCount());  // "70 Update"
+    menu.Odaberi();
+    EXPECT_EQ(left.Cleared(), overMain);
+    menu.Destroy();
+    w.Destroy();
+  }
 }
 
 }  // namespace
