@@ -5,11 +5,11 @@
 // program with a plain Qt table widget needs for the same step, timed in the
 // same run, step and floor taking turns.
 #include "bench/bench_support.h"
+#include "brimvel/app/startup.h"
 #include "brimvel/sales/artsearch.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/sales/tprodajabrw.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "didizev/date.h"
 #include "didizev/texthelpers.h"
 #include "platform/gui/app.h"

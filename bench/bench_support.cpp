@@ -1,9 +1,9 @@
 #include "bench/bench_support.h"
 
+#include "brimvel/app/startup.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "didizev/date.h"
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"

@@ -8,8 +8,8 @@
 //
 // The demo zones and tables are put aside for the run and put back after it.
 #include "bench/bench_support.h"
+#include "brimvel/app/startup.h"
 #include "brimvel/hall/treon.h"
-#include "brimvel/shell/startup.h"
 #include "platform/gui/app.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tpostgre.h"

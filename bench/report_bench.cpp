@@ -1,7 +1,7 @@
 // The report engine's cost: a 1,000-line receipt list on A4 laid out and
 // drawn to a PDF file, from rows held in memory so that only the engine is
 // timed (the query is the server's time, measured elsewhere).
-#include "platform/report/report.h"
+#include "report/report.h"
 
 #include <benchmark/benchmark.h>
 

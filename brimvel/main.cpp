@@ -1,9 +1,9 @@
 // The program: the application record, the process-wide connection, the
 // start-up checks and the main window, then the end.
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
-#include "brimvel/shell/startup.h"
-#include "brimvel/shell/tmain.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 -- K, L, T), the takings recapitulation "PAZAR" 1, and the sales "PRODAJA" P
 -- (sales of a day) and S (the outflow of an outlet or warehouse up to a day,
 -- read from the master database). The format is the report engine's JSON
--- (platform/report/README.md); the receipt templates share their page, firm
+-- (report/README.md); the receipt templates share their page, firm
 -- header, line table and totals, put together here from the parts below.
 --
 -- Every value reaches the statements as a bound parameter. DOKLISTA, the

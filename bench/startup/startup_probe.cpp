@@ -5,14 +5,14 @@
 // cancelled and the program ends. The simulated device answers without its
 // pauses; any box is answered with its first button.
 #include "bench/bench_support.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/tests/instant_clock.h"
 #include "brimvel/tests/show_watcher.h"
 #include "platform/gui/app.h"

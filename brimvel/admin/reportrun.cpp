@@ -7,8 +7,8 @@
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
-#include "platform/report/pdf.h"
-#include "platform/report/pg_source.h"
+#include "report/pdf.h"
+#include "report/pg_source.h"
 #include "sqlgate/statements.h"
 
 #include <QApplication>

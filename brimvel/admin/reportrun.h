@@ -21,7 +21,7 @@
 #pragma once
 
 #include "brimvel/admin/viewreport.h"
-#include "platform/report/layout.h"
+#include "report/layout.h"
 #include "sqlgate/tpostgre.h"
 
 #include <optional>

@@ -12,7 +12,6 @@
 #include "brimvel/settings/tserver.h"
 #include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/gui_placement.h"
 #include "didizev/registry.h"
@@ -53,9 +52,10 @@ std::vector<AdminRow> AdminRows(bool masterPresent) {
                               {"51", "FP Set.Zimsko vreme -1", Device("Z")},
                               {"60", "Pregled računa", [](TAdmin& m) { m.Racuni(); }},
                               {"61", "Pregled blagajne", [](TAdmin& m) { m.Blagajna(); }},
+                              // The update ends the main window, the menu's owner (RunAdmin).
                               {"70", "Update",
-                               [](TAdmin&) {
-                                 if (TMain* main = MainWindow()) UpdateCommand(*main);
+                               [](TAdmin& m) {
+                                 if (auto* main = dynamic_cast<gui::Dialog*>(m.Owner())) UpdateCommand(*main);
                                }},
                           });
   return rows;

@@ -4,8 +4,8 @@
 // (a TableRef) before it is created.
 #pragma once
 
-#include "brimvel/hall/ownerbutton.h"
 #include "brimvel/hall/tablerecord.h"
+#include "brimvel/touch/ownerbutton.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // and its options.
 #include "brimvel/hall/treon.h"
 
-#include "brimvel/reports/topcije.h"
+#include "brimvel/hall/topcije.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/sales/tprodajapan.h"
 #include "brimvel/shell/utilities.h"

@@ -16,7 +16,7 @@
 // (r - 1) * 5 + c.
 #pragma once
 
-#include "brimvel/hall/tmybutton.h"
+#include "brimvel/touch/tmybutton.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/static.h"

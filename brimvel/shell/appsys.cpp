@@ -2,7 +2,6 @@
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
-#include "brimvel/admin/reportrun.h"
 #include "brimvel/shell/records.h"
 #include "didizev/clipboard.h"
 #include "didizev/date.h"
@@ -44,7 +43,6 @@ void APPSYS() {
   ResetSysRecords();
   JoinLibrariesToWindows();
   gui::LimitDrawingThreads();
-  InstallReportRunner();
 }
 
 bool GradientFromArg(std::string_view arg) {

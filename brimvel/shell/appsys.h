@@ -12,8 +12,8 @@ namespace brimvel {
 // the libraries to the program's windows: the message boxes of didizev and
 // sqlgate become the program's message boxes (the questions tests answer),
 // didizev's clipboard the desktop's, and sqlgate's wait pointer the mouse
-// pointer's; VIEWREPORT runs the stored report templates from then on; Qt's
-// drawing keeps to one helper thread (gui::LimitDrawingThreads).
+// pointer's; Qt's drawing keeps to one helper thread
+// (gui::LimitDrawingThreads).
 // The application object must exist.
 void APPSYS();
 

@@ -1,8 +1,8 @@
 #include "brimvel/shell/updatecmd.h"
 
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/tmain.h"
 #include "didizev/value.h"
+#include "platform/gui/dialog.h"
 #include "update/tupdate.h"
 
 namespace brimvel {
@@ -18,7 +18,7 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-update::UpdateContext UpdateContextFor(TMain* main) {
+update::UpdateContext UpdateContextFor(gui::Dialog* main) {
   update::UpdateContext ctx;
   // The files to compare and replace are those of the running program, not
   // of the folder it was started from.
@@ -35,7 +35,7 @@ update::UpdateContext UpdateContextFor(TMain* main) {
   return ctx;
 }
 
-void UpdateCommand(TMain& main) { update::UPDATE(UpdateContextFor(&main)); }
+void UpdateCommand(gui::Dialog& main) { update::UPDATE(UpdateContextFor(&main)); }
 
 std::function<std::string()> PlayListFromServer() {
   update::UpdateContext ctx;

@@ -7,17 +7,19 @@
 #include <functional>
 #include <string>
 
-namespace brimvel {
+namespace gui {
+class Dialog;
+}
 
-class TMain;
+namespace brimvel {
 
 // The update's view of the program: the folders of the running program and
 // of its libraries, its identity from SysApp, the server from the settings;
 // installing ends the main window with -1.
-update::UpdateContext UpdateContextFor(TMain* main);
+update::UpdateContext UpdateContextFor(gui::Dialog* main);
 
 // The update check in its default mode.
-void UpdateCommand(TMain& main);
+void UpdateCommand(gui::Dialog& main);
 
 // The request for the hall's play list from the update server
 // ("/PlayList.php?hid=" and the workstation's id): the settings are read now,

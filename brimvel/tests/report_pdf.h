@@ -5,7 +5,7 @@
 #pragma once
 
 #include "brimvel/admin/reportrun.h"
-#include "platform/report/pg_source.h"
+#include "report/pg_source.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -10,6 +10,8 @@
 // an output function added for the test; the customer display is a simulated
 // device that writes down what it is sent.
 #include "brimvel/admin/viewreport.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata.h"
@@ -20,10 +22,8 @@
 #include "brimvel/sales/tprodajapan.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/startup.h"
 #include "brimvel/shell/tkeybnum.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/tests/fresh_database.h"
 #include "brimvel/tests/report_pdf.h"
 #include "brimvel/tests/show_watcher.h"

@@ -2,12 +2,12 @@
 // reoni and stolovi, table states after PanelRefresh, choosing a table and
 // marking its orders, and the main window's sale command with a fake
 // fiscal driver that records what it is sent.
+#include "brimvel/app/tmain.h"
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/hall/topcije.h"
 #include "brimvel/hall/treon.h"
-#include "brimvel/reports/topcije.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/tests/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"

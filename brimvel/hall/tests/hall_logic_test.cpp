@@ -1,10 +1,10 @@
 // The hall's pure rules and the owner-drawn buttons' painting, measured with
 // fixed text metrics (every character 6 wide, every line 10 high).
-#include "brimvel/hall/captionlines.h"
 #include "brimvel/hall/tablerecord.h"
-#include "brimvel/hall/tmybutton.h"
 #include "brimvel/hall/tmytable.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/touch/captionlines.h"
+#include "brimvel/touch/tmybutton.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/painter.h"

@@ -5,10 +5,10 @@
 // settlement and the synchronisation dialog. The till's side runs in the
 // fixture's rolled-back transaction; what reaches the master (each test's
 // own firm) is removed again.
+#include "brimvel/app/tmain.h"
 #include "brimvel/settings/obracun.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/shell/connconfig.h"
-#include "brimvel/shell/tmain.h"
 
 #include "didizev/registry.h"
 #include "didizev/regstore.h"

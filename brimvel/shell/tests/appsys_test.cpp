@@ -1,8 +1,6 @@
 // The start-up's joining of the libraries to the program's windows: after
 // APPSYS a message of the core library is one of the program's message boxes
-// (the questions a test answers), its clipboard is the desktop's, and
-// VIEWREPORT runs the stored report templates.
-#include "brimvel/admin/viewreport.h"
+// (the questions a test answers) and its clipboard is the desktop's.
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
 #include "didizev/clipboard.h"
@@ -31,7 +29,6 @@ class AppSysTest : public ::testing::Test {
     sqlgate::setErrorBox({});
     sqlgate::setMessageBox({});
     sqlgate::setWaitPointer({});
-    SetReportRunner({});
     ResetSysRecords();
   }
 };
@@ -58,16 +55,6 @@ TEST_F(AppSysTest, CoreLibraryClipboardIsTheDesktops) {
   EXPECT_EQ(didizev::CLIPBOARDGET(), "'UL'\r\n'sifra';'naziv'\r\n1;\"Čaj\"");
   didizev::CLIPBOARDGET(true);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-}
-
-TEST_F(AppSysTest, ReportsGoToTheProgramsReportRunner) {
-  gui::ScriptedAnswerer answers;
-  VIEWREPORT(" ", "");
-  APPSYS();
-  VIEWREPORT(" ", "");
-  ASSERT_EQ(answers.boxes.size(), 2u);
-  EXPECT_EQ(answers.boxes[0].text, "Ova funkcija još nije dostupna.");
-  EXPECT_EQ(answers.boxes[1].text, "Nevalidno zadat naziv izveštaja.");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The shell's pure pieces: the gradient switch, the clock text, the
 // connection settings, the master's conninfo, the scrambler, the regional
 // check's comparison, the options menu and the login query.
-#include "brimvel/shell/appinit.h"
+#include "brimvel/app/appinit.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/app/tmain.h"
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
-#include "brimvel/shell/startup.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/shell/tmain.h"
 #include "brimvel/shell/updatecmd.h"
 #include "brimvel/shell/utilities.h"
 #include "didizev/processes.h"

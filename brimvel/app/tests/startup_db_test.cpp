@@ -1,0 +1,180 @@
+// Start-up against the test cluster: the year's row and schema, the settings
+// row into SysPos, the settings dialog for unset codes, a refused connection,
+// the report runner.
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/shell/records.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/tests/pg_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace brimvel {
+namespace {
+
+using sqlgate::PGEXEC;
+using sqlgate::PGGET;
+using ::testing::Contains;
+
+class StartupDbTest : public sqlgate::testing::PgTest {
+ protected:
+  void SetUp() override {
+    TestApp();
+    PgTest::SetUp();
+    ASSERT_TRUE(PGEXEC(pg, "set search_path to public, root, funkcije;"));
+    ResetSysRecords();
+    oldSettings_ = SetSettingsDialog([this] {
+      ++settingsOpened;
+      return settingsSaved;
+    });
+  }
+  void TearDown() override {
+    SetSettingsDialog(oldSettings_);
+    ResetSysRecords();
+    PgTest::TearDown();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& b : answers.boxes) t.push_back(b.text);
+    return t;
+  }
+  gui::ScriptedAnswerer answers;
+  int settingsOpened = 0;
+  bool settingsSaved = false;
+
+ private:
+  SettingsDialog oldSettings_;
+};
+
+TEST_F(StartupDbTest, SettingsRowFillsSysPos) {
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='K16', obj_sifra='O16', pos_sifra='P16', master_present=true;"));
+  EXPECT_TRUE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_EQ(settingsOpened, 0);
+  EXPECT_EQ(SysPos().Get("Kli_Sifra").Text(), "K16");
+  EXPECT_EQ(SysPos().Get("pos_sifra").Text(), "P16");
+  EXPECT_TRUE(SysPos().Get("Master_Present").Logical());
+}
+
+TEST_F(StartupDbTest, UnsetOutletCodeOpensTheSettingsDialog) {
+  for (bool saved : {false, true}) {
+    settingsOpened = 0;
+    settingsSaved = saved;
+    ASSERT_TRUE(PGEXEC(pg, "begin;"));
+    ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='K16', obj_sifra='O16', pos_sifra='***';"));
+    EXPECT_EQ(APPCONFIG(), saved);
+    PGEXEC(pg, "rollback;");
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(SysPos().Get("Kli_Sifra").Text(), "");  // only a save fills it
+  }
+}
+
+// A code left blank names no firm, outlet or till either.
+TEST_F(StartupDbTest, BlankOutletCodeOpensTheSettingsDialog) {
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='K16', obj_sifra='   ', pos_sifra='P16';"));
+  EXPECT_FALSE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_EQ(settingsOpened, 1);
+}
+
+// Without a settings dialog the program cannot make the settings: the start-up
+// ends with a message, before the main window.
+TEST_F(StartupDbTest, UnsetOutletCodeWithoutASettingsDialogEndsWithAMessage) {
+  SetSettingsDialog(nullptr);
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "update root.postavka set kli_sifra='***', obj_sifra='O16', pos_sifra='P16';"));
+  EXPECT_FALSE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Podešavanja kase nisu uneta."});
+  EXPECT_EQ(answers.boxes.at(0).kind, gui::BoxKind::Error);
+  EXPECT_EQ(SysPos().Get("Kli_Sifra").Text(), "");
+}
+
+TEST_F(StartupDbTest, NoSettingsRowEndsWithAMessage) {
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, "delete from root.postavka;"));
+  EXPECT_FALSE(APPCONFIG());
+  PGEXEC(pg, "rollback;");
+  EXPECT_THAT(Texts(), Contains("Podešavanja kase nisu pronađena."));
+}
+
+TEST_F(StartupDbTest, RefusedConnectionShowsTheBoxAndRunsNothing) {
+  auto params = sqlgate::builtInConnParams();
+  for (auto& [k, v] : params) {
+    if (k == "user") v = "nobody_of_this_cluster";
+  }
+  DBESYS();
+  bool shown = false;
+  EXPECT_FALSE(MAIN("", params, [&shown] {
+    shown = true;
+    return 2L;
+  }));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_THAT(Texts(), Contains("Inicijalizacija baze nije moguća."));
+  EXPECT_EQ(settingsOpened, 0);
+  APPEXIT();
+  sqlgate::oPg = pg;
+}
+
+// Reports go to the program's runner from the start-up on, even one that
+// cannot reach the database; before it they are not available.
+TEST_F(StartupDbTest, ReportsGoToTheProgramsRunnerFromTheStartUpOn) {
+  const ReportRunner before = SetReportRunner({});
+  auto params = sqlgate::builtInConnParams();
+  for (auto& [k, v] : params) {
+    if (k == "user") v = "nobody_of_this_cluster";
+  }
+  VIEWREPORT(" ", "");
+  DBESYS();
+  EXPECT_FALSE(MAIN("", params, [] { return 2L; }));
+  VIEWREPORT(" ", "");
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts.front(), kNotAvailableText);
+  EXPECT_EQ(texts.back(), "Nevalidno zadat naziv izveštaja.");
+  APPEXIT();
+  sqlgate::oPg = pg;
+  SetReportRunner(before);
+}
+
+// A year no other test uses: its row is made once and its schema comes with it.
+TEST_F(StartupDbTest, NewYearGetsItsRowAndSchemaOnce) {
+  PGEXEC(pg, "drop schema if exists posl2091 cascade;", false);
+  PGEXEC(pg, "delete from root.godina where sifra='2091';", false);
+  settingsSaved = true;  // whatever the codes read, the program goes on
+  for (int run = 0; run < 2; ++run) {
+    SysApp().Set("Godina", "2091");
+    DBESYS();
+    long shown = 0;
+    EXPECT_TRUE(MAIN("TRUE", sqlgate::builtInConnParams(), [&shown] {
+      ++shown;
+      EXPECT_TRUE(sqlgate::oPg->Connected());
+      // The year's schema, made during this start-up, is on the search path
+      // and in the table list.
+      EXPECT_EQ(PGGET(sqlgate::oPg, "select current_schemas(false)::text;").Text(), "{public,root,funkcije,posl2091}");
+      const auto& tables = sqlgate::oPg->Tables;
+      EXPECT_TRUE(std::any_of(tables.begin(), tables.end(), [](const auto& t) { return t.first == "posl2091"; }));
+      return 2L;
+    }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ExitCode(), 2);
+    EXPECT_TRUE(SysApp().Get("Gradient").Logical());
+    APPEXIT();
+    EXPECT_FALSE(sqlgate::oPg->Connected());
+  }
+  sqlgate::oPg = pg;
+  EXPECT_EQ(PGGET(pg, "select count(*)::text from root.godina where sifra='2091';").Text(), "1");
+  EXPECT_EQ(PGGET(pg, "select count(*)::text from pg_namespace where nspname='posl2091';").Text(), "1");
+  PGEXEC(pg, "drop schema if exists posl2091 cascade;", false);
+  PGEXEC(pg, "delete from root.godina where sifra='2091';", false);
+}
+
+}  // namespace
+}  // namespace brimvel

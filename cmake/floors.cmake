@@ -1,0 +1,106 @@
+# The floors of the tree, lowest first: a file may include its own floor and
+# the floors below it, never one above. Run by CTest (Floors.NoIncludeRunsUp):
+#   cmake -DROOT=<checkout> -P cmake/floors.cmake
+# A floor is a folder; a file belongs to the longest floor its path starts
+# with. Every source file must be on a floor, so a new folder is placed here
+# before it builds into the tests.
+#
+# Code under a "tests" folder is held to its top-level folder instead: a test
+# program links the whole of it, and tests drive their folder the way the
+# floors above do (the main window's commands, the hall's receipts through a
+# fiscal driver). So brimvel's tests may include any brimvel folder, and
+# didizev's tests nothing above didizev.
+set(floors
+  platform
+  didizev
+  sqlgate
+  report
+  vistel
+  update
+  keydeck
+  brimvel/shell
+  brimvel/touch
+  brimvel/fiscal
+  brimvel/receipts
+  brimvel/settings
+  brimvel/reports
+  brimvel/admin
+  brimvel/sales
+  brimvel/hall
+  brimvel/app
+  brimvel/main.cpp
+  brimvel/tests   # the whole program's road and the tests' shared fixtures
+  bench
+)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "floors.cmake: ROOT (the checkout) is not set")
+endif()
+
+# floor_of(<out> <path>): the index of the floor of a path from the top, -1
+# when it is on none.
+function(floor_of out path)
+  set(best -1)
+  set(best_length 0)
+  set(i 0)
+  foreach(floor IN LISTS floors)
+    string(LENGTH "${floor}" length)
+    string(FIND "${path}/" "${floor}/" at)
+    if(at EQUAL 0 AND length GREATER best_length)
+      set(best ${i})
+      set(best_length ${length})
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# top_of(<out> <floor index>): the highest floor of the same top-level folder.
+function(top_of out index)
+  list(GET floors ${index} floor)
+  string(REGEX REPLACE "/.*" "" top "${floor}")
+  set(same ${floors})
+  list(FILTER same INCLUDE REGEX "^${top}(/|$)")
+  list(GET same -1 highest)
+  list(FIND floors "${highest}" highest_index)
+  set(${out} ${highest_index} PARENT_SCOPE)
+endfunction()
+
+# Every folder of the checkout but the builds' and the hidden ones.
+file(GLOB tops RELATIVE "${ROOT}" "${ROOT}/*")
+set(sources)
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY "${ROOT}/${top}" AND NOT top MATCHES "^(build|\\.)")
+    file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.c"
+         "${ROOT}/${top}/*.cpp")
+    list(APPEND sources ${found})
+  endif()
+endforeach()
+
+set(faults)
+foreach(file IN LISTS sources)
+  floor_of(from "${file}")
+  if(from EQUAL -1)
+    list(APPEND faults "${file}: on no floor (add its folder to cmake/floors.cmake)")
+    continue()
+  endif()
+  set(limit ${from})
+  if(file MATCHES "/tests/")
+    top_of(limit ${from})
+  endif()
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+    floor_of(to "${included}")
+    if(to GREATER limit)
+      list(GET floors ${from} from_name)
+      list(GET floors ${to} to_name)
+      list(APPEND faults "${file}: includes \"${included}\", ${to_name} above ${from_name}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes that run up the floors:\n  ${text}")
+endif()
