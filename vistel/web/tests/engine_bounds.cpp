@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 namespace vistel::testing {
 namespace {
 
@@ -45,14 +47,6 @@ class EngineShutdown : public ::testing::Environment {
     EndTestApp();
   }
 };
-
-}  // namespace
-}  // namespace vistel::testing
-
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-
-namespace vistel::testing {
-namespace {
 
 const bool kRegistered = [] {
   ::testing::UnitTest::GetInstance()->listeners().Append(new TestLimits);
