@@ -4,6 +4,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
+#include "vistel/web/tests/stage_watch.h"
 #include "vistel/web/html.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,12 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vistel {
 namespace {
@@ -170,9 +175,39 @@ TEST_F(HtmlTest, LoadsALocalPage) {
   w.Show();
   QSignalSpy loaded(w.View(), &QWebEngineView::loadFinished);
   w.SetUrl(url);
-  ASSERT_TRUE(loaded.wait(20000) || !loaded.isEmpty());
+  ASSERT_TRUE(loaded.wait(20000) || !loaded.isEmpty()) << "the page did not load within 20 s";
   EXPECT_TRUE(loaded.first().at(0).toBool());
   EXPECT_EQ(w.View()->title(), "Dnevni meni");
+}
+
+// The engine's renderers: forked by its zygotes, the children of this
+// process, which themselves wait for this process's end.
+int Renderers() {
+  const auto parents = testing::ProcessParents();
+  const auto children =
+      std::count_if(parents.begin(), parents.end(), [](const auto& p) { return p.second == getpid(); });
+  return static_cast<int>(testing::Descendants(getpid(), parents).size() - children);
+}
+
+// Ends the application, and with it the web engine, for good: the last test of
+// this program.
+TEST_F(HtmlTest, TheEngineEndsWithTheApplicationRenderersAndAll) {
+  OnePageServer server("<html><body>Supa</body></html>");
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  THtml* w = Open("Meni", "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/");
+  QSignalSpy loaded(w->View(), &QWebEngineView::loadFinished);
+  ASSERT_TRUE(loaded.wait(20000) || !loaded.isEmpty()) << "the page did not load within 20 s";
+  ASSERT_GT(Renderers(), 0) << "the page has no renderer process";
+
+  w->Close();  // as the user closes it: the window goes, its view later
+  opened.clear();
+  QCoreApplication::sendPostedEvents();
+  EndTestApp();
+  // The zygote ends the renderer on the engine's word and reaps it soon after.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Renderers() > 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Renderers(), 0) << "a renderer outlived the engine by 10 s";
 }
 
 }  // namespace
