@@ -3,6 +3,7 @@
 #include <QWidget>  // complete before the window layer's inline uses of it
 
 #include "brimvel/admin/reportrun.h"
+#include "brimvel/fiscal/devicewaitbox.h"
 #include "brimvel/shell/records.h"
 #include "didizev/clipboard.h"
 #include "didizev/date.h"
@@ -45,6 +46,7 @@ void APPSYS() {
   JoinLibrariesToWindows();
   gui::LimitDrawingThreads();
   InstallReportRunner();
+  InstallDeviceWaitBox();
 }
 
 bool GradientFromArg(std::string_view arg) {
