@@ -156,6 +156,31 @@ TEST_F(PosNetDriverTest, AStatusQueryWithoutAnswerEndsTheWait) {
   EXPECT_FALSE(fp.ProvPapir());
 }
 
+// Display lines are best-effort: a refused one shows no box, a silent device
+// is given up on without the question, and no line is sent to it until it
+// answers again (the device check's clock request).
+TEST_F(PosNetDriverTest, DisplayLinesSkipASilentDeviceAndAskNothing) {
+  clock.step = std::chrono::seconds(1);
+  dev.State()->refuse["#q"] = 5;
+  fp.Poruka("Naplata:", "100.00 Din");
+  EXPECT_TRUE(boxes.boxes.empty());
+  {
+    auto s = dev.State();
+    s->refuse.clear();
+    s->silent.insert("#q");
+  }
+  const std::size_t before = Codes().size();
+  fp.Poruka("Naplata:", "100.00 Din");
+  fp.Poruka("Prekid naplate:", "100.00 Din");
+  EXPECT_EQ(Codes().size(), before + 1);  // the first line only
+  EXPECT_TRUE(boxes.boxes.empty());       // no question, no box
+
+  dev.State()->silent.clear();
+  ASSERT_TRUE(fp.GetClk());
+  fp.Poruka("Prijava:", "Ana");
+  EXPECT_EQ(Codes().back(), "#q");
+}
+
 // The fault table of one exchange, on "#r".
 TEST_F(PosNetDriverTest, FaultTable) {
   struct Case {
