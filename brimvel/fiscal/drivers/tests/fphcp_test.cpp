@@ -204,7 +204,12 @@ TEST_F(HcpDriverTest, DisplayLinesSkipASilentDeviceAndShowNoBox) {
   EXPECT_TRUE(boxes.boxes.empty());
   device->refuse = [](const Request&) { return 0; };
   device->fate = [](const Request& r) { return r.command == 0x21 ? Fate::Silent : Fate::Answer; };
-  fp->Poruka("Naplata:", "100.00 Din");
+  {
+    testing::RecordedWaits waits;
+    fp->Poruka("Naplata:", "100.00 Din");
+    ASSERT_FALSE(waits.shown.empty());  // the line's moment of silence is shown
+    EXPECT_EQ(waits.shown.back(), "");
+  }
   const std::size_t sent = device->Requests().size();
   const auto start = std::chrono::steady_clock::now();
   fp->Poruka("Prekid naplate:", "100.00 Din");

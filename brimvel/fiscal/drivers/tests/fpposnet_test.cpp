@@ -181,6 +181,19 @@ TEST_F(PosNetDriverTest, DisplayLinesSkipASilentDeviceAndAskNothing) {
   EXPECT_EQ(Codes().back(), "#q");
 }
 
+// A wait for a silent device shows the seconds left to the question.
+TEST_F(PosNetDriverTest, AWaitShowsTheSecondsLeftToTheQuestion) {
+  clock.step = std::chrono::seconds(1);
+  dev.State()->silent.insert("#r");
+  boxes.answers = {2};
+  RecordedWaits waits;
+  fp.PluAdd("Sok", "kg", 2, *Decimal::Parse("12.5"));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kQuestion, "Uređaj se ne odaziva."}));
+  ASSERT_FALSE(waits.shown.empty());
+  EXPECT_EQ(waits.shown.front(), "Čekam fiskalni uređaj... još 29 s");
+  EXPECT_EQ(waits.shown.back(), "");
+}
+
 // The fault table of one exchange, on "#r".
 TEST_F(PosNetDriverTest, FaultTable) {
   struct Case {
