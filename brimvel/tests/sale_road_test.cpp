@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -75,6 +76,16 @@ class TFpRoad : public TFpTest {
 constexpr const char* kRoadDb = "POS_ROAD_DB";
 // Names the COM number of an FP600 the run sells on instead of the simulated device.
 constexpr const char* kRoadPort = "POS_ROAD_PORT";
+
+// The FP600's clock set to now, as the device check wants it.
+std::string DeviceClockNow() {
+  char now[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(now, sizeof now, "%d-%m-%y %H:%M:%S", &tm);
+  return now;
+}
 
 // The settings of an FP600 on COM `port`.
 void UseFp600(int port) {
@@ -527,12 +538,7 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   serial::testing::FakeDevice fake;
   ASSERT_TRUE(fake.Ok());
   testing::Fp600Device device;
-  char now[32];
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  std::strftime(now, sizeof now, "%d-%m-%y %H:%M:%S", &tm);
-  device.clock = now;
+  device.clock = DeviceClockNow();
   std::atomic<bool> cut{false};
   device.intercept = [&device, &cut, lines = 0](const testing::Request& r) mutable -> std::optional<serial::testing::Reply> {
     if (r.cmd != 52 || ++lines != 2) return std::nullopt;
@@ -579,6 +585,47 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka||' '||pl_got, ',') from kasa_dok "
                  "where vd='255';"),
             "660.00 true 0 660.00");
+}
+
+// The FP600 stops answering while an order is being taken: the order is
+// taken all the same. The first display line after the silence waits only a
+// moment, the others are not sent to the silent device, and nothing stops
+// the waiter with a box.
+TEST_F(SaleRoad, AnOrderIsTakenWhileTheDeviceIsSilent) {
+  constexpr int kPort = 17;
+  serial::testing::FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  testing::Fp600Device device;
+  device.clock = DeviceClockNow();
+  std::atomic<bool> silent{false};
+  std::atomic<int> displayLines{0};  // sent to the silent device
+  device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
+    if (!silent) return std::nullopt;
+    if (r.cmd == 47 || r.cmd == 35 || r.cmd == 33 || r.cmd == 63) ++displayLines;
+    return serial::testing::Reply{};
+  };
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+  configure = [] { UseFp600(kPort); };
+
+  bool entered = false;
+  std::chrono::steady_clock::duration took{};
+  Walk([&](TReon& hall) {
+    const auto start = std::chrono::steady_clock::now();
+    entered = Order(hall, 3, Opening::NewOrderIcon, [&silent](TProdaja& s) {
+      silent = true;
+      Type(s, "2*000104");
+      Type(s, "ŠOPSKA");
+      Type(s, "8601234000013");
+    });
+    took = std::chrono::steady_clock::now() - start;
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(OpenOrders(3).size(), 1u);
+  EXPECT_EQ(displayLines, 1);
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // The other ways a table's orders are settled, and a payment given up.

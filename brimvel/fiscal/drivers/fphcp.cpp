@@ -57,7 +57,7 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 // How long the line stays silent before an exchange gives up: its empty
-// reads, each waiting up to kReadWait.
+// reads, each waiting up to kReadWaitMs.
 constexpr int kReadWaitMs = 100;
 constexpr std::chrono::milliseconds kLineSilence{LineExchange::kMaxEmptyReads * kReadWaitMs};
 

@@ -234,8 +234,9 @@ std::string TFpPosNet::Capture(bool report, std::string_view code) {
     nError = 31;
     return buffer;
   }
-  // Each stretch of waiting ends with the question (or, for a report or a
-  // display line, for good); the notice counts down to its end.
+  // Each stretch of waiting ends with the question; a report prints for long
+  // and is not asked about, and a display line is best-effort: they end for
+  // good. The notice counts down to the stretch's end.
   const auto stretch = std::chrono::duration_cast<std::chrono::milliseconds>(
       report ? kReportWait : displayLines_ ? kDisplayLineWait : kAskAfter);
   auto start = clock_.Now();
@@ -251,10 +252,7 @@ std::string TFpPosNet::Capture(bool report, std::string_view code) {
       // A late reply to an earlier command answers nothing asked now.
       buffer.erase(0, buffer.find(kPosNetEnd) + kPosNetEnd.size());
     }
-    const auto waited = clock_.Now() - start;
-    // A report prints for long and is not asked about, but is not waited
-    // for without end either.
-    if (waited < stretch) continue;
+    if (clock_.Now() - start < stretch) continue;
     wait.reset();
     if (report || displayLines_ || ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1) {
       nError = 31;

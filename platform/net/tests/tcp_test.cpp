@@ -94,7 +94,7 @@ TEST(TcpClient, AWaitCallsBackInSlicesUpToItsLimit) {
   std::string reply;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(c.ReceiveAll(reply, 1000, 550ms).code, ETIMEDOUT);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 550ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 540ms);  // poll counts whole milliseconds
   EXPECT_GE(ticks, 3);
   EXPECT_LE(ticks, 6);
 }
