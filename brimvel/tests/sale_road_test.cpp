@@ -587,44 +587,71 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
             "660.00 true 0 660.00");
 }
 
-// The FP600 stops answering while an order is being taken: the order is
-// taken all the same. The first display line after the silence waits only a
-// moment, the others are not sent to the silent device, and nothing stops
-// the waiter with a box.
-TEST_F(SaleRoad, AnOrderIsTakenWhileTheDeviceIsSilent) {
-  constexpr int kPort = 17;
-  serial::testing::FakeDevice fake;
-  ASSERT_TRUE(fake.Ok());
-  testing::Fp600Device device;
-  device.clock = DeviceClockNow();
-  std::atomic<bool> silent{false};
-  std::atomic<int> displayLines{0};  // sent to the silent device
-  device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
-    if (!silent) return std::nullopt;
-    if (r.cmd == 47 || r.cmd == 35 || r.cmd == 33 || r.cmd == 63) ++displayLines;
-    return serial::testing::Reply{};
-  };
-  fake.UsePort(kPort);
-  fake.SetModel(device.AsModel());
-  configure = [] { UseFp600(kPort); };
-
+// An order taken on an FP600 at COM 17 that, from the order screen on,
+// answers the customer display's lines with `displayReply` and every other
+// command with `otherReply` (nothing: its own answer).
+struct TakenOrder {
   bool entered = false;
   std::chrono::steady_clock::duration took{};
-  Walk([&](TReon& hall) {
-    const auto start = std::chrono::steady_clock::now();
-    entered = Order(hall, 3, Opening::NewOrderIcon, [&silent](TProdaja& s) {
-      silent = true;
-      Type(s, "2*000104");
-      Type(s, "ŠOPSKA");
-      Type(s, "8601234000013");
+  int displayLines = 0;  // display lines that reached the device meanwhile
+};
+
+class SaleRoadDevice : public SaleRoad {
+ protected:
+  TakenOrder TakeOrder(const serial::testing::Reply& displayReply,
+                       const std::optional<serial::testing::Reply>& otherReply) {
+    constexpr int kPort = 17;
+    serial::testing::FakeDevice fake;
+    testing::Fp600Device device;
+    device.clock = DeviceClockNow();
+    std::atomic<bool> faulty{false};
+    std::atomic<int> displayLines{0};
+    device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
+      if (!faulty) return std::nullopt;
+      if (r.cmd != 47 && r.cmd != 35 && r.cmd != 33 && r.cmd != 63) return otherReply;
+      ++displayLines;
+      return displayReply;
+    };
+    fake.UsePort(kPort);
+    fake.SetModel(device.AsModel());
+    configure = [] { UseFp600(kPort); };
+    TakenOrder taken;
+    Walk([&](TReon& hall) {
+      const auto start = std::chrono::steady_clock::now();
+      taken.entered = Order(hall, 3, Opening::NewOrderIcon, [&faulty](TProdaja& s) {
+        faulty = true;
+        Type(s, "2*000104");
+        Type(s, "ŠOPSKA");
+        Type(s, "8601234000013");
+      });
+      taken.took = std::chrono::steady_clock::now() - start;
     });
-    took = std::chrono::steady_clock::now() - start;
-  });
+    taken.displayLines = displayLines;
+    return taken;
+  }
+};
+
+// The device stops answering: the first display line waits only a moment,
+// the others are not sent to the silent device, and no box stops the waiter.
+TEST_F(SaleRoadDevice, AnOrderIsTakenWhileTheDeviceIsSilent) {
+  const TakenOrder taken = TakeOrder({}, serial::testing::Reply{});
   ASSERT_TRUE(ran);
-  EXPECT_TRUE(entered);
+  EXPECT_TRUE(taken.entered);
   EXPECT_EQ(OpenOrders(3).size(), 1u);
-  EXPECT_EQ(displayLines, 1);
-  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_EQ(taken.displayLines, 1);
+  EXPECT_LT(taken.took, std::chrono::seconds(20));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The device refuses (NAK) every display line: each gives up at once and
+// silently, and the hall closes at its exit touch after the order.
+TEST_F(SaleRoadDevice, AnOrderIsTakenWhileTheDeviceRefusesItsDisplayLines) {
+  const TakenOrder taken = TakeOrder({{std::string(1, framed::kNak)}}, std::nullopt);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(taken.entered);
+  EXPECT_EQ(OpenOrders(3).size(), 1u);
+  EXPECT_GE(taken.displayLines, 3);
+  EXPECT_LT(taken.took, std::chrono::seconds(20));
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
