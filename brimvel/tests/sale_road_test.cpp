@@ -587,73 +587,68 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
             "660.00 true 0 660.00");
 }
 
-// An order taken on an FP600 at COM 17 that, from the order screen on,
-// answers the customer display's lines with `displayReply` and every other
-// command with `otherReply` (nothing: its own answer).
-struct TakenOrder {
+// A fault of an FP600 from the order screen on: the customer display's lines
+// are answered with `displayReply`, every other command with `otherReply`
+// (nothing: its own answer).
+struct DeviceFault {
+  const char* name;
+  serial::testing::Reply displayReply;
+  std::optional<serial::testing::Reply> otherReply;
+  int displayLines;  // display lines that reach the device meanwhile, at least
+  int displayLinesAtMost;
+};
+
+void PrintTo(const DeviceFault& f, std::ostream* os) { *os << f.name; }
+
+class SaleRoadDevice : public SaleRoad, public ::testing::WithParamInterface<DeviceFault> {};
+
+// The order is taken all the same: a silent device is waited for a moment
+// once and then sent no display line, a refused line gives up at once, no
+// box stops the waiter, and the hall closes at its exit touch.
+TEST_P(SaleRoadDevice, AnOrderIsTakenWhateverTheDisplayLinesMeet) {
+  const DeviceFault& f = GetParam();
+  constexpr int kPort = 17;
+  serial::testing::FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  testing::Fp600Device device;
+  device.clock = DeviceClockNow();
+  std::atomic<bool> faulty{false};
+  std::atomic<int> displayLines{0};
+  device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
+    if (!faulty) return std::nullopt;
+    if (r.cmd != 47 && r.cmd != 35 && r.cmd != 33 && r.cmd != 63) return f.otherReply;
+    ++displayLines;
+    return f.displayReply;
+  };
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+  configure = [] { UseFp600(kPort); };
   bool entered = false;
   std::chrono::steady_clock::duration took{};
-  int displayLines = 0;  // display lines that reached the device meanwhile
-};
-
-class SaleRoadDevice : public SaleRoad {
- protected:
-  TakenOrder TakeOrder(const serial::testing::Reply& displayReply,
-                       const std::optional<serial::testing::Reply>& otherReply) {
-    constexpr int kPort = 17;
-    serial::testing::FakeDevice fake;
-    testing::Fp600Device device;
-    device.clock = DeviceClockNow();
-    std::atomic<bool> faulty{false};
-    std::atomic<int> displayLines{0};
-    device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
-      if (!faulty) return std::nullopt;
-      if (r.cmd != 47 && r.cmd != 35 && r.cmd != 33 && r.cmd != 63) return otherReply;
-      ++displayLines;
-      return displayReply;
-    };
-    fake.UsePort(kPort);
-    fake.SetModel(device.AsModel());
-    configure = [] { UseFp600(kPort); };
-    TakenOrder taken;
-    Walk([&](TReon& hall) {
-      const auto start = std::chrono::steady_clock::now();
-      taken.entered = Order(hall, 3, Opening::NewOrderIcon, [&faulty](TProdaja& s) {
-        faulty = true;
-        Type(s, "2*000104");
-        Type(s, "ŠOPSKA");
-        Type(s, "8601234000013");
-      });
-      taken.took = std::chrono::steady_clock::now() - start;
+  Walk([&](TReon& hall) {
+    const auto start = std::chrono::steady_clock::now();
+    entered = Order(hall, 3, Opening::NewOrderIcon, [&faulty](TProdaja& s) {
+      faulty = true;
+      Type(s, "2*000104");
+      Type(s, "ŠOPSKA");
+      Type(s, "8601234000013");
     });
-    taken.displayLines = displayLines;
-    return taken;
-  }
-};
-
-// The device stops answering: the first display line waits only a moment,
-// the others are not sent to the silent device, and no box stops the waiter.
-TEST_F(SaleRoadDevice, AnOrderIsTakenWhileTheDeviceIsSilent) {
-  const TakenOrder taken = TakeOrder({}, serial::testing::Reply{});
+    took = std::chrono::steady_clock::now() - start;
+  });
   ASSERT_TRUE(ran);
-  EXPECT_TRUE(taken.entered);
+  EXPECT_TRUE(entered);
   EXPECT_EQ(OpenOrders(3).size(), 1u);
-  EXPECT_EQ(taken.displayLines, 1);
-  EXPECT_LT(taken.took, std::chrono::seconds(20));
+  EXPECT_GE(displayLines, f.displayLines);
+  EXPECT_LE(displayLines, f.displayLinesAtMost);
+  EXPECT_LT(took, std::chrono::seconds(20));
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// The device refuses (NAK) every display line: each gives up at once and
-// silently, and the hall closes at its exit touch after the order.
-TEST_F(SaleRoadDevice, AnOrderIsTakenWhileTheDeviceRefusesItsDisplayLines) {
-  const TakenOrder taken = TakeOrder({{std::string(1, framed::kNak)}}, std::nullopt);
-  ASSERT_TRUE(ran);
-  EXPECT_TRUE(taken.entered);
-  EXPECT_EQ(OpenOrders(3).size(), 1u);
-  EXPECT_GE(taken.displayLines, 3);
-  EXPECT_LT(taken.took, std::chrono::seconds(20));
-  EXPECT_TRUE(boxes.boxes.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaleRoadDevice,
+    ::testing::Values(DeviceFault{"Silent", {}, serial::testing::Reply{}, 1, 1},
+                      DeviceFault{"DisplayLinesRefused", {{std::string(1, framed::kNak)}}, std::nullopt, 3, 100}),
+    [](const ::testing::TestParamInfo<DeviceFault>& i) { return std::string(i.param.name); });
 
 // The other ways a table's orders are settled, and a payment given up.
 struct Settlement {
