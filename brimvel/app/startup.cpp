@@ -2,6 +2,7 @@
 
 #include "brimvel/admin/reportrun.h"
 #include "brimvel/app/appinit.h"
+#include "brimvel/fiscal/devicewaitbox.h"
 #include "brimvel/settings/postavka_rules.h"
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/appsys.h"
@@ -125,6 +126,7 @@ bool APPCONFIG() {
 bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDisplay& mainDisplay) {
   Exit() = 0;
   InstallReportRunner();
+  InstallDeviceWaitBox();
   APPINIT();
   SysApp().Set("Gradient", GradientFromArg(arg.empty() ? "False" : arg));
   if (!oPg) DBESYS();

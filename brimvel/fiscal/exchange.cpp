@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/exchange.h"
 
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/shell/records.h"
@@ -57,7 +58,9 @@ std::optional<std::string> ReadExchangeFile(const std::string& path) {
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
                                      std::chrono::milliseconds pause, EmptyAnswer empty) {
   bool seenEmpty = false;
+  DeviceWait wait(clock, clock.Now(), looks * pause);
   for (int look = 0; look < looks; ++look) {
+    wait.Step();
     std::error_code ec;
     if (fs::exists(path, ec) && !ec) {
       const auto size = fs::file_size(path, ec);

@@ -45,7 +45,8 @@ enum class EmptyAnswer {
 };
 
 // Looks for the file up to `looks` times, pausing `pause` on the clock after
-// each look that did not find it, and returns its content.
+// each look that did not find it, and returns its content. A long wait shows
+// the device-wait notice (devicewait.h).
 std::optional<std::string> AwaitFile(didizev::Clock& clock, const std::string& path, int looks,
                                      std::chrono::milliseconds pause, EmptyAnswer empty = EmptyAnswer::BeingWritten);
 

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -75,6 +76,16 @@ class TFpRoad : public TFpTest {
 constexpr const char* kRoadDb = "POS_ROAD_DB";
 // Names the COM number of an FP600 the run sells on instead of the simulated device.
 constexpr const char* kRoadPort = "POS_ROAD_PORT";
+
+// The FP600's clock set to now, as the device check wants it.
+std::string DeviceClockNow() {
+  char now[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(now, sizeof now, "%d-%m-%y %H:%M:%S", &tm);
+  return now;
+}
 
 // The settings of an FP600 on COM `port`.
 void UseFp600(int port) {
@@ -527,12 +538,7 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   serial::testing::FakeDevice fake;
   ASSERT_TRUE(fake.Ok());
   testing::Fp600Device device;
-  char now[32];
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  std::strftime(now, sizeof now, "%d-%m-%y %H:%M:%S", &tm);
-  device.clock = now;
+  device.clock = DeviceClockNow();
   std::atomic<bool> cut{false};
   device.intercept = [&device, &cut, lines = 0](const testing::Request& r) mutable -> std::optional<serial::testing::Reply> {
     if (r.cmd != 52 || ++lines != 2) return std::nullopt;
@@ -580,6 +586,69 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
                  "where vd='255';"),
             "660.00 true 0 660.00");
 }
+
+// A fault of an FP600 from the order screen on: the customer display's lines
+// are answered with `displayReply`, every other command with `otherReply`
+// (nothing: its own answer).
+struct DeviceFault {
+  const char* name;
+  serial::testing::Reply displayReply;
+  std::optional<serial::testing::Reply> otherReply;
+  int displayLines;  // display lines that reach the device meanwhile, at least
+  int displayLinesAtMost;
+};
+
+void PrintTo(const DeviceFault& f, std::ostream* os) { *os << f.name; }
+
+class SaleRoadDevice : public SaleRoad, public ::testing::WithParamInterface<DeviceFault> {};
+
+// The order is taken all the same: a silent device is waited for a moment
+// once and then sent no display line, a refused line gives up at once, no
+// box stops the waiter, and the hall closes at its exit touch.
+TEST_P(SaleRoadDevice, AnOrderIsTakenWhateverTheDisplayLinesMeet) {
+  const DeviceFault& f = GetParam();
+  constexpr int kPort = 17;
+  serial::testing::FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  testing::Fp600Device device;
+  device.clock = DeviceClockNow();
+  std::atomic<bool> faulty{false};
+  std::atomic<int> displayLines{0};
+  device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
+    if (!faulty) return std::nullopt;
+    if (r.cmd != 47 && r.cmd != 35 && r.cmd != 33 && r.cmd != 63) return f.otherReply;
+    ++displayLines;
+    return f.displayReply;
+  };
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+  configure = [] { UseFp600(kPort); };
+  bool entered = false;
+  std::chrono::steady_clock::duration took{};
+  Walk([&](TReon& hall) {
+    const auto start = std::chrono::steady_clock::now();
+    entered = Order(hall, 3, Opening::NewOrderIcon, [&faulty](TProdaja& s) {
+      faulty = true;
+      Type(s, "2*000104");
+      Type(s, "ŠOPSKA");
+      Type(s, "8601234000013");
+    });
+    took = std::chrono::steady_clock::now() - start;
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(OpenOrders(3).size(), 1u);
+  EXPECT_GE(displayLines, f.displayLines);
+  EXPECT_LE(displayLines, f.displayLinesAtMost);
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaleRoadDevice,
+    ::testing::Values(DeviceFault{"Silent", {}, serial::testing::Reply{}, 1, 1},
+                      DeviceFault{"DisplayLinesRefused", {{std::string(1, framed::kNak)}}, std::nullopt, 3, 100}),
+    [](const ::testing::TestParamInfo<DeviceFault>& i) { return std::string(i.param.name); });
 
 // The other ways a table's orders are settled, and a payment given up.
 struct Settlement {

@@ -1,5 +1,6 @@
 #include "platform/net/tcp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,17 +20,20 @@ using Clock = std::chrono::steady_clock;
 NetError Sys(int code) { return {code, false}; }
 NetError LastError() { return Sys(errno); }
 
-// Waits until fd is ready for `events` or the deadline passes. The socket is
+// Waits until fd is ready for `events` or the deadline passes, calling
+// `tick` (when set) after every slice of the wait. The socket is
 // non-blocking, so each wait is followed by a call that does not block.
-NetError WaitFor(int fd, short events, Clock::time_point deadline) {
+NetError WaitFor(int fd, short events, Clock::time_point deadline, const std::function<void()>& tick) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return Sys(ETIMEDOUT);
+    if (tick) left = std::min<long long>(left, TcpClient::kWaitSlice.count());
     pollfd p{fd, events, 0};
     const int n = ::poll(&p, 1, static_cast<int>(left));
     if (n > 0) return {};
-    if (n == 0) return Sys(ETIMEDOUT);
-    if (errno != EINTR) return LastError();
+    if (n < 0 && errno != EINTR) return LastError();
+    if (n == 0 && !tick) return Sys(ETIMEDOUT);
+    if (n == 0) tick();
   }
 }
 
@@ -64,7 +68,7 @@ NetError TcpClient::Connect(const std::string& host, int port, std::chrono::mill
 
   if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return {};
   if (errno != EINPROGRESS && errno != EINTR) return LastError();
-  if (NetError e = WaitFor(fd_, POLLOUT, deadline); !e.ok()) return e;
+  if (NetError e = WaitFor(fd_, POLLOUT, deadline, onWait); !e.ok()) return e;
   int err = 0;
   socklen_t len = sizeof err;
   if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return LastError();
@@ -81,7 +85,7 @@ NetError TcpClient::Send(std::string_view bytes, std::chrono::milliseconds limit
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return LastError();
-    if (NetError e = WaitFor(fd_, POLLOUT, deadline); !e.ok()) return e;
+    if (NetError e = WaitFor(fd_, POLLOUT, deadline, onWait); !e.ok()) return e;
   }
   return {};
 }
@@ -102,7 +106,7 @@ NetError TcpClient::ReceiveAll(std::string& into, std::size_t maxBytes, std::chr
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return LastError();
-    if (NetError e = WaitFor(fd_, POLLIN, deadline); !e.ok()) return e;
+    if (NetError e = WaitFor(fd_, POLLIN, deadline, onWait); !e.ok()) return e;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ class TcpClient {
   NetError ReceiveAll(std::string& into, std::size_t maxBytes, std::chrono::milliseconds limit);
   // Releases the socket; the descriptor is gone even when an error is reported.
   NetError Close();
+
+  // Called every kWaitSlice while a call waits for the peer (none: the
+  // calls wait without a break), so that the caller can show the wait.
+  static constexpr std::chrono::milliseconds kWaitSlice{100};
+  std::function<void()> onWait;
 
  private:
   int fd_ = -1;

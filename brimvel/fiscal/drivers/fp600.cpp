@@ -99,7 +99,8 @@ bool TFp600::DstSet(const std::string& mode) {
 bool TFp600::OpnDrw() { return Message("106"); }
 
 bool TFp600::DspOut(const std::string& line1, const std::string& line2) {
-  if (DeviceSilent()) return false;  // display lines are best-effort
+  if (DeviceSilent()) return false;
+  const DisplayLineScope bestEffort(displayLines_);
   const bool empty1 = didizev::EmptyText(line1), empty2 = didizev::EmptyText(line2);
   if (empty1 && empty2) {
     ClearDisplay();

@@ -2,6 +2,8 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/devicesilence.h"
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/fphcp_line.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
@@ -53,6 +55,11 @@ HcpModel HcpSecundaModel() {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+
+// How long the line stays silent before an exchange gives up: its empty
+// reads, each waiting up to kReadWaitMs.
+constexpr int kReadWaitMs = 100;
+constexpr std::chrono::milliseconds kLineSilence{LineExchange::kMaxEmptyReads * kReadWaitMs};
 
 // Device texts are bytes of the device's code page: padded and cut by bytes.
 std::string Fit(std::string bytes, std::size_t width) {
@@ -137,7 +144,7 @@ bool TFpHcp::Open() {
     serial::COM_SOFT(nCom, false);
     serial::COM_DTR(nCom, true);
     serial::COM_RTS(nCom, false);
-    serial::COM_READMODE(nCom, 2, 100);
+    serial::COM_READMODE(nCom, 2, kReadWaitMs);
     serial::COM_SENDMODE(nCom, 1);
     serial::COM_FLUSH(nCom);
     serial::COM_SFLUSH(nCom);
@@ -163,6 +170,10 @@ bool TFpHcp::Close() {
 // ---- the frame layer ----
 
 bool TFpHcp::Message(const std::string& code, const std::string& data, bool longForm) {
+  if (displayLines_ && PortSilent(nCom)) {
+    nError = 31;
+    return false;
+  }
   const auto command = static_cast<unsigned char>(HexToDec(code));
   LineExchange x(BuildFrame(command, data, longForm, model_.longStart), model_.longStart);
   // Nothing left on the line is taken for this command's reply.
@@ -178,7 +189,9 @@ bool TFpHcp::Message(const std::string& code, const std::string& data, bool long
   };
   send(x.Request());
   SetRx(true);
+  DeviceWait wait(didizev::SystemClock(), didizev::SystemClock().Now(), kLineSilence);
   while (!x.Done()) {
+    wait.Step(x.EmptyReadsLeft() * std::chrono::milliseconds(kReadWaitMs));
     const LineExchange::Output out = x.Feed(serial::COM_READ(nCom));
     if (!out.send.empty()) send(out.send);
     if (out.askForPaper)
@@ -189,10 +202,11 @@ bool TFpHcp::Message(const std::string& code, const std::string& data, bool long
   }
   SetRx(false);
   replyOwed_ = x.Error() == 31;
+  NoteReply(nCom, !replyOwed_);
   nError = x.Error();
   nErrSub = x.ErrSub();
   cBuffer = x.Data();
-  ErrDisplay(code);
+  if (!displayLines_) ErrDisplay(code);
   return nError == 0;
 }
 
@@ -200,7 +214,9 @@ void TFpHcp::DrainLateReply() {
   // As long as a reply is awaited, and over once the line falls quiet again.
   bool heard = false;
   int empty = 0, quiet = 0;
+  DeviceWait wait(didizev::SystemClock(), didizev::SystemClock().Now(), kLineSilence);
   for (int pass = 0; pass < LineExchange::kMaxPasses && empty < LineExchange::kMaxEmptyReads; ++pass) {
+    wait.Step();
     if (!serial::COM_READ(nCom).empty()) {
       heard = true;
       quiet = 0;
@@ -276,6 +292,7 @@ bool TFpHcp::OpnDrw() { return !model_.drawer || Message("24"); }
 
 bool TFpHcp::DspOut(const std::string& upper, const std::string& lower) {
   if (!model_.display) return true;
+  const DisplayLineScope bestEffort(displayLines_);
   return Message("21", Fit(ToDevice(upper, Script::Latin, ""), 20) + Fit(ToDevice(lower, Script::Latin, ""), 20), true);
 }
 

@@ -25,7 +25,8 @@
 //
 // Every exchange starts on an emptied line; after a reply that did not come
 // in time, the next exchange first waits it out, and only a reply to the
-// command sent is taken.
+// command sent is taken. Display lines are best-effort (devicesilence.h);
+// a wait of more than a moment shows the device-wait notice (devicewait.h).
 //
 // The models differ only in what HcpModel holds.
 #pragma once
@@ -199,6 +200,9 @@ class TFpHcp : public TFpDriver {
 
   HcpModel model_;
   bool replyOwed_ = false;           // the last exchange timed out: its reply may still come
+  // Set while the exchanges are display lines (devicesilence.h): not sent to
+  // a silent device, never shown in a box.
+  bool displayLines_ = false;
   std::vector<SoldLine> onDevice_;   // the lines of the open receipt the device took
 };
 

@@ -51,6 +51,8 @@ class LineExchange {
   bool Done() const { return state_ == State::Done; }
   int Error() const { return error_; }        // 0 success, else 31, 32, 42, 43, 51
   int ErrSub() const { return errSub_; }      // the device's error code for 51
+  // Empty reads still allowed before the exchange ends with 31.
+  int EmptyReadsLeft() const { return kMaxEmptyReads + 1 - empty_; }
   const std::string& Data() const { return data_; }  // reply data, without its command byte
 
  private:

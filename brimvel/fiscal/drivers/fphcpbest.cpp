@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/drivers/fphcpbest.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
@@ -13,6 +14,7 @@
 #include "sqlgate/statements.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace brimvel {
 namespace {
@@ -99,6 +101,21 @@ bool TFpHcpBest::Message(const std::string& request) {
   return done;
 }
 
+namespace {
+
+// One step of an exchange (connect, send, read) that waits at most `limit`
+// for the service, with the device-wait notice while it waits.
+net::NetError Shown(net::TcpClient& socket, std::chrono::milliseconds limit,
+                    const std::function<net::NetError()>& step) {
+  DeviceWait wait(didizev::SystemClock(), didizev::SystemClock().Now(), limit);
+  socket.onWait = [&wait] { wait.Step(); };
+  const net::NetError e = step();
+  socket.onWait = nullptr;
+  return e;
+}
+
+}  // namespace
+
 bool TFpHcpBest::iOpen() {
   nError_ = nErrSub_ = 0;
   net::NetError e;
@@ -108,7 +125,7 @@ bool TFpHcpBest::iOpen() {
     nError_ = 2;
   } else if (!socket_.SetOobInline().ok()) {
     nError_ = 3;
-  } else if (!(e = socket_.Connect(cHost_, nPort_, connectLimit)).ok()) {
+  } else if (!(e = Shown(socket_, connectLimit, [&] { return socket_.Connect(cHost_, nPort_, connectLimit); })).ok()) {
     nError_ = 4;
   } else {
     lConnected = true;
@@ -124,7 +141,7 @@ bool TFpHcpBest::iOpen() {
 bool TFpHcpBest::Send(const std::string& request) {
   if (SetTx) SetTx(true);
   nError_ = nErrSub_ = nErrFp_ = 0;
-  net::NetError e = socket_.Send(request, sendLimit);
+  net::NetError e = Shown(socket_, sendLimit, [&] { return socket_.Send(request, sendLimit); });
   // Ending the sending side is what ends the request.
   if (e.ok()) e = socket_.ShutdownSend();
   if (!e.ok()) {
@@ -139,7 +156,9 @@ bool TFpHcpBest::Receive() {
   if (SetRx) SetRx(true);
   nError_ = nErrSub_ = nErrFp_ = 0;
   std::string reply;
-  if (const net::NetError e = socket_.ReceiveAll(reply, maxReply, replyLimit); !e.ok()) {
+  const net::NetError e =
+      Shown(socket_, replyLimit, [&] { return socket_.ReceiveAll(reply, maxReply, replyLimit); });
+  if (!e.ok()) {
     nError_ = 30;
     nErrSub_ = hcp::SocketErrorNumber(e);
   }

@@ -2,6 +2,8 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/devicesilence.h"
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -13,6 +15,7 @@
 #include "vistel/dialogs/progbar.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace brimvel {
@@ -176,6 +179,10 @@ PosNetResult TFpPosNet::Command(const char* code, const PosNetParams& params) {
 }
 
 PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
+  if (displayLines_ && PortSilent(nCom)) {
+    nError = 31;
+    return {};
+  }
   // Bytes left from an earlier, late reply must not be taken for this one's.
   serial::COM_FLUSH(nCom);
   Send(frame);
@@ -188,7 +195,7 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   // error reply without the code counts as a refusal of unknown cause).
   const Decimal err = Field(r, 1);
   if (r.fields.size() >= 2 && err <= Decimal(0)) return {Kind::Accepted, {}};
-  PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
+  if (!displayLines_) PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
   return {Kind::Refused, {}};
 }
 
@@ -204,8 +211,9 @@ std::string TFpPosNet::Receive(bool report, std::string_view code) {
   const std::string reply = Capture(report, code);
   if (reply.empty()) nError = 31;
   LedReceive(false);
+  NoteReply(nCom, nError != 31);
   if (nError == 0 && !PosNetCheckOk(reply)) nError = 41;
-  ErrDisplay();
+  if (!displayLines_) ErrDisplay();
   return reply;
 }
 
@@ -226,8 +234,15 @@ std::string TFpPosNet::Capture(bool report, std::string_view code) {
     nError = 31;
     return buffer;
   }
+  // Each stretch of waiting ends with the question; a report prints for long
+  // and is not asked about, and a display line is best-effort: they end for
+  // good. The notice counts down to the stretch's end.
+  const auto stretch = std::chrono::duration_cast<std::chrono::milliseconds>(
+      report ? kReportWait : displayLines_ ? kDisplayLineWait : kAskAfter);
   auto start = clock_.Now();
+  std::optional<DeviceWait> wait(std::in_place, clock_, start, stretch);
   for (;;) {
+    wait->Step();
     buffer += serial::COM_READ(nCom);
     while (auto frame = PosNetFindFrame(buffer)) {
       if (Answers(*frame, code)) {
@@ -237,16 +252,14 @@ std::string TFpPosNet::Capture(bool report, std::string_view code) {
       // A late reply to an earlier command answers nothing asked now.
       buffer.erase(0, buffer.find(kPosNetEnd) + kPosNetEnd.size());
     }
-    const auto waited = clock_.Now() - start;
-    // A report prints for long and is not asked about, but is not waited
-    // for without end either.
-    const bool giveUp = report ? waited >= kReportWait
-                               : waited >= kAskAfter && ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1;
-    if (giveUp) {
+    if (clock_.Now() - start < stretch) continue;
+    wait.reset();
+    if (report || displayLines_ || ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1) {
       nError = 31;
       return buffer;
     }
-    if (!report && waited >= kAskAfter) start = clock_.Now();
+    start = clock_.Now();
+    wait.emplace(clock_, start, stretch);
   }
 }
 
@@ -276,8 +289,13 @@ std::optional<std::array<bool, 8>> TFpPosNet::QrySts() {
   LedReceive(true);
   std::string got;
   const auto start = clock_.Now();
-  while (lConnected && got.empty() && clock_.Now() - start < kStatusWait) got = serial::COM_READ(nCom);
+  DeviceWait wait(clock_, start, kStatusWait);
+  while (lConnected && got.empty() && clock_.Now() - start < kStatusWait) {
+    wait.Step();
+    got = serial::COM_READ(nCom);
+  }
   LedReceive(false);
+  if (lConnected) NoteReply(nCom, !got.empty());
   if (got.empty()) return std::nullopt;
   const auto status = static_cast<unsigned char>(got[0]);
   std::array<bool, 8> bits{};
@@ -480,6 +498,8 @@ bool TFpPosNet::DayRep() {
 bool TFpPosNet::Papir(int) { return true; }
 
 bool TFpPosNet::Poruka(const std::optional<std::string>& line1, const std::optional<std::string>& line2) {
+  if (PortSilent(nCom)) return false;
+  const DisplayLineScope bestEffort(displayLines_);
   const std::string a = line1.value_or(""), b = line2.value_or("");
   if (didizev::EmptyText(a + b)) {
     DspOut(2, "");

@@ -11,6 +11,9 @@
 // as data: the exchange then gives no fields. A device error reply is shown
 // with the device's text.
 //
+// Display lines are best-effort (devicesilence.h), and a wait of more than
+// a moment shows the device-wait notice (devicewait.h).
+//
 // The status query (DLE, one byte back) bypasses the frames; it is bounded
 // by kStatusWait. Waits run on an injectable clock. While the printer says it
 // has no paper the user is told, and may give the wait up.
@@ -188,6 +191,10 @@ class TFpPosNet : public TFpDriver {
                   const std::vector<ReceiptLine>& lines, ReceiptStep& step);
 
   didizev::Clock& clock_;
+  // Set while the exchanges are display lines (devicesilence.h): not sent to
+  // a silent device, waited for kDisplayLineWait without a question, never
+  // shown in a box.
+  bool displayLines_ = false;
 };
 
 }  // namespace brimvel

@@ -1,10 +1,13 @@
 #include "brimvel/fiscal/drivers/framedriver.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/devicesilence.h"
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/shell/records.h"
 #include "didizev/texthelpers.h"
 #include "platform/serial/com.h"
 
+#include <algorithm>
 #include <map>
 
 namespace brimvel {
@@ -57,12 +60,11 @@ void TFpFramed::Destroy() {
   cReg.clear();
 }
 
-std::map<int, bool>& TFpFramed::SilentPorts() {
-  static std::map<int, bool> silent;
-  return silent;
-}
+bool TFpFramed::DeviceSilent() const { return PortSilent(nCom); }
 
-bool TFpFramed::DeviceSilent() const { return SilentPorts()[nCom]; }
+std::chrono::milliseconds TFpFramed::ReplyLimit() const {
+  return displayLines_ ? std::min(model_.replyLimit, kDisplayLineWait) : model_.replyLimit;
+}
 
 std::map<int, int>& TFpFramed::LastSeqSent() {
   static std::map<int, int> sent;
@@ -121,6 +123,10 @@ void TFpFramed::LedReceive(bool on) {
 }
 
 bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
+  if (displayLines_ && DeviceSilent()) {
+    nError = framed::kNoReply;
+    return false;
+  }
   // A new driver object goes on from the last number sent on its port: its
   // first frame must not look like a repeat of the last one the device saw.
   int& last = LastSeqSent()[nCom];
@@ -138,7 +144,7 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
   for (int attempt = 0;; ++attempt) {
     Send(*frame);
     const bool ok = Receive(cCmd, nSEQ, cmd);
-    if (ok || nError != framed::kNoReply || attempt >= model_.silentResends) return ok;
+    if (ok || nError != framed::kNoReply || displayLines_ || attempt >= model_.silentResends) return ok;
     // A silent device: the port is opened anew before the same frame goes again.
     if (lConnected) COM_CLOSE(nCom);
     lConnected = OpenPort();
@@ -160,8 +166,11 @@ void TFpFramed::Capture(int seq, int cmd) {
   nErrSub = 0;
   cBuffer.clear();
   const auto start = clock_.Now();
+  const auto limit = ReplyLimit();
+  DeviceWait wait(clock_, start, limit);
   std::string local;
   while (nError == -1) {
+    wait.Step();
     const std::string got = COM_READ(nCom);
     local += got;
     switch (framed::Scan(local)) {
@@ -183,7 +192,7 @@ void TFpFramed::Capture(int seq, int cmd) {
       case framed::Arrival::Waiting:
         break;
     }
-    if (clock_.Now() - start > model_.replyLimit)
+    if (clock_.Now() - start > limit)
       nError = framed::kNoReply;
     else if (got.empty())
       clock_.SleepFor(kIdlePause);
@@ -202,7 +211,7 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
   Capture(seq, cmd);
   LedReceive(false);
   // Any frame at all (a NAK included) shows the device is there again.
-  SilentPorts()[nCom] = nError == framed::kNoReply;
+  NoteReply(nCom, nError != framed::kNoReply);
   if (nError == 0) {
     Check();
     nErrSub = 0;
@@ -211,7 +220,7 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
       if (nErrSub > 0) nError = framed::kDeviceError;
     }
   }
-  if (nError != 0) ErrDisplay(cCmd);
+  if (nError != 0 && !displayLines_) ErrDisplay(cCmd);
   return nError == 0;
 }
 

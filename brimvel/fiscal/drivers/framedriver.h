@@ -17,8 +17,9 @@
 // bytes report a device error 51 (its data and status are kept). Every
 // failure is shown once, in a plain box titled with the model's prefix (the
 // command and "]" after it where the model names the command); nothing
-// throws. One attempt per command unless the model
-// allows resends after silence.
+// throws. One attempt per command unless the model allows resends after
+// silence. Display lines are best-effort (devicesilence.h), and a long wait
+// shows the device-wait notice (devicewait.h).
 //
 // The clock is injectable, so tests of a silent device do not wait the real
 // time.
@@ -26,6 +27,7 @@
 
 #include "brimvel/fiscal/drivers/framecodec.h"
 #include "brimvel/fiscal/drivers/fptext.h"
+#include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "didizev/clock.h"
 #include "didizev/decimal.h"
@@ -102,11 +104,14 @@ class TFpFramed : public TFpDriver {
   void LedSend(bool on);
   void LedReceive(bool on);
 
-  // The last exchange on this port (by any driver object) got no reply.
-  // Best-effort commands (the customer display) are not sent to a silent
-  // device, so that no touch waits out the time limit; any reply, to a
-  // device check for one, makes the device answer again.
+  // The last exchange on this port (by any driver object) got no reply
+  // (devicesilence.h).
   bool DeviceSilent() const;
+
+  // Set while the exchanges are display lines (DisplayLineScope): not sent
+  // to a silent device (31 at once), waited for kDisplayLineWait at most,
+  // never sent again and never shown in a box.
+  bool displayLines_ = false;
 
   // ---- texts ----
   // Typed fields of the last reply's data (fptext.h).
@@ -143,7 +148,7 @@ class TFpFramed : public TFpDriver {
   // The last sequence number sent on each COM port by any driver object of
   // this process (0: none yet).
   static std::map<int, int>& LastSeqSent();
-  static std::map<int, bool>& SilentPorts();
+  std::chrono::milliseconds ReplyLimit() const;
 };
 
 // The values of a reply read with Extract: a missing position reads as 0,

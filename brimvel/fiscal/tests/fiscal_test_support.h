@@ -2,17 +2,36 @@
 // defaults, boxes answered and recorded without windows, amounts from text.
 #pragma once
 
+#include "brimvel/fiscal/devicewait.h"
 #include "brimvel/shell/records.h"
 #include "didizev/decimal.h"
 #include "platform/gui/msgbox.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace brimvel::testing {
 
 inline didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
+
+// The device-wait notices shown while it lives ("" for the notice taken
+// away); the window installed before is put back after.
+class RecordedWaits {
+ public:
+  RecordedWaits()
+      : before_(SetDeviceWaitShow([this](const std::optional<std::string>& t) { shown.push_back(t.value_or("")); })) {}
+  ~RecordedWaits() { SetDeviceWaitShow(std::move(before_)); }
+  RecordedWaits(const RecordedWaits&) = delete;
+  RecordedWaits& operator=(const RecordedWaits&) = delete;
+
+  std::vector<std::string> shown;
+
+ private:
+  DeviceWaitShow before_;
+};
 
 class FiscalTest : public ::testing::Test {
  protected:

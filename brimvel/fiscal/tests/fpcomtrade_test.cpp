@@ -267,10 +267,15 @@ TEST_F(ComTradeTest, TestArticleIsProgrammedThenWritten) {
 TEST_F(ComTradeTest, AnEarlierAnswerIsNeverTakenAndTheWaitEnds) {
   Save(root / "FisCtt" / "MainOut.Dat", "0");  // left from an earlier request
   service.silent = true;
+  RecordedWaits waits;
   EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
   EXPECT_EQ(service.commands, Strings{"4"});
   EXPECT_EQ(service.looks, TFpComTrade::kAnswerLooks);
   EXPECT_EQ(Texts(), Strings{"Fiskalni program nije odgovorio."});
+  // The minute's wait showed the seconds left.
+  ASSERT_FALSE(waits.shown.empty());
+  EXPECT_EQ(waits.shown.front(), "Čekam fiskalni uređaj... još 59 s");
+  EXPECT_EQ(waits.shown.back(), "");
 }
 
 TEST_F(ComTradeTest, ReceiptHandsArticlesLinesAndPaymentsOver) {

@@ -80,6 +80,25 @@ TEST(TcpClient, ReportsEachFailureWithItsNumber) {
   }
 }
 
+// A caller that shows its waits is called in slices while the peer is
+// silent, and the wait still ends at its limit.
+TEST(TcpClient, AWaitCallsBackInSlicesUpToItsLimit) {
+  FakePeer peer({testing::Silent()});
+  TcpClient c;
+  ASSERT_TRUE(c.Create().ok());
+  ASSERT_TRUE(c.Connect("127.0.0.1", peer.Port(), 5s).ok());
+  ASSERT_TRUE(c.Send("r", 5s).ok());
+  ASSERT_TRUE(c.ShutdownSend().ok());
+  int ticks = 0;
+  c.onWait = [&ticks] { ++ticks; };
+  std::string reply;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(c.ReceiveAll(reply, 1000, 550ms).code, ETIMEDOUT);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 540ms);  // poll counts whole milliseconds
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 6);
+}
+
 TEST(TcpClient, AReplyCutShortKeepsWhatArrived) {
   FakePeer peer({testing::CloseEarly("<ROOT><E NUMBER='0'/></ROOT>", 10)});
   const Exchange x = Exchanged(peer.Port(), "r");

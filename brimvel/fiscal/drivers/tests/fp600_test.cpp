@@ -249,5 +249,39 @@ TEST_F(Fp600Test, TheOpenReceiptIsReadToTheHundredthOrNotAtAll) {
   EXPECT_FALSE(fp.ReceiptState().has_value());
 }
 
+// Display lines are best-effort: a refused one shows no box, a silent device
+// holds one for a moment only and the next is not sent; a receipt command
+// keeps its full wait, and the notice shows the seconds left meanwhile.
+TEST_F(Fp600Test, ADisplayLineGivesUpQuicklyAndQuietlyAReceiptCommandWaitsShown) {
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd == 47 || r.cmd == 35) return Reply{{std::string(1, framed::kNak)}};
+    return std::nullopt;
+  };
+  clock.SetStep(500ms);
+  fp.Poruka("Naplata:", "100.00 Din");
+  EXPECT_EQ(Sent().size(), 2u);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  device.intercept = nullptr;
+  device.lost = true;
+  auto start = clock.Now();
+  fp.Poruka("Prekid naplate:", "100.00 Din");
+  EXPECT_LE(clock.Now() - start, kDisplayLineWait + 1s);
+  const auto sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);  // the second line is not sent
+  EXPECT_EQ(sent[0].substr(0, 3), "47:");
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  RecordedWaits waits;
+  clock.SetStep(30s);
+  start = clock.Now();
+  fp.TrsSub();
+  EXPECT_GE(clock.Now() - start, 100s);
+  EXPECT_EQ(Texts().size(), 1u);  // its failure is shown
+  ASSERT_FALSE(waits.shown.empty());
+  EXPECT_EQ(waits.shown.front(), "Čekam fiskalni uređaj... još 70 s");
+  EXPECT_EQ(waits.shown.back(), "");
+}
+
 }  // namespace
 }  // namespace brimvel::testing

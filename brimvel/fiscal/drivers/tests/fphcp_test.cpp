@@ -193,6 +193,37 @@ TEST_F(HcpDriverTest, FailuresAreShownWithTheirNumbers) {
   EXPECT_EQ(boxes.boxes.back().title, "Greška [TFpHcpP2DS:]");
 }
 
+// Display lines are best-effort: a refused one shows no box; after one the
+// device did not answer, none is sent (no touch waits) until the device
+// answers again, to the device check's clock request for one.
+TEST_F(HcpDriverTest, DisplayLinesSkipASilentDeviceAndShowNoBox) {
+  using Fate = HcpDevice::Fate;
+  Connect();
+  device->refuse = [](const Request& r) { return r.command == 0x21 ? 10 : 0; };
+  fp->Poruka("Naplata:", "100.00 Din");
+  EXPECT_TRUE(boxes.boxes.empty());
+  device->refuse = [](const Request&) { return 0; };
+  device->fate = [](const Request& r) { return r.command == 0x21 ? Fate::Silent : Fate::Answer; };
+  {
+    testing::RecordedWaits waits;
+    fp->Poruka("Naplata:", "100.00 Din");
+    ASSERT_FALSE(waits.shown.empty());  // the line's moment of silence is shown
+    EXPECT_EQ(waits.shown.back(), "");
+  }
+  const std::size_t sent = device->Requests().size();
+  const auto start = std::chrono::steady_clock::now();
+  fp->Poruka("Prekid naplate:", "100.00 Din");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(device->Requests().size(), sent);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  device->Heal();
+  EXPECT_NE(fp->Vreme(didizev::Date(), "").time, "__:__:__");
+  fp->Poruka("Prijava:", "Ana");
+  EXPECT_EQ(device->Commands().back(), 0x21);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // A reply that comes after the driver gave up on it is never taken for a
 // later command's, not even for the same command's.
 TEST_F(HcpDriverTest, ALateReplyIsNeverTakenForALaterCommand) {

@@ -136,6 +136,18 @@ TEST_F(HcpTest, ShowsEveryFailedExchangeWithItsThreeNumbers) {
   EXPECT_EQ(fp.Buffer(), "");
 }
 
+// A silent service holds the exchange up to its time limit, and the wait
+// shows the seconds left.
+TEST_F(HcpTest, AWaitForTheServiceShowsTheSecondsLeft) {
+  RecordedWaits waits;
+  Serve({net::testing::Silent()});
+  fp.replyLimit = 1500ms;
+  EXPECT_FALSE(fp.Message(Command("<DATA CMD='ARTIKLI'/>")));
+  ASSERT_FALSE(waits.shown.empty());
+  EXPECT_EQ(waits.shown.front(), "Čekam fiskalni uređaj... još 1 s");
+  EXPECT_EQ(waits.shown.back(), "");
+}
+
 TEST_F(HcpTest, LampsFollowSendingAndReceiving) {
   Serve({net::testing::Reply(kOk)});
   Strings lamps;

@@ -156,6 +156,44 @@ TEST_F(PosNetDriverTest, AStatusQueryWithoutAnswerEndsTheWait) {
   EXPECT_FALSE(fp.ProvPapir());
 }
 
+// Display lines are best-effort: a refused one shows no box, a silent device
+// is given up on without the question, and no line is sent to it until it
+// answers again (the device check's clock request).
+TEST_F(PosNetDriverTest, DisplayLinesSkipASilentDeviceAndAskNothing) {
+  clock.step = std::chrono::seconds(1);
+  dev.State()->refuse["#q"] = 5;
+  fp.Poruka("Naplata:", "100.00 Din");
+  EXPECT_TRUE(boxes.boxes.empty());
+  {
+    auto s = dev.State();
+    s->refuse.clear();
+    s->silent.insert("#q");
+  }
+  const std::size_t before = Codes().size();
+  fp.Poruka("Naplata:", "100.00 Din");
+  fp.Poruka("Prekid naplate:", "100.00 Din");
+  EXPECT_EQ(Codes().size(), before + 1);  // the first line only
+  EXPECT_TRUE(boxes.boxes.empty());       // no question, no box
+
+  dev.State()->silent.clear();
+  ASSERT_TRUE(fp.GetClk());
+  fp.Poruka("Prijava:", "Ana");
+  EXPECT_EQ(Codes().back(), "#q");
+}
+
+// A wait for a silent device shows the seconds left to the question.
+TEST_F(PosNetDriverTest, AWaitShowsTheSecondsLeftToTheQuestion) {
+  clock.step = std::chrono::seconds(1);
+  dev.State()->silent.insert("#r");
+  boxes.answers = {2};
+  RecordedWaits waits;
+  fp.PluAdd("Sok", "kg", 2, *Decimal::Parse("12.5"));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kQuestion, "Uređaj se ne odaziva."}));
+  ASSERT_FALSE(waits.shown.empty());
+  EXPECT_EQ(waits.shown.front(), "Čekam fiskalni uređaj... još 29 s");
+  EXPECT_EQ(waits.shown.back(), "");
+}
+
 // The fault table of one exchange, on "#r".
 TEST_F(PosNetDriverTest, FaultTable) {
   struct Case {

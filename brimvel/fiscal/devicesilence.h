@@ -1,0 +1,35 @@
+// Which serial fiscal devices stopped answering, for every driver of the
+// program: a port is silent when the last exchange on it, by any driver
+// object, got no reply in time, and answers again after any reply at all (a
+// refusal included), for one to the device check's status request.
+//
+// Display lines are best-effort: they are not sent to a silent device, so
+// that no touch in the hall waits out a time limit, and one that is sent
+// waits at most kDisplayLineWait and shows no box when it fails. Receipt
+// commands are always sent and keep their full waits.
+#pragma once
+
+#include <chrono>
+
+namespace brimvel {
+
+inline constexpr std::chrono::milliseconds kDisplayLineWait{2000};
+
+bool PortSilent(int port);
+// After an exchange on the port: whether any reply came.
+void NoteReply(int port, bool answered);
+
+// While one lives, the driver whose flag it holds sends display lines.
+class DisplayLineScope {
+ public:
+  explicit DisplayLineScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~DisplayLineScope() { flag_ = before_; }
+  DisplayLineScope(const DisplayLineScope&) = delete;
+  DisplayLineScope& operator=(const DisplayLineScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+}  // namespace brimvel
