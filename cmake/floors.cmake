@@ -18,6 +18,7 @@ set(floors
   vistel
   update
   keydeck
+  brimvel/tests/fixtures  # the tests' shared fixtures (windows shown, a fresh database, a clock), below every brimvel floor
   brimvel/shell
   brimvel/touch
   brimvel/fiscal
@@ -29,7 +30,7 @@ set(floors
   brimvel/hall
   brimvel/app
   brimvel/main.cpp
-  brimvel/tests   # the whole program's road and the tests' shared fixtures
+  brimvel/tests   # the whole program's road
   bench
 )
 

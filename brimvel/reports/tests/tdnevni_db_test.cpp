@@ -4,7 +4,7 @@
 #include "brimvel/admin/tadmin.h"
 #include "brimvel/receipts/tests/receipts_db_fixture.h"
 #include "brimvel/reports/tdnevni.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 
 #include <map>
 
