@@ -1,5 +1,5 @@
 // What the timings share besides the window watcher of the end-to-end test
-// (brimvel/tests/show_watcher.h): boxes answered without a window, the
+// (brimvel/tests/fixtures/show_watcher.h): boxes answered without a window, the
 // program's connection as a logged-in waiter has it, and the floor beside a
 // step's own time.
 #pragma once

@@ -5,11 +5,10 @@
 # with. Every source file must be on a floor, so a new folder is placed here
 # before it builds into the tests.
 #
-# Code under a "tests" folder is held to its top-level folder instead: a test
-# program links the whole of it, and tests drive their folder the way the
-# floors above do (the main window's commands, the hall's receipts through a
-# fiscal driver). So brimvel's tests may include any brimvel folder, and
-# didizev's tests nothing above didizev.
+# Tests are held to their folder's floor like its code: a test that drives its
+# folder from above (through the main window, the hall's receipt) lives in the
+# tests of the lowest floor that holds all it includes. Fixtures the tests of
+# several floors share sit on a floor of their own below them.
 set(floors
   platform
   didizev
@@ -18,6 +17,7 @@ set(floors
   vistel
   update
   keydeck
+  brimvel/tests/fixtures  # the tests' shared fixtures (windows shown, a fresh database, a clock), below every brimvel floor
   brimvel/shell
   brimvel/touch
   brimvel/fiscal
@@ -29,7 +29,7 @@ set(floors
   brimvel/hall
   brimvel/app
   brimvel/main.cpp
-  brimvel/tests   # the whole program's road and the tests' shared fixtures
+  brimvel/tests   # the whole program's road
   bench
 )
 
@@ -55,17 +55,6 @@ function(floor_of out path)
   set(${out} ${best} PARENT_SCOPE)
 endfunction()
 
-# top_of(<out> <floor index>): the highest floor of the same top-level folder.
-function(top_of out index)
-  list(GET floors ${index} floor)
-  string(REGEX REPLACE "/.*" "" top "${floor}")
-  set(same ${floors})
-  list(FILTER same INCLUDE REGEX "^${top}(/|$)")
-  list(GET same -1 highest)
-  list(FIND floors "${highest}" highest_index)
-  set(${out} ${highest_index} PARENT_SCOPE)
-endfunction()
-
 # Every folder of the checkout but the builds' and the hidden ones.
 file(GLOB tops RELATIVE "${ROOT}" "${ROOT}/*")
 set(sources)
@@ -84,15 +73,11 @@ foreach(file IN LISTS sources)
     list(APPEND faults "${file}: on no floor (add its folder to cmake/floors.cmake)")
     continue()
   endif()
-  set(limit ${from})
-  if(file MATCHES "/tests/")
-    top_of(limit ${from})
-  endif()
   file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
     floor_of(to "${included}")
-    if(to GREATER limit)
+    if(to GREATER from)
       list(GET floors ${from} from_name)
       list(GET floors ${to} to_name)
       list(APPEND faults "${file}: includes \"${included}\", ${to_name} above ${from_name}")

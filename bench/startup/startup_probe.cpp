@@ -13,8 +13,8 @@
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/tests/instant_clock.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/instant_clock.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "platform/gui/app.h"
 
 #include <QApplication>

@@ -9,6 +9,7 @@
 // demo data, so no other test's rows are in the way. The slips are caught by
 // an output function added for the test; the customer display is a simulated
 // device that writes down what it is sent.
+#include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/app/tmain.h"
@@ -24,9 +25,8 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tkeybnum.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/tests/fresh_database.h"
-#include "brimvel/tests/report_pdf.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"

@@ -5,7 +5,7 @@
 
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 

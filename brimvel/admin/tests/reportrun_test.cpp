@@ -2,9 +2,9 @@
 // every stored template printed to PDF against the demo restaurant and read
 // back, the preview it shows, and what the user is told when a run fails.
 #include "brimvel/admin/reportrun.h"
+#include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/tests/fresh_database.h"
-#include "brimvel/tests/report_pdf.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
 #include "didizev/date.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"

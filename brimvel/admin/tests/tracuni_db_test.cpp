@@ -6,7 +6,7 @@
 #include "brimvel/admin/tracuni.h"
 #include "brimvel/admin/tests/journals_db_fixture.h"
 #include "brimvel/admin/viewreport.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 
 #include <QTableView>
 

@@ -5,8 +5,8 @@
 #include "brimvel/app/startup.h"
 #include "brimvel/app/tmain.h"
 #include "brimvel/settings/tests/settings_test_support.h"
-#include "brimvel/tests/fresh_database.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 
 namespace brimvel {
 namespace {

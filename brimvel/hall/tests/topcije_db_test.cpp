@@ -6,7 +6,7 @@
 #include "brimvel/hall/topcije.h"
 #include "brimvel/reports/tests/reports_db_fixture.h"
 #include "brimvel/shell/tlogin.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
 #include "vistel/pickers/tdlgedt.h"
 

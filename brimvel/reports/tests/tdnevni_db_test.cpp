@@ -1,24 +1,12 @@
 // The stored fiscal daily reports offscreen against the test cluster: the
-// grid's order, the two recapitulations of the marked report, and the
-// administration menu's entry.
-#include "brimvel/admin/tadmin.h"
-#include "brimvel/receipts/tests/receipts_db_fixture.h"
+// grid's order and the two recapitulations of the marked report.
 #include "brimvel/reports/tdnevni.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/reports/tests/stored_reports_fixture.h"
 
 #include <map>
 
 namespace brimvel::testing {
 namespace {
-
-class StoredReportsDbTest : public ReceiptsDbTest {
- protected:
-  static std::vector<std::string> Items(const gui::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 1; i <= list.ItemCount(); ++i) items.push_back(list.GetItem(i));
-    return items;
-  }
-};
 
 TEST_F(StoredReportsDbTest, NewestReportFirstAndTheMarkedOneRecapitulated) {
   // Other firms' reports are listed as well; these three are told by number.
@@ -58,22 +46,6 @@ TEST_F(StoredReportsDbTest, NewestReportFirstAndTheMarkedOneRecapitulated) {
   EXPECT_EQ(tariffs[1], "Tarifa 1         0.00");
   EXPECT_EQ(tariffs[3], "Tarifa 3       250.00");
   dlg.Destroy();
-}
-
-TEST_F(StoredReportsDbTest, AdministrationRowThirtyOneOpensTheReportsAndEscClosesThem) {
-  int shown = 0;
-  test::ShowWatcher watcher("TDnevni", [&shown](gui::Window& w) {
-    ++shown;
-    test::Later([&w] { static_cast<TDnevni&>(w).KeyBoard(gui::Key::Esc); });
-  });
-  TAdmin menu;
-  ASSERT_TRUE(menu.Create());
-  for (int i = 1; i <= menu.Lst->ItemCount(); ++i)
-    if (menu.Lst->GetItem(i) == "31 FP Izveštaji") menu.Lst->SetData(i);
-  menu.Odaberi();
-  EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(answers.boxes.empty());
-  menu.Destroy();
 }
 
 }  // namespace

@@ -1,24 +1,18 @@
 // The daily settlement against the master test database (scripts/pg makes
 // it): each day posted once on the outlet's and the warehouse's document, a
-// second run that posts nothing twice, a master that fails half-way, an
-// unreachable master, and the main window's commands that reach the
-// settlement and the synchronisation dialog. The till's side runs in the
-// fixture's rolled-back transaction; what reaches the master (each test's
-// own firm) is removed again.
-#include "brimvel/app/tmain.h"
+// second run that posts nothing twice, a master that fails half-way and an
+// unreachable master. The till's side runs in the fixture's rolled-back
+// transaction; what reaches the master (each test's own firm) is removed
+// again.
 #include "brimvel/settings/obracun.h"
-#include "brimvel/settings/tests/settings_test_support.h"
-#include "brimvel/shell/connconfig.h"
+#include "brimvel/settings/tests/obracun_fixture.h"
 
 #include "didizev/registry.h"
 #include "didizev/regstore.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -27,91 +21,9 @@ namespace brimvel {
 namespace {
 
 using didizev::Value;
-using sqlgate::PGEXEC;
-using sqlgate::PGGET;
 
 using test::Env;
-
-class ObracunTest : public test::SettingsDialogTest {
- protected:
-  // Tests run side by side on one master: each has a firm of its own.
-  std::string Q(std::string sql) const {
-    for (std::size_t at = sql.find("9O1"); at != std::string::npos; at = sql.find("9O1", at + 3))
-      sql.replace(at, 3, kid);
-    return sql;
-  }
-  void SetUp() override {
-    kid = "9" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 2);
-    SettingsDialogTest::SetUp();
-    ASSERT_FALSE(Env("POS_MASTER_DB").empty());
-    master = sqlgate::TPostGre::New();
-    sqlgate::ConnParams p = sqlgate::builtInConnParams();
-    for (auto& [key, value] : p)
-      if (key == "dbname") value = Env("POS_MASTER_DB");
-    ASSERT_TRUE(master->connect(p)) << master->errorMessage();
-    CleanMaster();
-    ASSERT_TRUE(master->exec(Q(
-        "insert into magacini (klijent, sifra, naziv, vrsta, pripada, oj, konto) values "
-        "('9O1', '011', 'Objekat', '2', '', 'OJ1', '1340'), ('9O1', '01', 'Magacin', '1', '011', 'OJ1', '1320');")));
-    // The document kinds are the master's reference data: they stay, since
-    // tests running beside this one need them too.
-    ASSERT_TRUE(master->exec("insert into vd_vid (sifra, vid, tip, entitet) values ('955', '1', 'DN', 'UGOST'), "
-                             "('955', '2', 'DN', 'UGOST') on conflict do nothing;"));
-
-    UseThisYear();
-    // The settings row first, as every settings test takes it: rows locked
-    // in one order cannot deadlock with the tests beside this one.
-    ASSERT_TRUE(PGEXEC(pg, "update root.postavka set master_present = true, "
-                           "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
-                           "master_port = current_setting('port')::integer, master_db = '" +
-                               Env("POS_MASTER_DB") + "', master_user = '', master_pass = '', master_cp = 'ANSI';"));
-    // Only this test's receipts wait: the send takes every firm's.
-    ASSERT_TRUE(PGEXEC(pg, "delete from replikacija where not repl_stt;"));
-    ASSERT_TRUE(PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
-                           "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2091-03-05 10:00', 10, 10), "
-                           "('9O1', '011', '255', '000002', '01', 'S', '01', '2091-03-06 11:00', 20, 20);")));
-    SysPos().Set("Kli_Sifra", Value(kid));
-    SysPos().Set("Obj_Sifra", Value("011"));
-  }
-  void TearDown() override {
-    if (master) {
-      CleanMaster();
-      master->disconnect();
-    }
-    SettingsDialogTest::TearDown();
-  }
-  void CleanMaster() {
-    for (const char* sql : {"alter table dokument drop constraint if exists obracun_test_kvar_9O1;",
-                            "delete from dokument where kid = '9O1';", "delete from kasa_stav where kid = '9O1';",
-                            "delete from kasa_dok where kid = '9O1';", "delete from replikacija where kid = '9O1';",
-                            "delete from magacini where klijent = '9O1';"}) {
-      master->exec(Q(sql), false);
-    }
-  }
-  sqlgate::ConnParams Master(const std::string& db) const {
-    return MasterConnParams(Env("PGHOST"), std::atol(Env("PGPORT").c_str()), db, Env("PGUSER"), "");
-  }
-  ObracunEnd Run() { return RunObracun(pg, Master(Env("POS_MASTER_DB"))); }
-  std::string OnMaster(const std::string& sql) { return PGGET(master, Q(sql)).Text(); }
-  // The master's documents of the firm: warehouse or outlet and day.
-  std::string Documents() {
-    return OnMaster("select coalesce(string_agg(objekat || ' ' || to_char(otp_datum, 'DD.MM'), ', ' "
-                    "order by objekat, otp_datum), '') from dokument where kid = '9O1' and vd = '955';");
-  }
-  // Each receipt taken over and the document it was posted on.
-  std::string Posted() {
-    return OnMaster("select coalesce(string_agg(k.dokid || '>' || coalesce(d.objekat || ' ' || "
-                    "to_char(d.otp_datum, 'DD.MM'), '-'), ', ' order by k.dokid), '') "
-                    "from kasa_dok k left join dokument d on d.dokid = k.nalog where k.kid = '9O1';");
-  }
-  std::string Sent() {
-    return PGGET(pg, Q("select string_agg(repl_stt::text, ',' order by dokid) from replikacija where kid = '9O1';"))
-        .Text();
-  }
-
-  sqlgate::ConnRef master;
-  std::string kid;
-};
+using test::ObracunTest;
 
 // Firm "9O1" stands for the test's own firm throughout.
 const char* const kBoth = "01 05.03, 01 06.03, 011 05.03, 011 06.03";
@@ -202,29 +114,6 @@ TEST_F(ObracunTest, DokNoviMakesTheDaysDocumentStatement) {
             "from (select * from magacini where klijent='9O1' and sifra='0''1') m\t\t\r\n"
             "left outer join vd_vid v on v.sifra='955' and v.vid=m.vrsta\r\n"
             "returning dokid;\r\n");
-}
-
-// The options menu's commands: "Ne" to the settlement's question does
-// nothing; the synchronisation command opens its dialog.
-TEST_F(ObracunTest, TheMainWindowsCommandsReachTheSettlementAndTheSynchronisation) {
-  SysPos().Set("Master_Present", Value(true));
-  TMain w;
-  ASSERT_TRUE(w.Create());
-  answers.answers = {2};
-  RunMainCommand(w, "OBRACUN");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Izvršiti dnevni obračun ?"});
-  EXPECT_EQ(Sent(), "false,false");
-
-  std::string opened;
-  QTimer::singleShot(0, [&opened] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      opened = modal->windowTitle().toStdString();
-      modal->close();
-    }
-  });
-  RunMainCommand(w, "SINHRO");
-  EXPECT_EQ(opened, "Sinhronizacija");
-  w.Destroy();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // stateful device model and the test cluster: what the device receives, what
 // the user sees and what the database holds, also when the device fails.
 #include "brimvel/fiscal/drivers/fp600.h"
-#include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/tests/framed_sale_fixture.h"
 
 namespace brimvel::testing {
 namespace {

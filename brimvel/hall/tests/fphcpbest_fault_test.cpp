@@ -13,7 +13,7 @@
 #include "brimvel/fiscal/drivers/fphcpbest.h"
 #include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
 #include "brimvel/fiscal/naplata.h"
-#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <memory>
 

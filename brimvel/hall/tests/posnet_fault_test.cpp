@@ -4,7 +4,7 @@
 // article reply cannot happen.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
-#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <memory>
 #include <set>

@@ -3,7 +3,7 @@
 // receives, what the user sees and what the database holds, also when the
 // device fails.
 #include "brimvel/fiscal/drivers/dp25.h"
-#include "brimvel/fiscal/drivers/tests/framed_sale_fixture.h"
+#include "brimvel/hall/tests/framed_sale_fixture.h"
 
 namespace brimvel::testing {
 namespace {

@@ -3,7 +3,7 @@
 // is paid in full: the table's close is its payment.
 #include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
-#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
-#include "brimvel/fiscal/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "platform/serial/testing/fakedevice.h"
 
 #include <memory>

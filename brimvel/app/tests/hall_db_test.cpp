@@ -8,7 +8,7 @@
 #include "brimvel/hall/treon.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/tests/show_watcher.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
