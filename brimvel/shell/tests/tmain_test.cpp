@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +71,10 @@ TEST_F(MainWindowTest, OptionsMenuFollowsTheMasterAndHandsOnTheChosenCommand) {
     // The icon pops the menu up; a chosen entry reaches the window's command.
     w.IcoFp->Activate({10, 10}, *w.IcoFp);
     EXPECT_TRUE(w.Opcije->IsShown());
+    // Every entry a finger can hit: the pop-up is as high as its entries of
+    // kTouchRowHeight at least.
+    const auto entries = std::count_if(c.captions.begin(), c.captions.end(), [](auto& t) { return t != "-"; });
+    EXPECT_GE(w.Opcije->PopupWidget()->height(), entries * gui::kTouchRowHeight);
     EXPECT_TRUE(w.Opcije->Select(c.chosen));
     EXPECT_FALSE(w.Opcije->Select(2));  // a separator runs nothing
     EXPECT_EQ(commands, std::vector<std::string>{c.command});
