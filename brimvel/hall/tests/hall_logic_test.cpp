@@ -94,6 +94,19 @@ TEST(HallTableState, ColoursOfEachStatus) {
   for (const char* s : {"Z", "N"}) EXPECT_FALSE(CanBeChosen(TableRecord{0, 0, 0, {}, s, "", ""}));
 }
 
+TEST(HallTableState, OnlyAnotherWaitersTableIsRefusedWithAReason) {
+  struct Case {
+    TableRecord t;
+    std::string why;
+  } cases[] = {
+      {{1, 2, 1, {}, "Z", "Ivan Perić ", "Sto 2"}, "Sto 2 zadužuje konobar Ivan Perić."},
+      {{1, 2, 1, {}, "Z", "", ""}, "Sto zadužuje drugi konobar."},
+      {{1, 2, 1, {}, "A", "Ana Lukić", "Sto 2"}, ""},
+      {{1, 2, 0, {}, "S", "", "Sto 2"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalText(c.t), c.why) << c.t.status;
+}
+
 TEST(HallTableState, ZoneTabsShareTheRow) {
   const double expected[3][2] = {{0, 66.6667}, {33.3333, 33.3333}, {66.6667, 0}};
   for (int i = 1; i <= 3; ++i) {

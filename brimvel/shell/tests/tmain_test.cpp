@@ -2,6 +2,7 @@
 // the command a menu entry hands on, and the end of the program.
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/tmain.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,13 @@ TEST_F(MainWindowTest, TheUpdateEntryRunsTheUpdateCheck) {
   std::ofstream(dir / "Update" / "old.so") << "x";
   TMain w;
   ASSERT_TRUE(w.Create());
+  gui::ScriptedAnswerer answers;
   const int update = w.Opcije->ItemCount();  // the last entry
   w.Opcije->Select(update);
   EXPECT_FALSE(fs::exists(dir / "Update" / "old.so"));
+  // No server is set here: the user who asked is told so.
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Server za nadogradnju nije podešen.");
   w.Destroy();
   fs::remove(dir / "Update" / "old.so");
   if (made) fs::remove_all(dir / "Update");
