@@ -3,6 +3,7 @@
 #include "didizev/expr.h"
 #include "didizev/files.h"
 #include "didizev/registry.h"
+#include "didizev/text.h"
 #include "update/loadfromurl.h"
 #include "update/tupdate.h"
 #include "vistel/dialogs/msgbox.h"
@@ -215,12 +216,14 @@ void UPDATE(const UpdateContext& ctx, const std::string& mode) {
   for (const auto& item : fs::directory_iterator(folder, ec))
     if (item.is_regular_file(ec)) didizev::FILEDELETE(item.path().string());
 
-  // Program files come only from a server whose certificate was checked.
-  if (!SecureServer(ctx.server)) return;
   // Asked for by the user: a check that got no list says why.
   const auto tell = [&](const std::string& why) {
     if (mode == "INFO" && !why.empty()) vistel::MYMSGBOX(ctx.app, 152, why);
   };
+  // Program files come only from a server whose certificate was checked.
+  if (!SecureServer(ctx.server))
+    return tell(didizev::EmptyText(ctx.server) ? "Server za nadogradnju nije podešen."
+                                               : "Server za nadogradnju nije na https adresi.");
   std::string why;
   const std::string reply = URLLOAD(ctx.server + "/UpdateFileList.php?dir=" + ctx.edition + "/" + ctx.version,
                                     ctx.caFile, ctx.limits.listBytes, ctx.limits.listDeadline, &why);

@@ -36,7 +36,8 @@ std::function<void(TAdmin&)> Device(const char* kind) {
 
 std::vector<AdminRow> AdminRows(bool masterPresent) {
   std::vector<AdminRow> rows = {
-      {"00", "Admin.Lozinka", [](TAdmin&) {}},
+      // The row changes nothing; it says so rather than seem to ignore the touch.
+      {"00", "Admin.Lozinka", [](TAdmin& m) { MYMSGBOX(&m, 150, "Promena lozinke administratora nije dostupna."); }},
       {"10", "Postavka", [](TAdmin& m) { m.Postavka(); }},
       {"12", "Baza podataka", [](TAdmin& m) { m.BaseConfig(); }},
   };

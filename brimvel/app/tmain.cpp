@@ -193,8 +193,7 @@ void TMain::Prodaja() {
     hall.QryPor->Set("Konobar", SysUsr().Get("Sifra"));
     hall.QryStv->Set("DokId", didizev::Value(""));
     hall.PanelRefresh();
-    const gui::Size desk = gui::AppDesktop()->CurrentSize();
-    if (hall.CurrentSize() != desk) hall.SetPosAndSize({0, 0}, desk);
+    hall.CoverDesktop();
     hall.ShowModal();
     hall.Hide();
     if (hall.Fp) hall.Fp->Poruka("Odjava:", name);

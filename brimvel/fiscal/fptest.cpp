@@ -133,7 +133,9 @@ bool TFpTest::ArtikalTest() {
   return true;
 }
 
-void TFpTest::ArtikleCitaj(TFpArtikli*) {}
+// The imagined device holds no articles: the form's table is left as it is,
+// and the user is told why nothing came.
+void TFpTest::ArtikleCitaj(TFpArtikli*) { PlainBox(kNoArticles); }
 
 bool TFpTest::ArtikleBrisi() {
   Message();

@@ -13,6 +13,9 @@ namespace brimvel {
 
 class TFpTest : public TFpDriver {
  public:
+  // What reading the device's articles says.
+  static constexpr const char* kNoArticles = "Simulirani FP nema programiranih artikala.";
+
   explicit TFpTest(didizev::Clock& clock = didizev::SystemClock()) : clock_(clock) {}
 
   std::optional<RunError> Init(const didizev::Value& cFile, const didizev::Value& cIp, const didizev::Value& nPort,

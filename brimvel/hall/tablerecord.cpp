@@ -7,6 +7,13 @@ namespace brimvel {
 
 bool CanBeChosen(const TableRecord& t) { return t.status == Status::Own || t.status == Status::Free; }
 
+std::string RefusalText(const TableRecord& t) {
+  if (t.status != Status::Other) return {};
+  const std::string table = t.naziv.empty() ? std::string("Sto") : t.naziv;
+  const std::string waiter = didizev::AllTrim(t.konobar);
+  return table + " zadužuje " + (waiter.empty() ? std::string("drugi konobar") : "konobar " + waiter) + ".";
+}
+
 std::string WaiterCode(const std::string& userCode) { return didizev::AllTrim(userCode); }
 
 std::string TableStatus(const std::string& konobar, const std::string& userCode) {

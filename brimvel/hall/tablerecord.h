@@ -36,6 +36,10 @@ using TableRef = std::shared_ptr<TableRecord>;
 // A table may be chosen (worked on) only when it is free or the waiter's own.
 bool CanBeChosen(const TableRecord& t);
 
+// Why the waiter cannot choose a touched table, for a box; empty when the
+// table can be chosen or no reason is known.
+std::string RefusalText(const TableRecord& t);
+
 // The status of a table whose stolovi row holds waiter code `konobar`, for
 // the logged-in user `userCode`: "S" when the code is empty, "A" when it is
 // the user's own code, "Z" otherwise. A waiter is the whole user code: two

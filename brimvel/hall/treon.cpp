@@ -22,6 +22,7 @@ using gui::Pp::Font;
 using gui::Pp::Foreground;
 
 constexpr long kErrorBox = 152;
+constexpr long kWarningBox = 151;
 constexpr int kCheckColumn = 1;  // "sel" in the open-orders grid
 
 gui::PresParams WithLook(gui::PresParams pp) {
@@ -291,7 +292,12 @@ void TReon::OnFormLoad() {
       nTab = p->Index;
       TabSelect(p);
     };
-    p->bActivate = [this](TMyTable& button) { StoSelect(button.Record()); };
+    p->bActivate = [this](TMyTable& button) {
+      StoSelect(button.Record());
+      // A table that stays unchosen says why, or the touch seems lost.
+      if (const std::string why = RefusalText(*button.Record()); !why.empty())
+        vistel::MYMSGBOX(this, kWarningBox, why);
+    };
     p->bDblClick = [this](TMyTable&) {
       gui::PostAppEvent(gui::Event::LbClick, gui::Point{0, 0}, std::monostate{}, BtnAdd.get());
     };

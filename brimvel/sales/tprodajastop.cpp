@@ -67,7 +67,7 @@ TProdajaStop::TProdajaStop(gui::Window* parent, gui::Window* owner, std::optiona
   Static2->SetCaption(std::string("Nevalidan artikal"));
   Static3 = std::make_unique<gui::Static>(area, this, gui::Point{8, 8}, gui::Size{396, 20});
   Static3->Options = gui::StaticOption::Centre | gui::StaticOption::VCentre;
-  Static3->SetCaption(std::string("Shift + F10 za nastavak"));
+  Static3->SetCaption(std::string("Dodir ili Shift + F10 za nastavak"));  // a tap ends it too
 
   // A click anywhere in the window ends the alarm as Shift+F10 does: the
   // key is posted to the window itself.

@@ -59,7 +59,7 @@ class TProdajaStop : public gui::Dialog {
   void Run();
 
   // The warning icon (shown only while it flashes), "Nevalidan artikal" and
-  // "Shift + F10 za nastavak".
+  // "Dodir ili Shift + F10 za nastavak" (a touch ends the alarm as the keys do).
   std::unique_ptr<gui::Static> Static1, Static2, Static3;
 
  protected:

@@ -107,8 +107,9 @@ std::vector<gui::Rgb> TMyButton::CaptionBackgrounds() const {
 
 void TMyButton::DrawCaption(gui::Painter& ps, long colour) {
   gui::StringAttr attr = ps.GetStringAttr();
-  // A caption that would not stand out from its fill gets a thin outline in
-  // black or white around its own colour, so every look stays readable.
+  // The caption's own fill stands out from the button: its colour, or black
+  // or white where that does not read. Only over a gradient that no fill
+  // reads on throughout does it also get a thin outline of the other.
   const auto text = gui::ColourRgb(colour);
   const gui::Ink ink = text ? gui::ReadableInk(*text, CaptionBackgrounds()) : gui::Ink{};
   if (text && ink.halo) {
@@ -118,6 +119,7 @@ void TMyButton::DrawCaption(gui::Painter& ps, long colour) {
                                    gui::Point{-1, -1}, gui::Point{1, 1}, gui::Point{-1, 1}, gui::Point{1, -1}})
       DrawLines(ps, 4, shift);
   }
+  if (text && ink.text != *text) colour = gui::MakeRgbColour(ink.text);
   attr.colour = colour;
   ps.SetStringAttr(attr);
   DrawLines(ps, 4);

@@ -2,8 +2,8 @@
 // table button, with five colour members in place of a scheme, an optional
 // picture, "&" shown as " i ", a white disabled look, no record lines, and
 // the lines rebuilt on every resize. A caption whose colour would not stand
-// out from the fill under it (flat or gradient) gets a thin black or white
-// outline, so it reads in every look.
+// out from the fill under it (flat or gradient) is drawn in black or white,
+// outlined only where a gradient leaves no fill that reads throughout.
 #pragma once
 
 #include "brimvel/touch/ownerbutton.h"

@@ -83,12 +83,43 @@ double ContrastRatio(const Rgb& a, const Rgb& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-Ink ReadableInk(const Rgb& text, const std::vector<Rgb>& backgrounds) {
-  const bool reads = std::all_of(backgrounds.begin(), backgrounds.end(),
-                                 [&text](const Rgb& b) { return ContrastRatio(text, b) >= kReadableContrast; });
-  if (reads) return {text, std::nullopt};
+namespace {
+
+double WorstContrast(const Rgb& c, const std::vector<Rgb>& backgrounds) {
+  double worst = 21;
+  for (const Rgb& b : backgrounds) worst = std::min(worst, ContrastRatio(c, b));
+  return worst;
+}
+
+// `step` 255ths of the way from c to the grey level `end` (0 or 255).
+Rgb Shade(const Rgb& c, int end, int step) {
+  const auto move = [end, step](int v) { return v + (end - v) * step / 255; };
+  return {move(c.r), move(c.g), move(c.b)};
+}
+
+// Black or white, whichever has the better worst contrast.
+Rgb BetterEnd(const std::vector<Rgb>& backgrounds) {
   const Rgb black{0, 0, 0}, white{255, 255, 255};
-  return {text, ContrastRatio(text, black) >= ContrastRatio(text, white) ? black : white};
+  return WorstContrast(black, backgrounds) >= WorstContrast(white, backgrounds) ? black : white;
+}
+
+}  // namespace
+
+Rgb ReadableShade(const Rgb& wanted, const std::vector<Rgb>& backgrounds) {
+  for (int step = 0; step <= 255; ++step) {
+    const Rgb darker = Shade(wanted, 0, step), lighter = Shade(wanted, 255, step);
+    const double d = WorstContrast(darker, backgrounds), l = WorstContrast(lighter, backgrounds);
+    if (std::max(d, l) >= kReadableContrast) return d >= l ? darker : lighter;
+  }
+  return BetterEnd(backgrounds);
+}
+
+Ink ReadableInk(const Rgb& wanted, const std::vector<Rgb>& backgrounds) {
+  if (WorstContrast(wanted, backgrounds) >= kReadableContrast) return {wanted, std::nullopt};
+  const Rgb fill = BetterEnd(backgrounds);
+  if (WorstContrast(fill, backgrounds) >= kReadableContrast) return {fill, std::nullopt};
+  const Rgb other = fill.r == 0 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+  return {fill, other};
 }
 
 }  // namespace gui

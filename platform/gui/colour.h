@@ -69,13 +69,22 @@ std::optional<Rgb> ColourRgb(long colour);
 double ContrastRatio(const Rgb& a, const Rgb& b);
 inline constexpr double kReadableContrast = 4.5;
 
-// How a text colour is drawn over the given background colours: as it is,
-// when it stands out from each of them, or with a thin outline (halo) in
-// black or white, whichever stands out more from the text.
+// The nearest shade of a colour, darker or lighter (black and white at the
+// far ends), whose contrast with each background is kReadableContrast or
+// more: the colour itself when it has it; when no shade has it, black or
+// white, whichever has the better worst contrast. For text that must stay
+// what it is (a disabled grey) and still read.
+Rgb ReadableShade(const Rgb& wanted, const std::vector<Rgb>& backgrounds);
+
+// How a caption is drawn over the given background colours (one for a flat
+// button, samples of a gradient): its fill is the wanted colour when that
+// reads on each of them, else black or white, whichever stands out more. Only
+// when no fill reads on every one of them (a gradient from light to dark)
+// does the caption also get a thin outline (halo) of the other of the two.
 struct Ink {
   Rgb text;
   std::optional<Rgb> halo;
 };
-Ink ReadableInk(const Rgb& text, const std::vector<Rgb>& backgrounds);
+Ink ReadableInk(const Rgb& wanted, const std::vector<Rgb>& backgrounds);
 
 }  // namespace gui

@@ -92,6 +92,13 @@ Dialog::~Dialog() {
 Size Dialog::CalcClientSize(Size frame) const { return gui::ClientSize(frame, FrameStyle{TitleBar, Border}); }
 Size Dialog::CalcFrameSize(Size client) const { return gui::FrameSize(client, FrameStyle{TitleBar, Border}); }
 Size Dialog::ClientSize() const { return CalcClientSize(size_); }
+
+void Dialog::CoverDesktop() {
+  const Size desk = AppDesktop()->ClientSize();
+  const Size frame = CalcFrameSize(desk);
+  const Point at{0, desk.height - frame.height};  // the frame's top edge on the screen's
+  if (pos_ != at || size_ != frame) SetPosAndSize(at, frame);
+}
 QWidget* Dialog::ClientWidget() const { return area_->Widget(); }
 
 QWidget* Dialog::MakeWidget(QWidget*) {

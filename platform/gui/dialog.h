@@ -75,6 +75,11 @@ class Dialog : public Window {
   // The frame that holds a client area of the given size, and back.
   Size CalcFrameSize(Size client) const;
   Size CalcClientSize(Size frame) const;
+  // Places and sizes the dialog so that its drawing area is the whole
+  // desktop. The window shows only its drawing area at the frame's top-left
+  // corner when nothing draws the frame (no title bar, no window manager), so
+  // the rest of the frame lies beyond the screen's lower right edges.
+  void CoverDesktop();
 
   bool Create() override;
   void Destroy() override;

@@ -66,6 +66,8 @@ struct FrameStyle {
 inline constexpr int kTitleBarHeight = 26;
 // The least height of a row a finger picks from a list or a menu.
 inline constexpr int kTouchRowHeight = 40;
+// The least size of a message box's button, pressed by a finger.
+inline constexpr Size kTouchButton{2.0 * kTouchRowHeight, kTouchRowHeight};
 
 Size ClientSize(Size frame, FrameStyle style);
 Size FrameSize(Size client, FrameStyle style);

@@ -2,11 +2,30 @@
 
 #include "platform/gui/keys.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace gui {
+
+namespace {
+
+// Rows a finger can hit: never lower than kTouchRowHeight, whatever the font.
+class TouchRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), kTouchRowHeight));
+    return s;
+  }
+};
+
+}  // namespace
 
 // ---- ListBox ----
 
@@ -15,6 +34,7 @@ ListBox::ListBox(Window* parent, Window* owner, Point pos, Size size, PresParams
 
 QWidget* ListBox::MakeWidget(QWidget* parentClient) {
   auto* l = new QListWidget(parentClient);
+  l->setItemDelegate(new TouchRows(l));
   QObject::connect(l, &QListWidget::currentRowChanged, l, [this, l](int row) {
     if (Window::Of(l) != this) return;
     selected_ = row + 1;
@@ -83,6 +103,7 @@ QWidget* ComboBox::MakeWidget(QWidget* parentClient) {
   auto* c = new QComboBox(parentClient);
   c->setEditable(Editable);
   c->setInsertPolicy(QComboBox::NoInsert);
+  c->setItemDelegate(new TouchRows(c));  // the drop-down list's rows
   QObject::connect(c, &QComboBox::currentIndexChanged, c, [this, c](int index) {
     if (Window::Of(c) != this) return;
     selected_ = index + 1;

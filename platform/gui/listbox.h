@@ -4,6 +4,8 @@
 // ItemMarked runs when the user moves the selection, ItemSelected when an
 // item is chosen (double click, or Enter on the list; a pick in the combo's
 // drop-down list).
+// The rows of the list box and of the drop-down list are at least
+// kTouchRowHeight high, for a finger.
 #pragma once
 
 #include "platform/gui/window.h"

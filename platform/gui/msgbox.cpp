@@ -38,8 +38,11 @@ int AskBox(const BoxRequest& request) {
   std::vector<QAbstractButton*> buttons;
   const std::vector<std::string> captions =
       request.buttons.empty() ? std::vector<std::string>{"Ok"} : request.buttons;
-  for (const auto& c : captions)
-    buttons.push_back(box.addButton(QString::fromStdString(ToQtCaption(c)), QMessageBox::AcceptRole));
+  for (const auto& c : captions) {
+    QPushButton* b = box.addButton(QString::fromStdString(ToQtCaption(c)), QMessageBox::AcceptRole);
+    b->setMinimumSize(Pixel(kTouchButton.width), Pixel(kTouchButton.height));
+    buttons.push_back(b);
+  }
   box.exec();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i) + 1;

@@ -6,6 +6,7 @@
 // ScriptedAnswerer (it installs itself for its lifetime): every request is
 // written down, and answered from its queue without any window. The system's
 // own message-box windows consult CurrentAnswerer() the same way.
+// The real boxes' buttons are at least kTouchButton in size, for a finger.
 #pragma once
 
 #include <deque>

@@ -233,6 +233,22 @@ std::string Window::FontCompoundName() const {
   return {};
 }
 
+namespace {
+
+// The toolkit's grey of a disabled caption vanishes on a pale grey control:
+// on a background of the window's own, disabled text takes the nearest shade
+// of that grey that still reads.
+void ReadableWhenDisabled(QPalette& pal, const QColor& background) {
+  const Rgb under{background.red(), background.green(), background.blue()};
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    const QColor grey = pal.color(QPalette::Disabled, role);
+    const Rgb fill = ReadableShade({grey.red(), grey.green(), grey.blue()}, {under});
+    pal.setColor(QPalette::Disabled, role, QColor(fill.r, fill.g, fill.b));
+  }
+}
+
+}  // namespace
+
 void Window::ApplyLook() {
   if (!widget_) return;
   QPalette pal = widget_->palette();
@@ -245,6 +261,7 @@ void Window::ApplyLook() {
         pal.setColor(QPalette::Button, c);
       }
       widget_->setAutoFillBackground(true);
+      ReadableWhenDisabled(pal, c);
     }
   }
   if (colorFg_) {

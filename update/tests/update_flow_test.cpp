@@ -102,11 +102,26 @@ TEST_F(UpdateFlow, NothingNewOrNoServer) {
   UPDATE(ctx);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, "Nema novih nadogradnji za Vašu verziju programa.");
-  // Plain http is never asked for program files.
-  UpdateContext plain = ctx;
-  plain.server = "http://127.0.0.1:" + std::to_string(server.Port());
-  UPDATE(plain);
-  EXPECT_EQ(answers.boxes.size(), 1u);
+  // Plain http is never asked for program files, and no server is no
+  // check: the user who asked is told why.
+  struct Case {
+    std::string server, told;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:" + std::to_string(server.Port()), "Server za nadogradnju nije na https adresi."},
+      {"", "Server za nadogradnju nije podešen."},
+      {"   ", "Server za nadogradnju nije podešen."},
+  };
+  for (const Case& c : cases) {
+    answers.boxes.clear();
+    UpdateContext unset = ctx;
+    unset.server = c.server;
+    UPDATE(unset, "info");
+    EXPECT_TRUE(answers.boxes.empty()) << c.server;
+    UPDATE(unset);
+    ASSERT_EQ(answers.boxes.size(), 1u) << c.server;
+    EXPECT_EQ(answers.boxes[0].text, c.told);
+  }
 }
 
 }  // namespace

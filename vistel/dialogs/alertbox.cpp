@@ -46,7 +46,8 @@ bool TAlert::Create() {
 }
 
 void TAlert::OnFormLoad() {
-  layout_ = LayOutAlert(aCaption, cText, nSysIcon.has_value(), ExtentIn(kButtonFont), ExtentIn(kTextFont));
+  layout_ = LayOutAlert(aCaption, cText, nSysIcon.has_value(), ExtentIn(kButtonFont), ExtentIn(kTextFont),
+                        gui::kTouchButton);
   cText.clear();  // consumed into the layout
   const AlertLayout& a = layout_;
 

@@ -64,7 +64,7 @@ std::optional<size_t> LongestCaption(const std::vector<std::string>& captions) {
 }
 
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
-                        const TextExtent& captionExtent, const TextExtent& textExtent) {
+                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton) {
   AlertLayout a;
   a.captions = captions;
   std::optional<size_t> longest = LongestCaption(captions);
@@ -76,8 +76,8 @@ AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_vi
   const double n = static_cast<double>(a.captions.size());
   const std::string& caption = a.captions[*longest];
   const SizeF c = captionExtent(caption);
-  const double w = c.width * 1.5, h = c.height * 2;
-  const double gap = w / static_cast<double>(didizev::Len(caption));
+  const double gap = c.width * 1.5 / static_cast<double>(didizev::Len(caption));
+  const double w = std::max(c.width * 1.5, minButton.width), h = std::max(c.height * 2, minButton.height);
   const double row = n * (w + gap);
 
   a.textBlock = PrepareText(std::string(text), textExtent, a.lines);

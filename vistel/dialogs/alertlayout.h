@@ -47,8 +47,10 @@ struct AlertLayout {
 
 // captionExtent measures in the buttons' font, textExtent in the message's.
 // A message line that is blank is laid out as one space, so it keeps its
-// height; a separator at the end adds no line.
+// height; a separator at the end adds no line. The buttons are at least
+// minButton in size (a finger's target); the gap between them stays the
+// one their caption gives.
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
-                        const TextExtent& captionExtent, const TextExtent& textExtent);
+                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton = {});
 
 }  // namespace vistel

@@ -477,7 +477,10 @@ void Browse::ApplyColumns() {
       footerHeight = std::max<int>(footerHeight, PairNumber(col.pairs, ColPp::FooterHeight).value_or(0));
     }
     if (const auto chars = PairNumber(col.pairs, ColPp::Width)) {
-      const QFontMetrics fm(gui::ToQFont(PairText(col.pairs, ColPp::CellFont).value_or("")));
+      // Counted in the font the cells are drawn in: the column's own, else
+      // the grid's (from its window), so that N characters fit whole.
+      const auto cellFont = PairText(col.pairs, ColPp::CellFont);
+      const QFontMetrics fm(cellFont && !cellFont->empty() ? gui::ToQFont(*cellFont) : view->font());
       header->resizeSection(i, static_cast<int>(*chars) * fm.averageCharWidth() + 8);
     }
     // A column is never narrower than its heading: a cut heading ("roj" for
@@ -591,6 +594,13 @@ gui::Point Browse::StripDesktopPos(int column) const {
   const QHeaderView* header = view->horizontalHeader();
   const QPoint bottomLeft = header->mapToGlobal(QPoint(header->sectionViewportPosition(column - 1), header->height()));
   return {static_cast<double>(bottomLeft.x()), gui::AppDesktop()->ClientSize().height - bottomLeft.y()};
+}
+
+double Browse::ColumnsWidth() const {
+  const auto* view = View();
+  if (!view) return 0;
+  const int scrollBar = VScroll ? view->verticalScrollBar()->sizeHint().width() : 0;
+  return view->horizontalHeader()->length() + scrollBar + 2 * view->frameWidth();
 }
 
 double Browse::StripWidth(int column) const {

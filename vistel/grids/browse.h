@@ -134,6 +134,10 @@ class Browse : public gui::Window {
   std::function<void(int column, ClickKeys keys)> HeadingClicked;
   std::function<void(int column)> StripActivated;
 
+  // The width that shows every column whole: the columns, the vertical
+  // scroll bar and the grid's frame.
+  double ColumnsWidth() const;
+
   // ---- Qt side, for the owner and tests ----
   QTableView* View() const;
   QHeaderView* FooterView() const;

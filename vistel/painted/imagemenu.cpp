@@ -151,13 +151,15 @@ void TImageMenu::MeasureItem(int item, gui::Size& dims) {
     dims = {ItemWidth, s};
     return;
   }
+  // Rows a finger can hit, whatever the desktop's font.
+  const double h = std::max(FontHeight + 2 * s, static_cast<double>(gui::kTouchRowHeight));
   const auto text = CaptionText(item);
   if (!text) {
-    dims = {BarWidth + ItemWidth + 4 * s + 8 * FontWidth, FontHeight + 2 * s};
+    dims = {BarWidth + ItemWidth + 4 * s + 8 * FontWidth, h};
     return;
   }
   const double w = gui::Measurer().TextBox(DesktopFont(), MeasuredText(*text)).width;
-  dims = {BarWidth + w + 8 * FontWidth + 4 * s, FontHeight + 2 * s};
+  dims = {BarWidth + w + 8 * FontWidth + 4 * s, h};
   ItemWidth = std::max(ItemWidth, dims.width);
 }
 

@@ -38,7 +38,8 @@ DlgEdtLayout LayoutDlgEdt(const std::vector<DlgEdtRowIn>& rows) {
   widest = std::max(widest, 30);
   const double w = 120.0 + widest * cw + 4;
   out.panel = {w, h + 4};
-  out.dialog = {w + 20, h + 76};
+  const double buttons = kDlgEdtCancelPos.x + kDlgEdtButton.width + 2 + 2 * 4;
+  out.dialog = {std::max(w + 20, buttons), h + 76};
   return out;
 }
 

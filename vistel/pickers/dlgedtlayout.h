@@ -26,12 +26,20 @@ struct DlgEdtRowOut {
   gui::Size editorSize;  // of a check box: its own {20, 20}
 };
 
+// The buttons under the panel: "Ok" and, at the right, "Odustani".
+inline constexpr gui::Size kDlgEdtButton{92, 24};
+inline constexpr gui::Point kDlgEdtOkPos{120, 4};
+inline constexpr gui::Point kDlgEdtCancelPos{252, 4};
+
 struct DlgEdtLayout {
   std::vector<DlgEdtRowOut> rows;
   gui::Size panel;
   gui::Size dialog;
 };
 
+// The dialog is never narrower than its buttons need, with a narrow font
+// too: "Odustani" keeps 2 pixels to the right, as with a character width
+// of 7, and the frame's border of 4 on each side.
 DlgEdtLayout LayoutDlgEdt(const std::vector<DlgEdtRowIn>& rows);
 
 }  // namespace vistel

@@ -151,6 +151,15 @@ std::shared_ptr<didizev::TType> PSELECT(gui::Window* owner, gui::Window* anchor,
   dlg.Picture = pictures.IsNil() ? Value::MakeArray() : pictures;
   dlg.Ds = result;
   dlg.Create();
+  // Wide enough to show every column whole (the whole code, the price in
+  // view), as far as the widest it may be; still under its anchor.
+  const double wanted = std::min(max.width, dlg.Brw->ColumnsWidth() + 10);
+  if (dlg.CurrentSize().width < wanted) {
+    const gui::Size wider{wanted, size.height};
+    dlg.SetPosAndSize(SelectPosition({at.x, at.y}, anchor ? anchor->CurrentSize() : gui::Size{}, wider,
+                                     desktop->ClientSize()),
+                      wider);
+  }
   const gui::ModalValue answer = dlg.ShowModal(dlg.Brw.get());
   if (const long* code = std::get_if<long>(&answer); code && *code == 1) {
     record->SetData(result->GetData());

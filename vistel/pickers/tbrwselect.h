@@ -39,7 +39,8 @@ class TBrwSelect : public gui::Dialog {
   void ApplyLimits();
 };
 
-// Picks a row of `result` in the dialog under `anchor`. The record holds the
+// Picks a row of `result` in the dialog under `anchor`. The dialog opens at
+// least wide enough to show every column whole, up to its widest. The record holds the
 // picked row's columns and Ok true, or only Ok false (after the notice
 // "Nema rezultata pretrage !" when the result has no rows). `width` 0 means an
 // estimated width; `pictures` has one entry per result column.

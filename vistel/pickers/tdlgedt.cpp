@@ -49,7 +49,7 @@ TDlgEdt::TDlgEdt(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
   Resizable = false;
   KeyBoard = [this](long key) { OnKey(key); };
   Panel = std::make_unique<TBoxRecessed>(drawingArea(), nullptr, gui::Point{8, 32}, gui::Size{336, 4});
-  BtnOk = std::make_unique<gui::PushButton>(drawingArea(), nullptr, gui::Point{120, 4}, gui::Size{92, 24},
+  BtnOk = std::make_unique<gui::PushButton>(drawingArea(), nullptr, kDlgEdtOkPos, kDlgEdtButton,
                                             gui::PresParams{{gui::Pp::Font, std::string("8.MS Sans Serif Bold")}});
   BtnOk->SetCaption("Ok");
   BtnOk->SetTabStop(true);
@@ -61,7 +61,7 @@ TDlgEdt::TDlgEdt(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
     }
     SetModalResult(1L);
   };
-  BtnOdustani = std::make_unique<gui::PushButton>(drawingArea(), nullptr, gui::Point{252, 4}, gui::Size{92, 24},
+  BtnOdustani = std::make_unique<gui::PushButton>(drawingArea(), nullptr, kDlgEdtCancelPos, kDlgEdtButton,
                                                   gui::PresParams{{gui::Pp::Font, std::string("8.MS Sans Serif")}});
   BtnOdustani->SetCaption("Odustani");
   BtnOdustani->SetTabStop(true);

@@ -273,6 +273,25 @@ TEST_F(HallDbTest, ARefreshRepaintsTheTablesOnlyWhenOneShowsSomethingNew) {
   EXPECT_TRUE(paints.Painted(other).isEmpty());
 }
 
+// A touch on a table the waiter cannot take says whose it is; the own
+// table is chosen without a word.
+TEST_F(HallDbTest, TouchingAnotherWaitersTableSaysWhoseItIs) {
+  Order("000001", "0123", 1, 3, "100.00");
+  TReon hall;
+  ForWaiter(hall);
+  hall.Show();
+  gui::ProcessEvents();
+  gui::ScriptedAnswerer answers;
+  gui::test::Finger finger;
+  finger.Tap(hall.aTab[0]->aTbl[1]->Widget());  // Sto 2, Ivan Perić's
+  EXPECT_FALSE(hall.Chosen());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Sto 2 zadužuje konobar Ivan Perić.");
+  finger.Tap(hall.aTab[0]->aTbl[2]->Widget());  // Sto 3, the waiter's own
+  EXPECT_EQ(hall.Chosen(), hall.aTab[0]->aTbl[2]->Record());
+  EXPECT_EQ(answers.boxes.size(), 1u);
+}
+
 TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
   Order("000001", "0123", 1, 3, "100.00");
   Order("000002", "0123", 1, 3, "200.00");

@@ -15,6 +15,8 @@
 #include "platform/gui/tests/finger.h"
 #include "vistel/pickers/tdlgedt.h"
 
+#include <QListWidget>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ std::vector<std::string> CommandRun(std::vector<std::string> middle) {
   return calls;
 }
 
-TEST_F(AdminTest, MenuListsItsRowsByTheMasterSettingAndRowZeroDoesNothing) {
+TEST_F(AdminTest, MenuListsItsRowsByTheMasterSettingAndRowZeroOnlySaysSo) {
   for (const bool master : {false, true}) {
     SCOPED_TRACE(master);
     SysPos().Set("Master_Present", master);
@@ -46,13 +48,23 @@ TEST_F(AdminTest, MenuListsItsRowsByTheMasterSettingAndRowZeroDoesNothing) {
     EXPECT_EQ(menu.Lst->GetItem(3), "12 Baza podataka");
     EXPECT_EQ(menu.Lst->GetItem(4), master ? "20 Sinhronizacija" : "30 FP Artikli");
     EXPECT_EQ(menu.Lst->GetItem(menu.Lst->ItemCount()), "70 Update");
-    // Nothing selected, then row "00": nothing happens, the list stays.
+    // Nothing selected: nothing happens.
     menu.Odaberi();
-    menu.Lst->SetData(1);
-    menu.Odaberi();
+    EXPECT_TRUE(boxes.boxes.empty());
+    // Finger-sized rows; a double tap on row "00" changes nothing and says so.
+    menu.Show();
+    auto* view = qobject_cast<QListWidget*>(menu.Lst->Widget());
+    ASSERT_NE(view, nullptr);
+    const QRect first = view->visualItemRect(view->item(0));
+    EXPECT_GE(first.height(), gui::kTouchRowHeight);
+    gui::test::Finger finger;
+    finger.Tap(view->viewport(), first.center());
+    finger.Tap(view->viewport(), first.center(), 150);
     SysPos().Set("Master_Present", !master);
     EXPECT_EQ(menu.Lst->ItemCount(), master ? 15 : 14);
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Promena lozinke administratora nije dostupna.");
+    boxes.boxes.clear();
     EXPECT_TRUE(log.calls.empty());
     menu.Destroy();
   }

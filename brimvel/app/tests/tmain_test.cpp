@@ -3,10 +3,13 @@
 #include "brimvel/admin/tadmin.h"
 #include "brimvel/app/tmain.h"
 #include "brimvel/shell/records.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +73,10 @@ TEST_F(MainWindowTest, OptionsMenuFollowsTheMasterAndHandsOnTheChosenCommand) {
     // The icon pops the menu up; a chosen entry reaches the window's command.
     w.IcoFp->Activate({10, 10}, *w.IcoFp);
     EXPECT_TRUE(w.Opcije->IsShown());
+    // Every entry a finger can hit: the pop-up is as high as its entries of
+    // kTouchRowHeight at least.
+    const auto entries = std::count_if(c.captions.begin(), c.captions.end(), [](auto& t) { return t != "-"; });
+    EXPECT_GE(w.Opcije->PopupWidget()->height(), entries * gui::kTouchRowHeight);
     EXPECT_TRUE(w.Opcije->Select(c.chosen));
     EXPECT_FALSE(w.Opcije->Select(2));  // a separator runs nothing
     EXPECT_EQ(commands, std::vector<std::string>{c.command});
@@ -120,9 +127,13 @@ TEST_F(MainWindowTest, TheUpdateEntryRunsTheUpdateCheck) {
   LeftUpdate left;
   TMain w;
   ASSERT_TRUE(w.Create());
+  gui::ScriptedAnswerer answers;
   const int update = w.Opcije->ItemCount();  // the last entry
   w.Opcije->Select(update);
   EXPECT_TRUE(left.Cleared());
+  // No server is set here: the user who asked is told so.
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Server za nadogradnju nije podešen.");
   w.Destroy();
 }
 
@@ -134,6 +145,7 @@ TEST_F(MainWindowTest, TheAdministrationsUpdateRowRunsTheCheckOverTheMainWindow)
     LeftUpdate left;
     TMain w;
     ASSERT_TRUE(w.Create());
+    gui::ScriptedAnswerer answers;  // the check says no server is set
     TAdmin menu(nullptr, overMain ? &w : nullptr);
     ASSERT_TRUE(menu.Create());
     menu.Lst->SetData(menu.Lst->ItemCount());  // "70 Update"

@@ -3,7 +3,9 @@
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/shell/records.h"
+#include "platform/gui/app.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 #include "vistel/grids/tdsbrowse.h"
@@ -165,6 +167,18 @@ TEST_F(FpArtikliTest, DeleteOneAndTheTestArticle) {
   const auto texts = Texts();
   EXPECT_EQ(texts[texts.size() - 2], "Test artikal uspešno upisan.");
   EXPECT_EQ(texts.back(), "Neuspešan unos test artikla.");
+}
+
+// "Učitaj" touched on the simulated device: it says why the list stays empty.
+TEST_F(FpArtikliTest, ReadingTheSimulatedDeviceByTouchSaysItHoldsNoArticles) {
+  TFpTest simulated;
+  dlg.Fp = &simulated;
+  dlg.Show();
+  gui::ProcessEvents();
+  gui::test::Finger().Tap(*dlg.BtnUcitaj);
+  dlg.Fp = &device;
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Simulirani FP nema programiranih artikala."});
+  EXPECT_EQ(dlg.Hs->RowCount(), 0);
 }
 
 TEST_F(FpArtikliTest, GridFollowsTheListItShows) {

@@ -59,6 +59,12 @@ TEST_F(FpTestTest, OperationsSayWhatWasDone) {
       {"drawer", [](TFpTest& f) { return f.Fioka(); }, "Fioka otvorena.", ""},
       {"status", [](TFpTest& f) { return f.Status(); }, "Prikaz statusnih registara.", ""},
       {"text", [](TFpTest& f) { return f.Tekst({"Hvala", "na poseti"}); }, "Hvala\r\nna poseti\r\n", ""},
+      {"read articles",
+       [](TFpTest& f) {
+         f.ArtikleCitaj(nullptr);
+         return true;
+       },
+       "Simulirani FP nema programiranih artikala.", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

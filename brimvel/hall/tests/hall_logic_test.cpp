@@ -94,6 +94,19 @@ TEST(HallTableState, ColoursOfEachStatus) {
   for (const char* s : {"Z", "N"}) EXPECT_FALSE(CanBeChosen(TableRecord{0, 0, 0, {}, s, "", ""}));
 }
 
+TEST(HallTableState, OnlyAnotherWaitersTableIsRefusedWithAReason) {
+  struct Case {
+    TableRecord t;
+    std::string why;
+  } cases[] = {
+      {{1, 2, 1, {}, "Z", "Ivan Perić ", "Sto 2"}, "Sto 2 zadužuje konobar Ivan Perić."},
+      {{1, 2, 1, {}, "Z", "", ""}, "Sto zadužuje drugi konobar."},
+      {{1, 2, 1, {}, "A", "Ana Lukić", "Sto 2"}, ""},
+      {{1, 2, 0, {}, "S", "", "Sto 2"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalText(c.t), c.why) << c.t.status;
+}
+
 TEST(HallTableState, ZoneTabsShareTheRow) {
   const double expected[3][2] = {{0, 66.6667}, {33.3333, 33.3333}, {66.6667, 0}};
   for (int i = 1; i <= 3; ++i) {
@@ -184,12 +197,50 @@ TEST_F(OwnerButtonPaint, TouchButtonDisabledAndPlainLooks) {
   EXPECT_EQ(ops[0], "Box {0,0} {79,39} mode 3 line " + std::to_string(C(0, 60, 116)) + " area " +
                         std::to_string(C(10, 20, 30)));
   EXPECT_THAT(ops[1], ::testing::StartsWith("Gradient {1,1,79,39}"));
-  EXPECT_THAT(ops, ::testing::Contains(::testing::HasSubstr("\"Kafa i Mleko\" clr 2")));
+  // Red reads on no shade across a white to near-black gradient: black, the
+  // better of the two ends.
+  EXPECT_THAT(ops, ::testing::Contains(::testing::HasSubstr("\"Kafa i Mleko\" clr " + std::to_string(C(0, 0, 0)))));
 
   b.Disable();
   ops = Paint(b, {0, 1, 768});
   EXPECT_EQ(ops[0], "Box {0,0} {79,39} mode 3 line " + std::to_string(C(0, 60, 116)) + " area -2");
   EXPECT_THAT(ops, ::testing::Not(::testing::Contains(::testing::HasSubstr("Gradient"))));
+}
+
+// The caption's own fill reads against the button at arm's length: in the
+// flat look against the fill, in the gradient look against the gradient
+// under it; each line is drawn once, with no outline copies around it.
+TEST_F(OwnerButtonPaint, TouchButtonCaptionFillReadsAgainstTheButton) {
+  struct Case {
+    const char* name;
+    gui::Rgb caption, fill;
+    bool gradient;
+  };
+  const Case cases[] = {
+      {"blue on blue", {0, 0, 255}, {0, 0, 255}, false},
+      {"blue on red", {0, 0, 255}, {255, 0, 0}, false},
+      {"blue on red with gradient", {0, 0, 255}, {255, 0, 0}, true},
+      {"dark blue on the panel's navy", {0, 60, 116}, {0, 60, 116}, false},
+      {"black on white", {0, 0, 0}, {255, 255, 255}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SysApp().Set("Gradient", c.gradient);
+    TMyButton b(nullptr, nullptr, {0, 0}, {120, 60});
+    b.SetCaption("Kafa");
+    b.CaptionColor = C(c.caption.r, c.caption.g, c.caption.b);
+    b.ClrFillTo = C(c.fill.r, c.fill.g, c.fill.b);
+    std::vector<long> inks;
+    for (const std::string& op : Paint(b, {0, 1, 768})) {
+      if (op.rfind("String", 0) != 0) continue;
+      const size_t at = op.find(" clr ") + 5;
+      inks.push_back(std::stol(op.substr(at, op.find(' ', at) - at)));
+    }
+    ASSERT_EQ(inks.size(), 1u);  // one line, drawn once
+    for (const gui::Rgb& under : b.CaptionBackgrounds())
+      EXPECT_GE(gui::ContrastRatio(*gui::ColourRgb(inks[0]), under), gui::kReadableContrast);
+    if (!c.gradient) EXPECT_EQ(b.CaptionBackgrounds(), std::vector<gui::Rgb>{c.fill});
+  }
 }
 
 TEST_F(OwnerButtonPaint, TouchButtonPicturePlace) {

@@ -121,7 +121,7 @@ TEST_F(AlarmTest, BlocksTheScreenUntilShiftF10AndGivesTheFocusBack) {
   EXPECT_FALSE(screenEnabled);
   EXPECT_FALSE(iconShown);
   EXPECT_EQ(text, "Nevalidan artikal");
-  EXPECT_EQ(hint, "Shift + F10 za nastavak");
+  EXPECT_EQ(hint, "Dodir ili Shift + F10 za nastavak");  // a touch ends it too: the hint says so
   const gui::Size desk = gui::AppDesktop()->ClientSize();
   EXPECT_EQ(size, (gui::Size{417, 148}));
   EXPECT_EQ(pos, (gui::Point{static_cast<double>(static_cast<int>((desk.width - 417) / 2)),

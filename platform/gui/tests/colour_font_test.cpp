@@ -45,6 +45,53 @@ TEST(Colour, NumbersShowAs) {
   for (const auto& c : cases) EXPECT_EQ(ColourRgb(c.number), c.rgb) << c.number;
 }
 
+// A caption against its button: its own colour when that reads, else black
+// or white; an outline only where a gradient leaves no fill that reads.
+TEST(Colour, CaptionInkReadsAgainstItsButton) {
+  const Rgb white{255, 255, 255}, black{0, 0, 0}, blue{0, 0, 255}, red{255, 0, 0}, yellow{255, 255, 0};
+  struct Case {
+    const char* name;
+    Rgb wanted;
+    std::vector<Rgb> backgrounds;
+    Rgb text;
+    std::optional<Rgb> halo;
+  };
+  const Case cases[] = {
+      {"black on white", black, {white}, black, std::nullopt},
+      {"blue on white", blue, {white}, blue, std::nullopt},
+      {"blue on blue", blue, {blue}, white, std::nullopt},
+      {"blue on red, 2.1:1", blue, {red}, black, std::nullopt},  // white on red is 4.0:1
+      {"white on yellow", white, {yellow}, black, std::nullopt},
+      {"red over a white to pink gradient", red, {white, {255, 200, 200}}, black, std::nullopt},
+      {"blue over a white to blue gradient", blue, {white, {128, 128, 255}, blue}, black, white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ink ink = ReadableInk(c.wanted, c.backgrounds);
+    EXPECT_EQ(ink.text, c.text);
+    EXPECT_EQ(ink.halo, c.halo);
+    if (!ink.halo)
+      for (const Rgb& b : c.backgrounds) EXPECT_GE(ContrastRatio(ink.text, b), kReadableContrast);
+  }
+}
+
+// A colour kept in kind (a disabled grey) that still reads: the nearest
+// darker or lighter shade with the readable contrast.
+TEST(Colour, ReadableShadeIsTheNearestThatReads) {
+  const Rgb paleGrey{192, 192, 192}, white{255, 255, 255}, black{0, 0, 0};
+  EXPECT_EQ(ReadableShade(black, {white}), black);
+  const Rgb disabled = ReadableShade({190, 190, 190}, {paleGrey});
+  EXPECT_GE(ContrastRatio(disabled, paleGrey), kReadableContrast);
+  EXPECT_EQ(disabled.r, disabled.g);
+  EXPECT_EQ(disabled.g, disabled.b);
+  EXPECT_GT(disabled.r, 0);  // still a grey, not black
+  // One step nearer to the grey asked for no longer reads.
+  const Rgb nearer{disabled.r + 1, disabled.g + 1, disabled.b + 1};
+  EXPECT_LT(ContrastRatio(nearer, paleGrey), kReadableContrast + 0.05);
+  // No shade reads on both white and a dark grey: the better of black and white.
+  EXPECT_EQ(ReadableShade({255, 0, 0}, {white, {90, 90, 90}}), black);
+}
+
 TEST(Font, CompoundNamesParse) {
   struct Case {
     const char* name;

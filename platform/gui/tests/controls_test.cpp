@@ -2,6 +2,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/checkbox.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/colour.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/filedialog.h"
 #include "platform/gui/hosted.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -91,6 +93,26 @@ TEST_F(ControlsTest, CheckBoxAndSpinButtonHoldTheirValues) {
   day.SetData(7);
   EXPECT_EQ(day.GetData(), 7);
   EXPECT_EQ(day.Widget()->findChild<QLineEdit*>()->text(), "07");
+}
+
+// A disabled check box on its own pale grey: the caption is greyed, yet it
+// reads (the darkest pixel of its text against the background).
+TEST_F(ControlsTest, ADisabledCaptionStillReadsOnItsBackground) {
+  CheckBox tip(&dlg, nullptr, {4, 200}, {120, 20},
+               {{Pp::Font, std::string("8.Ms Sans Serif Bold")}, {Pp::Background, Colour::PaleGrey}});
+  tip.SetCaption("Tip transakcije");
+  ASSERT_TRUE(tip.Create());
+  tip.Disable();
+  const QImage shot = tip.Widget()->grab().toImage();
+  const Rgb under = *ColourRgb(Colour::PaleGrey);
+  double best = 1;
+  // The text's half of the box: right of the indicator.
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = shot.width() / 4; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      best = std::max(best, ContrastRatio({c.red(), c.green(), c.blue()}, under));
+    }
+  EXPECT_GE(best, kReadableContrast);
 }
 
 TEST_F(ControlsTest, TabPagesPlaceChildrenBelowTheTab) {

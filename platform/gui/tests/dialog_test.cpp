@@ -46,6 +46,20 @@ TEST_F(DialogTest, ControlsSitAtTheirYUpPlaces) {
   EXPECT_EQ(dlg.Widget()->pos(), QPoint(313, static_cast<int>(screenHeight) - 177 - 254));
 }
 
+// A full-screen window without a title bar (the hall): nothing draws its
+// frame, so its drawing area alone must cover the whole screen.
+TEST_F(DialogTest, CoveringTheDesktopLeavesNoStripUncovered) {
+  Dialog hall(nullptr, nullptr, {314, 66}, {800, 600});
+  hall.TitleBar = false;
+  hall.SysMenu = false;
+  ASSERT_TRUE(hall.Create());
+  hall.CoverDesktop();
+  const Size desk = AppDesktop()->ClientSize();
+  EXPECT_EQ(hall.drawingArea()->CurrentSize(), desk);
+  EXPECT_EQ(hall.Widget()->geometry(), QRect(0, 0, Pixel(desk.width), Pixel(desk.height)));
+  EXPECT_EQ(hall.CalcClientSize(hall.CurrentSize()), desk);
+}
+
 TEST_F(DialogTest, ChildrenKeepTheirPlaceBeforeTheResizeCallbackRuns) {
   Dialog dlg(nullptr, nullptr, {0, 0}, {400, 170});
   PushButton ok(&dlg, nullptr, {140, 4}, {240, 48});

@@ -3,13 +3,20 @@
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/listbox.h"
 #include "platform/gui/menu.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -102,6 +109,66 @@ TEST_F(TouchTest, AnEmptyPopUpMenuDoesNotOpenAndTheNextTouchReachesTheWindow) {
   EXPECT_FALSE(empty.IsShown());
   finger.Tap(pad.Widget(), QPoint(40, 40));
   EXPECT_EQ(onPad.clicks, 1);
+}
+
+// A list box's rows in a small font: finger-sized, a tap marks the row and
+// a double tap chooses it.
+TEST_F(TouchTest, ListBoxRowsAreTallEnoughAndTapsMarkAndChoose) {
+  ListBox list(&screen, nullptr, {4, 4}, {226, 200}, {{Pp::Font, std::string("8.Arial")}});
+  int marked = 0, chosen = 0;
+  list.ItemMarked = [&marked] { ++marked; };
+  list.ItemSelected = [&chosen] { ++chosen; };
+  ASSERT_TRUE(list.Create());
+  for (const char* row : {"00 Admin.Lozinka", "10 Postavka", "12 Baza podataka"}) list.AddItem(row);
+  auto* view = qobject_cast<QListWidget*>(list.Widget());
+  ASSERT_NE(view, nullptr);
+  for (int r = 0; r < view->count(); ++r) EXPECT_GE(view->visualItemRect(view->item(r)).height(), kTouchRowHeight);
+  const QPoint second = view->visualItemRect(view->item(1)).center();
+  finger.Tap(view->viewport(), second);
+  EXPECT_EQ(list.GetData(), std::vector<int>{2});
+  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(chosen, 0);
+  finger.Tap(view->viewport(), second, 150);
+  EXPECT_EQ(chosen, 1);
+}
+
+// The drop-down list of a combo box: finger-sized rows, one tap picks.
+TEST_F(TouchTest, DropDownRowsAreTallEnoughAndOneTapPicks) {
+  ComboBox combo(&screen, nullptr, {10, 200}, {200, 24}, {{Pp::Font, std::string("8.Arial")}});
+  int picked = 0;
+  combo.ItemSelected = [&picked] { ++picked; };
+  ASSERT_TRUE(combo.Create());
+  for (const char* row : {"Gotovina", "Kartica", "Ček"}) combo.AddItem(row);
+  auto* box = qobject_cast<QComboBox*>(combo.Widget());
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  QAbstractItemView* rows = box->view();
+  ASSERT_TRUE(rows->isVisible());
+  for (int r = 0; r < box->count(); ++r) EXPECT_GE(rows->visualRect(rows->model()->index(r, 0)).height(), kTouchRowHeight);
+  finger.Tap(rows->viewport(), rows->visualRect(rows->model()->index(2, 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(combo.Selected(), 3);
+  EXPECT_EQ(picked, 1);
+  EXPECT_FALSE(rows->isVisible());
+}
+
+// The platform's own message box (no answerer): buttons a finger presses.
+TEST_F(TouchTest, MessageBoxButtonsAreFingerSizedAndATapAnswers) {
+  std::vector<QSize> sizes;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    const QList<QAbstractButton*> buttons = box->buttons();
+    for (QAbstractButton* b : buttons) sizes.push_back(b->size());
+    for (QAbstractButton* b : buttons)
+      if (b->text() == "Da") finger.Tap(b);
+  });
+  EXPECT_EQ(AskBox({BoxKind::Question, "Paznja", "Obrisati ?", {"Ne", "Da"}, &screen}), 2);
+  ASSERT_EQ(sizes.size(), 2u);
+  for (const QSize& s : sizes) {
+    EXPECT_GE(s.height(), kTouchButton.height);
+    EXPECT_GE(s.width(), kTouchButton.width);
+  }
 }
 
 // The close box a kiosk till without a window manager still needs: inside

@@ -7,6 +7,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/painter.h"
+#include "platform/gui/tests/finger.h"
 #include "vistel/dialogs/alertbox.h"
 
 #include <QPushButton>
@@ -79,13 +80,34 @@ TEST_F(AlertWindow, ListOfLinesShowsAsLines) {
   gui::SetTextMeasurer(&measurer);
   double textHeight = 0;
   WhenModal([&](QWidget* box) {
-    // Two lines of 13 + 2 over buttons of 26: 30 + 52 + 10.
+    // Two lines of 13 + 2 over finger-sized buttons of 40: 30 + 80 + 10.
     textHeight = box->height();
     QTest::mouseClick(Buttons(box)[1], Qt::LeftButton);
   });
   EXPECT_EQ(MOJ_ALER("Naslov", {"Prvi", "Drugi"}, {"Da", "Ne"}), 2);
   gui::SetTextMeasurer(nullptr);
-  EXPECT_EQ(textHeight, 92);
+  EXPECT_EQ(textHeight, 120);
+}
+
+// "Paznja" with Ne and Da in the small button font: buttons a finger hits,
+// and a tap on one answers.
+TEST_F(AlertWindow, ButtonsAreFingerSizedAndATapAnswers) {
+  std::vector<QSize> sizes;
+  WhenModal([&](QWidget* box) {
+    QPushButton* da = nullptr;
+    for (QPushButton* b : Buttons(box)) {
+      if (b->text() != "Ne" && b->text() != "Da") continue;
+      sizes.push_back(b->size());
+      if (b->text() == "Da") da = b;
+    }
+    if (da) gui::test::Finger().Tap(da);
+  });
+  EXPECT_EQ(ALERTBOX(nullptr, "Paznja", "Obrisati artikle iz FP-a ?", {"Ne", "Da"}, 12), 2);
+  ASSERT_EQ(sizes.size(), 2u);
+  for (const QSize& s : sizes) {
+    EXPECT_GE(s.height(), gui::kTouchButton.height);
+    EXPECT_GE(s.width(), gui::kTouchButton.width);
+  }
 }
 
 TEST_F(AlertWindow, FocusGoesBackToTheWindowThatHadIt) {
@@ -113,22 +135,23 @@ TEST_F(AlertWindow, LaidOutAndPaintedFromTheMeasuredText) {
   ASSERT_TRUE(box.Create());
   gui::SetTextMeasurer(nullptr);
 
-  // Buttons 30 x 26, gap 15, row 90; text 60 x 45 (three lines of 13 + 2).
-  EXPECT_EQ(box.drawingArea()->CurrentSize(), (gui::Size{158, 107}));
+  // Buttons 30 x 26 by the captions, grown to a finger's 80 x 40; gap 15,
+  // row 190; text 60 x 45 (three lines of 13 + 2).
+  EXPECT_EQ(box.drawingArea()->CurrentSize(), (gui::Size{258, 135}));
   ASSERT_EQ(box.aPushBtn.size(), 2u);
-  EXPECT_EQ(box.aPushBtn[0]->CurrentPos(), (gui::Point{56, 13}));
-  EXPECT_EQ(box.aPushBtn[1]->CurrentPos(), (gui::Point{101, 13}));
-  EXPECT_EQ(box.aPushBtn[1]->CurrentSize(), (gui::Size{30, 26}));
+  EXPECT_EQ(box.aPushBtn[0]->CurrentPos(), (gui::Point{56, 20}));
+  EXPECT_EQ(box.aPushBtn[1]->CurrentPos(), (gui::Point{151, 20}));
+  EXPECT_EQ(box.aPushBtn[1]->CurrentSize(), (gui::Size{80, 40}));
   ASSERT_TRUE(box.Ico);
-  EXPECT_EQ(box.Ico->CurrentPos(), (gui::Point{32.0 / 3, 107 - 48}));
+  EXPECT_EQ(box.Ico->CurrentPos(), (gui::Point{32.0 / 3, 135 - 48}));
   EXPECT_TRUE(box.cText.empty());
 
   gui::RecordingPainter painter(box.drawingArea()->CurrentSize());
   box.Repaint(painter);
   const std::string tail = "\" clr 2 align 0,1 font 10.MS Sans Serif Bold";
-  EXPECT_EQ(painter.Ops(), (std::vector<std::string>{"String {56,88.5} \"Poruka" + tail,
-                                                     "String {56,73.5} \" " + tail,
-                                                     "String {56,58.5} \"kraj" + tail}));
+  EXPECT_EQ(painter.Ops(), (std::vector<std::string>{"String {56,120} \"Poruka" + tail,
+                                                     "String {56,105} \" " + tail,
+                                                     "String {56,90} \"kraj" + tail}));
 }
 
 }  // namespace

@@ -24,6 +24,18 @@ TEST(AlertLayout, WorkedExampleWithIcon) {
   EXPECT_EQ(a.groups, (std::vector<int>{1, 3}));
 }
 
+TEST(AlertLayout, ButtonsGrowToTheLeastSizeAndKeepTheirGap) {
+  // The worked example's captions 20 x 13 (buttons 30 x 26, gap 15) with an
+  // 80 x 40 least size: a row of 2 x (80 + 15) = 190, still narrower than
+  // the message, centred under it; 30 + 2 x 40 + 10 high.
+  AlertLayout a = LayOutAlert({"Da", "Ne"}, "Poruka", true, Fixed({20, 13}), Fixed({200, 28}), {80, 40});
+  EXPECT_EQ(a.button, (SizeF{80, 40}));
+  EXPECT_EQ(a.area, (SizeF{268, 120}));
+  EXPECT_EQ(a.buttonPos, (std::vector<PointF>{{5 + 48 + 7.5, 20}, {5 + 48 + 7.5 + 95, 20}}));
+  ASSERT_EQ(a.lines.size(), 1u);
+  EXPECT_GE(a.lines[0].pos.y, a.buttonPos[0].y + a.button.height);  // the message stays above the buttons
+}
+
 TEST(AlertLayout, WithoutIconTextAndButtonsAreCentred) {
   // "~Ok" 30 x 13: w 45, h 26, L 3, gap 15, row 60; message 100 x 18.
   AlertLayout a = LayOutAlert({"~Ok"}, "ab;abcd", false, Fixed({30, 13}), [](std::string_view s) {

@@ -41,16 +41,16 @@ TEST_F(ImageMenuTest, MeasuresTextItemsSeparatorsAndSubmenus) {
   menu.AddItem({{}, {}, 0, TImageMenu::kOwnerDraw});  // no caption text
   gui::Size d;
   menu.MeasureItem(1, d);  // "KrajF10": 7 characters, no width for "~" and tab
-  EXPECT_EQ(d, (gui::Size{16 + 42 + 48 + 20, 23}));
+  EXPECT_EQ(d, (gui::Size{16 + 42 + 48 + 20, gui::kTouchRowHeight}));  // 13 + 10 is too low for a finger
   menu.MeasureItem(2, d);
   EXPECT_EQ(d, (gui::Size{126, 5}));
   menu.MeasureItem(3, d);  // the submenu's title
-  EXPECT_EQ(d, (gui::Size{16 + 54 + 48 + 20, 23}));
+  EXPECT_EQ(d, (gui::Size{16 + 54 + 48 + 20, gui::kTouchRowHeight}));
   EXPECT_EQ(menu.ItemWidth, 138);
   menu.MeasureItem(4, d);  // narrower: ItemWidth only grows
   EXPECT_EQ(menu.ItemWidth, 138);
   menu.MeasureItem(5, d);
-  EXPECT_EQ(d, (gui::Size{16 + 138 + 20 + 48, 23}));
+  EXPECT_EQ(d, (gui::Size{16 + 138 + 20 + 48, gui::kTouchRowHeight}));
   // Items without bitmaps have no image; a number without a bitmap neither.
   menu.AddItem({std::string("X"), {}, 0, 0}, 9999);
   EXPECT_EQ(menu.ItemImages.size(), 6u);
@@ -113,7 +113,7 @@ TEST_F(ImageMenuTest, PopUpShowsBarFaceAndSelectionAndRunsThePick) {
                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &move);
   const QImage shot = w->grab().toImage();
-  EXPECT_EQ(shot.pixelColor(2, w->height() / 2), QColor(200, 0, 0));       // the bar
+  EXPECT_EQ(shot.pixelColor(2, 3), QColor(200, 0, 0));                    // the bar, above its text
   EXPECT_EQ(shot.pixelColor(w->width() - 2, 3), QColor(94, 94, 94));       // the face
   EXPECT_EQ(shot.pixelColor(w->width() - 20, third), QColor(200, 0, 0));   // the selection
   EXPECT_EQ(shot.pixelColor(w->width() - 20, 6), QColor(94, 94, 94));      // item 1 not selected

@@ -137,6 +137,14 @@ TEST(DlgEdtLayout, OneDateRow) {
   EXPECT_EQ(l.dialog.height, 100);
 }
 
+// A narrow font (character width 5) still leaves room for "Odustani".
+TEST(DlgEdtLayout, NarrowFontKeepsTheButtonsInside) {
+  const DlgEdtLayout l = LayoutDlgEdt({{EditorKind::Date, 10, 5}});
+  EXPECT_EQ(l.panel.width, 274);   // 120 + 30 x 5 + 4, as the panel's rule gives it
+  EXPECT_EQ(l.dialog.width, 354);  // not 294: 252 + 92 + 2, and the border on both sides
+  EXPECT_GE(l.dialog.width - 8, kDlgEdtCancelPos.x + kDlgEdtButton.width);
+}
+
 TEST(DlgEdtLayout, RowsFromTheTopAndWideEditors) {
   const DlgEdtLayout l = LayoutDlgEdt({{EditorKind::Text, 8, 6},
                                        {EditorKind::ArrayList, 40, 6},

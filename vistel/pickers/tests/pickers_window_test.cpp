@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,16 +107,45 @@ TEST_F(PickRowTest, EnterPicksTheSecondRowAndTheSizeIsStored) {
   });
   const auto rec = PSELECT(&form, &anchor, result, 10, 0, Value::MakeArray({Value(4), Value(20), Value("999.99")}));
   EXPECT_EQ(headings, "sifra naziv cena id ");
-  // 10 x (4 + 12): the first row's two texts.
-  EXPECT_EQ(shown.width, 160 - 8);  // the frame less its two borders
+  // Not the estimate of 10 x (4 + 12) for the first row's two texts: wide
+  // enough for every column.
+  EXPECT_GT(shown.width, 160 - 8);  // the frame less its two borders
   EXPECT_EQ(rec->Get("Ok"), Value(true));
   EXPECT_EQ(rec->Get("sifra"), Value("bbbb"));
   EXPECT_EQ(rec->Get("naziv"), Value("drugi artikal"));
   EXPECT_EQ(rec->Get("cena"), Value(22));
   EXPECT_EQ(rec->Get("id"), Value(2));
   EXPECT_EQ(result->curTuple(), 1);  // the result stays on the picked row
-  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{160, 208}");
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(),
+            "{" + std::to_string(static_cast<int>(shown.width) + 8) + ", 208}");
   EXPECT_EQ(didizev::REGREADENTRY(kKey, "").Text(), "");
+}
+
+// The order screen's article search: 244 wide given, seven columns. Codes
+// show whole and every column, the price included, is in view.
+TEST_F(PickersTest, TheArticleSearchShowsWholeCodesAndThePrice) {
+  testing::Connected db;
+  ASSERT_TRUE(db.ok());
+  auto found = sqlgate::PGUSE(nullptr,
+                              "select * from (values ('000123', 'Espresso kafa sa mlekom', 'kom', 120.00::numeric, "
+                              "1, '2', '20'), ('000124', 'Čaj', 'kom', 95.50::numeric, 2, '2', '20')) "
+                              "as t(sifra, naziv, jm, cena, id, tarifa, stopa);");
+  ASSERT_TRUE(found && found->rows() == 2);
+  int columns = 0, viewport = 0, codeColumn = 0, codeText = 0;
+  WhenModal([&](QWidget* modal) {
+    auto* view = modal->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    columns = view->horizontalHeader()->length();
+    viewport = view->viewport()->width();
+    codeColumn = view->columnWidth(0);
+    codeText = view->fontMetrics().horizontalAdvance("000123");
+    QTest::keyClick(view, Qt::Key_Escape);
+  });
+  PSELECT(&form, &anchor, found, 10, 244,
+          Value::MakeArray({Value(6), Value(30), Value(3), Value("999,999.99"), Value(6), Value("9"), Value("99")}));
+  sqlgate::PGCLOSE(found);
+  EXPECT_GE(codeColumn, codeText + 6);  // the cell's margins on both sides
+  EXPECT_LE(columns, viewport);
 }
 
 // The search's pick list on a touch screen: rows a finger can hit, and a
@@ -142,17 +172,18 @@ TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
 }
 
 TEST_F(PickRowTest, EscPicksNothingAndTheStoredSizeIsUsed) {
-  ASSERT_TRUE(didizev::REGWRITEENTRY(kKey, "ArtSearch", Value("{400, 208}")));
+  // Wider than the columns need: the stored size stands.
+  ASSERT_TRUE(didizev::REGWRITEENTRY(kKey, "ArtSearch", Value("{600, 208}")));
   double width = 0;
   WhenModal([&](QWidget* modal) {
     width = modal->width();
     QTest::keyClick(modal->findChild<QTableView*>(), Qt::Key_Escape);
   });
   const auto rec = PSELECT(&form, &anchor, result, 10, 244);
-  EXPECT_EQ(width, 400 - 8);
+  EXPECT_EQ(width, 600 - 8);
   EXPECT_EQ(rec->Get("Ok"), Value(false));
   EXPECT_EQ(rec->GetData().AsArray()->size(), 1u);  // Ok alone
-  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{400, 208}");
+  EXPECT_EQ(didizev::REGREADENTRY(kKey, "ArtSearch").Text(), "{600, 208}");
 }
 
 TEST_F(PickRowTest, NoRowsShowsTheNoticeWithoutADialog) {
@@ -195,6 +226,22 @@ TEST_F(PickRowTest, EditFormQueryRowPicksAKey) {
   });
   ASSERT_TRUE(dlg.ShowModal());
   EXPECT_EQ(dlg.Result->Get("Objekat"), Value(1));
+  dlg.Destroy();
+}
+
+// The date form of the reports: "Odustani" whole inside the form with the
+// fonts this system has.
+TEST_F(PickersTest, EditFormShowsItsButtonsWhole) {
+  TDlgEdt dlg(nullptr, &form);
+  dlg.AddCtrl("Od", Value(Ymd(2026, 12, 1)));
+  dlg.AddCtrl("Do", Value(Ymd(2026, 12, 31)));
+  ASSERT_TRUE(dlg.Create());
+  const QWidget* area = dlg.drawingArea()->Widget();
+  for (const gui::PushButton* b : {dlg.BtnOk.get(), dlg.BtnOdustani.get()}) {
+    const QRect r = b->Widget()->geometry();
+    EXPECT_GE(r.left(), 0) << b->Caption();
+    EXPECT_LE(r.right(), area->width() - 1) << b->Caption();
+  }
   dlg.Destroy();
 }
 
