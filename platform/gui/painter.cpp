@@ -25,6 +25,7 @@ class QtMeasurer : public TextMeasurer {
     const KeptFont& f = FontOf(font);
     return {*TextOf(f, text).width, f.metrics.height()};
   }
+  double LineSpacing(const std::string& font) override { return FontOf(font).metrics.lineSpacing(); }
 };
 
 TextMeasurer* g_measurer = nullptr;

@@ -44,6 +44,9 @@ class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
   virtual Size TextBox(const std::string& font, const std::string& text) = 0;
+  // The distance from one line to the next in a text of several lines; it can
+  // exceed a line's own height by the font's leading.
+  virtual double LineSpacing(const std::string& font) { return TextBox(font, "").height; }
 };
 
 // Fixed metrics for tests: every character is charWidth wide, every line

@@ -100,9 +100,13 @@ void TMsgBoxBase::OnFormLoad() {
   Anchor = didizev::ANCHORING(made_);
 
   const std::string text = Txt->CaptionText();
+  // Lines follow each other at the font's line spacing, not at a line's height.
+  const double spacing = gui::Measurer().LineSpacing(kBoxFont);
   std::vector<gui::Size> lines;
-  for (const std::string& line : SplitLines(text))
-    lines.push_back(Whole(gui::Measurer().TextBox(kBoxFont, line)));
+  for (const std::string& line : SplitLines(text)) {
+    const gui::Size box = gui::Measurer().TextBox(kBoxFont, line);
+    lines.push_back(Whole({box.width, std::max(box.height, spacing)}));
+  }
   const MsgGrowth g = GrowMsgBox(Whole(CurrentSize()), Whole(Txt->CurrentSize()), lines,
                                  Whole(gui::AppDesktop()->ClientSize()));
   SetSize(g.box);
@@ -131,6 +135,7 @@ TMsgBox::TMsgBox(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
   };
   Close = [this] { SetModalResult(1L); };
   Btn = MakeButton(kMsgOk, {"XF", "YF"}, {"XR", "YF"}, "Ok");
+  Btn->Cancel = true;  // its one button is the way out: no close box over the text
   Btn->Activate = [this] { SetModalResult(1L); };
   Btn->KeyBoard = [this](long key) {
     if (key == 13) SetModalResult(1L);

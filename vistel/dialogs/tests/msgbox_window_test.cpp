@@ -137,6 +137,22 @@ TEST_F(MsgBoxGrowth, BoxGrowsToItsTextAndControlsFollow) {
   EXPECT_FALSE(box.TextScrolls());
 }
 
+// Lines of a real font follow each other at its line spacing, which the
+// leading makes larger than a line's height: the field holds them all.
+TEST_F(MsgBoxGrowth, TheTextFieldHoldsEveryLineAtTheFontsLineSpacing) {
+  struct Spaced : gui::FixedMeasurer {
+    Spaced() : FixedMeasurer(10, 16) {}
+    double LineSpacing(const std::string&) override { return 20; }
+  } spaced;
+  gui::SetTextMeasurer(&spaced);
+  TMsgBox box(gui::AppDesktop(), nullptr);
+  box.Txt->SetCaption(std::string(30, 'x') + "\r\n\r\n2\r\n3\r\n\r\n5");  // 6 lines, two empty
+  ASSERT_TRUE(box.Create());
+  EXPECT_EQ(box.Txt->CurrentSize().height, 6 * 20);
+  // Its one button is the way out by touch: no close box lies over the text.
+  EXPECT_EQ(box.CloseBox(), nullptr);
+}
+
 TEST_F(MsgBoxGrowth, TheGrownBoxIsCentredOnTheScreen) {
   gui::Point pos;
   gui::Size size;
