@@ -35,6 +35,8 @@ ListBox::ListBox(Window* parent, Window* owner, Point pos, Size size, PresParams
 QWidget* ListBox::MakeWidget(QWidget* parentClient) {
   auto* l = new QListWidget(parentClient);
   l->setItemDelegate(new TouchRows(l));
+  // A list longer than its box scrolls: its bar as wide as a finger too.
+  l->setStyleSheet(QString("QScrollBar:vertical { width: %1px; }").arg(kTouchRowHeight));
   QObject::connect(l, &QListWidget::currentRowChanged, l, [this, l](int row) {
     if (Window::Of(l) != this) return;
     selected_ = row + 1;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -130,6 +131,11 @@ TEST_F(TouchTest, ListBoxRowsAreTallEnoughAndTapsMarkAndChoose) {
   EXPECT_EQ(chosen, 0);
   finger.Tap(view->viewport(), second, 150);
   EXPECT_EQ(chosen, 1);
+  // Rows enough to scroll: the bar is as wide as a finger.
+  for (int i = 0; i < 10; ++i) list.AddItem("Red " + std::to_string(i));
+  QApplication::processEvents();
+  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  EXPECT_GE(view->verticalScrollBar()->width(), kTouchRowHeight);
 }
 
 // The drop-down list of a combo box: finger-sized rows, one tap picks.
