@@ -112,12 +112,7 @@ struct HcpRig {
     fp = std::make_unique<Driver>();
     return Open();
   }
-  void Stop() {
-    if (!fp) return;
-    if (fp->lConnected) fp->Close();
-    fp->Destroy();
-    fp.reset();
-  }
+  void Stop() { EndDriver(fp); }
   bool Open() { return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open(); }
 };
 

@@ -152,12 +152,7 @@ struct HcpNetRig {
     };
     return fp->Open();
   }
-  void Stop() {
-    if (!fp) return;
-    fp->Close();
-    fp->Destroy();
-    fp.reset();
-  }
+  void Stop() { EndDriver(fp); }
 };
 
 using HcpRigs = ::testing::Types<HcpNetRig>;

@@ -102,12 +102,7 @@ struct PosNetRig {
     Stop();
     return Open();
   }
-  void Stop() {
-    if (!fp) return;
-    if (fp->lConnected) fp->Close();
-    fp->Destroy();
-    fp.reset();
-  }
+  void Stop() { EndDriver(fp); }
 
  private:
   bool Open() {

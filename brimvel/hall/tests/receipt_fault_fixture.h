@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ inline std::vector<RoadFault> AllFaults() {
   std::vector<RoadFault> all;
   for (int f = 0; f <= static_cast<int>(RoadFault::Restarted); ++f) all.push_back(static_cast<RoadFault>(f));
   return all;
+}
+
+// Ends a rig's driver as the end of the program does: closed, destroyed, gone.
+template <typename Driver>
+void EndDriver(std::unique_ptr<Driver>& fp) {
+  if (!fp) return;
+  if (fp->lConnected) fp->Close();
+  fp->Destroy();
+  fp.reset();
 }
 
 // A device model as the table drives it.

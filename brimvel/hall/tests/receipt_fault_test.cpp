@@ -135,12 +135,7 @@ struct Fp600Rig {
     fp = std::make_unique<Driver>(clock);
     return !fp->Init({}, {}, kPort, 19200, false) && !fp->Create() && fp->Open();
   }
-  void Stop() {
-    if (!fp) return;
-    fp->Close();
-    fp->Destroy();
-    fp.reset();
-  }
+  void Stop() { EndDriver(fp); }
 };
 
 using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600Rig<TFpGaleb>,
