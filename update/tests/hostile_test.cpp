@@ -72,14 +72,18 @@ class Hostile : public ::testing::Test {
     return {nil, error, std::chrono::steady_clock::now() - start};
   }
 
-  // The dialog's download of the listed files: true when installing is offered.
-  bool Download() {
+  // The dialog's download of the listed files: true when installing is
+  // offered; `told` gets the texts of the boxes it showed.
+  bool Download(const std::string& list = kList, std::vector<std::string>* told = nullptr) {
+    gui::ScriptedAnswerer answers;
     TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
+    d.Lista = *ReadFileList(list);
     d.Create();
     d.Preuzmi();
     const bool offered = d.BtnInstal->IsEnabled();
     d.Destroy();
+    for (const auto& box : answers.boxes)
+      if (told) told->push_back(box.text);
     return offered;
   }
 
@@ -125,7 +129,7 @@ TEST_F(Hostile, EveryRequestHasADeadline) {
 
   ctx.limits.listDeadline = 700ms;
   EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju nije odgovorio na vreme."}));
-  ctx.limits.fileDeadline = 700ms;
+  ctx.limits.updateDeadline = 700ms;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Download());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
