@@ -104,6 +104,10 @@ bool TUpdate::Create() {
 
 namespace {
 
+// The bar's steps for each file: it shows whole steps, and moves within a
+// file as its bytes come.
+constexpr double kBarSteps = 100;
+
 // Where a download is collected before it becomes the file.
 fs::path PartFile(const std::string& folder, const std::string& name) { return fs::path(folder) / (".part-" + name); }
 
@@ -175,7 +179,7 @@ std::string TUpdate::DownloadAll(std::string& failedName) {
     if (i != shown) Inf->SetCaption("Fajl:" + list[i].name + " Veličina:" + std::to_string(list[i].size));
     shown = i;
     const double part = list[i].size > 0 ? static_cast<double>(received) / static_cast<double>(list[i].size) : 1;
-    PBar->SetData(static_cast<double>(i) + std::clamp(part, 0.0, 1.0));
+    PBar->SetData((static_cast<double>(i) + std::clamp(part, 0.0, 1.0)) * kBarSteps);
   };
   while (!done) {
     show();
@@ -195,7 +199,7 @@ void TUpdate::Refused(const std::string& caption, const std::string& why) {
 void TUpdate::Preuzmi() {
   BtnPreuzmi->Disable();
   PBar->SetMin(0);
-  PBar->SetMax(static_cast<double>(Lista.size()));
+  PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
   std::error_code ec;

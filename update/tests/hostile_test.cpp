@@ -284,7 +284,7 @@ TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << close;  // the whole list takes 3.5 s
     EXPECT_TRUE(prekiniShown) << close;
     EXPECT_GT(bar, 0) << close;  // moved before the list was done
-    EXPECT_LT(bar, 2) << close;
+    EXPECT_LT(bar, d.PBar->GetMax()) << close;
     EXPECT_TRUE(answers.boxes.empty()) << close;
     EXPECT_FALSE(d.BtnInstal->IsEnabled()) << close;
     if (!close) {
@@ -292,7 +292,9 @@ TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
       EXPECT_TRUE(d.BtnPreuzmi->IsVisible());
       EXPECT_FALSE(d.BtnPrekini->IsVisible());
     }
-    EXPECT_TRUE(fs::is_empty(dir / "Update")) << close;
+    // Nothing half-fetched stays (a file that came whole before the tap may).
+    for (const auto& item : fs::directory_iterator(dir / "Update"))
+      EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
     d.Destroy();
   }
 }

@@ -66,7 +66,8 @@ TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
   EXPECT_FALSE(d.BtnInstal->IsEnabled());
   d.Preuzmi();
   EXPECT_EQ(d.Inf->CaptionText(), "Fajl:keydeck Veličina:4");
-  EXPECT_EQ(d.PBar->EditBuffer(), 2);
+  EXPECT_GT(d.PBar->GetMax(), 0);
+  EXPECT_EQ(d.PBar->EditBuffer(), d.PBar->GetMax());  // full once all came
   EXPECT_FALSE(d.BtnPreuzmi->IsEnabled());
   EXPECT_TRUE(d.BtnInstal->IsEnabled());
   EXPECT_EQ(Read(dir / "Update" / "libold.so"), "new");
