@@ -436,9 +436,6 @@ TEST_F(ReportRunnerTest, CallersConnectionReadsThatDatabase) {
   EXPECT_EQ(seen.pages, 1);
 }
 
-}  // namespace
-}  // namespace brimvel
-
 // ---- The parameter dialog a caller may ask for ------------------------------
 
 TEST(ReportParamRows, TheRunsValuesOnceThenTheTemplatesOwnNames) {
@@ -479,3 +476,6 @@ TEST_F(ReportRunnerTest, TheParameterDialogComesFirstWhenAskedAndIsLeftByTouch) 
     EXPECT_EQ(seen.title, ok ? "Prodaja na dan" : "");  // "Odustani" runs nothing
   }
 }
+
+}  // namespace
+}  // namespace brimvel
