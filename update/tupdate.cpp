@@ -118,8 +118,9 @@ std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::c
                       const std::atomic<bool>& cancel, std::atomic<long>& received) {
   const std::string folder = UpdateFolder(ctx.path);
   const fs::path part = PartFile(folder, entry.name);
+  const std::string unwritten = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
   std::ofstream out(part, std::ios::binary | std::ios::trunc);
-  if (!out) return "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
+  if (!out) return unwritten;
   std::vector<std::string> headers;
   LoadError error = LoadError::None;
   LoadRequest rq;
@@ -137,13 +138,12 @@ std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::c
   };
   LOADFROMURL(rq);
   out.close();
-  std::string why = ReplyFault(error, HttpStatus(headers));
-  std::error_code ec;
+  std::string why = out.fail() ? unwritten : ReplyFault(error, HttpStatus(headers));
   if (why.empty() && received != entry.size)
     why = "Fajl " + entry.name + " sa servera za nadogradnju nije veličine iz spiska.";
-  if (why.empty() && out.fail()) why = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
+  std::error_code ec;
   if (why.empty()) fs::rename(part, fs::path(folder) / entry.name, ec);
-  if (why.empty() && ec) why = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
+  if (ec) why = unwritten;
   if (!why.empty()) fs::remove(part, ec);
   return why;
 }
