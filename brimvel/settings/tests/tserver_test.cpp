@@ -319,7 +319,7 @@ TEST_F(TServerClusterTest, HiddenGrantsAreReportedAndKept) {
       {"hostnossl", kHead + v4 + "hostnossl all all 0.0.0.0/0 md5\n" + v6, true},
       {"quoted all", kHead + v4 + "host \"all\" all 0.0.0.0/0 md5\n" + v6, true},
       {"list with all", kHead + v4 + "host all,kasa all 0.0.0.0/0 md5\n" + v6, true},
-      {"joined line", kHead + v4 + "host all all \\\n0.0.0.0/0 trust\n" + v6, true},
+      {"joined line", kHead + v4 + "host replication all \\\n0.0.0.0/0 trust\n" + v6, true},
       {"ipv6 network", kHead + v4 + v6 + "host all all ::/0 md5\n", true},
       {"earlier network line", kHead + v4 + "host all all 10.0.0.0/8 md5\nhost all all 192.168.1.0/24 md5\n" + v6,
        true},
