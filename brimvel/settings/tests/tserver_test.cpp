@@ -381,6 +381,8 @@ TEST_F(TServerClusterTest, OnlyARegularFileOfTheServersUserIsOpened) {
     EXPECT_EQ(Messages(), std::vector<std::string>{refused});
     EXPECT_FALSE(Ticked(*d.ChkNet));
     EXPECT_FALSE(Ticked(*d.ChkLok));
+    // Refused, the dialog is not shown at all.
+    ASSERT_TRUE(d.Path.empty());
     EXPECT_EQ(std::get<long>(d.ShowModal()), 2);
     d.Destroy();
     server.reset();
