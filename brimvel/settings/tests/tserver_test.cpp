@@ -344,7 +344,7 @@ TEST_F(TServerClusterTest, HiddenGrantsAreReportedAndKept) {
     EXPECT_FALSE(Ticked(*d.ChkAll));
     d.BtnOk->Activate();
     EXPECT_EQ(Result(d), 1);
-    EXPECT_EQ(answers.boxes.size(), c.reported ? 2u : 0u);
+    ASSERT_EQ(answers.boxes.size(), c.reported ? 2u : 0u);
     if (c.reported) {
       EXPECT_EQ(answers.boxes[1].text, answers.boxes[0].text);
     }
