@@ -17,6 +17,7 @@ const char* const kPendingId = "0R6255000001";
 class OptionsFp600Test : public FramedReportTest {
  protected:
   void SetUp() override {
+    TestApp();
     FramedReportTest::SetUp();
     // The sale programs its article into the device's mirror, which the
     // exchange sale tests empty: they wait for this one.
@@ -48,6 +49,11 @@ class OptionsFp600Test : public FramedReportTest {
     return Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T1R' and dokid='") + kPendingId +
                "';")
         .Text();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : answers.boxes) texts.push_back(box.text);
+    return texts;
   }
   static Value Cash() {
     TType pay;
@@ -93,7 +99,7 @@ TEST_F(OptionsFp600Test, TheDailyReportSettlesPendingReceiptsFirstAndItsMarkAgre
   EXPECT_EQ(Get("select coalesce(iznos::text,'-')||'/'||ceka from fp_report where objekat='0R6' and tip='FD';").Text(),
             "200.00/")
       << "its mark";
-  for (const auto& box : answers.boxes) EXPECT_EQ(box.text.find("nije potvrdio"), std::string::npos) << box.text;
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Uraditi dnevni izveštaj"}) << "nothing left in doubt";
 }
 
 // A receipt the device still leaves in doubt is named before the report, and
@@ -117,8 +123,7 @@ TEST_F(OptionsFp600Test, AReceiptStillInDoubtIsNamedAndLeftToALaterMark) {
   fp.Close();
 
   EXPECT_EQ(Stored(), "false/2");
-  std::vector<std::string> texts;
-  for (const auto& box : answers.boxes) texts.push_back(box.text);
+  const std::vector<std::string> texts = Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), StillPendingText({kPendingId})), texts.end());
   EXPECT_EQ(Get("select coalesce(iznos::text,'-')||'/'||ceka from fp_report where objekat='0R6' and tip='FD';").Text(),
             std::string("-/") + kPendingId);

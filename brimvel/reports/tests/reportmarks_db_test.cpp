@@ -138,8 +138,8 @@ TEST_F(ReportMarksDbTest, AReceiptConfirmedAfterTheMarksFallsIntoTheNextMarkOfEa
                  "fp_report_racuni r where r.kid=d.kid and r.dokid=d.dokid), ''), ' ' order by d.broj) "
                  "from kasa_dok d where d.kid='R40';"),
             "000001:FDFP 000002:FDFP 000003: 000004:FDFP");
-  EXPECT_EQ(Text("select (select sum(iznos) from fp_report where objekat='940' and tip='FD') = "
-                 "(select sum(iznos) from kasa_dok where kid='R40' and objekat='940' and stt_fp);"),
+  EXPECT_EQ(Text("select ((select sum(iznos) from fp_report where objekat='940' and tip='FD') = "
+                 "(select sum(iznos) from kasa_dok where kid='R40' and objekat='940' and stt_fp))::text;"),
             "true");
 }
 
