@@ -22,7 +22,8 @@ class OptionsFp600Test : public FramedReportTest {
     // The sale programs its article into the device's mirror, which the
     // exchange sale tests empty: they wait for this one.
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(1919);"));
-    mirrorOwner = Get("select uredjaj from fp_uredjaj;");
+    hadOwner = Get("select count(*) from fp_uredjaj;").Number() > D("0");
+    mirrorOwner = Get("select uredjaj from fp_uredjaj;").Text();
     CleanSale();
     ASSERT_TRUE(sqlgate::PGEXEC(
         pg, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y7','T17',20,'2');"
@@ -35,8 +36,7 @@ class OptionsFp600Test : public FramedReportTest {
   void TearDown() override {
     CleanSale();
     sqlgate::PGEXEC(pg, "delete from fp_uredjaj;");
-    if (mirrorOwner.IsText())
-      sqlgate::PGEXECBOUND(pg, "insert into fp_uredjaj (uredjaj) values ($1);", {mirrorOwner.Text()});
+    if (hadOwner) sqlgate::PGEXECBOUND(pg, "insert into fp_uredjaj (uredjaj) values ($1);", {mirrorOwner});
     sqlgate::PGEXEC(pg, "select pg_advisory_unlock(1919);");
     FramedReportTest::TearDown();
   }
@@ -63,7 +63,9 @@ class OptionsFp600Test : public FramedReportTest {
     return pay.GetData();
   }
 
-  Value mirrorOwner;
+  // The device the mirror belonged to before the test, put back after it.
+  bool hadOwner = false;
+  std::string mirrorOwner;
 };
 
 TEST_F(OptionsFp600Test, TheDailyReportSettlesPendingReceiptsFirstAndItsMarkAgreesWithTheDevice) {
