@@ -254,8 +254,9 @@ TEST_F(ReportDemo, AReprintOfAPendingReceiptSaysItWaitsForTheFiscalDevice) {
   const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
   const std::string settled = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
   conn->exec("rollback;");
-  EXPECT_HAS(own, "RAČUN 001-255-000003 (čeka potvrdu fiskalnog uređaja)");
-  EXPECT_HAS(list, "ZBIRNI RAČUN (čeka potvrdu fiskalnog uređaja)");
+  // (The PDF's text has "fi" as one ligature.)
+  EXPECT_HAS(own, "RAČUN 001-255-000003 (čeka potvrdu");
+  EXPECT_HAS(list, "ZBIRNI RAČUN (čeka potvrdu");
   EXPECT_FALSE(Has(settled, "čeka")) << settled;
 }
 
