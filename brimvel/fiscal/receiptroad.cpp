@@ -52,11 +52,13 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// The receipt's end: fiscal or not, and no longer pending. False when it was
-// not pending (any more) or the write failed.
-bool WriteVerdict(const std::string& dokId, bool fiscal) {
-  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID "
-                             "and fp_ceka>0 returning dokid;"});
+// The receipt's end: fiscal or not, and no longer pending. By hand only a
+// receipt still pending is written, so a verdict the device gave meanwhile
+// stands. False when nothing was written.
+bool WriteVerdict(const std::string& dokId, bool fiscal, bool byHand = false) {
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and "
+                                         "dokid=$DOKID") +
+                             (byHand ? " and fp_ceka>0" : "") + " returning dokid;"});
   q->Set("Fiscal", fiscal);
   return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
@@ -261,7 +263,7 @@ bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>&
   // The payment goes with the closing step while the receipt is still
   // pending, so a failed verdict leaves it pending with what was seen.
   if (billed && !WriteStep(dokId, PendingStep::Closing, *billed)) return false;
-  return WriteVerdict(dokId, billed.has_value());
+  return WriteVerdict(dokId, billed.has_value(), true);
 }
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
