@@ -59,12 +59,13 @@ std::string HandSettleText(const PendingReceipt& r) {
     return didizev::AllTrim(didizev::Transform(n, "999,999,999.99"));
   };
   const ReceiptPayment& p = r.payment;
-  return "Račun " + didizev::AllTrim(r.dokId) + " čeka potvrdu fiskalnog uređaja.\r\n" +
-         "Poslednji korak: " + StepText(r.step) + "\r\n" +
-         (r.step == PendingStep::Closing ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") +
-         "iznos " + amount(r.iznos) + ", gotovina " + amount(p.got) + ", ček " + amount(p.cek) + ", kartica " +
-         amount(p.kre) + ", ostalo " + amount(p.ost) + "\r\n\r\n" +
-         "Proverite na fiskalnom uređaju da li je račun izdat. Fiskalni: sa plaćanjem koje uređaj pokazuje.";
+  // The box breaks lines at ";".
+  return "Račun " + didizev::AllTrim(r.dokId) + " čeka potvrdu fiskalnog uređaja.;" + "Poslednji korak: " +
+         StepText(r.step) + ";" +
+         (r.step == PendingStep::Closing ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") + "iznos " +
+         amount(r.iznos) + ";gotovina " + amount(p.got) + ", ček " + amount(p.cek) + ", kartica " + amount(p.kre) +
+         ", ostalo " + amount(p.ost) + ";;" +
+         "Proverite na fiskalnom uređaju da li je račun izdat.;Fiskalni: sa plaćanjem koje uređaj pokazuje.";
 }
 
 std::optional<FpFilter> FpFilterOfKey(long key) {

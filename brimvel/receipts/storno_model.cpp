@@ -48,8 +48,9 @@ std::string CashierCode(const std::string& entry) {
 }
 
 std::string StornoPendingText(const std::string& dokId) {
-  return "Račun " + didizev::AllTrim(dokId) + " čeka potvrdu fiskalnog uređaja !\r\n" +
-         "Dok se ne zna da li je izdat kao fiskalni, ne može se stornirati.\r\n" + kSettleWhereText;
+  // The box breaks lines at ";".
+  return "Račun " + didizev::AllTrim(dokId) + " čeka potvrdu fiskalnog uređaja !;" +
+         "Dok se ne zna da li je izdat kao fiskalni, ne može se stornirati.;" + kSettleWhereText;
 }
 
 std::optional<StornoChoice> StornoChoiceOf(const didizev::TType& out) {
