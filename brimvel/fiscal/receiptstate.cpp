@@ -30,7 +30,7 @@ std::string StepText(PendingStep step) {
     case PendingStep::Sent: return "poslat uređaju, zaključenje nije poslato";
     case PendingStep::Closing: break;
   }
-  return "poslato plaćanje i zaključenje, uređaj nije potvrdio";
+  return "poslato plaćanje i zaključenje";
 }
 
 }  // namespace brimvel
