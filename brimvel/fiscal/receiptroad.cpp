@@ -52,11 +52,15 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// The receipt's end: fiscal or not, and no longer pending.
-void WriteVerdict(const std::string& dokId, bool fiscal) {
-  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID;"});
+// The receipt's end: fiscal or not, and no longer pending. By hand only a
+// receipt still pending is written, so a verdict the device gave meanwhile
+// stands. False when nothing was written.
+bool WriteVerdict(const std::string& dokId, bool fiscal, bool byHand = false) {
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and "
+                                         "dokid=$DOKID") +
+                             (byHand ? " and fp_ceka>0" : "") + " returning dokid;"});
   q->Set("Fiscal", fiscal);
-  sqlgate::PGEXEC(nullptr, q);
+  return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
 
 struct Pending {
@@ -234,7 +238,7 @@ ReceiptPayment PaymentOf(const TType& pay) {
 
 std::string PendingText(const std::string& dokId) {
   return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf +
-         "Račun čeka proveru uređaja pre sledeće prodaje.";
+         "Račun čeka proveru uređaja pre sledeće prodaje." + kCrLf + kSettleWhereText;
 }
 
 std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
@@ -254,6 +258,13 @@ std::string ForeignLinesText(const std::string& dokId) {
 }
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) { return SettleAllBut(fp, parent, ""); }
+
+bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
+  // The payment goes with the closing step while the receipt is still
+  // pending, so a failed verdict leaves it pending with what was seen.
+  if (billed && !WriteStep(dokId, PendingStep::Closing, *billed)) return false;
+  return WriteVerdict(dokId, billed.has_value(), true);
+}
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
   TType copy = Record(payData);

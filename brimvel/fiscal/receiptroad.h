@@ -26,6 +26,7 @@
 #include "didizev/ttype.h"
 #include "didizev/value.h"
 
+#include <optional>
 #include <string>
 
 namespace gui {
@@ -50,11 +51,21 @@ FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::s
 // been told why.
 bool SettlePending(TFpDriver& driver, gui::Window* parent);
 
+// Settles pending receipt `dokId` on the administrator's word, after he has
+// read the device himself: fiscal with the payment the device shows
+// (`billed`, cash with the change as paid), or not fiscal without one. The
+// same writer as the device's verdict. False when the receipt is not pending
+// (any more) or the write failed.
+bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
+
 // The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a
 // receipt stores: a transfer goes with "other".
 ReceiptPayment PaymentOf(const didizev::TType& pay);
 
 inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.";
+// Where a receipt the device cannot settle is settled by hand.
+inline constexpr const char* kSettleWhereText =
+    "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
 // The question for a receipt the device holds open for a pending document.

@@ -263,6 +263,19 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
       << list;
 }
 
+// A reprint of a receipt that still waits for the fiscal device says so.
+TEST_F(ReportDemo, AReprintOfAPendingReceiptSaysItWaitsForTheFiscalDevice) {
+  ASSERT_TRUE(conn->exec("begin; update kasa_dok set fp_ceka = 3 where kid = '001' and dokid = '001255000003';"));
+  const std::string own = Render("RACUN", "K", {{"DOKID", Value("001255000003")}});
+  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
+  const std::string settled = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
+  conn->exec("rollback;");
+  // (The PDF's text has "fi" as one ligature.)
+  EXPECT_HAS(own, "RAČUN 001-255-000003 (čeka potvrdu");
+  EXPECT_HAS(list, "ZBIRNI RAČUN (čeka potvrdu");
+  EXPECT_FALSE(Has(settled, "čeka")) << settled;
+}
+
 // Each kind of payment under its own heading; the columns add up to the total.
 TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
   ASSERT_TRUE(conn->exec(
