@@ -79,6 +79,7 @@ int MYMSGALERT(gui::Window* parent, const std::string& text, const std::vector<s
 
 int ALERTBOX(gui::Window* parent, const std::string& title, const std::string& text,
              const std::vector<std::string>& buttons, long sysIcon) {
+  ShowGathered();
   if (!gui::CurrentAnswerer()) return vistel::ALERTBOX(parent, title, text, buttons, sysIcon);
   const gui::BoxKind kind = sysIcon == 12 ? gui::BoxKind::Question : gui::BoxKind::Warning;
   return gui::AskBox({kind, title, text, buttons, parent});

@@ -171,9 +171,10 @@ class TFpDriver {
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
   }
-  // For the drivers that keep to OneWait: a command got no reply; and
-  // whether nothing more is to be sent.
-  void NoteNoReply() { lost_ = lost_ || oneWait_; }
+  // For the drivers that keep to OneWait: whether the last command got a
+  // reply (one sent again after silence may get it); and whether nothing more
+  // is to be sent.
+  void NoteReplied(bool answered) { lost_ = oneWait_ && !answered; }
   bool GaveUp() const { return oneWait_ && lost_; }
 
  private:

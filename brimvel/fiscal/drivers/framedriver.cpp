@@ -214,7 +214,7 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
   LedReceive(false);
   // Any frame at all (a NAK included) shows the device is there again.
   NoteReply(nCom, nError != framed::kNoReply);
-  if (nError == framed::kNoReply && !displayLines_) NoteNoReply();
+  if (!displayLines_) NoteReplied(nError != framed::kNoReply);
   if (nError == 0) {
     Check();
     nErrSub = 0;
