@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/records.h"
+#include "sqlgate/tpostgre.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ class DeviceCheck : public FiscalTest, public ::testing::WithParamInterface<Chec
  protected:
   void SetUp() override {
     FiscalTest::SetUp();
+    // No database: the check finds no pending receipt of its own to settle.
+    sqlgate::oPg = nullptr;
     ASSERT_TRUE(fake.Ok());
     fake.UsePort(kPort);
     SysPos().Set("Pos_Driver", "FramedCheck");
