@@ -257,7 +257,10 @@ std::string ForeignLinesText(const std::string& dokId) {
          "Isečak se ne može završiti; pozovite servis fiskalnog uređaja.";
 }
 
-bool SettlePending(TFpDriver& fp, gui::Window* parent) { return SettleAllBut(fp, parent, ""); }
+bool SettlePending(TFpDriver& fp, gui::Window* parent) {
+  const TFpDriver::OneWait lostOnce(fp);
+  return SettleAllBut(fp, parent, "");
+}
 
 bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
   // The payment goes with the closing step while the receipt is still
@@ -267,6 +270,9 @@ bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>&
 }
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
+  // A device lost on the way is asked nothing more: the receipt is judged on
+  // what went out (pending once anything did) and the next check asks again.
+  const TFpDriver::OneWait lostOnce(fp);
   TType copy = Record(payData);
   FiscalResult result = FiscalResult::NotIssued;
   // Nothing goes out while an earlier receipt is in doubt.

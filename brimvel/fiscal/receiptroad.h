@@ -16,7 +16,9 @@
 // so that a receipt cut short by a lost device, a power cut or a killed
 // program is settled by the next check from what the device holds. Only the
 // device's word makes a receipt fiscal; a missing or damaged reply leaves it
-// pending, and the user is told.
+// pending, and the user is told. A device that went silent is asked nothing
+// more in that payment or settling (TFpDriver::OneWait): the silence costs one
+// wait, and the next check asks the device again.
 //
 // A driver that cannot tell its state (AnswersReceiptState false) is judged
 // by Racun's result alone, as before.

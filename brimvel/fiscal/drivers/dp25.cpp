@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/dp25.h"
 
+#include "brimvel/fiscal/kasainit.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -44,6 +45,13 @@ std::string Dp25SaleLineData(const Decimal& plu, const Decimal& kol) {
 }
 
 TFpDp25::TFpDp25(didizev::Clock& clock) : TFp600(clock, Dp25Model(), kDp25Daily, kTestPlu) {}
+
+FpClock TFpDp25::Vreme(const didizev::Date& date, const std::string& time) { return {date, time}; }
+
+FpClock TFpDp25::GetClk() {
+  const PcNow now = PcClockNow();
+  return {now.date, now.time};
+}
 
 bool TFpDp25::Tekst(const std::vector<std::string>&) { return false; }
 

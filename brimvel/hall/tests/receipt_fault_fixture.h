@@ -144,13 +144,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   }
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
-  // The receipts stored as fiscal, as the device would list them.
-  std::vector<std::string> StoredFiscal() {
+  // The receipts stored as fiscal (or also those still pending), as the
+  // device would list them.
+  std::vector<std::string> StoredFiscal(bool orPending = false) {
     const didizev::Value v = Get(
         "select coalesce(string_agg(x, '|' order by x), '') from (select (iznos*100)::bigint||' '||"
         "(select count(*) from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid)||' '||(pl_got*100)::bigint||'/'||"
         "((pl_cek+pl_ost)*100)::bigint||'/'||(pl_kre*100)::bigint as x from kasa_dok d "
-        "where kid='T5F' and vd='255' and stt_fp) r;");
+        "where kid='T5F' and vd='255' and (stt_fp" + std::string(orPending ? " or fp_ceka>0" : "") + ")) r;");
     std::vector<std::string> out;
     std::string all = v.IsText() ? v.Text() : std::string();
     for (std::size_t at = 0; !all.empty();) {
@@ -180,7 +181,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
                                       kA + "';");
     rig.device.Inject(f);
     IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-    EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the broken sale";
+    // Nothing is fiscal that the device did not print; what it printed while
+    // its reply was lost may wait, pending, for the next sale's settling.
+    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true);
+    for (const std::string& r : StoredFiscal())
+      EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end()) << r << " fiscal, never printed";
+    for (const std::string& r : printed)
+      EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
+          << r << " printed, stored as not fiscal";
 
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.
