@@ -22,6 +22,7 @@ TBrwSelect::TBrwSelect(gui::Window* parent, gui::Window* owner, gui::Point pos, 
   TaskList = false;
   SysMenu = false;
   TitleBar = false;
+  PopUpStrip = true;  // a till has no Esc: the close by touch
   MinButton = false;
   MaxButton = false;
   Resizable = true;
