@@ -94,6 +94,8 @@ StripSide Dialog::StripPlace() const {
   return PopUpStrip ? StripSide::Bottom : StripSide::None;
 }
 
+bool Dialog::Closable() const { return TitleBar ? SysMenu : PopUpStrip; }
+
 StripLayout Dialog::Layout() const {
   return LayOutStrip(pos_, size_, FrameStyle{TitleBar, Border}, strip_ ? StripPlace() : StripSide::None,
                      kCloseBoxPixels, AppDesktop()->ClientSize().height);
@@ -127,7 +129,7 @@ void Dialog::PlaceStrip() {
   }
   TitleStrip* strip = StripOf(strip_);
   strip->SetTitle(QString::fromStdString(Title));
-  strip->SetClosable(side == StripSide::Bottom || SysMenu);
+  strip->SetClosable(Closable());
   ApplyGeometry();
 }
 
@@ -135,7 +137,7 @@ void Dialog::PlaceStrip() {
 // has run: a control that already closed the dialog on its own Esc has had
 // its say, and the close is made only once.
 bool Dialog::HandleKey(long key) {
-  if (KeyBoard || key != Key::Esc || !CloseBox()) return Window::HandleKey(key);
+  if (KeyBoard || key != Key::Esc || !Closable()) return Window::HandleKey(key);
   QTimer::singleShot(0, widget_, [this] {
     if (IsVisible() && !(loop_ && IsSet(result_))) CloseRequested();
   });

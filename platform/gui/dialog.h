@@ -24,6 +24,7 @@
 // makes. The strip also shows a list's hint on how to choose (HintTapAgain).
 #pragma once
 
+#include "platform/gui/striplayout.h"
 #include "platform/gui/window.h"
 
 #include <memory>
@@ -123,6 +124,8 @@ class Dialog : public Window {
  private:
   friend class DrawingArea;
   void RunLoop(bool whileHidden = false);
+  // Whether the frame offers a close: a system menu, or a pop-up's strip.
+  bool Closable() const;
   StripSide StripPlace() const;
   StripLayout Layout() const;
   void PlaceStrip();

@@ -1,6 +1,5 @@
 #include "platform/gui/geometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace gui {
@@ -33,20 +32,6 @@ Size FrameSize(Size client, FrameStyle style) {
   const double title = style.titleBar ? kTitleBarHeight : 0;
   return {client.width + 2.0 * style.border,
           client.height + 2.0 * style.border + title};
-}
-
-StripLayout LayOutStrip(Point pos, Size frame, FrameStyle style, StripSide side, int strip, double deskHeight) {
-  const QtBox outer = ToQt(pos, frame, deskHeight);
-  const Size client = ClientSize(frame, style);
-  const int width = Pixel(client.width);
-  const int height = Pixel(client.height);
-  if (side == StripSide::None) return {{outer.left, outer.top, width, height}, 0, 0};
-  const int areaTop = outer.top + style.border + (style.titleBar ? kTitleBarHeight : 0);
-  const int total = height + strip;
-  int top = side == StripSide::Top ? areaTop - strip : areaTop;
-  top = std::max(0, std::min(top, Pixel(deskHeight) - total));
-  const QtBox window{outer.left + style.border, top, width, total};
-  return side == StripSide::Top ? StripLayout{window, strip, 0} : StripLayout{window, 0, height};
 }
 
 }  // namespace gui

@@ -130,8 +130,16 @@ void TitleStrip::paintEvent(QPaintEvent*) {
   p.setFont(font);
   const int right = closeBox_ ? Dialog::kCloseBoxPixels : 0;
   const QRect text = rect().adjusted(8, 0, -right - 8, 0);
-  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(hint ? hint_ : title_, Qt::ElideRight, text.width()));
+  const QString& shown = hint ? hint_ : title_;
+  // A hint too long for one line of a narrow dialog takes two smaller ones
+  // rather than losing its end.
+  if (hint && p.fontMetrics().horizontalAdvance(shown) > text.width()) {
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, shown);
+    return;
+  }
+  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(shown, Qt::ElideRight, text.width()));
 }
 
 // The strip is no control: a touch on it outside the close box does nothing.

@@ -1,4 +1,4 @@
-#include "platform/gui/geometry.h"
+#include "platform/gui/striplayout.h"
 
 #include <gtest/gtest.h>
 
