@@ -189,6 +189,18 @@ void Dialog::ApplyGeometry() {
   area_->ApplyGeometry();
 }
 
+// Qt limits the window, which holds the strip beside the drawing area.
+void Dialog::SetSizeLimits(Size least, Size greatest) {
+  if (!widget_) return;
+  const int strip = strip_ ? kCloseBoxPixels : 0;
+  const auto window = [this, strip](Size frame) {
+    const Size client = CalcClientSize(frame);
+    return QSize(Pixel(client.width), Pixel(client.height) + strip);
+  };
+  if (least.width > 0) widget_->setMinimumSize(window(least));
+  if (greatest.width > 0) widget_->setMaximumSize(window(greatest));
+}
+
 void Dialog::OnResized(Size, Size) { area_->SetSize(ClientSize()); }
 
 // Qt's sizes and places are the window's, strip included; the system's are the frame's.

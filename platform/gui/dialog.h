@@ -89,6 +89,10 @@ class Dialog : public Window {
   // the rest of the frame lies beyond the screen's lower right edges.
   void CoverDesktop();
 
+  // The least and the greatest frame the user may size the dialog to; a
+  // width of 0 sets no limit.
+  void SetSizeLimits(Size least, Size greatest);
+
   bool Create() override;
   void Destroy() override;
   void Show() override;

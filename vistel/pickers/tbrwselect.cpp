@@ -91,18 +91,7 @@ void TBrwSelect::AddColumns() {
   }
 }
 
-void TBrwSelect::ApplyLimits() {
-  QWidget* w = Widget();
-  if (!w) return;
-  if (MinSize.width > 0) {
-    const gui::Size c = CalcClientSize(MinSize);
-    w->setMinimumSize(gui::Pixel(c.width), gui::Pixel(c.height));
-  }
-  if (MaxSize.width > 0) {
-    const gui::Size c = CalcClientSize(MaxSize);
-    w->setMaximumSize(gui::Pixel(c.width), gui::Pixel(c.height));
-  }
-}
+void TBrwSelect::ApplyLimits() { SetSizeLimits(MinSize, MaxSize); }
 
 namespace {
 
