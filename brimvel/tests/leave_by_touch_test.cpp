@@ -4,6 +4,7 @@
 // meet no control of the dialog, and where the dialog's close changes nothing
 // the test sees that nothing changed: no row written, no device called.
 #include "brimvel/admin/tadmin.h"
+#include "brimvel/admin/reportparams.h"
 #include "brimvel/admin/tblagajna.h"
 #include "brimvel/admin/tests/admin_test_support.h"
 #include "brimvel/admin/tgotovinski.h"
@@ -254,6 +255,8 @@ TEST_F(LeaveByTouchTest, NoControlOfAnyDialogMeetsItsCloseBox) {
       {"TServer", [] { return std::make_unique<TServer>(); }},
       {"TSinhro", [] { return std::make_unique<TSinhro>(); }},
       {"TPostavka", [] { return std::make_unique<TPostavka>(); }},
+      {"TReportParams",
+       [] { return std::make_unique<TReportParams>(std::vector<ReportParamRow>{{"DATUM", report::Cell("01.12.2026")}}); }},
   };
   for (const auto& [name, make] : dialogs) {
     SCOPED_TRACE(name);
