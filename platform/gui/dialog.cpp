@@ -4,8 +4,8 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/painter.h"
-#include "platform/gui/pushbutton.h"
 #include "platform/gui/private/paintwidget.h"
+#include "platform/gui/private/titlestrip.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -30,52 +30,11 @@ DrawingArea::DrawingArea(Window* dialog)
 
 QWidget* DrawingArea::MakeWidget(QWidget*) { return new PaintWidget(this, Parent()->Widget()); }
 
-// ---- close box ----
-
-namespace {
-
-// Posts the close request rather than making it: the close may destroy the
-// dialog, and with it this widget, inside the touch's own handling.
-class CloseBoxWidget : public QWidget {
- public:
-  CloseBoxWidget(Dialog* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
-    setFixedSize(Dialog::kCloseBoxPixels, Dialog::kCloseBoxPixels);
-    setFocusPolicy(Qt::NoFocus);
-    setAccessibleName("Zatvori");
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x9c, 0x10, 0x10));  // white on this red: 8:1
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    const int m = width() / 4;
-    p.drawLine(m, m, width() - m, height() - m);
-    p.drawLine(width() - m, m, m, height() - m);
-  }
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-      PostAppEvent(Event::Close, {}, {}, dialog_);
-  }
-
- private:
-  Dialog* dialog_;
-};
-
-// A dialog with a cancel button of its own is already left by touch; a close
-// box there would only hide what lies in its corner (the login keypad's key).
-bool HasCancelButton(Window* area) {
-  for (Window* child : area->Children()) {
-    const auto* button = dynamic_cast<const PushButton*>(child);
-    if (button && button->Cancel) return true;
-  }
-  return false;
+void DrawingArea::ApplyGeometry() {
+  Window::ApplyGeometry();
+  auto* dialog = static_cast<Dialog*>(Parent());
+  if (widget_ && dialog->strip_) widget_->move(0, dialog->Layout().areaTop);
 }
-
-}  // namespace
 
 // ---- dialog ----
 
@@ -126,27 +85,59 @@ void Dialog::Destroy() {
 
 void Dialog::Show() {
   Window::Show();
-  PlaceCloseBox();  // above the controls made since
+  PlaceStrip();
 }
 
-void Dialog::PlaceCloseBox() {
-  QWidget* area = area_->Widget();
-  if (!area) return;
-  if (!(TitleBar && SysMenu) || HasCancelButton(area_.get())) {
-    delete closeBox_.data();
+StripSide Dialog::StripPlace() const {
+  if (WindowManagerDrawsFrames()) return StripSide::None;
+  if (TitleBar) return StripSide::Top;
+  return PopUpStrip ? StripSide::Bottom : StripSide::None;
+}
+
+bool Dialog::Closable() const { return TitleBar ? SysMenu : PopUpStrip; }
+
+StripLayout Dialog::Layout() const {
+  return LayOutStrip(pos_, size_, FrameStyle{TitleBar, Border}, strip_ ? StripPlace() : StripSide::None,
+                     kCloseBoxPixels, AppDesktop()->ClientSize().height);
+}
+
+namespace {
+TitleStrip* StripOf(const QPointer<QWidget>& strip) { return static_cast<TitleStrip*>(strip.data()); }
+}  // namespace
+
+QWidget* Dialog::Strip() const { return strip_; }
+QWidget* Dialog::CloseBox() const { return strip_ ? StripOf(strip_)->CloseBox() : nullptr; }
+
+void Dialog::ShowHint(const std::string& hint) {
+  if (strip_) StripOf(strip_)->SetHint(QString::fromStdString(hint));
+}
+
+std::string Dialog::Hint() const { return strip_ ? StripOf(strip_)->Hint().toStdString() : std::string(); }
+
+void Dialog::PlaceStrip() {
+  if (!widget_) return;
+  const StripSide side = StripPlace();
+  if (side == StripSide::None) {
+    if (!strip_) return;
+    delete strip_.data();
+    ApplyGeometry();
     return;
   }
-  if (!closeBox_) closeBox_ = new CloseBoxWidget(this, area);
-  closeBox_->move(Pixel(ClientSize().width) - kCloseBoxPixels, 0);
-  closeBox_->raise();
-  closeBox_->show();
+  if (!strip_) {
+    strip_ = new TitleStrip(this, widget_);
+    strip_->show();
+  }
+  TitleStrip* strip = StripOf(strip_);
+  strip->SetTitle(QString::fromStdString(Title));
+  strip->SetClosable(Closable());
+  ApplyGeometry();
 }
 
 // Esc that a control let through closes later, once what the control posted
 // has run: a control that already closed the dialog on its own Esc has had
 // its say, and the close is made only once.
 bool Dialog::HandleKey(long key) {
-  if (KeyBoard || key != Key::Esc || !closeBox_) return Window::HandleKey(key);
+  if (KeyBoard || key != Key::Esc || !Closable()) return Window::HandleKey(key);
   QTimer::singleShot(0, widget_, [this] {
     if (IsVisible() && !(loop_ && IsSet(result_))) CloseRequested();
   });
@@ -161,15 +152,15 @@ void Dialog::Hide() {
 void Dialog::Configure() {
   if (!widget_) return;
   ApplyFlags();
-  PlaceCloseBox();
   widget_->setWindowTitle(QString::fromStdString(Title));
   if (Icon != 0) widget_->setWindowIcon(QIcon(QPixmap::fromImage(Picture(PictureKind::Icon, Icon))));
-  ApplyGeometry();
+  PlaceStrip();
 }
 
 void Dialog::SetTitle(const std::string& title) {
   Title = title;
   if (widget_) widget_->setWindowTitle(QString::fromStdString(title));
+  if (strip_) StripOf(strip_)->SetTitle(QString::fromStdString(title));
 }
 
 void Dialog::ApplyFlags() {
@@ -191,26 +182,47 @@ void Dialog::ApplyFlags() {
 
 void Dialog::ApplyGeometry() {
   if (!widget_) return;
-  const QtBox frame = ToQt(pos_, size_, AppDesktop()->ClientSize().height);
-  const Size client = ClientSize();
-  widget_->move(frame.left, frame.top);
-  widget_->resize(Pixel(client.width), Pixel(client.height));
+  const StripLayout at = Layout();
+  widget_->move(at.window.left, at.window.top);
+  widget_->resize(at.window.width, at.window.height);
+  if (strip_) strip_->setGeometry(0, at.stripTop, at.window.width, kCloseBoxPixels);
   area_->ApplyGeometry();
 }
 
-void Dialog::OnResized(Size, Size) {
-  area_->SetSize(ClientSize());
-  if (closeBox_) PlaceCloseBox();
+// Qt limits the window, which holds the strip beside the drawing area.
+void Dialog::SetSizeLimits(Size least, Size greatest) {
+  if (!widget_) return;
+  const int strip = strip_ ? kCloseBoxPixels : 0;
+  const auto window = [this, strip](Size frame) {
+    const Size client = CalcClientSize(frame);
+    return QSize(Pixel(client.width), Pixel(client.height) + strip);
+  };
+  if (least.width > 0) widget_->setMinimumSize(window(least));
+  if (greatest.width > 0) widget_->setMaximumSize(window(greatest));
 }
 
+void Dialog::OnResized(Size, Size) { area_->SetSize(ClientSize()); }
+
+// Qt's sizes and places are the window's, strip included; the system's are the frame's.
 void Dialog::QtResized() {
   if (!widget_) return;
-  const Size client{static_cast<double>(widget_->width()), static_cast<double>(widget_->height())};
-  const Size mine = ClientSize();
-  if (Pixel(client.width) == Pixel(mine.width) && Pixel(client.height) == Pixel(mine.height)) return;
+  const QtBox mine = Layout().window;
+  if (widget_->width() == mine.width && widget_->height() == mine.height) return;
+  const int strip = strip_ ? kCloseBoxPixels : 0;
+  const Size client{static_cast<double>(widget_->width()), static_cast<double>(widget_->height() - strip)};
   const Size old = size_;
   size_ = CalcFrameSize(client);
   SizeChanged(old);
+}
+
+void Dialog::QtMoved() {
+  if (!widget_) return;
+  const QtBox mine = Layout().window;
+  const QPoint at = widget_->pos();
+  if (at.x() == mine.left && at.y() == mine.top) return;
+  // Moved by someone else (a window manager): the frame follows the window.
+  pos_.x += at.x() - mine.left;
+  pos_.y -= at.y() - mine.top;
 }
 
 void Dialog::CloseRequested() {
@@ -246,7 +258,6 @@ ModalValue Dialog::ShowModal(Window* focus) {
     widget_->setWindowModality(Qt::ApplicationModal);
     Show();
   }
-  if (closeBox_) closeBox_->raise();
   if (QGuiApplication::platformName() != "offscreen") widget_->raise();
   widget_->activateWindow();
   SetAppFocus(focus ? focus : static_cast<Window*>(area_.get()));
@@ -264,6 +275,11 @@ ModalValue Dialog::AppEventLoop(bool whileHidden) {
   if (!IsCreated()) return -1L;
   RunLoop(whileHidden);
   return result_;
+}
+
+void HintTapAgain(Window* control, bool show) {
+  for (Window* w = control; w; w = w->Parent())
+    if (auto* dialog = dynamic_cast<Dialog*>(w)) return dialog->ShowHint(show ? kTapAgainHint : "");
 }
 
 }  // namespace gui

@@ -14,13 +14,17 @@
 // it was. AppEventLoop is the main window's loop: the same run without
 // modality and without hiding.
 //
-// A dialog with a title bar and a system menu also draws its close box
-// inside the window, finger-sized, in the top right corner of the drawing
-// area above its controls: a kiosk till has no window manager to draw one.
-// Touching it, or Esc reaching a dialog that has no KeyBoard callback of its
-// own, is the same close request the title bar's close box makes.
+// Where no window manager draws frames (a kiosk till), the window layer
+// draws a strip of its own for a dialog with a title bar: above the drawing
+// area, in the frame's place, never over a control, with the title and, when
+// the dialog has a system menu, a finger-sized close box. A pop-up without a
+// title bar that is left by a close (PopUpStrip) gets the same strip below
+// it. Touching the close box, or Esc reaching a dialog that has no KeyBoard
+// callback of its own, is the same close request the title bar's close box
+// makes. The strip also shows a list's hint on how to choose (HintTapAgain).
 #pragma once
 
+#include "platform/gui/striplayout.h"
 #include "platform/gui/window.h"
 
 #include <memory>
@@ -43,6 +47,7 @@ class DrawingArea : public Window {
 
  protected:
   QWidget* MakeWidget(QWidget* parentClient) override;
+  void ApplyGeometry() override;
   friend class Dialog;
 };
 
@@ -62,6 +67,9 @@ class Dialog : public Window {
   bool TaskList = true;
   bool AlwaysOnTop = false;
   bool Resizable = true;
+  // A pop-up without a title bar whose Close callback is its way out: on a
+  // screen without a window manager it gets a strip with a close box below.
+  bool PopUpStrip = false;
   // The frame's width on each side, in pixels; 0 for a window without a frame.
   int Border = 4;
   long Icon = 0;  // icon picture number; 0: none
@@ -81,6 +89,10 @@ class Dialog : public Window {
   // the rest of the frame lies beyond the screen's lower right edges.
   void CoverDesktop();
 
+  // The least and the greatest frame the user may size the dialog to; a
+  // width of 0 sets no limit.
+  void SetSizeLimits(Size least, Size greatest);
+
   bool Create() override;
   void Destroy() override;
   void Show() override;
@@ -91,9 +103,14 @@ class Dialog : public Window {
   const ModalValue& ModalResult() const { return result_; }
   void SetModalResult(ModalValue value);
   bool IsModal() const { return loop_ != nullptr; }
-  // The close box inside the window; null when the dialog has none.
-  QWidget* CloseBox() const { return closeBox_; }
-  static constexpr int kCloseBoxPixels = 40;
+  // The close box of the strip; null when the dialog has none.
+  QWidget* CloseBox() const;
+  // The strip the window layer draws; null where a window manager draws the frame.
+  QWidget* Strip() const;
+  // Shows a hint in the strip in place of the title; "" shows the title again.
+  void ShowHint(const std::string& hint);
+  std::string Hint() const;
+  static constexpr int kCloseBoxPixels = 40;  // also the strip's height
   // Runs events until the result is set, without modality (the main window).
   // It also ends when the dialog is not visible, unless `whileHidden`: then
   // a dialog that is never shown runs until its result is set.
@@ -104,18 +121,30 @@ class Dialog : public Window {
   void ApplyGeometry() override;
   void OnResized(Size oldSize, Size newSize) override;
   void QtResized() override;
+  void QtMoved() override;
   void CloseRequested() override;
   bool HandleKey(long key) override;
 
  private:
+  friend class DrawingArea;
   void RunLoop(bool whileHidden = false);
-  void PlaceCloseBox();
+  // Whether the frame offers a close: a system menu, or a pop-up's strip.
+  bool Closable() const;
+  StripSide StripPlace() const;
+  StripLayout Layout() const;
+  void PlaceStrip();
   void ApplyFlags();
 
   std::unique_ptr<DrawingArea> area_;
   ModalValue result_ = 0L;
   QEventLoop* loop_ = nullptr;
-  QPointer<QWidget> closeBox_;
+  QPointer<QWidget> strip_;  // a TitleStrip
 };
+
+// The hint a list that chooses on a double tap shows at its first tap.
+inline constexpr const char* kTapAgainHint = "Dodirnite još jednom za izbor";
+// Shows that hint in the strip of the dialog that holds the control, if any,
+// or takes it away again (once the row is chosen).
+void HintTapAgain(Window* control, bool show = true);
 
 }  // namespace gui

@@ -1,5 +1,6 @@
 #include "platform/gui/listbox.h"
 
+#include "platform/gui/dialog.h"
 #include "platform/gui/keys.h"
 
 #include <QAbstractItemView>
@@ -42,8 +43,14 @@ QWidget* ListBox::MakeWidget(QWidget* parentClient) {
     selected_ = row + 1;
     if (ItemMarked) ItemMarked();
   });
+  // An item is chosen by a second touch: the first tells so.
+  QObject::connect(l, &QListWidget::itemPressed, l, [this, l] {
+    if (Window::Of(l) == this && ItemSelected) HintTapAgain(this);
+  });
   QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, l] {
-    if (Window::Of(l) == this && ItemSelected) ItemSelected();
+    if (Window::Of(l) != this || !ItemSelected) return;
+    HintTapAgain(this, false);
+    ItemSelected();
   });
   return l;
 }

@@ -3,7 +3,8 @@
 //
 // ItemMarked runs when the user moves the selection, ItemSelected when an
 // item is chosen (double click, or Enter on the list; a pick in the combo's
-// drop-down list).
+// drop-down list). A list box that chooses on a double tap says so in its
+// dialog's strip at the first touch of an item.
 // The rows of the list box and of the drop-down list are at least
 // kTouchRowHeight high, for a finger.
 #pragma once

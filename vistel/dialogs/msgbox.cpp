@@ -135,7 +135,6 @@ TMsgBox::TMsgBox(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
   };
   Close = [this] { SetModalResult(1L); };
   Btn = MakeButton(kMsgOk, {"XF", "YF"}, {"XR", "YF"}, "Ok");
-  Btn->Cancel = true;  // its one button is the way out: no close box over the text
   Btn->Activate = [this] { SetModalResult(1L); };
   Btn->KeyBoard = [this](long key) {
     if (key == 13) SetModalResult(1L);

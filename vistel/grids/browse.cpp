@@ -13,6 +13,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/colour.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/font.h"
 #include "platform/gui/keys.h"
 #include "vistel/grids/columndef.h"
@@ -241,6 +242,8 @@ class BrowseView : public QTableView {
   // row, not by the view's own pressed index, which a refresh of the rows
   // between the two presses (the cursor moved by the first) drops.
   std::function<void()> doubled;
+  // A left press on a row, not the second of a double click.
+  std::function<void()> rowPressed;
 
   // Adds the model's new last row. Qt answers any change of the row count
   // with a layout that repaints the whole viewport; here that layout runs at
@@ -271,6 +274,7 @@ class BrowseView : public QTableView {
   void mousePressEvent(QMouseEvent* e) override {
     Pressed(e);
     QTableView::mousePressEvent(e);
+    if (lastRow_ >= 0 && rowPressed) rowPressed();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     const int before = lastRow_;
@@ -337,6 +341,7 @@ void Browse::Destroy() {
     QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
     view->touched = nullptr;
     view->doubled = nullptr;
+    view->rowPressed = nullptr;
     static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
     static_cast<BrowseModel*>(view->Footer()->model())->Detach();
     model_->Detach();
@@ -366,8 +371,14 @@ QWidget* Browse::MakeWidget(QWidget* parentClient) {
                    [this](const QModelIndex& now) {
                      if (now.isValid()) UserMoved(now.row());
                    });
+  // A row is chosen by a second touch: the first tells so.
+  view->rowPressed = [this] {
+    if (ItemSelected) gui::HintTapAgain(this);
+  };
   view->doubled = [this] {
-    if (ItemSelected) ItemSelected();
+    if (!ItemSelected) return;
+    gui::HintTapAgain(this, false);
+    ItemSelected();
   };
   view->touched = [this](const QModelIndex& at) {
     if (ItemClicked) ItemClicked(at.column() + 1);

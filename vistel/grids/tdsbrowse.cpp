@@ -140,6 +140,7 @@ void TDsBrowse::DoFilter(int column) {
   const gui::Point strip = StripDesktopPos(column);
   gui::Dialog popup(gui::AppDesktop(), this, {strip.x + 6, strip.y - kPopupHeight + 4}, {width, kPopupHeight});
   popup.TitleBar = false;
+  popup.PopUpStrip = true;  // a till has no Esc: the close by touch
   popup.SysMenu = false;
   popup.TaskList = false;
   popup.MinButton = popup.MaxButton = false;

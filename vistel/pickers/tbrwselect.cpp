@@ -22,6 +22,7 @@ TBrwSelect::TBrwSelect(gui::Window* parent, gui::Window* owner, gui::Point pos, 
   TaskList = false;
   SysMenu = false;
   TitleBar = false;
+  PopUpStrip = true;  // a till has no Esc: the close by touch
   MinButton = false;
   MaxButton = false;
   Resizable = true;
@@ -90,18 +91,7 @@ void TBrwSelect::AddColumns() {
   }
 }
 
-void TBrwSelect::ApplyLimits() {
-  QWidget* w = Widget();
-  if (!w) return;
-  if (MinSize.width > 0) {
-    const gui::Size c = CalcClientSize(MinSize);
-    w->setMinimumSize(gui::Pixel(c.width), gui::Pixel(c.height));
-  }
-  if (MaxSize.width > 0) {
-    const gui::Size c = CalcClientSize(MaxSize);
-    w->setMaximumSize(gui::Pixel(c.width), gui::Pixel(c.height));
-  }
-}
+void TBrwSelect::ApplyLimits() { SetSizeLimits(MinSize, MaxSize); }
 
 namespace {
 

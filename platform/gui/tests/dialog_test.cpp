@@ -40,10 +40,16 @@ TEST_F(DialogTest, ControlsSitAtTheirYUpPlaces) {
   EXPECT_EQ(Geometry(zero), QRect(144, 220 - 40, 64, 32));
   EXPECT_EQ(Geometry(display), QRect(8, 220 - 212, 264, 36));
   EXPECT_EQ(Geometry(tape), QRect(8, 220 - 168, 135, 160));
-  // AND the frame's top-left corner is placed from the screen's bottom
-  const double screenHeight = AppDesktop()->ClientSize().height;
+  // AND the drawing area lies where the frame, placed from the screen's
+  // bottom, puts it (inside the border, under the title bar), with the strip
+  // drawn where no window manager draws the frame right above it
+  const int screenHeight = Pixel(AppDesktop()->ClientSize().height);
   EXPECT_EQ(AppDesktop()->CurrentSize(), AppDesktop()->ClientSize());  // centring reads it
-  EXPECT_EQ(dlg.Widget()->pos(), QPoint(313, static_cast<int>(screenHeight) - 177 - 254));
+  const QPoint frameTop(313, screenHeight - 177 - 254);
+  EXPECT_EQ(dlg.Widget()->pos() + dlg.drawingArea()->Widget()->pos(), frameTop + QPoint(4, 4 + 26));
+  ASSERT_NE(dlg.Strip(), nullptr);
+  EXPECT_EQ(dlg.Strip()->geometry(), QRect(0, 0, 280, Dialog::kCloseBoxPixels));
+  EXPECT_EQ(dlg.drawingArea()->Widget()->pos(), QPoint(0, Dialog::kCloseBoxPixels));
 }
 
 // A full-screen window without a title bar (the hall): nothing draws its

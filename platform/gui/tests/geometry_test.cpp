@@ -1,4 +1,4 @@
-#include "platform/gui/geometry.h"
+#include "platform/gui/striplayout.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,32 @@ TEST(Geometry, FrameAndClientSizes) {
   EXPECT_EQ(FrameSize({280, 220}, {true, 4}), (Size{288, 254}));
   // Without a title bar only the borders are taken.
   EXPECT_EQ(ClientSize({340, 140}, {false, 4}), (Size{332, 132}));
+}
+
+// On a screen of 768 without a window manager: the drawing area stays where
+// the frame puts it, the strip of 40 lies beside it, and the window is kept
+// on the screen.
+TEST(Geometry, TheStripLiesBesideTheDrawingAreaWhichKeepsItsPlace) {
+  struct Case {
+    const char* name;
+    Point pos;
+    Size frame;
+    FrameStyle style;
+    StripSide side;
+    StripLayout at;
+  };
+  const Case cases[] = {
+      // A 288 x 254 frame, its top edge at 768 - 177 - 254 = 337: the area at 337 + 30.
+      {"title strip above", {313, 177}, {288, 254}, {true, 4}, StripSide::Top, {{317, 327, 280, 260}, 40, 0}},
+      {"no strip", {313, 177}, {288, 254}, {true, 4}, StripSide::None, {{313, 337, 280, 220}, 0, 0}},
+      // A pop-up with a border of 2 and no title bar: the strip below its area.
+      {"pop-up strip below", {100, 300}, {244, 208}, {false, 2}, StripSide::Bottom, {{102, 262, 240, 244}, 0, 204}},
+      // A frame at the screen's top edge: the strip would leave it, so the window comes down.
+      {"kept on the screen", {0, 0}, {1024, 768}, {true, 4}, StripSide::Top, {{4, 0, 1016, 774}, 40, 0}},
+      {"kept above the bottom", {100, 0}, {244, 208}, {false, 2}, StripSide::Bottom, {{102, 524, 240, 244}, 0, 204}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LayOutStrip(c.pos, c.frame, c.style, c.side, 40, 768), c.at) << c.name;
 }
 
 }  // namespace

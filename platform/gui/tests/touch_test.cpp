@@ -177,9 +177,9 @@ TEST_F(TouchTest, MessageBoxButtonsAreFingerSizedAndATapAnswers) {
   }
 }
 
-// The close box a kiosk till without a window manager still needs: inside
-// the window, finger-sized, above the controls, and the same close request
-// as the title bar's.
+// The close box a kiosk till without a window manager still needs: in the
+// strip the window layer draws beside the drawing area, finger-sized, over
+// no control, and the same close request as the title bar's.
 class CloseBoxTest : public TouchTest {
  protected:
   void Make(Dialog& box) {
@@ -196,7 +196,7 @@ class CloseBoxTest : public TouchTest {
   int closes = 0;
 };
 
-TEST_F(CloseBoxTest, ATouchOnTheCloseBoxAboveTheControlsClosesTheDialog) {
+TEST_F(CloseBoxTest, ATouchOnTheCloseBoxClosesTheDialogAndPressesNoControl) {
   Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
   PushButton under(&box, nullptr, {0, 0}, {292, 170});  // covers the whole drawing area
   Make(box);
@@ -209,10 +209,11 @@ TEST_F(CloseBoxTest, ATouchOnTheCloseBoxAboveTheControlsClosesTheDialog) {
   const ModalValue result = RunWith(box, [&] {
     QWidget* close = box.CloseBox();
     QWidget* area = box.drawingArea()->Widget();
-    // Inside the drawing area, at its top right corner, on top of the button.
-    EXPECT_EQ(close->geometry().right(), area->width() - 1);
-    EXPECT_EQ(close->geometry().top(), 0);
-    EXPECT_EQ(area->childAt(close->geometry().center()), close);
+    // In the window's top right corner, outside the drawing area, which keeps its size.
+    const QRect onWindow(close->mapTo(box.Widget(), QPoint(0, 0)), close->size());
+    EXPECT_EQ(onWindow.topRight(), QPoint(box.Widget()->width() - 1, 0));
+    EXPECT_FALSE(onWindow.intersects(area->geometry()));
+    EXPECT_EQ(area->size(), QSize(292, 166));
     finger.Tap(close);
   });
   EXPECT_EQ(result, ModalValue(2L));
@@ -248,25 +249,35 @@ TEST_F(CloseBoxTest, EscOnAControlIsTheSameCloseUnlessTheDialogTakesKeysItself) 
   EXPECT_EQ(keys, std::vector<long>{Key::Esc});
 }
 
-TEST_F(CloseBoxTest, OnlyADialogWithATitleBarAndASystemMenuHasOne) {
+// A title bar gets the strip above the drawing area, its system menu the
+// close box; a pop-up left by its close gets both below. A button of the
+// dialog's own marked as cancel changes nothing: a question whose second
+// answer acts still needs the way out that does nothing.
+TEST_F(CloseBoxTest, TheStripAndItsCloseBoxFollowTheTitleBarAndTheSystemMenu) {
   struct Case {
-    bool titleBar, sysMenu, has;
+    bool titleBar, sysMenu, popUp, cancelButton;
+    bool strip, close, above;
   };
-  for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, false, false}}) {
+  for (const Case& c : {Case{true, true, false, false, true, true, true},
+                        Case{true, true, false, true, true, true, true},
+                        Case{true, false, false, false, true, false, true},
+                        Case{false, false, false, false, false, false, false},
+                        Case{false, false, true, false, true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.titleBar << c.sysMenu << c.popUp << c.cancelButton);
     Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
     box.TitleBar = c.titleBar;
     box.SysMenu = c.sysMenu;
-    ASSERT_TRUE(box.Create());
-    EXPECT_EQ(box.CloseBox() != nullptr, c.has) << c.titleBar << c.sysMenu;
-  }
-  // A dialog with a cancel button of its own needs none.
-  {
-    Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
+    box.PopUpStrip = c.popUp;
     PushButton cancel(&box, nullptr, {10, 10}, {120, 40});
-    cancel.Cancel = true;
+    cancel.Cancel = c.cancelButton;
     ASSERT_TRUE(box.Create() && cancel.Create());
     box.Show();
-    EXPECT_EQ(box.CloseBox(), nullptr);
+    EXPECT_EQ(box.Strip() != nullptr, c.strip);
+    EXPECT_EQ(box.CloseBox() != nullptr, c.close);
+    if (!box.Strip()) continue;
+    const QRect area = box.drawingArea()->Widget()->geometry();
+    EXPECT_EQ(box.Strip()->geometry().bottom() < area.top(), c.above);
+    EXPECT_FALSE(box.Strip()->geometry().intersects(area));
   }
   // Settings changed on a created dialog take the box away.
   Dialog box(nullptr, nullptr, {100, 100}, {300, 200});
@@ -274,6 +285,28 @@ TEST_F(CloseBoxTest, OnlyADialogWithATitleBarAndASystemMenuHasOne) {
   box.SysMenu = false;
   box.Configure();
   EXPECT_EQ(box.CloseBox(), nullptr);
+  ASSERT_NE(box.Strip(), nullptr);
+}
+
+// A list that chooses on a double tap: its first touch says how to go on,
+// in the strip, and the second chooses.
+TEST_F(CloseBoxTest, AListThatChoosesOnADoubleTapSaysSoAtTheFirstTouch) {
+  Dialog box(nullptr, nullptr, {100, 100}, {300, 300});
+  box.Title = "Administracija";
+  ListBox list(&box, nullptr, {0, 0}, {292, 266});
+  for (const char* item : {"Artikli", "Korisnici", "Stolovi"}) list.AddItem(item);
+  int chosen = 0;
+  list.ItemSelected = [&] { chosen = list.GetData().at(0); };
+  ASSERT_TRUE(box.Create() && list.Create());
+  box.Show();
+  auto* view = qobject_cast<QListWidget*>(list.Widget());
+  const QPoint second = view->visualItemRect(view->item(1)).center();
+  finger.Tap(view->viewport(), second);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(box.Hint(), kTapAgainHint);
+  finger.Tap(view->viewport(), second, 150);
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(box.Hint(), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "vistel/dialogs/tests/dialogtest.h"
 
 #include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/tests/finger.h"
@@ -81,7 +82,7 @@ TEST_F(AlertWindow, ListOfLinesShowsAsLines) {
   double textHeight = 0;
   WhenModal([&](QWidget* box) {
     // Two lines of 13 + 2 over finger-sized buttons of 40: 30 + 80 + 10.
-    textHeight = box->height();
+    textHeight = static_cast<gui::Dialog*>(gui::Window::Of(box))->drawingArea()->Widget()->height();
     QTest::mouseClick(Buttons(box)[1], Qt::LeftButton);
   });
   EXPECT_EQ(MOJ_ALER("Naslov", {"Prvi", "Drugi"}, {"Da", "Ne"}), 2);

@@ -149,8 +149,6 @@ TEST_F(MsgBoxGrowth, TheTextFieldHoldsEveryLineAtTheFontsLineSpacing) {
   box.Txt->SetCaption(std::string(30, 'x') + "\r\n\r\n2\r\n3\r\n\r\n5");  // 6 lines, two empty
   ASSERT_TRUE(box.Create());
   EXPECT_EQ(box.Txt->CurrentSize().height, 6 * 20);
-  // Its one button is the way out by touch: no close box lies over the text.
-  EXPECT_EQ(box.CloseBox(), nullptr);
 }
 
 TEST_F(MsgBoxGrowth, TheGrownBoxIsCentredOnTheScreen) {

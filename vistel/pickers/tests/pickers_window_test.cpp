@@ -148,10 +148,11 @@ TEST_F(PickersTest, TheArticleSearchShowsWholeCodesAndThePrice) {
   EXPECT_LE(columns, viewport);
 }
 
-// The search's pick list on a touch screen: rows a finger can hit, and a
-// double tap on a row picks it.
+// The search's pick list on a touch screen: rows a finger can hit, the first
+// tap on a row says that a second one picks it, and a double tap picks it.
 TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
   std::vector<int> heights;
+  std::string hint;
   WhenModal([&](QWidget* modal) {
     auto* view = modal->findChild<QTableView*>();
     ASSERT_NE(view, nullptr);
@@ -160,6 +161,7 @@ TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
     if (!third.isValid()) return QTest::keyClick(view, Qt::Key_Escape);
     gui::test::Finger finger;
     finger.Tap(view->viewport(), third.center());
+    hint = static_cast<gui::Dialog*>(gui::Window::Of(modal))->Hint();
     finger.Tap(view->viewport(), third.center(), 150);
     QApplication::processEvents();
     if (modal->isVisible()) QTest::keyClick(view, Qt::Key_Escape);  // the double tap was lost
@@ -167,8 +169,26 @@ TEST_F(PickRowTest, RowsAreTallEnoughForAFingerAndADoubleTapPicks) {
   const auto rec = PSELECT(&form, &anchor, result, 10, 0);
   ASSERT_EQ(heights.size(), 3u);
   for (int h : heights) EXPECT_GE(h, gui::kTouchRowHeight);
+  EXPECT_EQ(hint, gui::kTapAgainHint);
   EXPECT_EQ(rec->Get("Ok"), Value(true));
   EXPECT_EQ(rec->Get("sifra"), Value("cccc"));
+}
+
+// No Esc on a till: the strip below the list has a close box that picks
+// nothing, and it lies over none of the list.
+TEST_F(PickRowTest, ATapOnTheCloseBoxBelowTheListPicksNothing) {
+  bool apart = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = static_cast<gui::Dialog*>(gui::Window::Of(modal));
+    QWidget* close = dialog->CloseBox();
+    if (!close) return QTest::keyClick(modal->findChild<QTableView*>(), Qt::Key_Escape);
+    const QRect box(close->mapTo(modal, QPoint(0, 0)), close->size());
+    apart = !box.intersects(dialog->drawingArea()->Widget()->geometry());
+    gui::test::Finger().Tap(close);
+  });
+  const auto rec = PSELECT(&form, &anchor, result, 10, 0);
+  EXPECT_TRUE(apart);
+  EXPECT_EQ(rec->Get("Ok"), Value(false));
 }
 
 TEST_F(PickRowTest, EscPicksNothingAndTheStoredSizeIsUsed) {
