@@ -157,6 +157,7 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string pending = PendingText(kDokId);
   const std::string silent = "(31) Uredjaj se ne odaziva";
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
+  const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
   const std::vector<Fault> faults = {
       {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka FP-u nije ispravna", pending}, "false/2"},
       {"garbage for the payment", DamagedPayment(true), false,
@@ -172,6 +173,12 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
       // The state query after the paper ran out reports it again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {paper, paper, pending}, "false/2"},
+      {"control tape out after the first line",
+       [](Fp600Device& d) {
+         d.paperAfterLines = 1;
+         d.tapeRunsOut = true;
+       },
+       false, {tape, tape, pending}, "false/2"},
       {"device lost after the first line", LostAfterFirstLine, false, {silent, silent, pending}, "false/2"},
   };
   CheckFaults(faults);
