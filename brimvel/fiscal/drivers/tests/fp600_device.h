@@ -55,10 +55,8 @@ class Fp600Device {
   // all, the day's payments come from "65", the daily report is "69" "0",
   // and a cash in carries no sign.
   bool dp25 = false;
-  // Paper runs out once this many sale lines have been taken (0: never): the
-  // receipt roll's, or the control tape's when tapeRunsOut is set.
+  // Paper runs out once this many sale lines have been taken (0: never).
   int paperAfterLines = 0;
-  bool tapeRunsOut = false;
   int linesTaken = 0;
   // The commands received, as "cmd:data".
   std::vector<std::string> log;
@@ -136,7 +134,7 @@ class Fp600Device {
         const long amount = (it->second.price * qty1000 + 500) / 1000;
         total += negative ? -amount : amount;
         ++lines;
-        if (paperAfterLines > 0 && ++linesTaken >= paperAfterLines) (tapeRunsOut ? controlTapeOut : paperOut) = true;
+        if (paperAfterLines > 0 && ++linesTaken >= paperAfterLines) paperOut = true;
         return Frame(r, "P", Status());
       }
       case 53: {
