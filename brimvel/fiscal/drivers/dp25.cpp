@@ -80,6 +80,12 @@ bool TFpDp25::TrsLine(const Decimal& plu, const Decimal& kol) {
   return Message("52", Dp25SaleLineData(plu, kol));
 }
 
+Decimal TFpDp25::TrsSub() {
+  Message("51", "1");
+  if (nError == framed::kNoReply || nError == framed::kRefused) return Decimal();
+  return Hundredths(NumberAt(Extract(std::vector<std::string>(10, "N")), 0));
+}
+
 std::string TFpDp25::DepositData(const Decimal& amount) const {
   return (amount.IsNegative() ? "-" : "") + didizev::NUMTOSTR(amount.IsNegative() ? -amount : amount, 2);
 }

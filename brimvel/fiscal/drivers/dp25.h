@@ -59,6 +59,16 @@ class TFpDp25 : public TFp600 {
 
   bool TrsHdr(gui::Window* oParent) override;
   bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol) override;
+  // Commands of the device's set that the driver keeps but never sends:
+  // voiding and reading back a line, and the option word, do nothing here.
+  void TrsLineVoid(const didizev::Decimal&, const didizev::Decimal&) {}
+  void TrsLineGet() {}
+  void GetOpt() {}
+  void SetOpt() {}
+  // The subtotal ("51" "1"): the first number of the device's reply / 100,
+  // read whether the device accepted the command or refused it; 0 when no
+  // reply came (the data of an earlier reply says nothing of this receipt).
+  didizev::Decimal TrsSub();
   bool Pays(const didizev::Decimal& amount) const override { return amount > didizev::Decimal(0); }
   bool PaperWaits() const override { return true; }
   std::string DepositData(const didizev::Decimal& amount) const override;

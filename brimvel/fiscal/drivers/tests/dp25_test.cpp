@@ -36,8 +36,13 @@ class ExposedDp25 : public TFpDp25 {
   using TFpDp25::PluAdd;
   using TFpDp25::PluGet;
   using TFpDp25::ProvPapir;
+  using TFpDp25::GetOpt;
+  using TFpDp25::SetOpt;
   using TFpDp25::TrsEnd;
   using TFpDp25::TrsLine;
+  using TFpDp25::TrsLineGet;
+  using TFpDp25::TrsLineVoid;
+  using TFpDp25::TrsSub;
 };
 
 std::string WithBit(std::string status, int byte, int bit, bool set) {
@@ -237,6 +242,26 @@ TEST_F(Dp25Test, ReportsAndReceiptCommands) {
   EXPECT_TRUE(fp.RacunPlati(D("-5")));  // nothing to pay: only the close
   EXPECT_EQ(Sent(), (Lines{"52:S+17*2.500", "52:S+17*2.500", "53:D50.00", "53:C50.00", "53:P100.00", "56:", "56:"}));
   EXPECT_EQ(device.receipts, 2);
+}
+
+// The subtotal reads the device's reply even when the device refused the
+// command, unlike the FP600's; what the device lacks sends nothing.
+TEST_F(Dp25Test, SubtotalAndTheCommandsThatDoNothing) {
+  device.total = 123456;
+  EXPECT_EQ(fp.TrsSub(), D("1234.56"));
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 51) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd, "777,0,0,0,0,0,0,0,0,0", WithBit(Fp600Device::kDp25Healthy, 2, 0, true))}};
+  };
+  EXPECT_EQ(fp.TrsSub(), D("7.77"));  // refused for the paper, the reply still read
+  EXPECT_EQ(Sent(), (Lines{"51:1", "51:1"}));
+  boxes.boxes.clear();
+  fp.TrsLineVoid(D("17"), D("1"));
+  fp.TrsLineGet();
+  fp.GetOpt();
+  fp.SetOpt();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(Dp25Test, ArticlesTakeNamesOf22AndSevenFieldReplies) {
