@@ -109,8 +109,10 @@ $$;
 create temporary table izv_sql (ime text primary key, upit text not null);
 
 insert into izv_sql values
+-- Older versions stored the settings' texts padded to the columns' widths.
 ('firma',
- 'select p.kli_naziv, p.kli_adresa, p.kli_mesto, p.kli_pib, p.kli_mb, p.kli_tekuci, '
+ 'select rtrim(p.kli_naziv) as kli_naziv, rtrim(p.kli_adresa) as kli_adresa, rtrim(p.kli_mesto) as kli_mesto, '
+ 'rtrim(p.kli_pib) as kli_pib, rtrim(p.kli_mb) as kli_mb, rtrim(p.kli_tekuci) as kli_tekuci, '
  '(select logo from postavka_img limit 1) as logo, (select pecat from postavka_img limit 1) as pecat '
  'from postavka p'),
 ('dok',

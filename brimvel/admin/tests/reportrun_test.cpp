@@ -193,6 +193,19 @@ TEST_F(ReportDemo, ReprintKeepsTheRateItsLinesWereSoldAt) {
   EXPECT_EQ(Missing(text, {"Osnovica: 1,191.67", "PDV: 238.33", "UKUPNO: 1,430.00"}), Strings{}) << text;
 }
 
+// A settings row an older version stored padded to the columns' widths
+// prints as if it had been saved anew.
+TEST_F(ReportDemo, PaddedSettingsPrintWithoutTheirPadding) {
+  ASSERT_TRUE(conn->exec("begin; update postavka set kli_naziv = rpad(kli_naziv, 40), kli_adresa = "
+                         "rpad(kli_adresa, 40), kli_mesto = rpad(kli_mesto, 40), kli_pib = rpad(kli_pib, 20), "
+                         "kli_mb = rpad(kli_mb, 10);"));
+  const std::string text = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
+  conn->exec("rollback;");
+  EXPECT_EQ(Missing(text, {"Ugostiteljstvo Lipa d.o.o.", "Cara Dušana 12, Novi Sad", "PIB 100000001 MB 20000001"}),
+            Strings{})
+      << text;
+}
+
 // Without a typed buyer, or on a list without partners, no buyer block.
 TEST_F(ReportDemo, NoBuyerNoBuyerBlock) {
   const std::string typed = Render("RACUN", "S",
