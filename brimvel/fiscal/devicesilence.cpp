@@ -21,4 +21,6 @@ bool PortSilent(int port) {
 
 void NoteReply(int port, bool answered) { SilentPorts()[port] = !answered; }
 
+void ForgetSilentPorts() { SilentPorts().clear(); }
+
 }  // namespace brimvel

@@ -18,6 +18,8 @@ inline constexpr std::chrono::milliseconds kDisplayLineWait{2000};
 bool PortSilent(int port);
 // After an exchange on the port: whether any reply came.
 void NoteReply(int port, bool answered);
+// Every port counts as answering again, as at the program's start.
+void ForgetSilentPorts();
 
 // While one lives, the driver whose flag it holds sends display lines.
 class DisplayLineScope {

@@ -28,6 +28,7 @@
 #include "brimvel/shell/tlogin.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
+#include "brimvel/tests/fixtures/start_up_undone.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
@@ -127,6 +128,7 @@ void TouchKeys(TKeybNum& keypad, const std::string& keys) {
 
 class SaleRoad : public ::testing::Test {
  protected:
+  test::StartUpUndone undone;  // left last, after the database
   void SetUp() override {
     TestApp();
     ResetSysRecords();

@@ -11,6 +11,7 @@
 #include "brimvel/tests/fixtures/fresh_database.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
+#include "brimvel/tests/fixtures/start_up_undone.h"
 #include "brimvel/tests/fixtures/statement_log.h"
 #include "platform/gui/app.h"
 #include "platform/gui/msgbox.h"
@@ -24,6 +25,7 @@ namespace {
 
 class StartupStatements : public ::testing::Test {
  protected:
+  test::StartUpUndone undone;  // left last, after the database
   void SetUp() override {
     TestApp();
     ResetSysRecords();

@@ -71,6 +71,8 @@ std::map<int, int>& TFpFramed::LastSeqSent() {
   return sent;
 }
 
+void TFpFramed::ForgetSequences() { LastSeqSent().clear(); }
+
 bool TFpFramed::OpenPort() {
   if (!COM_OPEN(nCom)) {
     nError = 12;

@@ -90,6 +90,10 @@ class TFpFramed : public TFpDriver {
   // How long a read waits for the first byte (COM_READMODE 2).
   static constexpr int kReadWaitMs = 100;
 
+  // No port has a last sequence number any more, as at the program's start:
+  // the next driver object begins at 0x20.
+  static void ForgetSequences();
+
  protected:
   // ---- the exchange ----
   // One request: the command number in decimal digits and the data bytes

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "brimvel/fiscal/tests/fake_fiscal_program.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "platform/gui/msgbox.h"
@@ -29,6 +30,7 @@ class ExchangeSaleTest : public sqlgate::testing::PgTest {
     PgTest::SetUp();
     TestApp();
     ResetSysRecords();
+    ForgetDevicePorts();
     fs::remove_all(root);
     fs::create_directories(root);
     SysApp().Set("Path", root.string());
@@ -42,6 +44,7 @@ class ExchangeSaleTest : public sqlgate::testing::PgTest {
   void TearDown() override {
     sqlgate::PGEXEC(pg, "rollback;");
     ResetSysRecords();
+    ForgetDevicePorts();
     fs::remove_all(root);
     PgTest::TearDown();
   }

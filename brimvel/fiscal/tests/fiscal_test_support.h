@@ -1,8 +1,11 @@
 // Shared set-up of the fiscal tests: the process-wide records at their
-// defaults, boxes answered and recorded without windows, amounts from text.
+// defaults, the ports' memory (silence, sequence numbers) fresh, boxes
+// answered and recorded without windows, amounts from text.
 #pragma once
 
+#include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/devicewait.h"
+#include "brimvel/fiscal/drivers/framedriver.h"
 #include "brimvel/shell/records.h"
 #include "didizev/decimal.h"
 #include "platform/gui/msgbox.h"
@@ -16,6 +19,13 @@
 namespace brimvel::testing {
 
 inline didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
+
+// What the program remembers of its device ports across driver objects,
+// forgotten: each test meets its ports as a freshly started program does.
+inline void ForgetDevicePorts() {
+  ForgetSilentPorts();
+  TFpFramed::ForgetSequences();
+}
 
 // The device-wait notices shown while it lives ("" for the notice taken
 // away); the window installed before is put back after.
@@ -35,8 +45,14 @@ class RecordedWaits {
 
 class FiscalTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSysRecords(); }
-  void TearDown() override { ResetSysRecords(); }
+  void SetUp() override {
+    ResetSysRecords();
+    ForgetDevicePorts();
+  }
+  void TearDown() override {
+    ResetSysRecords();
+    ForgetDevicePorts();
+  }
 
   // The texts of the boxes shown so far.
   std::vector<std::string> Texts() const {

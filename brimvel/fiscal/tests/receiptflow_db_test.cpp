@@ -146,5 +146,35 @@ TEST_F(ReceiptFlowTest, MissingArticleEmptyDocumentAndDriverDepartures) {
   EXPECT_EQ(barMax, 100);  // the bar keeps its first limits
 }
 
+// The mirror's PLUs are those programmed into one device: once the settings
+// name another port or another driver, the next sale programs its articles
+// into the device now named, and the one after it does not.
+TEST_F(ReceiptFlowTest, AnotherDeviceInTheSettingsGetsTheArticlesProgrammedAgain) {
+  std::vector<std::string> programmed;
+  hooks.programArticle = [&](const MirrorRow& row) {
+    programmed.push_back(row.naziv.Text());
+    return true;
+  };
+  SysPos().Set("Pos_Driver", "Fp600");
+  SysPos().Set("Pos_Port", 1);
+  Document("D5", {{"T18A", 1, 120}});
+  Run("D5");
+  const struct {
+    const char* name;
+    const char* setting;
+    Value value;
+  } changes[] = {{"another port", "Pos_Port", 2}, {"another driver", "Pos_Driver", "GpGaleb"}};
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    programmed.clear();
+    Run("D5");
+    EXPECT_TRUE(programmed.empty());  // the same device holds the article
+    SysPos().Set(c.setting, c.value);
+    Run("D5");
+    EXPECT_EQ(programmed, std::vector<std::string>{"T18 Kafa"});
+    EXPECT_EQ(Mirror(), Value("T18 Kafa/1/120.00/Đ/false"));
+  }
+}
+
 }  // namespace
 }  // namespace brimvel

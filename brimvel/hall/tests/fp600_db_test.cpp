@@ -157,6 +157,14 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string pending = PendingText(kDokId);
   const std::string silent = "(31) Uredjaj se ne odaziva";
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
+  const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
+  // With the control tape out every reply reports it (the two articles, the
+  // two header lines, the display and paper checks) and the cashier leaves
+  // the wait for paper; the state query, though its reply reports the tape
+  // too, shows that no receipt was opened.
+  std::vector<std::string> tapeOut(6, tape);
+  tapeOut.insert(tapeOut.end(),
+                 {"Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", tape, kNotIssuedText});
   const std::vector<Fault> faults = {
       {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka FP-u nije ispravna", pending}, "false/2"},
       {"garbage for the payment", DamagedPayment(true), false,
@@ -172,6 +180,8 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
       // The state query after the paper ran out reports it again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {paper, paper, pending}, "false/2"},
+      {"control tape out before the receipt", [](Fp600Device& d) { d.controlTapeOut = true; }, false, tapeOut,
+       "false/0"},
       // Lost once: the state query after it is not sent to the silent device.
       {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
   };

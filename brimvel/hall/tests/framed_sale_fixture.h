@@ -157,6 +157,7 @@ class FramedSaleTest : public ExchangeSaleTest {
       device.intercept = nullptr;
       device.lost = false;
       device.paperOut = false;
+      device.controlTapeOut = false;
       device.paperAfterLines = 0;
       answers.boxes.clear();
       answers.answers = {2};  // "Da"

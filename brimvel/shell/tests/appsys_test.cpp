@@ -3,12 +3,12 @@
 // (the questions a test answers) and its clipboard is the desktop's.
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/tests/fixtures/start_up_undone.h"
 #include "didizev/clipboard.h"
 #include "didizev/msgbox.h"
 #include "didizev/thash.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
-#include "sqlgate/ui_hooks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,14 +23,9 @@ using didizev::Value;
 class AppSysTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApp(); }
-  void TearDown() override {
-    didizev::SetMsgBoxHandler({});
-    didizev::SetClipboard(nullptr);
-    sqlgate::setErrorBox({});
-    sqlgate::setMessageBox({});
-    sqlgate::setWaitPointer({});
-    ResetSysRecords();
-  }
+  void TearDown() override { ResetSysRecords(); }
+
+  test::StartUpUndone undone;
 };
 
 TEST_F(AppSysTest, CoreLibraryMessagesAreTheProgramsBoxes) {

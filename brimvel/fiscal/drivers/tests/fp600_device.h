@@ -1,6 +1,6 @@
 // A stateful model of an FP600-like printer for the driver tests: it keeps
 // the open receipt with its total and payments, the article (PLU) table, the
-// paper and display state, the clock, the day's totals and the report number,
+// paper (the receipt roll and the control tape) and display state, the clock, the day's totals and the report number,
 // and answers each request frame from that state. Faults are injected per
 // request (intercept) or for good (lost).
 #pragma once
@@ -32,6 +32,7 @@ class Fp600Device {
   long total = 0;  // hundredths
   long paid = 0;
   bool paperOut = false;
+  bool controlTapeOut = false;
   bool displayOff = false;
   bool lost = false;
   std::map<long, Article> plu;
@@ -78,6 +79,7 @@ class Fp600Device {
   std::string Status(int errByte = -1, int errBit = 0) const {
     std::string s = dp25 ? kDp25Healthy : kHealthy;
     if (paperOut) s[2] = static_cast<char>(s[2] | 0x01);
+    if (controlTapeOut) s[2] = static_cast<char>(s[2] | 0x04);
     if (displayOff) s[0] = static_cast<char>(s[0] | 0x08);
     if (errByte >= 0) s[static_cast<std::size_t>(errByte)] = static_cast<char>(s[static_cast<std::size_t>(errByte)] | (1 << errBit));
     return s;
@@ -109,7 +111,8 @@ class Fp600Device {
   // the command out and then lose or delay the reply).
   serial::testing::Reply Respond(const Request& r) {
     const bool prints = r.cmd == 48 || r.cmd == 52 || r.cmd == 53 || r.cmd == 56 || r.cmd == 69;
-    if (prints && paperOut) return Frame(r, "", Status());
+    // Without either roll the device prints nothing and carries nothing out.
+    if (prints && (paperOut || controlTapeOut)) return Frame(r, "", Status());
     auto refuse = [&] { return Frame(r, "F", Status(1, 1)); };  // 21: not allowed now
     switch (r.cmd) {
       case 48:

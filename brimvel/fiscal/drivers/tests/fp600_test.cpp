@@ -177,11 +177,23 @@ TEST_F(Fp600Test, ReportsAndDeviceTexts) {
   EXPECT_EQ(fp.TrsSub(), D("1234.56"));
 }
 
+// Either roll out stops the sale: the receipt roll and the control tape.
 TEST_F(Fp600Test, PaperStateIsReadAfresh) {
   EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(false));
-  device.paperOut = true;
-  EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(true));  // the status reply itself reports it
-  EXPECT_EQ(boxes.boxes.back().text, "(51) Fiskalni printer:\r\n(30) Nema papira");
+  const struct {
+    const char* name;
+    bool Fp600Device::*roll;
+    const char* error;
+  } rolls[] = {{"receipt roll", &Fp600Device::paperOut, "(30) Nema papira"},
+               {"control tape", &Fp600Device::controlTapeOut, "(32) Nema papira na kontrolnoj traci"}};
+  for (const auto& r : rolls) {
+    SCOPED_TRACE(r.name);
+    device.*r.roll = true;
+    EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(true));  // the status reply itself reports it
+    EXPECT_EQ(boxes.boxes.back().text, std::string("(51) Fiskalni printer:\r\n") + r.error);
+    device.*r.roll = false;
+    EXPECT_EQ(fp.ProvPapir(), std::optional<bool>(false));
+  }
   device.lost = true;
   clock.SetStep(30s);
   EXPECT_EQ(fp.ProvPapir(), std::nullopt);  // not the last known state

@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/records.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
@@ -34,6 +35,7 @@ class HcpReceiptTest : public sqlgate::testing::PgTest {
     PgTest::SetUp();
     TestApp();
     ResetSysRecords();
+    testing::ForgetDevicePorts();
     SysPos().Set("Kli_Sifra", "H34");
     SysUsr().Set("Ime", " Ana ");
     SysUsr().Set("Prezime", "Kovač");

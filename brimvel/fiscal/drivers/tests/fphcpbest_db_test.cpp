@@ -19,8 +19,6 @@ using net::testing::PeerStep;
 using net::testing::Reply;
 using Strings = std::vector<std::string>;
 
-didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
-
 const std::string kDecl = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\r\n";
 const std::string kOk = "<ROOT><ERROR NUMBER='0' DESCRIPTION='OK'/></ROOT>";
 

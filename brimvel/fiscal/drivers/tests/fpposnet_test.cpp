@@ -170,7 +170,9 @@ TEST_F(PosNetDriverTest, DisplayLinesSkipASilentDeviceAndAskNothing) {
     s->silent.insert("#q");
   }
   const std::size_t before = Codes().size();
+  const auto start = clock.Now();
   fp.Poruka("Naplata:", "100.00 Din");
+  EXPECT_LE(clock.Now() - start, kDisplayLineWait + 3 * clock.step);  // not the half minute of a receipt command
   fp.Poruka("Prekid naplate:", "100.00 Din");
   EXPECT_EQ(Codes().size(), before + 1);  // the first line only
   EXPECT_TRUE(boxes.boxes.empty());       // no question, no box

@@ -254,6 +254,58 @@ TEST_F(FramedPortTest, ALateReplyNeverConfirmsAnotherCommand) {
   EXPECT_EQ(fp.cRet, "second");
 }
 
+// A reply that comes after its request was given up on sits in the port when
+// the same command goes out again (a repeated state query, the next sale
+// line): only its sequence number tells it from the answer to the repeat.
+TEST_F(FramedPortTest, ALateReplyToTheSameCommandNeverConfirmsItsRepeat) {
+  const struct {
+    const char* name;
+    const char* cmd;
+    const char* first;
+    const char* second;
+  } cases[] = {{"state query", "76", "T", "T"}, {"sale lines", "52", "S11", "S12*2.500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Request> seen;
+    device.SetModel(Answering([&](const Request& r) {
+      seen.push_back(r);
+      return seen.size() == 1 ? Reply{} : Reply{{ReplyFrame(r.seq, r.cmd, "fresh")}};
+    }));
+    ASSERT_TRUE(fp.Open());
+    clock.SetStep(30s);
+    EXPECT_FALSE(fp.Message(c.cmd, c.first));
+    EXPECT_EQ(fp.nError, 31);
+    ASSERT_EQ(seen.size(), 1u);
+    device.Send(ReplyFrame(seen[0].seq, seen[0].cmd, "late"));
+    clock.SetStep(0s);
+    EXPECT_TRUE(fp.Message(c.cmd, c.second));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].cmd, seen[0].cmd);
+    EXPECT_EQ(fp.cRet, "fresh");
+    ASSERT_TRUE(fp.Close());
+  }
+}
+
+// The device takes a frame that carries the sequence number of the last one
+// it saw for a repeat of it, whichever driver object sent it: the device
+// check's and the sale's objects share the port's numbers.
+TEST_F(FramedPortTest, ASecondDriverObjectOnThePortGoesOnWithItsNumbers) {
+  std::vector<int> seqs;
+  device.SetModel(Answering([&](const Request& r) {
+    seqs.push_back(r.seq);
+    return Reply{{ReplyFrame(r.seq, r.cmd, "")}};
+  }));
+  ASSERT_TRUE(fp.Open());
+  for (int n = 0; n < 3; ++n) EXPECT_TRUE(fp.Message("74", "X"));
+  ASSERT_TRUE(fp.Close());
+  Probe second(clock);
+  ASSERT_FALSE(second.Init({}, {}, kPort, 9600, {}));
+  ASSERT_TRUE(second.Open());
+  EXPECT_TRUE(second.Message("74", "X"));
+  ASSERT_TRUE(second.Close());
+  EXPECT_EQ(seqs, (std::vector<int>{0x20, 0x21, 0x22, 0x23}));
+}
+
 TEST_F(FramedPortTest, StatusRequestsAndClosedPort) {
   device.SetModel(Answering([](const Request& r) {
     return Reply{{ReplyFrame(r.seq, r.cmd, "", Bytes({0x80, 0x80, 0x84, 0x80, 0x80, 0xBA}))}};
