@@ -13,10 +13,13 @@
 //
 // While the new receipt goes out, the driver tells the road each step before
 // it takes it (TFpDriver::OnReceiptStep), and the road writes it down first,
-// so that a receipt cut short by a lost device, a power cut or a killed
-// program is settled by the next check from what the device holds. Only the
+// with the device's day's takings as they stood before the receipt, so that a
+// receipt cut short by a lost device, a power cut or a killed program is
+// settled by the next check from what the device holds and counts. Only the
 // device's word makes a receipt fiscal; a missing or damaged reply leaves it
-// pending, and the user is told.
+// pending, and the user is told. A receipt that stays pending keeps what the
+// device last said of it (kasa_dok.fp_stanje) for whoever settles it; where
+// only the administrator can, WriteVerdict is the way.
 //
 // A driver that cannot tell its state (AnswersReceiptState false) is judged
 // by Racun's result alone, as before.
@@ -26,6 +29,7 @@
 #include "didizev/ttype.h"
 #include "didizev/value.h"
 
+#include <optional>
 #include <string>
 
 namespace gui {
@@ -49,6 +53,13 @@ FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::s
 // holds no receipt in doubt and may take a new one; otherwise the user has
 // been told why.
 bool SettlePending(TFpDriver& driver, gui::Window* parent);
+
+// The verdict on pending receipt `dokId` of this outlet: fiscal (with the
+// payment the device billed, by kind and cash net of the change, where given)
+// or not, and no longer pending. The one writer of a receipt's fiscal state,
+// whether the device's word settles it or the administrator does by hand;
+// false when no pending receipt took it.
+bool WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed = std::nullopt);
 
 // The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a
 // receipt stores: a transfer goes with "other".

@@ -1,6 +1,7 @@
 // The fault table of the confirmed receipt road for the PosNet driver, on the
 // stateful PosNet model. The printer pays and closes in one command ("*e"),
-// so the payment's faults fall on it too; it programs no articles, so a lost
+// so the payment's faults, a second kind of payment's among them, fall on it
+// too; it programs no articles, so a lost
 // article reply cannot happen.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
@@ -42,6 +43,7 @@ class FaultyPosNet : public FaultyDevice {
         s->fate = Befall({"*l"}, PosNetFate::Refused, 2);
         break;
       case RoadFault::PaymentRefused:
+      case RoadFault::SecondPaymentRefused:
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;
       case RoadFault::PaymentSilent:
@@ -54,9 +56,11 @@ class FaultyPosNet : public FaultyDevice {
         s->fate = Befall({"*e"}, PosNetFate::Silent, 1, false);
         break;
       case RoadFault::ClosedReplyLost:
+      case RoadFault::SecondPaymentLost:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLost);
         break;
       case RoadFault::CloseLate:
+      case RoadFault::SecondPaymentLate:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLate);
         break;
       case RoadFault::StateRefused:
@@ -71,6 +75,9 @@ class FaultyPosNet : public FaultyDevice {
         break;
       case RoadFault::PaperOutForever:
         s->paperAfterLines = 2;
+        break;
+      case RoadFault::PowerCutAtClose:
+        s->fate = Befall({"*e"}, PosNetFate::PowerCut);
         break;
     }
   }
