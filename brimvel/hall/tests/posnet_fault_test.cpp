@@ -5,6 +5,7 @@
 // article reply cannot happen.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <memory>
@@ -114,6 +115,15 @@ struct PosNetRig {
  private:
   bool Open() {
     fp = std::make_unique<TFpPosNet>(clock);
+    // Every payment in the table fits the device's total; a dialog that opens
+    // anyway is a failure, and is answered with the total in cash so that the
+    // sale ends.
+    fp->runNaplata = [](TNaplata& dlg) -> long {
+      ADD_FAILURE() << "a correction dialog opened";
+      dlg.OutParam.SetData(dlg.InpParam.GetData());
+      dlg.OutParam.Set("Got", dlg.InpParam.Get("Izn"));
+      return 1;
+    };
     return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open();
   }
 };
