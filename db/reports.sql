@@ -109,20 +109,23 @@ $$;
 create temporary table izv_sql (ime text primary key, upit text not null);
 
 insert into izv_sql values
+-- Older versions stored the settings' texts padded to the columns' widths.
 ('firma',
- 'select p.kli_naziv, p.kli_adresa, p.kli_mesto, p.kli_pib, p.kli_mb, p.kli_tekuci, '
+ 'select rtrim(p.kli_naziv) as kli_naziv, rtrim(p.kli_adresa) as kli_adresa, rtrim(p.kli_mesto) as kli_mesto, '
+ 'rtrim(p.kli_pib) as kli_pib, rtrim(p.kli_mb) as kli_mb, rtrim(p.kli_tekuci) as kli_tekuci, '
  '(select logo from postavka_img limit 1) as logo, (select pecat from postavka_img limit 1) as pecat '
  'from postavka p'),
 ('dok',
  'select d.objekat || ''-'' || d.vd || ''-'' || d.broj as oznaka, to_char(d.datum, ''DD.MM.YYYY HH24:MI'') as vreme, '
  'coalesce(t.naziv, d.tip) as vrsta, trim(coalesce(k.ime, '''') || '' '' || coalesce(k.prezime, '''')) as kasir, '
- 'd.pl_ost '
+ 'd.pl_ost, case when d.fp_ceka > 0 then '' (čeka potvrdu fiskalnog uređaja)'' else '''' end as stanje '
  'from kasa_dok d left join tipovi t on t.sifra = d.tip left join korisnik k on k.sifra = d.kasir '
  'where d.kid = :KLIJENT and d.dokid = :DOKID'),
 ('dok_lista',
  'select to_char(min(d.datum), ''DD.MM.YYYY'') || '' - '' || to_char(max(d.datum), ''DD.MM.YYYY'') as vreme, '
  '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as vrsta, '
- ''''' as kasir '
+ ''''' as kasir, '
+ 'case when bool_or(d.fp_ceka > 0) then '' (čeka potvrdu fiskalnog uređaja)'' else '''' end as stanje '
  'from kasa_dok d where d.kid = :KLIJENT and #FILTER#'),
 -- The buyer's lines from his parts (#KUPAC#), as dataset "kupac" prints them.
 ('kupac',
@@ -162,6 +165,7 @@ create function pg_temp.izv_upit(text, text) returns jsonb
 language sql as $$ select jsonb_build_object('sql', replace(upit, '#FILTER#', $2)) from izv_sql where ime = $1 $$;
 
 -- A receipt template: the shared parts with its title, buyer and statements.
+-- A receipt that still waits for the fiscal device says so in the title.
 create function pg_temp.izv_racun(text, jsonb, jsonb) returns text
 language sql as $$
   select jsonb_pretty(jsonb_build_object(
@@ -171,7 +175,7 @@ language sql as $$
       'pageHeader', jsonb_build_object('height', 48, 'items',
         pg_temp.izv_deo('firma') || $2 || jsonb_build_array(jsonb_build_object(
           'x', 0, 'y', 25, 'width', 180, 'height', 8, 'align', 'center',
-          'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1))
+          'font', jsonb_build_object('size', 14, 'bold', true), 'text', $1 || '{dok.stanje}'))
         || pg_temp.izv_deo('dokument') || pg_temp.izv_kolone('stavke', 42, 9)),
       'detail', pg_temp.izv_red('stavke', 9),
       'pageFooter', pg_temp.izv_deo('prenos'),

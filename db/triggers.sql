@@ -16,16 +16,25 @@ begin
   if to_regnamespace(quote_ident(sema)) is null then
     execute format('create schema %I', sema);
   end if;
-  foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report'] loop
+  foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report', 'fp_report_racuni'] loop
     if to_regclass(format('%I.%I', sema, tabela)) is null then
       execute format('create table %I.%I (like posl_obrazac.%I including all)',
                      sema, tabela, tabela);
+      -- A mark's rows go with the receipt or the mark they name.
+      if tabela = 'fp_report_racuni' then
+        execute format('alter table %1$I.fp_report_racuni '
+                       'add foreign key (kid, dokid) references %1$I.kasa_dok (kid, dokid) on delete cascade, '
+                       'add foreign key (izvestaj) references %1$I.fp_report (oid) on delete cascade', sema);
+      end if;
     end if;
   end loop;
   execute format('create or replace trigger kasa_dok_pre_unosa before insert on %I.kasa_dok '
                  'for each row execute function funkcije.kasa_dok_pre_unosa()', sema);
   execute format('create or replace trigger kasa_dok_posle_unosa after insert on %I.kasa_dok '
                  'for each row execute function funkcije.kasa_dok_posle_unosa()', sema);
+  execute format('create or replace trigger kasa_dok_posle_izmene after update on %I.kasa_dok '
+                 'for each row when (new.vd = ''255'' and old.* is distinct from new.*) '
+                 'execute function funkcije.kasa_dok_posle_izmene()', sema);
   -- A line comes without its number: it gets the next number of its
   -- document. Earlier rows of the same insert are visible here, so a
   -- multi-row insert numbers its rows 1..n in order; the lock keeps two tills
@@ -128,3 +137,15 @@ begin
   return null;
 end $$;
 
+
+-- A receipt that changes after it was sent (the device or the administrator
+-- settled it, its payment was corrected) waits to be sent again: the master's
+-- copy is replaced by the till's as it now stands.
+create or replace function funkcije.kasa_dok_posle_izmene() returns trigger
+language plpgsql as $$
+begin
+  insert into public.replikacija (kid, dokid, sema, owner_stamp)
+  values (new.kid, new.dokid, tg_table_schema, new.datum)
+  on conflict (kid, dokid, sema) do update set repl_stt = false;
+  return null;
+end $$;

@@ -154,55 +154,81 @@ std::optional<std::string> SpliceText(SplicedKind kind, const Cell& value) {
   return std::nullopt;
 }
 
-BoundSql BindNamed(const std::string& sql, const Params& params, const Spliced& spliced) {
-  BoundSql out;
-  std::vector<std::string> used;
+namespace {
+
+// One left-to-right pass: `text` gets each run of the statement as it stands,
+// `name` each ":NAME" outside quoted text; `name` returns false to stop.
+template <class Text, class Name>
+void ScanNamed(const std::string& sql, Text&& text, Name&& name) {
   std::size_t i = 0;
   while (i < sql.size()) {
     if (std::size_t q = SkipQuoted(sql, i)) {
-      out.sql.append(sql, i, q);
+      text(std::string_view(sql).substr(i, q));
       i += q;
       continue;
     }
     if (sql[i] == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-      out.sql += "::";
+      text("::");
       i += 2;
       continue;
     }
     bool starts = sql[i] == ':' && i + 1 < sql.size() &&
                   (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_');
     if (!starts) {
-      out.sql += sql[i++];
+      text(std::string_view(sql).substr(i++, 1));
       continue;
     }
     std::size_t end = i + 1;
     while (end < sql.size() && NameChar(sql[end])) ++end;
-    std::string name = sql.substr(i + 1, end - i - 1);
+    if (!name(sql.substr(i + 1, end - i - 1))) return;
     i = end;
-    const Cell* value = FindParam(params, name);
-    if (!value) {
-      out.error = "parameter :" + name + " has no value";
-      return out;
-    }
-    if (auto kind = spliced.find(name); kind != spliced.end()) {
-      auto text = SpliceText(kind->second, *value);
-      if (!text) {
-        out.error = "parameter :" + name + ": \"" + value->value_or("") + "\" is not " +
-                    (kind->second == SplicedKind::IntegerList ? "a list of whole numbers" : "a schema name");
-        return out;
-      }
-      out.sql += *text;
-      continue;
-    }
-    std::size_t n = 0;
-    while (n < used.size() && used[n] != name) ++n;
-    if (n == used.size()) {
-      used.push_back(name);
-      out.values.push_back(*value);
-    }
-    out.sql += "$" + std::to_string(n + 1);
   }
+}
+
+}  // namespace
+
+BoundSql BindNamed(const std::string& sql, const Params& params, const Spliced& spliced) {
+  BoundSql out;
+  std::vector<std::string> used;
+  ScanNamed(
+      sql, [&](std::string_view text) { out.sql += text; },
+      [&](const std::string& name) {
+        const Cell* value = FindParam(params, name);
+        if (!value) {
+          out.error = "parameter :" + name + " has no value";
+          return false;
+        }
+        if (auto kind = spliced.find(name); kind != spliced.end()) {
+          auto text = SpliceText(kind->second, *value);
+          if (!text) {
+            out.error = "parameter :" + name + ": \"" + value->value_or("") + "\" is not " +
+                        (kind->second == SplicedKind::IntegerList ? "a list of whole numbers" : "a schema name");
+            return false;
+          }
+          out.sql += *text;
+          return true;
+        }
+        std::size_t n = 0;
+        while (n < used.size() && used[n] != name) ++n;
+        if (n == used.size()) {
+          used.push_back(name);
+          out.values.push_back(*value);
+        }
+        out.sql += "$" + std::to_string(n + 1);
+        return true;
+      });
   return out;
+}
+
+std::vector<std::string> NamesIn(const std::string& sql) {
+  std::vector<std::string> names;
+  ScanNamed(
+      sql, [](std::string_view) {},
+      [&](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        return true;
+      });
+  return names;
 }
 
 }  // namespace report

@@ -70,4 +70,8 @@ struct BoundSql {
 // that does not pass is an error naming the parameter.
 BoundSql BindNamed(const std::string& sql, const Params& params, const Spliced& spliced = {});
 
+// The names the statement gives after ":" (read as BindNamed reads them), in
+// the order of their first use, each once.
+std::vector<std::string> NamesIn(const std::string& sql);
+
 }  // namespace report

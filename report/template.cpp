@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -340,6 +341,29 @@ ParseResult ParseTemplate(std::string_view text) {
     if (auto p = what.find("] "); what.rfind("[json.", 0) == 0 && p != std::string::npos) what.erase(0, p + 2);
     return {std::nullopt, "template: " + what};
   }
+}
+
+std::vector<std::string> ParamNames(const Template& t) {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const auto& [dataset, sql] : t.datasets)
+    for (const std::string& name : NamesIn(sql)) add(name);
+  const auto addBand = [&](const std::optional<Band>& band) {
+    if (!band) return;
+    for (const TextItem& item : band->items)
+      for (const Segment& segment : item.segments)
+        if (const auto* e = std::get_if<Expr>(&segment); e && e->kind == Expr::Kind::Param) add(e->name);
+    for (const ImageItem& image : band->images)
+      if (image.source.kind == Expr::Kind::Param) add(image.source.name);
+  };
+  for (const auto* band : {&t.pageHeader, &t.detail, &t.summary, &t.pageFooter}) addBand(*band);
+  for (const Group& g : t.groups) {
+    addBand(g.header);
+    addBand(g.footer);
+  }
+  return names;
 }
 
 }  // namespace report

@@ -85,4 +85,9 @@ struct ParseResult {
 
 ParseResult ParseTemplate(std::string_view text);
 
+// The parameters the template reads (in its datasets' SQL, its items and its
+// pictures), each once: the datasets' in the order of their names, then the
+// bands'.
+std::vector<std::string> ParamNames(const Template& t);
+
 }  // namespace report

@@ -91,11 +91,13 @@ const Curl* LoadCurl() {
 struct Transfer {
   const LoadRequest* request = nullptr;
   std::string body;
+  long received = 0;  // body bytes, kept or sunk
   std::vector<std::string> responseLines;
   std::vector<std::string> requestLines;
   long total = -1;  // announced length, -1 when none
   bool stopped = false;   // by bProgress
   bool tooLarge = false;  // over the request's maxBytes
+  bool sinkFailed = false;  // bBody refused a piece
   int status = 0;         // of the response whose headers are arriving
 };
 
@@ -120,17 +122,31 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const auto limit = static_cast<std::size_t>(std::max(0L, t->request->maxBytes));
-  if (size * n > limit - std::min(limit, t->body.size())) {
+  if (size * n > limit - std::min(limit, static_cast<std::size_t>(t->received))) {
     t->tooLarge = true;
     return 0;
   }
-  t->body.append(data, size * n);
-  if (t->total >= 0 && t->request->bProgress &&
-      !t->request->bProgress(t->total, static_cast<long>(t->body.size()))) {
+  if (t->request->bBody) {
+    if (!t->request->bBody(std::string_view(data, size * n))) {
+      t->sinkFailed = true;
+      return 0;
+    }
+  } else {
+    t->body.append(data, size * n);
+  }
+  t->received += static_cast<long>(size * n);
+  if (t->total >= 0 && t->request->bProgress && !t->request->bProgress(t->total, t->received)) {
     t->stopped = true;
     return 0;  // ends the transfer
   }
   return size * n;
+}
+
+// Called by libcurl about once a second at the least, also while nothing
+// arrives: a non-zero answer aborts the transfer.
+int OnTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load() ? 1 : 0;
 }
 
 int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -311,6 +327,11 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
   setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
   setopt(curl, CURLOPT_DEBUGDATA, &t);
   setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds OnDebug the request headers
+  if (rq.cancel) {
+    setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTick);
+    setopt(curl, CURLOPT_XFERINFODATA, rq.cancel);
+    setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   if (rq.cProxy) {
     setopt(curl, CURLOPT_PROXY, rq.cProxy->c_str());
     std::string bypass;
@@ -346,7 +367,12 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
   const CURLcode rc = api->easy_perform(curl);
   // Only a transfer that ran to its end, or that bProgress ended, counts.
   const bool sent = rc == CURLE_OK || (t.stopped && rc == CURLE_WRITE_ERROR);
-  if (rq.aError) *rq.aError = sent ? LoadError::None : t.tooLarge ? LoadError::TooLarge : ErrorOf(rc);
+  const bool cancelled = rc == CURLE_ABORTED_BY_CALLBACK && rq.cancel && rq.cancel->load();
+  if (rq.aError)
+    *rq.aError = sent ? LoadError::None
+                 : t.tooLarge ? LoadError::TooLarge
+                 : cancelled  ? LoadError::Cancelled
+                              : t.sinkFailed ? LoadError::Failed : ErrorOf(rc);
   if (rq.aRequestHeaders) *rq.aRequestHeaders = t.requestLines;
   LoadResult result = std::monostate{};
   if (sent) {
@@ -355,7 +381,7 @@ LoadResult LOADFROMURL(const LoadRequest& rq) {
       result = t.responseLines;
     } else {
       // The last progress call of a transfer that ran to its end.
-      if (rc == CURLE_OK && t.total >= 0 && rq.bProgress) rq.bProgress(t.total, static_cast<long>(t.body.size()));
+      if (rc == CURLE_OK && t.total >= 0 && rq.bProgress) rq.bProgress(t.total, t.received);
       result = std::move(t.body);
     }
   } else if (rq.aResponseHeaders) {

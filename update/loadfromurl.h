@@ -8,12 +8,16 @@
 // and a limit on the body's size, so a dead, slow or flooding server never
 // freezes the caller or fills its memory. A transfer that fails part way
 // (cut short, too slow, too big) gives nothing, never the bytes that came.
+// A big body can go to a sink (a file) piece by piece instead of memory, and
+// a request can be cancelled from another thread while it waits.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,6 +47,7 @@ enum class LoadError {
   TooLarge,     // the body outgrew its limit
   CutShort,     // the body ended before its announced length
   Redirect,     // redirected where the request may not go
+  Cancelled,    // the caller's cancel flag turned true
   Failed,       // any other failure of the transfer
 };
 
@@ -71,6 +76,12 @@ struct LoadRequest {
   long maxBytes = kDefaultMaxBytes;      // a longer body is a failed request
   std::chrono::milliseconds deadline = kDefaultDeadline;  // for the whole request
   LoadError* aError = nullptr;           // out: why nothing came
+  // When given, the body goes here piece by piece instead of into the result
+  // (which is then the empty text); false fails the transfer.
+  std::function<bool(std::string_view piece)> bBody;
+  // Read often, also while the server sends nothing: true ends the transfer
+  // as Cancelled.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 using LoadResult = std::variant<std::monostate, std::string, std::vector<std::string>>;

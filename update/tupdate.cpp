@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -59,7 +61,12 @@ TUpdate::TUpdate(UpdateContext ctx, gui::Window* parent, gui::Window* owner, std
   MinButton = false;
   MaxButton = false;
   Resizable = false;
-  Close = [this] { Destroy(); };
+  // A download that runs is cancelled first; the dialog goes once it ended.
+  Close = [this] {
+    if (!downloading_) return Destroy();
+    closeAsked_ = true;
+    cancel_ = true;
+  };
 
   gui::Window* area = drawingArea();
   PBar = std::make_unique<vistel::TProgBar>(area, nullptr, gui::Point{4, 68}, gui::Size{400, 28});
@@ -75,6 +82,10 @@ TUpdate::TUpdate(UpdateContext ctx, gui::Window* parent, gui::Window* owner, std
   BtnInstal->SetCaption("Instaliraj");
   BtnInstal->SetTabStop(true);
   BtnInstal->Activate = [this] { Instaliraj(); };
+  BtnPrekini = std::make_unique<gui::PushButton>(area, nullptr, gui::Point{148, 12}, gui::Size{100, 24}, ButtonLook());
+  BtnPrekini->SetCaption("Prekini");
+  BtnPrekini->SetTabStop(true);
+  BtnPrekini->Activate = [this] { cancel_ = true; };
 }
 
 TUpdate::~TUpdate() = default;
@@ -86,53 +97,125 @@ bool TUpdate::Create() {
   BtnPreuzmi->Create();
   BtnInstal->Create();
   BtnInstal->Disable();
+  BtnPrekini->Create();
+  BtnPrekini->Hide();
   return true;
 }
 
-bool TUpdate::Fetch(const UpdateEntry& entry) {
-  const std::string target = (fs::path(UpdateFolder(ctx_.path)) / entry.name).string();
-  const std::string part = target + ".part";
+namespace {
+
+// The bar's steps for each file: it shows whole steps, and moves within a
+// file as its bytes come.
+constexpr double kBarSteps = 100;
+
+// Where a download is collected before it becomes the file.
+fs::path PartFile(const std::string& folder, const std::string& name) { return fs::path(folder) / (".part-" + name); }
+
+// One program file into the update folder, streamed to disk within `left`:
+// the reason it did not come, empty when it did. `received` follows the
+// bytes.
+std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::chrono::milliseconds left,
+                      const std::atomic<bool>& cancel, std::atomic<long>& received) {
+  const std::string folder = UpdateFolder(ctx.path);
+  const fs::path part = PartFile(folder, entry.name);
+  const std::string unwritten = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
+  std::ofstream out(part, std::ios::binary | std::ios::trunc);
+  if (!out) return unwritten;
   std::vector<std::string> headers;
   LoadError error = LoadError::None;
   LoadRequest rq;
-  rq.cUrl = ctx_.server + "/DownLoad.php?file=Update/" + ctx_.edition + "/" + ctx_.version + "/" + entry.name;
-  rq.caFile = ctx_.caFile;
+  rq.cUrl = ctx.server + "/DownLoad.php?file=Update/" + ctx.edition + "/" + ctx.version + "/" + entry.name;
+  rq.caFile = ctx.caFile;
   rq.aResponseHeaders = &headers;
   rq.aError = &error;
-  // Nothing beyond the listed size is taken, and a slow line gets its time.
-  rq.maxBytes = entry.size;
-  const long rate = std::max(1L, ctx_.limits.fileBytesPerSecond);
-  rq.deadline = ctx_.limits.fileDeadline + std::chrono::seconds(std::max(0L, entry.size) / rate);
-  const std::string body = BodyOf(LOADFROMURL(rq));
-  if (error != LoadError::None || HttpStatus(headers) != 200 || static_cast<long>(body.size()) != entry.size)
-    return false;
+  rq.maxBytes = entry.size;  // nothing beyond the listed size is taken
+  rq.deadline = left;
+  rq.cancel = &cancel;
+  rq.bBody = [&](std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    received += static_cast<long>(piece.size());
+    return static_cast<bool>(out);
+  };
+  LOADFROMURL(rq);
+  out.close();
+  std::string why = out.fail() ? unwritten : ReplyFault(error, HttpStatus(headers));
+  if (why.empty() && received != entry.size)
+    why = "Fajl " + entry.name + " sa servera za nadogradnju nije veličine iz spiska.";
   std::error_code ec;
-  if (!didizev::FILESAVE(part, body)) return false;
-  fs::rename(part, target, ec);
-  if (ec) fs::remove(part, ec);
-  return !ec;
+  if (why.empty()) fs::rename(part, fs::path(folder) / entry.name, ec);
+  if (ec) why = unwritten;
+  if (!why.empty()) fs::remove(part, ec);
+  return why;
+}
+
+}  // namespace
+
+std::string TUpdate::DownloadAll(std::string& failedName) {
+  if (Lista.empty()) return {};
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<UpdateEntry> list = Lista;
+  std::atomic<std::size_t> at{0};
+  std::atomic<long> received{0};
+  std::atomic<bool> done{false};
+  std::string why;
+  cancel_ = false;
+  std::thread worker([&] {
+    for (std::size_t i = 0; i < list.size() && why.empty(); ++i) {
+      received = 0;
+      at = i;
+      const auto left = ctx_.limits.updateDeadline -
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      why = left.count() > 0 ? FetchFile(ctx_, list[i], left, cancel_, received) : LoadErrorText(LoadError::TimedOut);
+      if (!why.empty()) failedName = list[i].name;
+    }
+    done = true;
+  });
+  // The dialog is served while the files come: the status line names the
+  // file at hand, the bar follows its bytes, and "Prekini" or the close
+  // request cancel.
+  std::size_t shown = list.size();
+  const auto show = [&] {
+    const std::size_t i = at;
+    if (i != shown) Inf->SetCaption("Fajl:" + list[i].name + " Veličina:" + std::to_string(list[i].size));
+    shown = i;
+    const double part = list[i].size > 0 ? static_cast<double>(received) / static_cast<double>(list[i].size) : 1;
+    PBar->SetData((static_cast<double>(i) + std::clamp(part, 0.0, 1.0)) * kBarSteps);
+  };
+  while (!done) {
+    show();
+    gui::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  worker.join();
+  show();
+  return why;
+}
+
+void TUpdate::Refused(const std::string& caption, const std::string& why) {
+  Inf->SetCaption(caption);
+  vistel::MYMSGBOX(this, 152, why);
 }
 
 void TUpdate::Preuzmi() {
   BtnPreuzmi->Disable();
   PBar->SetMin(0);
-  PBar->SetMax(static_cast<double>(Lista.size()));
+  PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
+  if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
   std::error_code ec;
   fs::create_directories(UpdateFolder(ctx_.path), ec);
-  std::vector<std::string> failed;
-  for (std::size_t i = 0; i < Lista.size(); ++i) {
-    const UpdateEntry& e = Lista[i];
-    PBar->SetData(static_cast<double>(i + 1));
-    Inf->SetCaption("Fajl:" + e.name + " Veličina:" + std::to_string(e.size));
-    gui::ProcessEvents();
-    if (!Fetch(e)) failed.push_back(e.name);
-  }
-  if (failed.empty()) {
-    BtnInstal->Enable();
-  } else {
-    Inf->SetCaption("Preuzimanje nije uspelo: " + failed.front());
-  }
+  downloading_ = true;
+  BtnPreuzmi->Hide();
+  BtnPrekini->Show();
+  std::string failed;
+  const std::string why = DownloadAll(failed);
+  downloading_ = false;
+  BtnPrekini->Hide();
+  BtnPreuzmi->Show();
+  if (closeAsked_) return Destroy();
+  if (why.empty()) return BtnInstal->Enable();
+  if (cancel_) return Inf->SetCaption(why);
+  Refused("Preuzimanje nije uspelo: " + failed, "Preuzimanje fajla " + failed + " nije uspelo.\r\n" + why);
 }
 
 void TUpdate::Instaliraj() {
@@ -171,7 +254,9 @@ std::vector<Placed> PlacedFiles(const UpdateContext& ctx, const std::vector<Upda
   for (const UpdateEntry& e : list) {
     if (!IsProgramFile(e.name)) continue;
     const std::string target = (fs::path(TargetFolder(ctx, e.name)) / e.name).string();
-    placed.push_back({e.name, Quote(target), Quote(target + ".new"), Quote(target + ".old")});
+    const fs::path folder = fs::path(target).parent_path();
+    placed.push_back({e.name, Quote(target), Quote((folder / (".new-" + e.name)).string()),
+                      Quote((folder / (".old-" + e.name)).string())});
   }
   return placed;
 }

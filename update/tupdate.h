@@ -2,10 +2,19 @@
 // folder, then writes the install script and ends the program; the program's
 // exit runs the script (RUNUPDATESCRIPT).
 //
-// A file is fetched into "<name>.part" beside its place and renamed only when
-// the server answered 200 with exactly the listed size; the install button
-// is enabled only when every file arrived, so nothing is installed from an
-// incomplete download.
+// The download runs on a thread of its own: the dialog stays live, its bar
+// moves with the bytes that arrive, and "Prekini" (in the place of
+// "Preuzmi" while it runs) or closing the dialog cancels it. A list that
+// names a file twice or a file above the limit is refused before anything is
+// fetched; each file is streamed to disk into a hidden part file (".part-"
+// and its name) and becomes the file only when the server answered 200 with
+// exactly the listed size; the whole download ends by the limits'
+// updateDeadline. The install button is enabled only when every file
+// arrived, so nothing is installed from an incomplete download.
+//
+// The names the update works with besides the listed ones begin with a dot,
+// which no listed (plain) name does, and differ in their prefix: they never
+// meet a listed file or one another.
 #pragma once
 
 #include "platform/gui/dialog.h"
@@ -14,6 +23,7 @@
 #include "update/updatecheck.h"
 #include "vistel/dialogs/progbar.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +48,17 @@ class TUpdate : public gui::Dialog {
   std::unique_ptr<gui::Static> Inf;
   std::unique_ptr<gui::PushButton> BtnPreuzmi;
   std::unique_ptr<gui::PushButton> BtnInstal;
+  std::unique_ptr<gui::PushButton> BtnPrekini;  // shown while a download runs
 
  private:
-  bool Fetch(const UpdateEntry& entry);
+  // The files one after the other on a thread of their own, the dialog
+  // served meanwhile; the reason of the first failure, empty when all came.
+  std::string DownloadAll(std::string& failedName);
+  void Refused(const std::string& caption, const std::string& why);
   UpdateContext ctx_;
+  bool downloading_ = false;
+  bool closeAsked_ = false;
+  std::atomic<bool> cancel_{false};
 };
 
 // "YYYY/MM/DD hh:mm:ss AM" on the 12-hour clock (00:15 is 12:15 AM, 12:05

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace update {
@@ -51,6 +52,12 @@ std::optional<UpdateEntry> ReadEntry(const didizev::Value& v) {
   if (e.size() != 4 || !e[0].IsText() || !e[1].IsNumber() || !e[2].IsText() || !e[3].IsText()) return std::nullopt;
   if (!TimeText(e[3].Text())) return std::nullopt;
   return UpdateEntry{e[0].Text(), static_cast<long>(e[1].Number().ToInt64()), ServerDate(e[2].Text()), e[3].Text()};
+}
+
+// "64 MB" for whole megabytes, else the bytes.
+std::string SizeText(long bytes) {
+  constexpr long kMega = 1L << 20;
+  return bytes % kMega == 0 ? std::to_string(bytes / kMega) + " MB" : std::to_string(bytes) + " bajtova";
 }
 
 LocalEntry Local(const fs::path& file) {
@@ -112,6 +119,18 @@ std::optional<std::vector<UpdateEntry>> ReadFileList(const std::string& reply) {
     if (PlainFileName(entry->name)) list.push_back(std::move(*entry));
   }
   return list;
+}
+
+std::string ListFault(const std::vector<UpdateEntry>& list, const UpdateLimits& limits) {
+  std::set<std::string> names;
+  for (const UpdateEntry& e : list) {
+    if (!names.insert(Upper(e.name)).second)
+      return "Server za nadogradnju navodi fajl " + e.name + " više puta.";
+    if (e.size < 0) return "Odgovor servera za nadogradnju nije ispravan.";
+    if (e.size > limits.fileBytes)
+      return "Server za nadogradnju navodi fajl " + e.name + " veći od dozvoljenih " + SizeText(limits.fileBytes) + ".";
+  }
+  return {};
 }
 
 std::string TimeKey(const didizev::Date& date, const std::string& time) {
@@ -179,15 +198,15 @@ std::string URLLOAD(const std::string& url, const std::string& caFile, long maxB
   rq.aResponseHeaders = &headers;
   rq.aError = &error;
   const LoadResult r = LOADFROMURL(rq);
-  const int status = HttpStatus(headers);
-  if (why) {
-    why->clear();
-    if (error != LoadError::None)
-      *why = LoadErrorText(error);
-    else if (status != 200)
-      *why = "Server za nadogradnju je odgovorio greškom " + std::to_string(status) + ".";
-  }
-  return error == LoadError::None && status == 200 ? BodyOf(r) : std::string();
+  const std::string fault = ReplyFault(error, HttpStatus(headers));
+  if (why) *why = fault;
+  return fault.empty() ? BodyOf(r) : std::string();
+}
+
+std::string ReplyFault(LoadError error, int status) {
+  if (error != LoadError::None) return LoadErrorText(error);
+  if (status != 200) return "Server za nadogradnju je odgovorio greškom " + std::to_string(status) + ".";
+  return {};
 }
 
 std::string LoadErrorText(LoadError error) {
@@ -199,6 +218,7 @@ std::string LoadErrorText(LoadError error) {
     case LoadError::TooLarge: return "Odgovor servera za nadogradnju je prevelik.";
     case LoadError::CutShort: return "Prenos sa servera za nadogradnju je prekinut.";
     case LoadError::Redirect: return "Server za nadogradnju preusmerava na nedozvoljenu adresu.";
+    case LoadError::Cancelled: return "Preuzimanje je prekinuto.";
     case LoadError::Failed: break;
   }
   return "Prenos sa servera za nadogradnju nije uspeo.";
@@ -230,6 +250,7 @@ void UPDATE(const UpdateContext& ctx, const std::string& mode) {
   if (reply.empty()) return tell(why);
   const auto server = ReadFileList(reply);
   if (!server) return tell("Odgovor servera za nadogradnju nije ispravan.");
+  if (const std::string fault = ListFault(*server, ctx.limits); !fault.empty()) return tell(fault);
   const std::vector<UpdateEntry> list = NewFiles(*server, ProgramListing(ctx));
   if (list.empty()) {
     if (mode == "INFO") vistel::MYMSGBOX(ctx.app, 150, "Nema novih nadogradnji za Vašu verziju programa.");

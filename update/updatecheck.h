@@ -48,15 +48,22 @@ struct LocalEntry {
 };
 
 // The bounds of each kind of request: the file list, the hall's play list
-// and a program file, whose size is the listed one and whose deadline grows
-// with it (fileDeadline, plus a second for every fileBytesPerSecond bytes).
+// and the program files. A program file is never longer than it is listed,
+// and no list may name one above fileBytes; the whole download of the
+// program files ends by updateDeadline.
+//
+// fileBytes is 64 MiB: the largest file of the system, a library of a build
+// with debugging information and address checks, is about half of that, and
+// a release build's files are a fraction of it. updateDeadline is 15 minutes:
+// over a slow line of 1 Mbit/s that is 100 MB, a whole release set several
+// times over.
 struct UpdateLimits {
   long listBytes = 1L << 20;
   std::chrono::milliseconds listDeadline{30000};
   long playListBytes = 256L << 10;
   std::chrono::milliseconds playListDeadline{10000};
-  std::chrono::milliseconds fileDeadline{60000};
-  long fileBytesPerSecond = 16L << 10;
+  long fileBytes = 64L << 20;
+  std::chrono::milliseconds updateDeadline{15 * 60 * 1000};
 };
 
 // What the check and the dialog need of the program around them.
@@ -92,6 +99,11 @@ bool PlainFileName(const std::string& name);
 // of four-element entries in the forms above.
 std::optional<std::vector<UpdateEntry>> ReadFileList(const std::string& reply);
 
+// Why a list of program files must not be fetched (a sentence for the user),
+// empty when it may: a name listed twice (letter case ignored, as names are
+// matched), or a size above the limit or below zero.
+std::string ListFault(const std::vector<UpdateEntry>& list, const UpdateLimits& limits);
+
 // YYYYMMDDhhmmss (eight blanks for an empty date).
 std::string TimeKey(const didizev::Date& date, const std::string& time);
 
@@ -117,6 +129,9 @@ std::string URLLOAD(const std::string& url, const std::string& caFile = {}, long
 
 // The sentence telling the user why the update server gave nothing.
 std::string LoadErrorText(LoadError error);
+// The same for a reply: the transfer's failure, or a status other than 200;
+// empty for a good reply.
+std::string ReplyFault(LoadError error, int status);
 
 // The hall's play list for a workstation from the update server; empty when
 // no https server is set or it gave none.

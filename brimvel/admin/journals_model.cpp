@@ -1,13 +1,18 @@
 #include "brimvel/admin/journals_model.h"
 
+#include "brimvel/fiscal/receiptstate.h"
+#include "didizev/text.h"
 #include "platform/gui/keys.h"
 
 namespace brimvel {
 
-const char* const kBlagajnaQuery =
-    "select t.sifra as s, t.naziv, d.stt_fp as fp, d.brracuna as brn, d.iznos, d.gotovina, d.cekovi, d.kartice, "
+// The state column and the fiscal filter come from the one rule of a
+// receipt's state: a pending receipt is a row of its own, under the fiscal
+// filter, never among the receipts that are not fiscal.
+const std::string kBlagajnaQuery =
+    "select t.sifra as s, t.naziv, d.fp, d.brracuna as brn, d.iznos, d.gotovina, d.cekovi, d.kartice, "
     "d.ostalo\r\n"
-    "from (select tip, stt_fp, count(*) as brracuna, sum(iznos) as iznos, sum(iznos-pl_cek-pl_kre-pl_ost) as "
+    "from (select tip, " + StateSql() + " as fp, count(*) as brracuna, sum(iznos) as iznos, sum(iznos-pl_cek-pl_kre-pl_ost) as "
     "gotovina, sum(pl_cek) as cekovi, sum(pl_kre) as kartice, sum(pl_ost) as ostalo\r\n"
     "from kasa_dok\r\n"
     "where kid=$KLIJENT\r\n"
@@ -15,13 +20,13 @@ const char* const kBlagajnaQuery =
     "and vd='255'\r\n"
     "and\tcase when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
     "and (datum>=$STAMPOD and datum<$STAMPDO::timestamp+interval '1 second')\r\n"
-    "and case $FP when -1 then true when 0 then stt_fp=false when 1 then stt_fp=true end\r\n"
-    "group by tip, stt_fp) d\r\n"
+    "and " + FiscalFilterSql() + "\r\n"
+    "group by 1, 2) d\r\n"
     "left outer join tipovi t on t.sifra=d.tip\r\n"
     "order by t.sifra;\r\n";
 
-const char* const kRacuniDok =
-    "select false as stt, d.stt_fp as fp, d.dokid, d.broj, k.username as kasir, d.datum, "
+const std::string kRacuniDok =
+    "select false as stt, " + StateSql("d.") + " as fp, d.dokid, d.broj, k.username as kasir, d.datum, "
     "(d.tip||' '||t.naziv)::char(22) as tip, p.sifra as psifra, p.naziv as partner, d.iznos, d.pl_got as got, "
     "d.pl_cek as cek, d.pl_kre as kre, d.pl_ost as ost\r\n"
     "from (select *\r\n"
@@ -32,7 +37,7 @@ const char* const kRacuniDok =
     "and case $TIP when '*' then true else tip=$TIP end\r\n"
     "and case when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
     "and (datum>=$STAMPOD::timestamp and datum<$STAMPDO::timestamp+interval '1 second')\r\n"
-    "and case $FP when -1 then true when 0 then stt_fp=false when 1 then stt_fp=true end ) d\r\n"
+    "and " + FiscalFilterSql() + " ) d\r\n"
     "left outer join partneri p on p.sifra=d.partner\r\n"
     "left outer join korisnik k on k.sifra=d.kasir\r\n"
     "left outer join tipovi   t on t.sifra=d.tip\r\n"
@@ -44,6 +49,24 @@ const char* const kRacuniTipovi =
     "select (sifra||' '||naziv)::char(22) as naziv, sifra::char(1) as sifra\r\n"
     "from tipovi\r\n"
     "order by sifra;\r\n";
+
+const char* const kPendingReceiptQuery =
+    "select fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok\r\n"
+    "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;\r\n";
+
+std::string HandSettleText(const PendingReceipt& r) {
+  const auto amount = [](const didizev::Decimal& n) {
+    return didizev::AllTrim(didizev::Transform(n, "999,999,999.99"));
+  };
+  const ReceiptPayment& p = r.payment;
+  // The box breaks lines at ";".
+  return "Račun " + didizev::AllTrim(r.dokId) + " čeka potvrdu fiskalnog uređaja.;" + "Poslednji korak: " +
+         StepText(r.step) + ";" +
+         (r.step == PendingStep::Closing ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") + "iznos " +
+         amount(r.iznos) + ";gotovina " + amount(p.got) + ", ček " + amount(p.cek) + ", kartica " + amount(p.kre) +
+         ", ostalo " + amount(p.ost) + ";;" +
+         "Proverite na fiskalnom uređaju da li je račun izdat.;Fiskalni: sa plaćanjem koje uređaj pokazuje.";
+}
 
 std::optional<FpFilter> FpFilterOfKey(long key) {
   if (key == gui::Key::Alt('F')) return FpFilter{1, ""};

@@ -8,24 +8,28 @@
 // second is counted whole (a receipt stamped 23:59:59.4 belongs to the day).
 #pragma once
 
+#include "brimvel/fiscal/receiptevidence.h"
+#include "didizev/decimal.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace brimvel {
 
-// Totals per receipt kind and fiscal flag of Klijent's till Objekat, for
-// cashier Kasir ("**": all), StampOd to StampDo, fiscal filter Fp (-1 all,
-// 0 non-fiscal, 1 fiscal).
-extern const char* const kBlagajnaQuery;
+// Totals per receipt kind and state (fp: receiptstate.h) of Klijent's till
+// Objekat, for cashier Kasir ("**": all), StampOd to StampDo, fiscal filter Fp
+// (-1 all, 0 non-fiscal, 1 fiscal and pending).
+extern const std::string kBlagajnaQuery;
 // The receipts of the till for Tip ("*": all), Kasir, the period and Fp,
-// newest first, each unmarked (stt).
-extern const char* const kRacuniDok;
+// newest first, each unmarked (stt), with its state (fp).
+extern const std::string kRacuniDok;
 // "* Sve transakcije" (key "*") and one entry per transaction type.
 extern const char* const kRacuniTipovi;
 
-// The fiscal filter a dialog key sets: Alt+F fiscal only (1), Alt+N
-// non-fiscal only (0), Alt+S all (-1); nothing for other keys.
+// The fiscal filter a dialog key sets: Alt+F fiscal only, pending receipts
+// with them (1), Alt+N non-fiscal only (0), Alt+S all (-1); nothing for other
+// keys.
 struct FpFilter {
   int fp;
   const char* titlePrefix;  // "", "(N) ", "(S) "
@@ -44,6 +48,26 @@ PrintKind PrintKindOf(const std::string& tipCode, int ostSign);  // ostSign: -1,
 // (a quote or a comma), which could not be told apart in the list. The list
 // reaches the report as a bound parameter.
 std::string DokLista(const std::vector<std::string>& ids);
+
+// Settling a pending receipt by hand from the review. What the review shows
+// of it first: how far it went with the device and the payment stored with
+// that step (at the closing step, the payment sent to the device).
+struct PendingReceipt {
+  std::string dokId;
+  PendingStep step = PendingStep::Stored;
+  didizev::Decimal iznos;
+  ReceiptPayment payment;
+};
+// Receipt DokId of Klijent while it is pending: fp_ceka, iznos and the four
+// payment columns.
+extern const char* const kPendingReceiptQuery;
+std::string HandSettleText(const PendingReceipt& r);
+// The administrator's three answers, numbered as the box's buttons.
+inline const std::vector<std::string> kHandSettleButtons = {"Odustani", "Nije fiskalni", "Fiskalni"};
+enum HandSettleAnswer { kSettleNotFiscal = 2, kSettleFiscal = 3 };
+inline constexpr const char* kHandSettlePaymentTitle = "Plaćanje na fiskalnom uređaju";
+inline constexpr const char* kHandSettleAdminOnly = "Račun na čekanju može razrešiti samo administrator.";
+inline constexpr const char* kHandSettleNotPending = "Račun ne čeka potvrdu fiskalnog uređaja.";
 
 // Said when the receipts of a non-empty review give no list to print.
 inline constexpr const char* kEmptyDokLista = "Nijedan račun sa spiska ne može da se odštampa.";

@@ -1,5 +1,7 @@
 #include "brimvel/admin/reportrun.h"
 
+#include "brimvel/admin/reportparams.h"
+
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
@@ -57,11 +59,16 @@ void Run(const ReportCall& call) {
   if (AllTrim(call.code).empty()) return ErrorBox(kBlankReportCode);
   const std::optional<StoredReport> stored = ReadStoredReport(call.code, call.kind);
   if (!stored) return ErrorBox(kNoSuchReport);
-  // No caller asks for the parameter dialog; the values are the caller's.
+  report::Params params = ReportParameters(call.params);
+  if (call.showParams) {
+    std::optional<report::Params> edited = ShowReportParams(stored->sadrzaj, params);
+    if (!edited) return;
+    params = std::move(*edited);
+  }
   RunConnection run;
   if (auto failure = Connect(call.connection, run)) return FailureBox(*failure);
   report::PgSource source(run.conn);
-  auto result = PrepareReport(*stored, ReportParameters(call.params), source);
+  auto result = PrepareReport(*stored, params, source);
   if (auto* failure = std::get_if<ReportFailure>(&result)) return FailureBox(*failure);
   PreviewReport(std::get<PreparedReport>(result), QApplication::activeWindow());
 }

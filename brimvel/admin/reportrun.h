@@ -3,7 +3,9 @@
 //
 // A run looks the template up in table izvestaji by code and kind, binds the
 // parameters (KLIJENT, POSLSHEMA and KORISNIK first, then the caller's pairs
-// in order, so a caller's pair of the same name wins), runs the template's
+// in order, so a caller's pair of the same name wins), shows them in the
+// parameter dialog when the caller asks for it (reportparams.h: "Odustani"
+// ends the run with nothing shown), runs the template's
 // datasets over the program's connection, or over a connection of its own
 // made with the caller's key/value pairs (never glued into a text), lays the
 // pages out and shows them in a print preview brought to the front, from

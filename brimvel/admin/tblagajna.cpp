@@ -34,7 +34,7 @@ TBlagajna::TBlagajna(gui::Window* parent, gui::Window* owner, gui::Point pos, gu
                 {.schema = "RED",
                  .fntSize = 10,
                  .colNames = {"s", "naziv", "fp", "brn", "iznos", "gotovina", "cekovi", "kartice", "ostalo"},
-                 .colPictures = {Value(Decimal(1)), Value(Decimal(20)), Value(""), Value("9999"), amount, amount,
+                 .colPictures = {Value(Decimal(1)), Value(Decimal(20)), Value(Decimal(4)), Value("9999"), amount, amount,
                                  amount, amount, amount},
                  .hScroll = false,
                  .sizeCols = false},

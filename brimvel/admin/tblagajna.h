@@ -1,7 +1,8 @@
 // The cash-box state "Stanje blagajne": the takings of this till as one row
-// per receipt kind and fiscal flag (number of receipts, amount, and its split
-// into cash, cheques, cards and other payment), with the totals in the
-// grid's footer. Cash is the amount less the other three payments.
+// per receipt kind and state (fiscal, not fiscal, pending: receiptstate.h)
+// with the number of receipts, the amount and its split into cash, cheques,
+// cards and other payment, and the totals in the grid's footer. Cash is the
+// amount less the other three payments.
 //
 // Opening: make it (no parent: the desktop), Create (the logged-in user's
 // fiscal receipts of today), centre, ShowModal (Esc ends it with 2), Destroy.

@@ -4,12 +4,15 @@
 #include "brimvel/admin/tgotovinski.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/receipts/controls.h"
 #include "brimvel/receipts/storno_model.h"
+#include "brimvel/reports/reportmarks.h"
 #include "didizev/gui_placement.h"
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
 #include "platform/gui/keys.h"
+#include "sqlgate/statements.h"
 
 namespace brimvel {
 
@@ -21,6 +24,22 @@ using didizev::Value;
 const char* const kSumColumns[] = {"iznos", "got", "cek", "kre", "ost"};
 constexpr long kCtrlA = 1;
 constexpr long kCtrlD = 4;
+
+// The receipt while it is pending, read again: the list may be older than
+// the device check's last verdict.
+std::optional<PendingReceipt> ReadPending(const std::string& dokId) {
+  auto q = CompanyQuery(kPendingReceiptQuery);
+  q->Set("DokId", Value(dokId));
+  const sqlgate::ResultRef rows = sqlgate::PGUSE(nullptr, q);
+  std::optional<PendingReceipt> r;
+  if (rows && rows->rows() == 1) {
+    const auto n = [&rows](const char* column) { return rows->Get(column, 1).Number(); };
+    r = PendingReceipt{dokId, static_cast<PendingStep>(n("fp_ceka").ToInt64()), n("iznos"),
+                       {n("pl_got"), n("pl_cek"), n("pl_kre"), n("pl_ost")}};
+  }
+  sqlgate::PGCLOSE(rows);
+  return r;
+}
 
 }  // namespace
 
@@ -70,7 +89,7 @@ TRacuni::TRacuni(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
                  .fntSize = 10,
                  .colNames = {"stt", "fp", "broj", "datum", "kasir", "iznos", "got", "cek", "kre", "ost", "tip",
                               "partner"},
-                 .colPictures = {Value(""), Value(""), Value(Decimal(6)), Value(Decimal(19)), Value(Decimal(10)),
+                 .colPictures = {Value(""), Value(Decimal(4)), Value(Decimal(6)), Value(Decimal(19)), Value(Decimal(10)),
                                  amount, amount, amount, amount, amount, Value(Decimal(22)), Value(Decimal(60))},
                  .sizeCols = false},
                 dok, BrwDok);
@@ -106,6 +125,7 @@ bool TRacuni::Create() {
 void TRacuni::OnFormLoad() {
   oMnu->AddItem("Račun", [this] { Print(); });
   oMnu->AddItem("Rekapitulacija", [this] { Rekap(); });
+  oMnu->AddItem("Razreši račun", [this] { Razresi(); });
   LoadFilters();
   ChkTip->Disable();
   LstTip->SetData(Value("S"));
@@ -197,6 +217,35 @@ void TRacuni::Rekap() {
   }
   VIEWREPORT("PAZAR", "1",
              {{"DOKLISTA", Value(list)}, {"STAMPOD", QryDok->Get("StampOd")}, {"STAMPDO", QryDok->Get("StampDo")}});
+}
+
+void TRacuni::Razresi() {
+  if (DsDok->Empty()) return;
+  // The access right of the administration: the administrator's own code.
+  if (UserCode() != kAdminCode) {
+    MYMSGBOX(this, kBoxWarning, kHandSettleAdminOnly);
+    return;
+  }
+  const std::optional<PendingReceipt> r = ReadPending(DsDok->Get(Value("dokid")).Text());
+  if (!r) {
+    MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
+    refreshed_();
+    return;
+  }
+  const int answer = ALERTBOX(this, kTitleQuestion, HandSettleText(*r), kHandSettleButtons);
+  std::optional<ReceiptPayment> billed;
+  if (answer == kSettleFiscal) {
+    didizev::TType pay;
+    for (const auto& [name, value] : {std::pair{"Izn", r->iznos}, {"Got", r->payment.got}, {"Cek", r->payment.cek},
+                                      {"Kre", r->payment.kre}, {"Ost", r->payment.ost}, {"Rac", Decimal(0)}})
+      pay.Set(name, Value(value));
+    if (!CorrectionDialog(this, pay, kHandSettlePaymentTitle, RunPayment)) return;
+    billed = PaymentOf(pay);
+  } else if (answer != kSettleNotFiscal) {
+    return;
+  }
+  if (!SettleByHand(r->dokId, billed)) MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
+  refreshed_();
 }
 
 void RunRacuni(gui::Window* owner) {

@@ -1,11 +1,15 @@
 // The receipt review "Pregled računa": the receipts of this till for a
 // cashier, a transaction type, a period and a fiscal filter, newest first,
-// with the lines of the receipt under the cursor and the totals of the list.
+// each with its state (fiscal, not fiscal, pending: receiptstate.h), with
+// the lines of the receipt under the cursor and the totals of the list.
 // Receipts are marked in memory (Space one, Ctrl+A all, Ctrl+D none, Tab
 // inverts all) until the next refresh. The popup menu "Opcije" reprints the
 // current receipt, or the marked ones of type "P", as an invoice ("Račun")
 // and prints the takings recapitulation of the list ("Rekapitulacija"),
-// both through the report runner.
+// both through the report runner. Its third item ("Razreši račun") lets the
+// administrator settle by hand a receipt that waits for the fiscal device:
+// the review shows what it knows of it, he reads the device and answers
+// fiscal (confirming the payment the device shows) or not fiscal.
 //
 // Opening: make it (no parent: the desktop), Create (the logged-in user's
 // fiscal receipts of type "S" of today), centre, ShowModal (Esc ends it with
@@ -13,6 +17,7 @@
 #pragma once
 
 #include "brimvel/admin/journal.h"
+#include "brimvel/fiscal/korektura.h"
 #include "platform/gui/menu.h"
 #include "sqlgate/tpgtable.h"
 #include "vistel/grids/tdsbrowse.h"
@@ -53,6 +58,12 @@ class TRacuni : public TJournal {
   void Detalji();
   void Suma();
   void KeyBrw(long key);
+  // Settles the current receipt by hand, if it is pending and the user is
+  // the administrator; the list is read again afterwards.
+  void Razresi();
+
+  // Runs the payment dialog of a fiscal verdict (tests give their own).
+  NaplataRunner RunPayment = RunNaplata;
 
  private:
   // The quoted ids of the receipts `take` accepts, in list order; the current

@@ -65,8 +65,8 @@ class TMain : public gui::Dialog {
   std::unique_ptr<gui::PushButton> BigButton(const std::string& caption, gui::Point pos);
 };
 
-// What a command of the main window opens, by its name; a command whose
-// subsystem is not there yet does nothing.
+// What a command of the main window opens, by its name (the entries of
+// OpcijeEntries); a name that is no command does nothing.
 void RunMainCommand(TMain& window, const std::string& command);
 
 // The main window's run: made, centred, shown, stored in SysApp:App, events

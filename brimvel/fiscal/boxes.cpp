@@ -4,9 +4,52 @@
 #include "vistel/dialogs/alertbox.h"
 #include "vistel/dialogs/msgbox.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace brimvel {
 
+namespace {
+
+// The innermost gathering (GUI thread only).
+OneBox*& Gathering() {
+  static OneBox* current = nullptr;
+  return current;
+}
+
+// A question is not asked before what led to it has been told.
+void ShowGathered() {
+  if (Gathering()) Gathering()->Show();
+}
+
+}  // namespace
+
+OneBox::OneBox(gui::Window* parent) : parent_(parent), outer_(Gathering()) { Gathering() = this; }
+
+OneBox::~OneBox() {
+  Gathering() = outer_;
+  Show();
+}
+
+void OneBox::Add(const std::string& text, int kind) {
+  texts_.push_back(text);
+  kind_ = std::max(kind_, kind);
+}
+
+void OneBox::Show() {
+  if (texts_.empty()) return;
+  std::string text;
+  for (const std::string& t : texts_) text += (text.empty() ? "" : "\r\n\r\n") + t;
+  texts_.clear();
+  const int kind = std::exchange(kind_, kBoxInfo);
+  // While this gathering lives, its own box must not be gathered again.
+  OneBox* const current = std::exchange(Gathering(), outer_);
+  MYMSGBOX(parent_, kind, text);
+  Gathering() = current;
+}
+
 void MYMSGBOX(gui::Window* parent, int kind, const std::string& text) {
+  if (Gathering()) return Gathering()->Add(text, kind == kBoxWarning || kind == kBoxError ? kind : kBoxInfo);
   if (!gui::CurrentAnswerer()) return vistel::MYMSGBOX(parent, kind, text);
   gui::BoxRequest r;
   switch (kind) {
@@ -28,6 +71,7 @@ void MYMSGBOX(gui::Window* parent, int kind, const std::string& text) {
 }
 
 int MYMSGALERT(gui::Window* parent, const std::string& text, const std::vector<std::string>& buttons) {
+  ShowGathered();
   if (!gui::CurrentAnswerer()) return vistel::MYMSGALERT(parent, text, buttons);
   const int answer = gui::AskBox({gui::BoxKind::Question, kTitleQuestion, text, buttons, parent});
   return answer == 1 || answer == 2 ? answer : 0;
@@ -35,11 +79,15 @@ int MYMSGALERT(gui::Window* parent, const std::string& text, const std::vector<s
 
 int ALERTBOX(gui::Window* parent, const std::string& title, const std::string& text,
              const std::vector<std::string>& buttons, long sysIcon) {
+  ShowGathered();
   if (!gui::CurrentAnswerer()) return vistel::ALERTBOX(parent, title, text, buttons, sysIcon);
   const gui::BoxKind kind = sysIcon == 12 ? gui::BoxKind::Question : gui::BoxKind::Warning;
   return gui::AskBox({kind, title, text, buttons, parent});
 }
 
-void PlainBox(const std::string& text, const std::string& title) { gui::MsgBox(text, title); }
+void PlainBox(const std::string& text, const std::string& title) {
+  if (Gathering()) return Gathering()->Add(text, kBoxWarning);
+  gui::MsgBox(text, title);
+}
 
 }  // namespace brimvel

@@ -36,4 +36,30 @@ int ALERTBOX(gui::Window* parent, const std::string& title, const std::string& t
 // A text, a title and "Ok".
 void PlainBox(const std::string& text, const std::string& title = {});
 
+// While one lives, the notices of the fiscal code (MYMSGBOX and the drivers'
+// plain boxes) are gathered in the order they come instead of shown, so that
+// one payment tells the waiter what it met in one box rather than in a row of
+// boxes each waiting for a touch. A question (MYMSGALERT, ALERTBOX) first
+// shows what was gathered so far. When it ends, what was gathered shows as
+// one message box over `parent`, the texts apart by an empty line, of the
+// gravest kind among them (a plain box counts as a warning).
+class OneBox {
+ public:
+  explicit OneBox(gui::Window* parent);
+  ~OneBox();
+  OneBox(const OneBox&) = delete;
+  OneBox& operator=(const OneBox&) = delete;
+
+  // A notice of the caller's own, after those gathered so far.
+  void Add(const std::string& text, int kind = kBoxInfo);
+  // Shows what was gathered so far; the gathering goes on.
+  void Show();
+
+ private:
+  gui::Window* parent_;
+  OneBox* outer_;
+  std::vector<std::string> texts_;
+  int kind_ = kBoxInfo;
+};
+
 }  // namespace brimvel

@@ -2,15 +2,35 @@
 
 #include "didizev/text.h"
 
+#include <QList>
+#include <QString>
+
 #include <unordered_map>
 
 namespace brimvel {
 
 namespace {
 
-bool Control(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 0x20 || u == 0x7F;
+// What no text may carry out of the program: the control characters (C0,
+// DEL and C1, among them NEL), the line and paragraph separators, and a byte
+// that is no UTF-8 (decoded as a lone U+FFFD).
+bool Forbidden(const didizev::Utf8Char& c) {
+  return c.code < 0x20 || (c.code >= 0x7F && c.code <= 0x9F) || c.code == 0x2028 || c.code == 0x2029 ||
+         (c.code == 0xFFFD && c.size == 1);
+}
+
+// The text with every forbidden character but those of `keep` made a blank,
+// and every character of `separators` made `replacement`.
+std::string Cleaned(std::string_view text, std::string_view keep, std::string_view separators, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (const didizev::Utf8Char& c : didizev::Utf8Chars(text)) {
+    const char ascii = c.code < 0x80 ? static_cast<char>(c.code) : '\0';
+    if (Forbidden(c) && (ascii == '\0' || keep.find(ascii) == std::string_view::npos)) out += ' ';
+    else if (ascii != '\0' && separators.find(ascii) != std::string_view::npos) out += replacement;
+    else out += text.substr(c.offset, c.size);
+  }
+  return out;
 }
 
 // The letters with diacritics that every printer's letter map holds.
@@ -21,18 +41,13 @@ struct Fold {
   const char* to;
   const char* from;
 };
+// The letters Unicode does not take apart, and the punctuation with an
+// ASCII form.
 constexpr Fold kFolds[] = {
-    {"A", "ÀÁÂÃÄÅĀĂĄ"}, {"a", "àáâãäåāăąª"}, {"AE", "Æ"},    {"ae", "æ"},       {"C", "ÇĈĊ"},
-    {"c", "çĉċ"},       {"D", "ÐĎ"},         {"d", "ðď"},     {"E", "ÈÉÊËĒĔĖĘĚ"}, {"e", "èéêëēĕėęě"},
-    {"G", "ĜĞĠĢ"},      {"g", "ĝğġģ"},       {"H", "ĤĦ"},    {"h", "ĥħ"},       {"I", "ÌÍÎÏĨĪĬĮİ"},
-    {"i", "ìíîïĩīĭįı"}, {"IJ", "Ĳ"},         {"ij", "ĳ"},    {"J", "Ĵ"},        {"j", "ĵ"},
-    {"K", "Ķ"},         {"k", "ķĸ"},         {"L", "ĹĻĽĿŁ"}, {"l", "ĺļľŀł"},    {"N", "ÑŃŅŇŊ"},
-    {"n", "ñńņňŉŋ"},    {"O", "ÒÓÔÕÖØŌŎŐ"},  {"o", "òóôõöøōŏőº"}, {"OE", "Œ"},   {"oe", "œ"},
-    {"R", "ŔŖŘ"},       {"r", "ŕŗř"},        {"S", "ŚŜŞȘ"},  {"s", "śŝşșſ"},    {"ss", "ß"},
-    {"T", "ŢŤŦȚ"},      {"t", "ţťŧț"},       {"TH", "Þ"},    {"th", "þ"},       {"U", "ÙÚÛÜŨŪŬŮŰŲ"},
-    {"u", "ùúûüũūŭůűųµ"}, {"W", "Ŵ"},        {"w", "ŵ"},     {"Y", "ÝŶŸ"},      {"y", "ýÿŷ"},
-    {"Z", "ŹŻ"},        {"z", "źż"},         {"x", "×"},     {"\"", "«»„“”‟″"}, {"'", "‘’‚‛′´"},
-    {"-", "‐‑‒–—―−"},   {"...", "…"},
+    {"AE", "Æ"}, {"ae", "æ"},  {"D", "Ð"},  {"d", "ð"},  {"H", "Ħ"},       {"h", "ħ"},        {"i", "ı"},
+    {"k", "ĸ"},  {"L", "ĿŁ"},  {"l", "ŀł"}, {"N", "Ŋ"},  {"n", "ŉŋ"},      {"O", "Ø"},        {"o", "ø"},
+    {"OE", "Œ"}, {"oe", "œ"},  {"ss", "ß"}, {"T", "Ŧ"},  {"t", "ŧ"},       {"TH", "Þ"},       {"th", "þ"},
+    {"u", "µ"},  {"x", "×"},   {"\"", "«»„“”‟″"}, {"'", "‘’‚‛′´"}, {"-", "‐‑‒–—―−"}, {"...", "…"},
 };
 
 const std::unordered_map<char32_t, std::string_view>& Folds() {
@@ -47,35 +62,47 @@ const std::unordered_map<char32_t, std::string_view>& Folds() {
 
 bool Combining(char32_t c) { return c >= 0x300 && c <= 0x36F; }
 
+// A letter of an alphabet (not a modifier such as the caron of "ˇ").
+bool Letter(char32_t c) { return QChar::isLetter(c) && QChar::category(c) != QChar::Letter_Modifier; }
+
+// Appends what a printer shows for the character. A letter the table does
+// not hold is taken apart as Unicode takes it: its compatibility form first
+// ("ǅ" is "Dž", "ﬁ" is "fi"), then its base letter and marks ("Ḁ" is "A" and
+// a ring below); `depth` counts the steps taken, each part is shown in turn.
+void Show(std::string& out, char32_t code, int depth) {
+  const bool printable = code >= 0x20 && code < 0x7F;
+  if (printable || kSerbian.find(code) != std::u32string_view::npos) return didizev::Utf8Append(out, code);
+  if (Combining(code)) return;
+  if (const auto fold = Folds().find(code); fold != Folds().end()) {
+    out += fold->second;
+    return;
+  }
+  if (depth < 2 && Letter(code)) {
+    const QString letter = QString::fromUcs4(&code, 1);
+    QString parts = letter.normalized(QString::NormalizationForm_KC);
+    if (parts == letter) parts = letter.normalized(QString::NormalizationForm_D);
+    if (parts != letter) {
+      for (const char32_t part : parts.toUcs4()) Show(out, part, depth + 1);
+      return;
+    }
+  }
+  out += ' ';
+}
+
 }  // namespace
 
 std::string OneLineText(std::string_view text, std::string_view separators, char replacement) {
-  std::string out(text);
-  for (char& c : out) {
-    if (Control(c)) c = ' ';
-    else if (separators.find(c) != std::string_view::npos) c = replacement;
-  }
-  return out;
+  return Cleaned(text, {}, separators, replacement);
 }
 
-std::string SlipText(std::string_view slip) {
-  std::string out(slip);
-  for (char& c : out)
-    if (Control(c) && c != '\r' && c != '\n') c = ' ';
-  return out;
-}
+std::string SlipText(std::string_view slip) { return Cleaned(slip, "\r\n", {}, ' '); }
 
 std::string PrinterLetters(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const didizev::Utf8Char& c : didizev::Utf8Chars(text)) {
-    const bool printable = c.code >= 0x20 && c.code < 0x7F;
-    if (printable || kSerbian.find(c.code) != std::u32string_view::npos) {
-      out += text.substr(c.offset, c.size);
-    } else if (!Combining(c.code)) {
-      const auto fold = Folds().find(c.code);
-      out += fold != Folds().end() ? fold->second : " ";
-    }
+    if (Forbidden(c)) out += ' ';
+    else Show(out, c.code, 0);
   }
   return out;
 }

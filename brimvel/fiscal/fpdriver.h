@@ -42,10 +42,13 @@ struct RunError {
   std::string operation;
 };
 
-// The device's clock as Vreme reads it.
+// The device's clock as Vreme reads it. A reply that carried no date leaves
+// the date empty; `noDate` then says why, in the words the device check shows
+// (empty: no reply came).
 struct FpClock {
   didizev::Date date;
   std::string time;  // "HH:MM:SS"
+  std::string noDate = {};
 };
 
 // What RacunInfo tells: a fiscal receipt left open on the device, and its
@@ -144,10 +147,43 @@ class TFpDriver {
   // Closing) before it sends the command, and goes on only on true.
   std::function<bool(PendingStep, const ReceiptPayment&)> OnReceiptStep;
 
+  // One payment or settling of the road, while it lives: once a command got
+  // no reply at all, a driver that keeps to it sends nothing more (each
+  // command would only wait out its time limit again), so a device lost in
+  // the middle of a receipt costs one wait and the receipt is left pending at
+  // once. The next road asks the device again. Within a road already under
+  // way it changes nothing.
+  class OneWait {
+   public:
+    explicit OneWait(TFpDriver& fp) : fp_(fp), outer_(fp.oneWait_) {
+      if (!outer_) fp_.lost_ = false;
+      fp_.oneWait_ = true;
+    }
+    ~OneWait() {
+      fp_.oneWait_ = outer_;
+      if (!outer_) fp_.lost_ = false;
+    }
+    OneWait(const OneWait&) = delete;
+    OneWait& operator=(const OneWait&) = delete;
+
+   private:
+    TFpDriver& fp_;
+    bool outer_;
+  };
+
  protected:
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
   }
+  // For the drivers that keep to OneWait: whether the last command got a
+  // reply (one sent again after silence may get it); and whether nothing more
+  // is to be sent.
+  void NoteReplied(bool answered) { lost_ = oneWait_ && !answered; }
+  bool GaveUp() const { return oneWait_ && lost_; }
+
+ private:
+  bool oneWait_ = false;
+  bool lost_ = false;
 };
 
 using DriverRef = std::unique_ptr<TFpDriver>;

@@ -32,6 +32,11 @@ bool CloseOpenReceipt(gui::Window* oParent, TFpDriver& fp, const FpOpenReceipt& 
 // Steps after a successful Open: clock, date and open receipt.
 bool CheckOpenDevice(gui::Window* oParent, TFpDriver& fp, const PcNow& pc) {
   const FpClock dt = fp.Vreme(pc.date, pc.time);
+  // No date is no mismatch: the check tells what kept the date away.
+  if (dt.date.IsEmpty()) {
+    MYMSGBOX(oParent, kBoxError, dt.noDate.empty() ? kNoDeviceText : dt.noDate);
+    return false;
+  }
   if (dt.date != pc.date) {
     MYMSGBOX(oParent, kBoxError, DateMismatchText(dt.date, dt.time, pc.date, pc.time));
     return false;

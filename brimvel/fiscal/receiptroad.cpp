@@ -61,22 +61,15 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// The verdict on a receipt, with the payment the device billed where given;
-// `pendingOnly` leaves a receipt alone that is no longer pending. True when
-// the receipt took it.
-bool StoreVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed,
-                  bool pendingOnly) {
-  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0",
-                             billed ? ", pl_got=$GOT, pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST" : "",
-                             std::string("where kid=$KLIJENT and dokid=$DOKID") + (pendingOnly ? " and fp_ceka>0" : "") +
-                                 " returning dokid;"});
+// The receipt's end: fiscal or not, and no longer pending. By hand only a
+// receipt still pending is written, so a verdict the device gave meanwhile
+// stands. False when nothing was written.
+bool WriteVerdict(const std::string& dokId, bool fiscal, bool byHand = false) {
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and "
+                                         "dokid=$DOKID") +
+                             (byHand ? " and fp_ceka>0" : "") + " returning dokid;"});
   q->Set("Fiscal", fiscal);
-  if (billed) SetPayment(*q, *billed);
-  auto rows = sqlgate::PGUSE(nullptr, q);
-  if (!rows) return false;
-  const bool written = rows->rows() == 1;
-  sqlgate::PGCLOSE(rows);
-  return written;
+  return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
 
 // What the device last said of a receipt that stays pending.
@@ -297,7 +290,7 @@ ReceiptPayment PaymentOf(const TType& pay) {
 
 std::string PendingText(const std::string& dokId) {
   return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf +
-         "Račun čeka proveru uređaja pre sledeće prodaje.";
+         "Račun čeka proveru uređaja pre sledeće prodaje." + kCrLf + kSettleWhereText;
 }
 
 std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
@@ -316,14 +309,22 @@ std::string ForeignLinesText(const std::string& dokId) {
          "Isečak se ne može završiti; pozovite servis fiskalnog uređaja.";
 }
 
-bool SettlePending(TFpDriver& fp, gui::Window* parent) { return SettleAllBut(fp, parent, ""); }
-
-bool WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed) {
-  return StoreVerdict(dokId, fiscal, billed, true);
+bool SettlePending(TFpDriver& fp, gui::Window* parent) {
+  const TFpDriver::OneWait lostOnce(fp);
+  return SettleAllBut(fp, parent, "");
 }
 
+bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
+  // The payment goes with the closing step while the receipt is still
+  // pending, so a failed verdict leaves it pending with what was seen.
+  if (billed && !WriteStep(dokId, PendingStep::Closing, *billed)) return false;
+  return WriteVerdict(dokId, billed.has_value(), true);
+}
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
+  // A device lost on the way is asked nothing more: the receipt is judged on
+  // what went out (pending once anything did) and the next check asks again.
+  const TFpDriver::OneWait lostOnce(fp);
   TType copy = Record(payData);
   FiscalResult result = FiscalResult::NotIssued;
   // Nothing goes out while an earlier receipt is in doubt.
@@ -335,7 +336,7 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   }
   // The receipt just sent takes the device's word even where an earlier
   // check has already settled it.
-  StoreVerdict(dokId, result == FiscalResult::Issued, std::nullopt, false);
+  WriteVerdict(dokId, result == FiscalResult::Issued);
   if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
   return result;
 }

@@ -18,8 +18,10 @@
 // settled by the next check from what the device holds and counts. Only the
 // device's word makes a receipt fiscal; a missing or damaged reply leaves it
 // pending, and the user is told. A receipt that stays pending keeps what the
-// device last said of it (kasa_dok.fp_stanje) for whoever settles it; where
-// only the administrator can, WriteVerdict is the way.
+// device last said of it (kasa_dok.fp_stanje) for whoever settles it. A
+// device that went silent is asked nothing more in that payment or settling
+// (TFpDriver::OneWait): the silence costs one wait, and the next check asks
+// the device again.
 //
 // A driver that cannot tell its state (AnswersReceiptState false) is judged
 // by Racun's result alone, as before.
@@ -54,18 +56,21 @@ FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::s
 // been told why.
 bool SettlePending(TFpDriver& driver, gui::Window* parent);
 
-// The verdict on pending receipt `dokId` of this outlet: fiscal (with the
-// payment the device billed, by kind and cash net of the change, where given)
-// or not, and no longer pending. The one writer of a receipt's fiscal state,
-// whether the device's word settles it or the administrator does by hand;
-// false when no pending receipt took it.
-bool WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed = std::nullopt);
+// Settles pending receipt `dokId` on the administrator's word, after he has
+// read the device himself: fiscal with the payment the device shows
+// (`billed`, cash with the change as paid), or not fiscal without one. The
+// same writer as the device's verdict. False when the receipt is not pending
+// (any more) or the write failed.
+bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
 
 // The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a
 // receipt stores: a transfer goes with "other".
 ReceiptPayment PaymentOf(const didizev::TType& pay);
 
 inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.";
+// Where a receipt the device cannot settle is settled by hand.
+inline constexpr const char* kSettleWhereText =
+    "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
 // The question for a receipt the device holds open for a pending document.

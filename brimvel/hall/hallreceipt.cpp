@@ -78,4 +78,13 @@ bool IssueFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokI
   return IssueConfirmed(driver, parent, dokId, payData) == FiscalResult::Issued;
 }
 
+bool PayFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const Value& payData) {
+  OneBox box(parent);
+  const bool issued = IssueFiscal(driver, parent, dokId, payData);
+  if (!issued) box.Add(OrdersKeptText(dokId), kBoxError);
+  return issued;
+}
+
+std::string OrdersKeptText(const std::string& dokId) { return "Porudžbine su sačuvane u računu " + dokId + "."; }
+
 }  // namespace brimvel

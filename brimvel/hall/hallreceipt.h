@@ -58,4 +58,11 @@ std::string StoreReceipt(const ReceiptRequest& r);
 // the device took. True when the device issued it.
 bool IssueFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const didizev::Value& payData);
 
+// The hall's payment on the device: IssueFiscal, with everything the road and
+// the driver have to tell shown in one box over `parent` (boxes.h), which for
+// a receipt not issued also says that the orders are kept in it.
+bool PayFiscal(TFpDriver& driver, gui::Window* parent, const std::string& dokId, const didizev::Value& payData);
+// The orders paid by receipt `dokId` stay stored in it, whatever the device did.
+std::string OrdersKeptText(const std::string& dokId);
+
 }  // namespace brimvel

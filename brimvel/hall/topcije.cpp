@@ -7,6 +7,7 @@
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/nfprint.h"
 #include "brimvel/fiscal/placing.h"
+#include "brimvel/fiscal/reportsettle.h"
 #include "brimvel/receipts/controls.h"
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/reports/reportslip.h"
@@ -58,9 +59,12 @@ bool TOpcije::Create() {
 }
 
 void TOpcije::FiscalReport(const std::string& kind, const std::string& tip) {
-  // The period closes only on a report the device printed, so a failed one is
-  // covered by the next.
-  if (Fp != nullptr && Fp->Izvestaj(this, kind)) FiscalMark(tip);
+  if (Fp == nullptr) return;
+  // The device's report and the mark count the same receipts only once the
+  // receipts in doubt are settled. The period closes only on a report the
+  // device printed, so a failed one is covered by the next.
+  SettleBeforeReport(*Fp, this);
+  if (Fp->Izvestaj(this, kind)) FiscalMark(tip);
 }
 
 void TOpcije::Presek() {

@@ -81,7 +81,7 @@ void TReon::Naplata() {
 }
 
 void TReon::Fiskalni(const std::string& dokId, const didizev::Value& payData) {
-  if (Fp) IssueFiscal(*Fp, this, dokId, payData);
+  if (Fp) PayFiscal(*Fp, this, dokId, payData);
   if (nTab >= 1 && nTab <= static_cast<int>(aTab.size()) && aTab[nTab - 1]->oImg) aTab[nTab - 1]->oImg->InvalidateRect();
 }
 

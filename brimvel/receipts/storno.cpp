@@ -1,6 +1,8 @@
 #include "brimvel/receipts/storno.h"
 
+#include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/placing.h"
+#include "brimvel/fiscal/receiptstate.h"
 #include "brimvel/receipts/controls.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
@@ -77,9 +79,9 @@ void TStorno::MakeGrids() {
   MakeQueryGrid(area, {4, 188}, {788, 220}, QryDok,
                 {.schema = "RED",
                  .fntSize = 11,
-                 .colNames = {"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost"},
+                 .colNames = {"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost", "fp"},
                  .colPictures = {Value(Decimal(1)), Value(Decimal(6)), Value(Decimal(19)), amount, amount, amount,
-                                 amount, amount},
+                                 amount, amount, Value(Decimal(4))},
                  .footer = false,
                  .hScroll = false,
                  .sizeCols = false},
@@ -170,6 +172,10 @@ void TStorno::Detalji() {
 void TStorno::Odaberi() {
   if (DsDok->Empty() || DsStv->Empty()) return;
   const auto column = [this](const char* name) { return DsDok->Get(Value(name)); };
+  if (didizev::AllTrim(column("fp").Text()) == kPendingCaption) {
+    MYMSGBOX(this, kBoxWarning, StornoPendingText(column("dokid").Text()));
+    return;
+  }
   OutParam.Set("DokId", Value(column("dokid").Text()));
   OutParam.Set("Partner", Value(column("partner").Text()));
   OutParam.Set("Izn", Value(column("iznos").Number()));

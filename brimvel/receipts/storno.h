@@ -15,7 +15,9 @@
 // ShowModal, then ModalResult 1 with the choice in OutParam (DokId, Partner,
 // Izn, Got, Cek, Kre, Ost, NfCopy, NfDok; also as Choice()), or 2 after Esc,
 // "Odustani" or the close box with OutParam empty and no Choice(); Destroy.
-// "Ok" chooses only a receipt that is listed and has lines.
+// "Ok" chooses only a receipt that is listed and has lines. A receipt still
+// waiting for the fiscal device's word is listed as pending and not chosen:
+// the cashier is told to have it settled first.
 #pragma once
 
 #include <QWidget>  // complete before the window layer's inline uses of it

@@ -1,5 +1,7 @@
 #include "brimvel/receipts/storno_model.h"
 
+#include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/receiptstate.h"
 #include "didizev/decimal.h"
 #include "didizev/text.h"
 
@@ -15,8 +17,9 @@ const char* const kStornoKasiri =
     "where sifra<>'000000'\r\n"
     "order by sifra;\r\n";
 
-const char* const kStornoDok =
-    "select dokid, tip, broj, datum, iznos, pl_got as got, pl_cek as cek, pl_kre as kre, pl_ost as ost, partner\r\n"
+const std::string kStornoDok =
+    "select dokid, tip, broj, datum, iznos, pl_got as got, pl_cek as cek, pl_kre as kre, pl_ost as ost, partner, " +
+    StateSql() + " as fp\r\n"
     "from kasa_dok\r\n"
     "where kid=$KLIJENT\r\n"
     "and objekat=$OBJEKAT\r\n"
@@ -42,6 +45,12 @@ std::string StampText(const didizev::Date& date, const std::string& time) {
 std::string CashierCode(const std::string& entry) {
   const std::string text = didizev::AllTrim(entry);
   return text.substr(0, text.find(' '));
+}
+
+std::string StornoPendingText(const std::string& dokId) {
+  // The box breaks lines at ";".
+  return "Račun " + didizev::AllTrim(dokId) + " čeka potvrdu fiskalnog uređaja !;" +
+         "Dok se ne zna da li je izdat kao fiskalni, ne može se stornirati.;" + kSettleWhereText;
 }
 
 std::optional<StornoChoice> StornoChoiceOf(const didizev::TType& out) {

@@ -19,8 +19,8 @@ extern const char* const kStornoKasiri;
 // Receipts (kind 255, S or V) of Klijent and Objekat not named by a
 // cancellation document of the same till, of cashier Kasir ("**": any), from
 // StampOd to StampDo inclusive (the end's whole second: 23:59:59.5 belongs to
-// the day), newest first.
-extern const char* const kStornoDok;
+// the day), newest first, with its state (fp: receiptstate.h).
+extern const std::string kStornoDok;
 // The lines of receipt DokId.
 extern const char* const kStornoStv;
 
@@ -31,6 +31,10 @@ std::string StampText(const didizev::Date& date, const std::string& time);
 // to the first blank ("**" for "** Svi Kasiri"). Whole codes are compared,
 // so two users whose codes begin alike stay apart.
 std::string CashierCode(const std::string& entry);
+
+// Why a pending receipt is not cancelled: whether the device printed it is
+// not known yet, so neither a fiscal nor a non-fiscal cancellation is right.
+std::string StornoPendingText(const std::string& dokId);
 
 // A chosen receipt and the two options of its cancellation.
 struct StornoChoice {

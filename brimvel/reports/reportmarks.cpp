@@ -23,6 +23,9 @@ constexpr const char* kReceipts =
     "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and (datum>(select coalesce(max(vreme),'-infinity') "
     "from fp_report where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT) and datum<=now())";
 
+// The server's code for a lock not had within lock_timeout.
+constexpr const char* kLockNotAvailable = "55P03";
+
 constexpr const char* kSums =
     "sum(iznos) as izn,\r\n"
     "sum(case when tip='S' then pl_got else 0 end) as got,\r\n"
@@ -93,12 +96,20 @@ bool StoreSlipMark(const std::string& tip, const std::string& korisnik, const Ta
 // anything is read: receipts of the till being stored are committed first,
 // new ones wait for the mark. Each statement after it sees the same receipts
 // of the till, and now() is the period's end for all of them.
+// A receipt held open longer than the wait (another workstation writing it)
+// is told in words; any other failure in the layer's own box.
 bool BeginLocked() {
   if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
   auto lock = Statement("select funkcije.izvestaj_zakljucaj($KLIJENT,$OBJEKAT,$CEKANJE);\r\n", "", "");
-  lock->Set("Cekanje", Value(kLockWait));
-  if (sqlgate::PGEXEC(nullptr, lock)) return true;
+  lock->Set("Cekanje", Value(ReportLockWait()));
+  if (sqlgate::PGEXEC(nullptr, lock, false)) return true;
+  const sqlgate::PgError error = sqlgate::orDefault(nullptr)->LastError;
   sqlgate::PGEXEC(nullptr, "rollback;", false);
+  if (error.sqlState == kLockNotAvailable) {
+    sqlgate::showMessageBox(kReceiptBeingWritten);
+  } else {
+    sqlgate::showErrorBox(error.message);
+  }
   return false;
 }
 
@@ -129,6 +140,11 @@ std::optional<std::vector<WaiterTakings>> ReadWaiters(sqlgate::TResult& rs) {
 }
 
 }  // namespace
+
+std::string& ReportLockWait() {
+  static std::string wait = kLockWait;
+  return wait;
+}
 
 std::optional<Takings> PresekNefiskalni(const std::string& konobar) {
   return InOneTransaction(
@@ -175,11 +191,18 @@ std::optional<DailyTakings> DnevniNefiskalni() {
 bool FiscalMark(const std::string& tip) {
   if (!BeginLocked()) return false;
   const bool stored = sqlgate::PGEXEC(
-      nullptr, Statement(std::string("insert into fp_report(tip,korisnik,objekat,got,cek,kre,iznos)\r\n"
-                                     "select $TIP, $KORISNIK, $OBJEKAT, sum(pl_got), sum(pl_cek+pl_ost), "
-                                     "sum(pl_kre), sum(iznos)\r\n") +
-                             kReceipts + " and stt_fp=true;\r\n",
-                         tip, kAdminCode));
+      nullptr,
+      Statement("with racuni as (select kid, dokid, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok d\r\n"
+                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and stt_fp=true and not exists "
+                "(select 1 from fp_report_racuni r where r.kid=d.kid and r.dokid=d.dokid and r.tip=$TIP)),\r\n"
+                "oznaka as (insert into fp_report(tip,korisnik,objekat,got,cek,kre,iznos,ceka)\r\n"
+                "select $TIP, $KORISNIK, $OBJEKAT, sum(pl_got), sum(pl_cek+pl_ost), sum(pl_kre), sum(iznos), "
+                "(select coalesce(string_agg(dokid, ',' order by dokid), '') from kasa_dok "
+                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0)\r\n"
+                "from racuni returning oid)\r\n"
+                "insert into fp_report_racuni (izvestaj, tip, kid, dokid)\r\n"
+                "select oznaka.oid, $TIP, racuni.kid, racuni.dokid from oznaka, racuni;\r\n",
+                tip, kAdminCode));
   return sqlgate::PGEXEC(nullptr, stored ? "commit;" : "rollback;", stored) && stored;
 }
 

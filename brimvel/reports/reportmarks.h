@@ -20,6 +20,12 @@
 // stored by one statement, which the caller runs only after the device has
 // printed its report.
 //
+// A fiscal mark does not count by time: it counts the till's receipts stored
+// fiscal that no mark of its kind has counted yet (fp_report_racuni), so a
+// receipt the device confirmed only after a mark falls into the next mark of
+// each kind, and none is counted twice. The receipts still waiting for the
+// device's word when the mark is stored are named in the mark (ceka).
+//
 // A slip report whose sums do not read as numbers (the connection's type
 // table was not loaded) says so (kAmountsUnreadable) and neither prints nor
 // marks: a period is never closed on wrong totals.
@@ -41,7 +47,13 @@ inline constexpr const char* kMarkFpDnevni = "FD";
 inline constexpr const char* kAdminCode = "000000";
 
 inline constexpr const char* kLockWait = "15 seconds";
+// The wait every mark uses, kLockWait unless a test shortened it.
+std::string& ReportLockWait();
 inline constexpr const char* kAmountsUnreadable = "Iznosi nisu pročitani kao brojevi: izveštaj nije urađen.";
+// The till's report lock not had within kLockWait: a receipt of the till is
+// being written on another workstation. Nothing is printed or marked.
+inline constexpr const char* kReceiptBeingWritten =
+    "Na drugoj radnoj stanici se upravo piše račun.\r\nPokušajte ponovo za nekoliko trenutaka.";
 
 // The waiter's takings since his last "NP" mark, with the new mark stored.
 // Nothing when the takings could not be read (then no mark either); a mark
@@ -58,7 +70,7 @@ struct DailyTakings {
 std::optional<DailyTakings> DnevniNefiskalni();
 
 // Stores a fiscal mark ("FP" or "FD") with the database's sums over the fiscal
-// receipts of its period; false when it could not be stored.
+// receipts no mark of its kind has counted; false when it could not be stored.
 bool FiscalMark(const std::string& tip);
 
 }  // namespace brimvel

@@ -193,7 +193,7 @@ int RowOf(const std::string& firstPart) {
 bool RowLine(const std::vector<Field>& f, HbaRow& row) {
   if (f.size() != 5 || f[0].size() != 1 || f[0][0].text != "host") return false;
   if (!Keyword(f[1], "all") || !Keyword(f[2], "all") || f[3].size() != 1 || f[3][0].quoted) return false;
-  if (f[4].size() != 1 || (f[4][0].text != "md5" && f[4][0].text != "scram-sha-256")) return false;
+  if (f[4].size() != 1 || f[4][0].text == "reject") return false;
   const std::string& field = f[3][0].text;
   const std::size_t slash = field.find('/');
   if (slash == std::string::npos || !KnownMask(field.substr(slash))) return false;
@@ -202,6 +202,7 @@ bool RowLine(const std::vector<Field>& f, HbaRow& row) {
   row.on = true;
   std::copy(parts.begin(), parts.end(), row.parts.begin());
   row.mask = field.substr(slash);
+  row.method = f[4][0].text;
   return true;
 }
 
@@ -316,6 +317,89 @@ std::string NetMask(const std::string& mask) {
   return "0.0.0.0";
 }
 
+// The address and mask as a row writes them; parts that are not valid as
+// typed, without their outer blanks.
+std::string AsWritten(const HbaRow& row) {
+  if (HbaRowValid(row)) return Address(row) + row.mask;
+  std::string s;
+  for (const std::string& p : row.parts) s += didizev::AllTrim(p) + ".";
+  return s + row.mask;
+}
+
+// The IPv4 block: the entries after its comment line up to, not including,
+// the IPv6 comment line (or the end); `start` is the size of the entries
+// when the file has no IPv4 comment.
+struct Block {
+  std::size_t start = 0, end = 0;
+  bool Holds(std::size_t k) const { return k > start && k < end; }
+};
+
+Block BlockOf(std::string_view text, const std::vector<Entry>& entries) {
+  auto startsWith = [&](std::size_t from, std::string_view marker) {
+    for (std::size_t i = from; i < entries.size(); ++i) {
+      if (Raw(text, entries[i].line).starts_with(marker)) return i;
+    }
+    return entries.size();
+  };
+  Block b;
+  b.start = startsWith(0, kIpv4Comment);
+  b.end = b.start == entries.size() ? b.start : startsWith(b.start + 1, kIpv6Comment);
+  return b;
+}
+
+// The entry each row shows; the size of the entries for a row without one.
+std::array<std::size_t, 3> RowLines(const std::vector<Entry>& entries) {
+  std::array<std::size_t, 3> lines;
+  lines.fill(entries.size());
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k].kind == Kind::Row) lines[entries[k].row] = k;
+  }
+  return lines;
+}
+
+// Where a row's new line goes (before that entry): ahead of the line of a
+// later row in the block, so the rows keep their order, else after the
+// block's last rule, so every line already there keeps its precedence.
+std::array<std::size_t, 3> NewLinesAt(const std::vector<Entry>& entries, const Block& block,
+                                      const std::array<std::size_t, 3>& lines) {
+  std::size_t end = block.start + 1;
+  for (std::size_t k = end; k < block.end; ++k) {
+    if (entries[k].kind != Kind::Quiet) end = k + 1;
+  }
+  std::array<std::size_t, 3> at;
+  for (int i = 0; i < 3; ++i) {
+    at[i] = end;
+    for (int j = 2; j > i; --j) {
+      if (block.Holds(lines[j])) at[i] = std::min(at[i], lines[j]);
+    }
+  }
+  return at;
+}
+
+// The server numbers a rule by the line it starts on.
+int LineNumber(std::string_view text, const Line& line) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line.begin), '\n'));
+}
+
+// Builds the new text and notes where each kept line and each new row line
+// starts.
+struct Writer {
+  HbaRewrite& out;
+  int line = 1;
+  void Add(std::string_view s) {
+    out.text += s;
+    line += static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+  }
+  void Keep(int oldLine, std::string_view raw) {
+    out.kept.emplace_back(oldLine, line);
+    Add(raw);
+  }
+  void AddRow(const HbaRow& row, std::string_view eol) {
+    out.written.push_back({line, "host", "{all}", "{all}", Address(row), NetMask(row.mask), row.method, "", ""});
+    Add(HbaHostLine(row, eol));
+  }
+};
+
 }  // namespace
 
 const std::vector<std::string>& HbaMasks() {
@@ -358,64 +442,84 @@ bool HbaRowValid(const HbaRow& row) {
 }
 
 std::string HbaHostLine(const HbaRow& row, std::string_view eol) {
-  return "host    all    all    " + Address(row) + row.mask + "    md5" + std::string(eol);
+  return "host    all    all    " + Address(row) + row.mask + "    " + row.method + std::string(eol);
 }
 
-HbaRewrite RewriteHba(std::string_view text, const HbaRows& rows) {
+bool HbaRowChanged(const HbaRow& was, const HbaRow& now) {
+  if (was.on != now.on) return true;
+  return now.on && AsWritten(was) != AsWritten(now);
+}
+
+HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& now) {
   HbaRewrite out;
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    if (rows[i].on && !HbaRowValid(rows[i])) {
+  std::array<bool, 3> changed{};
+  for (int i = 0; i < static_cast<int>(now.size()); ++i) {
+    changed[i] = HbaRowChanged(was[i], now[i]);
+    if (changed[i] && now[i].on && !HbaRowValid(now[i])) {
       out.fault = HbaFault::BadAddress;
       out.row = i;
       return out;
     }
   }
   const std::vector<Entry> entries = Entries(text);
-  auto startsWith = [&](std::size_t from, std::string_view marker) {
-    for (std::size_t i = from; i < entries.size(); ++i) {
-      if (Raw(text, entries[i].line).starts_with(marker)) return i;
-    }
-    return entries.size();
-  };
-  const std::size_t v4 = startsWith(0, kIpv4Comment);
-  if (v4 == entries.size()) {
+  const Block block = BlockOf(text, entries);
+  if (block.start == entries.size()) {
     out.fault = HbaFault::NoIpv4Block;
     return out;
   }
-  const std::size_t v6 = startsWith(v4 + 1, kIpv6Comment);
-  const std::string_view marker = Raw(text, entries[v4].line);
+  const std::array<std::size_t, 3> lines = RowLines(entries);
+  const std::array<std::size_t, 3> at = NewLinesAt(entries, block, lines);
+  const std::string_view marker = Raw(text, entries[block.start].line);
   std::string eol(marker.substr(WithoutEnd(marker).size()));
   if (eol.empty()) eol = "\r\n";
 
-  std::string result;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    const std::string_view raw = Raw(text, e.line);
-    if (i == v4) {
-      result += std::string(kIpv4Comment) + eol;
-      for (const HbaRow& row : rows) {
-        if (row.on) result += HbaHostLine(row, eol);
+  Writer w{out};
+  for (std::size_t k = 0; k <= entries.size(); ++k) {
+    for (int i = 0; i < 3; ++i) {
+      if (changed[i] && now[i].on && lines[i] == entries.size() && at[i] == k) {
+        if (!out.text.empty() && out.text.back() != '\n') w.Add(eol);
+        w.AddRow(now[i], eol);
       }
-    } else if (e.kind == Kind::Grant || (e.kind == Kind::Row && !e.loopback && !(i > v4 && i < v6))) {
-      result += "#";
-      result += raw;
-    } else if (e.row < 0 || !(i > v4 && i < v6)) {
-      // The block's row lines are the dialog's own: the rows stand for them.
-      result += raw;
+    }
+    if (k == entries.size()) break;
+    const std::string_view raw = Raw(text, entries[k].line);
+    const int row = entries[k].kind == Kind::Row ? entries[k].row : -1;
+    if (row < 0 || !changed[row]) {
+      w.Keep(LineNumber(text, entries[k].line), raw);
+    } else if (now[row].on) {
+      w.AddRow(now[row], raw.substr(WithoutEnd(raw).size()));
+    } else if (!block.Holds(k)) {
+      w.Add("#");
+      w.Add(raw);
     }
   }
-  out.text = std::move(result);
   return out;
 }
 
-bool HbaRuleShown(const HbaServerRule& rule, const HbaRows& rows) {
-  if (rule.method == "reject" || rule.type == "local") return true;
-  if (rule.address.starts_with("127.") && rule.netmask.starts_with("255.")) return true;
-  if (rule.address == "::1" && rule.netmask == "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") return true;
-  if (rule.type != "host" || rule.database != "{all}" || rule.user != "{all}" || rule.method != "md5") return false;
-  return std::any_of(rows.begin(), rows.end(), [&](const HbaRow& r) {
-    return r.on && HbaRowValid(r) && Address(r) == rule.address && NetMask(r.mask) == rule.netmask;
-  });
+bool HbaRulesExplained(const std::vector<HbaServerRule>& before, const std::vector<HbaServerRule>& after,
+                       const HbaRewrite& rewrite) {
+  auto fatal = [](const HbaServerRule& r) { return !r.error.empty() && r.type.empty(); };
+  if (std::any_of(after.begin(), after.end(), fatal)) return false;
+  std::vector<std::pair<HbaServerRule, bool>> expected;  // the rule, and whether a new line gives it
+  for (const HbaServerRule& r : before) {
+    const auto moved = std::find_if(rewrite.kept.begin(), rewrite.kept.end(),
+                                    [&r](const std::pair<int, int>& k) { return k.first == r.line; });
+    if (moved == rewrite.kept.end()) continue;
+    HbaServerRule at = r;
+    at.line = moved->second;
+    expected.emplace_back(std::move(at), false);
+  }
+  for (const HbaServerRule& r : rewrite.written) expected.emplace_back(r, true);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
+  if (expected.size() != after.size()) return false;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    HbaServerRule seen = after[i];
+    // The server may add options of its own to a new line's method.
+    if (expected[i].second) seen.options.clear();
+    if (!(seen == expected[i].first)) return false;
+  }
+  return true;
 }
 
 }  // namespace brimvel

@@ -1,7 +1,7 @@
 // The host lines of the database server's client-access file (pg_hba.conf)
 // as the server-access dialog shows and writes them: three rows (this
 // machine, one local network, all networks), each an IPv4 address of four
-// parts and a mask, reached by every database and user with a password.
+// parts and a mask, through which every database and user is reached.
 //
 // The file is read as the server reads it: a line ends at LF only (a lone CR
 // is a blank), a backslash at a line's end joins the next line, "#" starts a
@@ -9,14 +9,17 @@
 // quoted "all" names a database or user, not every one. Addresses are taken
 // as the C library takes them (a part with a leading 0 is octal).
 //
-// The rows are the truth: a line shows in a row only when it is exactly what
-// the row writes ("host", "all", "all", four decimal parts with one of the
-// five masks, a password method). Any other line that may let a client in
-// over the network is a grant the rows cannot show; only comments, lines of
-// the local socket, reject lines and lines that reach nothing but this
+// A row shows a line that is exactly what the row writes ("host", "all",
+// "all", four decimal parts with one of the five masks) with any method but
+// reject; the row keeps that method. Any other line that may let a client
+// in over the network is a grant the rows cannot show; only comments, lines
+// of the local socket, reject lines and lines that reach nothing but this
 // machine's loopback addresses are not. HbaHiddenGrants lists them for the
-// dialog to report, and RewriteHba comments them out, so that after a save
-// the server lets in no network beyond the ticked rows.
+// dialog to report; a save leaves them where they stand.
+//
+// A save edits the file in place: only the lines of the rows the user
+// changed are touched, every other byte stays where it was, so a save that
+// changes no row gives back the file it was given.
 //
 // Pure text work, no files: the dialog reads the file, hands its text here
 // and writes back what RewriteHba returns.
@@ -25,6 +28,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brimvel {
@@ -37,6 +41,8 @@ struct HbaRow {
   std::array<std::string, 4> parts;
   // One of HbaMasks().
   std::string mask;
+  // As the row's line has it; a row that had no line writes md5.
+  std::string method = "md5";
 };
 using HbaRows = std::array<HbaRow, 3>;
 
@@ -53,18 +59,31 @@ HbaRows HbaStartRows();
 HbaRows ReadHbaRows(std::string_view text);
 
 // The lines (as written, without their line ends) that let clients in over
-// the network although no row shows them: other methods than a password
-// (trust...), other types, databases or users, other address forms, and a
-// row's earlier lines that its later line hides.
+// the network although no row shows them: other types, databases or users,
+// other address forms, options, and a row's earlier lines that its later
+// line hides.
 std::vector<std::string> HbaHiddenGrants(std::string_view text);
 
 // True when every part holds one to three digits of a value up to 255 and
 // the mask is one of HbaMasks().
 bool HbaRowValid(const HbaRow& row);
 
-// "host    all    all    " address mask "    md5" and the line end; each
-// address part written as its decimal number ("010" as "10").
+// True when the user ticked or cleared the row, or changed the address or
+// mask of a ticked row (" 010" for "10" is no change).
+bool HbaRowChanged(const HbaRow& was, const HbaRow& now);
+
+// "host    all    all    " address mask "    " method and the line end;
+// each address part written as its decimal number ("010" as "10").
 std::string HbaHostLine(const HbaRow& row, std::string_view eol);
+
+// One rule as the server reports it (pg_hba_file_rules): the line it starts
+// on, type, databases and users as the server's array texts ("{all}"),
+// address, netmask, method, options and the server's complaint about it.
+struct HbaServerRule {
+  int line = 0;
+  std::string type, database, user, address, netmask, method, options, error;
+  bool operator==(const HbaServerRule&) const = default;
+};
 
 enum class HbaFault { None, BadAddress, NoIpv4Block };
 
@@ -72,30 +91,31 @@ struct HbaRewrite {
   HbaFault fault = HbaFault::None;
   int row = -1;      // the row whose address is not valid
   std::string text;  // the new file, when fault is None
+  // The old file's lines that stand unchanged in the new one: the line
+  // number each started on, and the one it starts on now.
+  std::vector<std::pair<int, int>> kept;
+  // The rules the changed rows' new lines give, at their lines.
+  std::vector<HbaServerRule> written;
 };
 
-// The new file. The IPv4 block runs from the line that starts with
-// "# IPv4 local connections:" to the line that starts with
-// "# IPv6 local connections:" (or the end of the file). The block gets its
-// comment line, the host line of each ticked row (this machine, network,
-// all networks), then its other lines; the row lines the rows were read
-// from leave it. Outside the block a row line for a network is commented
-// out (the ticked rows now stand for it); loopback ones stay. Every hidden
-// grant, inside the block or out, is commented out with a leading "#".
-// Everything else stays byte for byte. Lines end as the IPv4 comment's line
-// does (CR LF when it has no line end). A ticked row with an invalid
-// address, or a file without the IPv4 comment, gives a fault and no text.
-HbaRewrite RewriteHba(std::string_view text, const HbaRows& rows);
+// The new file. Only the rows changed from `was` (what the dialog showed) to
+// `now` are written: a changed ticked row's line is replaced where it stands
+// (keeping its method and line end); a ticked row without a line gets one in
+// the IPv4 block (the lines from the one that starts with
+// "# IPv4 local connections:" to the one that starts with
+// "# IPv6 local connections:" or the end), ahead of a later row's line
+// there, else after the block's last rule; a cleared row's line leaves the
+// block, or is commented out with a leading "#" outside it. New lines end as
+// the IPv4 comment's line does (CR LF when it has no line end). A changed
+// ticked row with an invalid address, or a file without the IPv4 comment,
+// gives a fault and no text.
+HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& now);
 
-// One rule as the server reports it (pg_hba_file_rules): type, databases and
-// users as the server's array texts ("{all}"), address, netmask, method.
-struct HbaServerRule {
-  std::string type, database, user, address, netmask, method;
-};
-
-// True when the server's rule lets in nobody beyond the ticked rows: it
-// rejects, is for the local socket, reaches only loopback addresses, or is
-// exactly a ticked row's line.
-bool HbaRuleShown(const HbaServerRule& rule, const HbaRows& rows);
+// True when the server's rules after a save (`after`) are exactly those
+// before it, each moved with its line, and the rules of the rewrite's new
+// lines, in file order; false also when the server finds a line it cannot
+// take (it then keeps its old rules).
+bool HbaRulesExplained(const std::vector<HbaServerRule>& before, const std::vector<HbaServerRule>& after,
+                       const HbaRewrite& rewrite);
 
 }  // namespace brimvel

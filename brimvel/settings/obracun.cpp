@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 namespace brimvel {
@@ -26,6 +27,21 @@ const char* const kNoSend = "Neuspešno slanje dnevnih promena.\r\nProverite int
 const char* const kNoServer = "Server nije dostupan.\r\nProverite internet konekciju !";
 const char* const kDone = "Obračun završen.";
 const char* const kNotDone = "Obračun nije završen.";
+
+// What a run left for the next: receipts of the firm that changed while it
+// ran (sent with the next run), and receipts the fiscal device has not yet
+// confirmed (the master holds them as pending; they are sent again once
+// settled). Nothing left: "".
+std::string LeftText(long unsent, long pending) {
+  if (unsent == 0 && pending == 0) return "";
+  std::string text = "Dnevne promene su poslate, ali obračun nije potpun:";
+  if (pending > 0)
+    text += "\r\nRačuna na čekanju fiskalnog uređaja: " + std::to_string(pending) +
+            " (šalju se ponovo kad ih uređaj potvrdi).";
+  if (unsent > 0)
+    text += "\r\nRačuna koji još nisu poslati: " + std::to_string(unsent) + " (šalju se sledećim obračunom).";
+  return text;
+}
 
 std::string Setting(const char* name, const char* fallback) {
   const std::string v = didizev::REGREADENTRY(kObracunKey, name).Text();
@@ -57,6 +73,18 @@ bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& val
   value = ok && rs->rows() > 0 ? didizev::AllTrim(rs->getValue(0, 0)) : "";
   sqlgate::PGCLOSE(rs);
   return ok;
+}
+
+// What the run left, read on the till once the master committed.
+std::string Left(const ConnRef& local) {
+  const sqlgate::ResultRef rs = sqlgate::PGUSE(
+      local, Query("select (select count(*) from replikacija where kid=$KLIJENT and not repl_stt) as neposlato,\r\n"
+                   "(select count(*) from kasa_dok where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
+  const bool ok = rs && local->LastError.status == "PGRES_TUPLES_OK" && rs->rows() > 0;
+  const long unsent = ok ? std::atol(rs->getValue(0, 0).c_str()) : 0;
+  const long pending = ok ? std::atol(rs->getValue(0, 1).c_str()) : 0;
+  sqlgate::PGCLOSE(rs);
+  return LeftText(unsent, pending);
 }
 
 class MasterRun {
@@ -169,7 +197,9 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   ok = ok && sqlgate::PGEXEC(master, "commit;");
   if (!ok) sqlgate::PGEXEC(master, "rollback;", false);
   master->disconnect();
-  return ok ? ObracunEnd{150, kDone} : ObracunEnd{152, kNotDone};
+  if (!ok) return {152, kNotDone};
+  const std::string left = Left(local);
+  return left.empty() ? ObracunEnd{150, kDone} : ObracunEnd{151, left};
 }
 
 void Obracun(gui::Window* mainWindow) {

@@ -12,6 +12,11 @@
 // is made good by the next one. Documents are found again by firm, outlet or
 // warehouse, kind and day, so nothing is posted twice.
 //
+// A receipt that changed after it was sent (the fiscal device or the
+// administrator settled it) is sent again, and the master's copy follows it.
+// A run after which receipts still wait (for the device's word, or for the
+// next sending) says how many instead of that the settlement is done.
+//
 // The account the master posts with is a setting: registry store key
 // kObracunKey, values "User" and "Password".
 #pragma once
@@ -34,7 +39,8 @@ inline constexpr const char* kObracunKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarsil
 // master, returning its id.
 std::string DokNovi(const std::string& klijent, const std::string& objekat, const didizev::Date& datum);
 
-// What a run ends with: the message and its kind (150 done, 152 failed).
+// What a run ends with: the message and its kind (150 done, 151 done with
+// receipts left for a later run, 152 failed).
 struct ObracunEnd {
   int kind = 150;
   std::string text;

@@ -98,36 +98,36 @@ std::string ServerHbaFile() {
   return file;
 }
 
-// The server's reading of its access file: every rule, or nothing when it
-// cannot read the file or finds a faulty line in it.
+// The server's reading of its access file, rule by rule in file order;
+// nothing when the program's connection may not ask.
 std::optional<std::vector<HbaServerRule>> ServerRules() {
   const char* sql =
-      "select coalesce(type, ''), coalesce(database::text, ''), coalesce(user_name::text, ''), "
-      "coalesce(address, ''), coalesce(netmask, ''), coalesce(auth_method, ''), error is not null "
-      "from pg_hba_file_rules;";
+      "select line_number, coalesce(type, ''), coalesce(database::text, ''), coalesce(user_name::text, ''), "
+      "coalesce(address, ''), coalesce(netmask, ''), coalesce(auth_method, ''), coalesce(options::text, ''), "
+      "coalesce(error, '') from pg_hba_file_rules order by line_number;";
   if (!sqlgate::oPg || !sqlgate::oPg->exec(sql, false)) return std::nullopt;
   const sqlgate::ResultRef rs = sqlgate::oPg->Result;
-  std::optional<std::vector<HbaServerRule>> rules(std::in_place);
+  std::vector<HbaServerRule> rules;
   for (int r = 0; rs && r < rs->rows(); ++r) {
-    if (rs->getValue(r, 6) == "t") rules.reset();
-    if (!rules) break;
-    rules->push_back({rs->getValue(r, 0), rs->getValue(r, 1), rs->getValue(r, 2), rs->getValue(r, 3),
-                      rs->getValue(r, 4), rs->getValue(r, 5)});
+    rules.push_back({std::stoi(rs->getValue(r, 0)), rs->getValue(r, 1), rs->getValue(r, 2), rs->getValue(r, 3),
+                     rs->getValue(r, 4), rs->getValue(r, 5), rs->getValue(r, 6), rs->getValue(r, 7),
+                     rs->getValue(r, 8)});
   }
   sqlgate::PGCLOSE(rs);
   return rules;
 }
 
 // Has the server reload its access rules; true when the file it reads is
-// `path`, it reads it without a fault, and lets in nobody beyond the rows.
-bool ServerTakes(const std::string& path, const HbaRows& rows) {
-  if (!sqlgate::oPg || !sqlgate::oPg->exec("select pg_reload_conf();", false)) return false;
+// `path` and its rules are those it had (`before`) but for the new lines
+// of the rewrite.
+bool ServerTakes(const std::string& path, const std::optional<std::vector<HbaServerRule>>& before,
+                 const HbaRewrite& rewrite) {
+  if (!before || !sqlgate::oPg || !sqlgate::oPg->exec("select pg_reload_conf();", false)) return false;
   std::error_code ec;
   const std::string own = ServerHbaFile();
   if (own.empty() || !fs::equivalent(own, path, ec)) return false;
-  const auto rules = ServerRules();
-  return rules && std::all_of(rules->begin(), rules->end(),
-                              [&rows](const HbaServerRule& rule) { return HbaRuleShown(rule, rows); });
+  const auto after = ServerRules();
+  return after && HbaRulesExplained(*before, *after, rewrite);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -144,9 +144,31 @@ std::string HbaFilePath() {
   return ServerHbaFile();
 }
 
+std::optional<std::string> ServerFileText(const std::string& path) {
+  // Not following a link and not waiting on a pipe: the file is looked at
+  // as what it is before a byte is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  struct stat st {}, dir {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::stat(folder.c_str(), &dir) == 0 && st.st_uid == dir.st_uid)
+    text.emplace();
+  char buf[65536];
+  while (text) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) text.reset();
+    if (n <= 0) break;
+    text->append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 bool ReplaceFile(const std::string& path, const std::string& content) {
   struct stat old {};
-  if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
   const fs::path target(path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const std::string temp = (folder / ("." + target.filename().string() + ".new")).string();
@@ -260,15 +282,27 @@ void TServer::OnFormLoad() {
     vistel::MYMSGBOX(this, 152, "Server baze mora biti odabran.");
     return;
   }
-  const std::string text = didizev::FILELOAD(Path);
-  loaded_ = ReadHbaRows(text);
-  ShowRows(loaded_);
-  const std::vector<std::string> hidden = HbaHiddenGrants(text);
-  if (!hidden.empty()) {
-    vistel::MYMSGBOX(this, 151,
-                     "Datoteka " + Path + " dozvoljava pristup koji ovaj prozor ne prikazuje:" + Joined(hidden) +
-                         ";Snimanje će ove redove isključiti.");
+  const std::optional<std::string> text = ServerFileText(Path);
+  if (!text) {
+    RefuseFile();
+    Path.clear();
+    return;
   }
+  loaded_ = ReadHbaRows(*text);
+  ShowRows(loaded_);
+  ReportHidden(*text);
+}
+
+void TServer::RefuseFile() {
+  vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije obična datoteka servera baze.");
+}
+
+void TServer::ReportHidden(const std::string& text) {
+  const std::vector<std::string> hidden = HbaHiddenGrants(text);
+  if (hidden.empty()) return;
+  vistel::MYMSGBOX(this, 151,
+                   "Datoteka " + Path + " dozvoljava pristup koji ovaj prozor ne prikazuje:" + Joined(hidden) +
+                       ";Snimanje ove redove ne menja.");
 }
 
 gui::ModalValue TServer::ShowModal(gui::Window* focus) {
@@ -278,22 +312,31 @@ gui::ModalValue TServer::ShowModal(gui::Window* focus) {
 
 void TServer::Primeni() {
   // The file is read again: someone may have changed it while the dialog
-  // stood open.
-  const std::string old = didizev::FILELOAD(Path);
-  const HbaRows rows = ReadRows();
-  const HbaRewrite r = RewriteHba(old, rows);
+  // stood open. Only the rows the user changed since it opened are written.
+  const std::optional<std::string> old = ServerFileText(Path);
+  if (!old) {
+    RefuseFile();
+    return;
+  }
+  const HbaRewrite r = RewriteHba(*old, loaded_, ReadRows());
   if (r.fault == HbaFault::BadAddress) {
     vistel::MYMSGBOX(this, 152, "Neispravna adresa.");
     return;
   }
-  if (r.fault == HbaFault::NoIpv4Block || !ReplaceFile(Path, r.text)) {
+  if (r.fault == HbaFault::NoIpv4Block) {
     vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");
     return;
   }
-  if (!ServerTakes(Path, rows)) {
+  ReportHidden(r.text);
+  const auto before = ServerRules();
+  if (!ReplaceFile(Path, r.text)) {
+    vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");
+    return;
+  }
+  if (!ServerTakes(Path, before, r)) {
     // The server keeps its old rules when it cannot load the new file, and
     // would not start with it: the old file goes back.
-    const bool restored = ReplaceFile(Path, old);
+    const bool restored = ReplaceFile(Path, *old);
     sqlgate::PGEXEC(nullptr, "select pg_reload_conf();", false);
     vistel::MYMSGBOX(this, 152,
                      "Server ne prihvata datoteku " + Path +

@@ -7,14 +7,18 @@
 // ShowModal, Destroy. The access file is the registry value "Path" of
 // "HKEY_LOCAL_MACHINE\SOFTWARE\QDX\Server" followed by "/data/pg_hba.conf"
 // when the user has set it; otherwise the file the running server names
-// (show hba_file). "Snimi i primeni" (Primeni) rewrites the file (see
-// RewriteHba) through a temporary file that keeps the old one's owner, group
-// and mode, has the server reload it over the program's connection and reads
-// the server's own view of it (pg_hba_file_rules): when the server does not
-// read that file, cannot read it, finds a faulty line or lets in more than
-// the ticked rows, the old file goes back, the server reloads again and the
-// user is told. A file that cannot be rewritten is reported and nothing is
-// reloaded.
+// (show hba_file). The dialog reads and writes it only when it is a regular
+// file owned by the owner of its folder (the server's user): a link or a
+// file of another user is refused with a message and the dialog does not
+// open. "Snimi i primeni" (Primeni) edits the lines of the rows the user
+// changed in place (see RewriteHba), warns again of grants no row shows,
+// writes the file through a temporary file that keeps the old one's owner,
+// group and mode, has the server reload it over the program's connection
+// and compares the server's own view of it (pg_hba_file_rules) with the one
+// before: when the server does not read that file, finds a line it cannot
+// take, or its rules differ in anything but the changed rows' lines, the
+// old file goes back, the server reloads again and the user is told. A file
+// that cannot be rewritten is reported and nothing is reloaded.
 #pragma once
 
 #include "brimvel/settings/hba_rules.h"
@@ -51,7 +55,7 @@ class TServer : public gui::Dialog {
   void Primeni();
   gui::ModalValue ShowModal(gui::Window* focus = nullptr);
 
-  // The access file; "" when none was found.
+  // The access file; "" when none was found or it was refused.
   std::string Path;
 
   std::unique_ptr<gui::Static> LblTip, LblAdresa, LblMaska;
@@ -80,6 +84,9 @@ class TServer : public gui::Dialog {
                        std::unique_ptr<vistel::TArListBox>& mask);
   void ShowRows(const HbaRows& rows);
   HbaRows ReadRows();
+  void RefuseFile();
+  // The warning of lines in `text` that let in clients no row shows.
+  void ReportHidden(const std::string& text);
   // The rows as the file holds them when the dialog opened.
   HbaRows loaded_;
 };
@@ -89,10 +96,16 @@ class TServer : public gui::Dialog {
 // is known.
 std::string HbaFilePath();
 
+// The text of the access file at `path`: nothing when it is not a regular
+// file (a link, a folder, a pipe...) or its owner is not the owner of its
+// folder; "" when it does not exist.
+std::optional<std::string> ServerFileText(const std::string& path);
+
 // Writes `content` to a temporary file beside `path` with the old file's
 // owner, group and mode, flushes it to disk, renames it over `path` and
-// flushes the folder; false when any step before the rename fails, and then
-// `path` is as it was.
+// flushes the folder; false when `path` is not a regular file (a link is
+// not followed) or any step before the rename fails, and then `path` is as
+// it was.
 bool ReplaceFile(const std::string& path, const std::string& content);
 
 // Opens the dialog over the desktop, owned by `owner`.

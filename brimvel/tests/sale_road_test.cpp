@@ -13,6 +13,7 @@
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/app/tmain.h"
+#include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata.h"
@@ -45,6 +46,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <signal.h>
 #include <spawn.h>
@@ -585,6 +587,77 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   EXPECT_EQ(Text("select string_agg(iznos||' '||stt_fp||' '||fp_ceka||' '||pl_got, ',') from kasa_dok "
                  "where vd='255';"),
             "660.00 true 0 660.00");
+}
+
+// The time of a device that may be lost: real while it answers; once it is
+// lost, a pause moves the clock on by the pause and 30 s more, so that a wait
+// for a silent device ends after a few looks at the port.
+class LostDeviceClock : public didizev::Clock {
+ public:
+  std::atomic<bool> lost{false};
+  TimePoint Now() override { return std::chrono::steady_clock::now() + jumped_.load(); }
+  void SleepFor(std::chrono::milliseconds d) override {
+    if (lost)
+      jumped_ = jumped_.load() + d + std::chrono::seconds(30);
+    else
+      std::this_thread::sleep_for(d);
+  }
+
+ private:
+  std::atomic<std::chrono::steady_clock::duration> jumped_{};
+};
+
+// The FP600 goes silent at payment, at the receipt's first command: the
+// waiter waits for that one command only, then one box tells the device's
+// silence, that the receipt was not issued and that the orders are kept in
+// it; the receipt is stored as not fiscal and the table is free.
+TEST_F(SaleRoad, ADeviceLostAtPaymentCostsOneWaitAndOneBox) {
+  constexpr int kPort = 18;
+  serial::testing::FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  testing::Fp600Device device;
+  device.clock = DeviceClockNow();
+  LostDeviceClock clock;
+  ScopedDriverClass lostFp600{"TFp600Lost", [&clock] { return std::make_unique<TFp600>(clock); }};
+  std::atomic<bool> paying{false};
+  std::atomic<std::size_t> lostFrom{0};
+  device.intercept = [&](const testing::Request& r) -> std::optional<serial::testing::Reply> {
+    if (!paying || r.cmd != 107) return std::nullopt;
+    device.lost = true;
+    clock.lost = true;
+    lostFrom = device.log.size() - 1;
+    return serial::testing::Reply{};
+  };
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+  configure = [] {
+    UseFp600(kPort);
+    SysPos().Set("Pos_Driver", "Fp600Lost");
+  };
+  bool entered = false, paid = false;
+  didizev::Clock::TimePoint::duration took{};
+  Walk([&](TReon& hall) {
+    entered = Order(hall, 3, Opening::NewOrderIcon, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
+    paying = true;
+    const auto start = clock.Now();
+    paid = Pay(hall, [](TNaplata& dlg) { Touch(dlg.BtnOk.get()); });
+    took = clock.Now() - start;
+  });
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(entered);
+  ASSERT_TRUE(paid);
+  ASSERT_TRUE(device.lost) << "the receipt never reached the device";
+  EXPECT_EQ(device.log.size() - lostFrom, 1u);  // nothing was sent after the silent command
+  EXPECT_GE(took, std::chrono::seconds(100));
+  EXPECT_LT(took, std::chrono::seconds(200));  // one command's wait, not two or three
+  const std::string receipt = Text("select dokid from kasa_dok where vd='255';");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "(31) Uredjaj se ne odaziva\r\n\r\n"
+                                 "Fiskalni račun nije izdat !;Račun je zapisan kao nefiskalni.\r\n\r\n"
+                                 "Porudžbine su sačuvane u računu " + receipt + ".");
+  EXPECT_EQ(Text("select iznos||' '||stt_fp||' '||fp_ceka from kasa_dok where vd='255';"), "180.00 false 0");
+  EXPECT_EQ(Text("select count(*) from kasa_dok where vd='258' and stt and lnk_dokid='" + receipt + "';"), "1");
+  EXPECT_TRUE(OpenOrders(3).empty());
 }
 
 // A fault of an FP600 from the order screen on: the customer display's lines

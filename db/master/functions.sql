@@ -48,13 +48,17 @@ begin
 end $$;
 
 -- Takes over the receipts received in replikacija (whole rows as the till
--- holds them): each replaces its earlier copy in kasa_dok and kasa_stav.
--- Returns the number taken over.
+-- holds them): each replaces its earlier copy in kasa_dok and kasa_stav, so a
+-- receipt the till sent again (settled by its fiscal device, its payment
+-- corrected) reads here as it now reads at the till, pending included. A copy
+-- replaced stays on the posting document that took it in. Returns the number
+-- taken over.
 create or replace function funkcije.repl_recv(tabela text) returns integer
 language plpgsql as $$
 declare
   r record;
   n integer := 0;
+  bio_nalog bigint;
 begin
   perform funkcije.poziv_zapisi('repl_recv', tabela);
   if tabela is distinct from 'replikacija' then
@@ -62,12 +66,14 @@ begin
   end if;
   for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
     delete from public.kasa_stav where kid = r.kid and dokid = r.dokid;
-    delete from public.kasa_dok where kid = r.kid and dokid = r.dokid;
+    delete from public.kasa_dok where kid = r.kid and dokid = r.dokid returning nalog into bio_nalog;
+    -- A till older than the pending state sends receipts without it: settled.
     insert into public.kasa_dok (kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto,
                                  datum, iznos, pl_got, pl_cek, pl_kre, pl_ost, stt, stt_fp,
-                                 stt_pers, lnk_dokid, partner, isecak)
+                                 fp_ceka, stt_pers, lnk_dokid, partner, isecak, nalog)
     select kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto, datum, iznos, pl_got,
-           pl_cek, pl_kre, pl_ost, stt, stt_fp, stt_pers, lnk_dokid, partner, isecak
+           pl_cek, pl_kre, pl_ost, stt, stt_fp, coalesce(fp_ceka, 0), stt_pers, lnk_dokid, partner,
+           isecak, bio_nalog
       from jsonb_populate_record(null::public.kasa_dok, r.dokument);
     insert into public.kasa_stav (kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa,
                                   kol, cena, iznos, stt_rob, pop_cena)

@@ -6,11 +6,11 @@ insert into root.godina (sifra) values ('2091');
 select is(
   (select array_agg(table_name::text order by table_name) from information_schema.tables
     where table_schema = 'posl2091'),
-  array['fp_report', 'kasa_dok', 'kasa_report', 'kasa_stav'],
+  array['fp_report', 'fp_report_racuni', 'kasa_dok', 'kasa_report', 'kasa_stav'],
   'a new year row makes its schema with the year''s tables');
 select is(
   (select count(*)::int from information_schema.triggers where event_object_schema = 'posl2091'),
-  3, 'the year''s tables get their triggers');
+  4, 'the year''s tables get their triggers');
 select lives_ok($$select funkcije.posl_napravi('2091')$$, 'making an existing year again changes nothing');
 select throws_ok($$insert into root.godina (sifra) values ('20;1')$$, '23514', null,
   'a year that is not four digits is refused');

@@ -1,6 +1,6 @@
 -- Line numbers, the counters of the hall's tables and the queue of receipts.
 begin;
-select plan(12);
+select plan(13);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -67,6 +67,34 @@ select results_eq(
   'a receipt joins the queue for the master, unsent');
 select is((select sema::text from replikacija where kid = '9T2'), 'posl' || to_char(now(), 'YYYY'),
   'the queue names the year schema that holds the receipt');
+
+-- A sent receipt that changes waits to be sent again; an unchanged row, an
+-- order or a daily report does not join the queue.
+update replikacija set repl_stt = true, repl_stamp = now() where kid = '9T2';
+create temporary table izmene (opis text, izmena text);
+insert into izmene values
+  ('nothing changed', $$update kasa_dok set iznos = iznos where kid = '9T2' and vd = '255'$$),
+  ('an order changed', $$update kasa_dok set iznos = 7 where kid = '9T2' and vd = '258'$$),
+  ('a daily report changed', $$update kasa_dok set iznos = 7 where kid = '9T2' and vd = '250'$$),
+  ('the device settled it', $$update kasa_dok set stt_fp = true, fp_ceka = 0 where kid = '9T2' and vd = '255'$$),
+  ('nothing changed again', $$update kasa_dok set stt_fp = true where kid = '9T2' and vd = '255'$$),
+  ('its payment was corrected', $$update kasa_dok set pl_got = 30, pl_kre = 20 where kid = '9T2' and vd = '255'$$);
+create temporary table cekaju (opis text, ceka boolean);
+do $$
+declare
+  i record;
+begin
+  for i in select * from izmene loop
+    update replikacija set repl_stt = true where kid = '9T2';
+    execute i.izmena;
+    insert into cekaju
+    select i.opis, not repl_stt from replikacija where kid = '9T2';
+  end loop;
+end $$;
+select results_eq($$select opis, ceka from cekaju$$,
+  $$values ('nothing changed', false), ('an order changed', false), ('a daily report changed', false),
+           ('the device settled it', true), ('nothing changed again', false), ('its payment was corrected', true)$$,
+  'a receipt whose state or payment changes is sent again, nothing else is');
 
 select * from finish();
 rollback;

@@ -47,6 +47,21 @@ TEST(ReportTemplate, ReadsPageDatasetsBandsAndReferences) {
   EXPECT_EQ(std::get<Expr>(item.segments[7]).kind, Expr::Kind::Page);
 }
 
+// What a parameter dialog offers: every name the template reads, once, and no
+// name that only looks like one (a cast, quoted text, a comment).
+TEST(ReportTemplate, NamesTheParametersItReads) {
+  auto r = ParseTemplate(R"({
+    "datasets": {
+      "a": {"sql": "select x::text, ':NIJE' from s where d = :DATUM and o = :OBJEKAT -- :KOMENTAR\n and k = :DATUM"},
+      "b": {"sql": "select 1 from \"posl\" where y = :GODINA"}},
+    "bands": {
+      "pageHeader": {"height": 5, "items": [{"x": 0, "y": 0, "width": 40, "height": 5, "text": "{:NASLOV} {:DATUM}"}]},
+      "detail": {"dataset": "a", "height": 5, "items": [
+        {"x": 0, "y": 0, "width": 4, "height": 4, "image": ":LOGO"}]}}})");
+  ASSERT_TRUE(r.tmpl) << r.error;
+  EXPECT_EQ(ParamNames(*r.tmpl), (std::vector<std::string>{"DATUM", "OBJEKAT", "GODINA", "NASLOV", "LOGO"}));
+}
+
 // Each bad template names where it went wrong.
 TEST(ReportTemplate, BadTemplatesSayWhere) {
   const std::string detail = R"("datasets": {"s": {"sql": "select 1"}}, "bands": {"detail": {"dataset": "s", "height": 5, "items": [)";

@@ -4,16 +4,20 @@
 // two libraries, a folder in a program's place) and what the user is told.
 #include "server.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/app.h"
 #include "platform/gui/tests/qtapp.h"
 #include "update/loadfromurl.h"
 #include "update/tupdate.h"
 #include "update/updatecheck.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace update {
 namespace {
@@ -72,14 +76,18 @@ class Hostile : public ::testing::Test {
     return {nil, error, std::chrono::steady_clock::now() - start};
   }
 
-  // The dialog's download of the listed files: true when installing is offered.
-  bool Download() {
+  // The dialog's download of the listed files: true when installing is
+  // offered; `told` gets the texts of the boxes it showed.
+  bool Download(const std::string& list = kList, std::vector<std::string>* told = nullptr) {
+    gui::ScriptedAnswerer answers;
     TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
+    d.Lista = *ReadFileList(list);
     d.Create();
     d.Preuzmi();
     const bool offered = d.BtnInstal->IsEnabled();
     d.Destroy();
+    for (const auto& box : answers.boxes)
+      if (told) told->push_back(box.text);
     return offered;
   }
 
@@ -125,7 +133,7 @@ TEST_F(Hostile, EveryRequestHasADeadline) {
 
   ctx.limits.listDeadline = 700ms;
   EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju nije odgovorio na vreme."}));
-  ctx.limits.fileDeadline = 700ms;
+  ctx.limits.updateDeadline = 700ms;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Download());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -210,6 +218,118 @@ TEST_F(Hostile, TheMissingUpdateFolderIsMadeAndProgramsGoWhereTheyLive) {
   EXPECT_EQ(Read(dir / "libold.so"), "stray");
   EXPECT_EQ(Read(dir / "keydeck"), "prog");
   d.Destroy();
+}
+
+TEST_F(Hostile, AListThatCannotBeFetchedWholeIsRefusedBeforeAnything) {
+  const struct {
+    std::string list, told;
+  } cases[] = {
+      {"{{\"keydeck\",1610612736,\"2030-01-01\",\"08:00:00\"}}",
+       "Server za nadogradnju navodi fajl keydeck veći od dozvoljenih 64 MB."},
+      {"{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"},{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},"
+       "{\"keydeck\",4,\"2030-01-02\",\"08:00:00\"}}",
+       "Server za nadogradnju navodi fajl keydeck više puta."},
+      {"{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"LIBOLD.so\",3,\"2030-01-01\",\"12:30:00\"}}",
+       "Server za nadogradnju navodi fajl LIBOLD.so više puta."},
+  };
+  for (const auto& c : cases) {
+    tls.SetList(c.list);
+    EXPECT_EQ(Check(), (std::vector<std::string>{c.told})) << c.list;
+    std::vector<std::string> told;
+    EXPECT_FALSE(Download(c.list, &told)) << c.list;
+    EXPECT_EQ(told, (std::vector<std::string>{c.told})) << c.list;
+  }
+  EXPECT_EQ(tls.Log().find("DownLoad.php"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(dir / "Update"));
+}
+
+TEST_F(Hostile, ATrickleEndsByTheWholeDownloadsDeadline) {
+  // Listed big enough that a deadline growing with the size would wait on.
+  tls.SetFile("keydeck", std::string(1000000, 'p'));
+  tls.Misbehave("slow");  // 2 bytes a second
+  ctx.limits.updateDeadline = 1500ms;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download("{{\"keydeck\",1000000,\"2030-01-01\",\"08:00:00\"}}", &told));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(told, (std::vector<std::string>{"Preuzimanje fajla keydeck nije uspelo.\r\n"
+                                            "Server za nadogradnju nije odgovorio na vreme."}));
+  EXPECT_TRUE(fs::is_empty(dir / "Update"));
+  EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+}
+
+// While the files come the dialog is served: a tap on "Prekini", or the close
+// request, ends the download at once and leaves nothing behind.
+TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
+  tls.Misbehave("slow");
+  for (const bool close : {false, true}) {
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Show();
+    bool prekiniShown = false;
+    double bar = -1;
+    gui::Timer tap(10, [&] {  // once the first bytes have come
+      if (bar > 0 || d.PBar->EditBuffer() <= 0) return;
+      prekiniShown = d.BtnPrekini->IsVisible() && !d.BtnPreuzmi->IsVisible();
+      bar = d.PBar->EditBuffer();
+      if (close) d.Close();
+      else QTest::mouseClick(d.BtnPrekini->Widget(), Qt::LeftButton);
+    });
+    tap.Start();
+    gui::ScriptedAnswerer answers;
+    const auto start = std::chrono::steady_clock::now();
+    d.Preuzmi();
+    tap.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << close;  // the whole list takes 3.5 s
+    EXPECT_TRUE(prekiniShown) << close;
+    EXPECT_GT(bar, 0) << close;  // moved before the list was done
+    EXPECT_LT(bar, d.PBar->GetMax()) << close;
+    EXPECT_TRUE(answers.boxes.empty()) << close;
+    EXPECT_FALSE(d.BtnInstal->IsEnabled()) << close;
+    if (!close) {
+      EXPECT_EQ(d.Inf->CaptionText(), "Preuzimanje je prekinuto.");
+      EXPECT_TRUE(d.BtnPreuzmi->IsVisible());
+      EXPECT_FALSE(d.BtnPrekini->IsVisible());
+    }
+    // Nothing half-fetched stays (a file that came whole before the tap may).
+    for (const auto& item : fs::directory_iterator(dir / "Update"))
+      EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
+    d.Destroy();
+  }
+}
+
+// Names that extend a listed name ("liba.so" and "liba.so.old") are files
+// like any other: the install puts both in place, and a failed one leaves
+// both old ones.
+TEST_F(Hostile, NamesExtendingAListedNameInstallWholeOrNotAtAll) {
+  const std::string list =
+      "{{\"liba.so\",5,\"2030-01-01\",\"12:30:00\"},{\"liba.so.old\",5,\"2030-01-01\",\"12:30:00\"},"
+      "{\"liba.so.new\",5,\"2030-01-01\",\"12:30:00\"}}";
+  const std::map<std::string, std::string> fresh = {
+      {"liba.so", "new-a"}, {"liba.so.old", "new-o"}, {"liba.so.new", "new-n"}};
+  for (const bool fails : {false, true}) {
+    for (const auto& [name, bytes] : fresh) {
+      std::ofstream(dir / name) << "old";
+      tls.SetFile(name, bytes);
+    }
+    ASSERT_TRUE(Download(list)) << fails;
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(list);
+    d.Create();
+    d.Instaliraj();
+    d.Destroy();
+    if (fails) fs::remove(dir / "Update" / "liba.so.new");  // gone before the install ran
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, fails ? "Nadogradnja programa nije uspela." : "Nadogradnja programa završena");
+    for (const auto& [name, bytes] : fresh) EXPECT_EQ(Read(dir / name), fails ? "old" : bytes) << name;
+    for (const auto& item : fs::directory_iterator(dir))
+      EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
+    fs::remove_all(dir / "Update");
+    fs::create_directories(dir / "Update");
+  }
 }
 
 // A failed install leaves the old set whole and nothing staged behind.

@@ -82,6 +82,40 @@ TEST_F(Http, ProgressOnlyWithALengthAndFalseStops) {
   EXPECT_TRUE(calls.empty());
 }
 
+// A body that goes to a sink is not kept, and is held to the size limit all
+// the same.
+TEST_F(Http, ABodyToASinkIsNotKeptAndStillLimited) {
+  struct Case {
+    std::string path;
+    long maxBytes;
+    bool sinkTakes;
+    LoadError error;
+  };
+  const Case cases[] = {
+      {"/big", 200000, true, LoadError::None},
+      {"/endless", 100000, true, LoadError::TooLarge},
+      {"/big", 200000, false, LoadError::Failed},
+  };
+  for (const Case& c : cases) {
+    long sunk = 0;
+    LoadError error = LoadError::None;
+    LoadRequest rq = Request(server.Base() + c.path);
+    rq.maxBytes = c.maxBytes;
+    rq.aError = &error;
+    rq.bBody = [&](std::string_view piece) {
+      sunk += static_cast<long>(piece.size());
+      return c.sinkTakes;
+    };
+    const LoadResult r = LOADFROMURL(rq);
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_EQ(BodyOf(r), "") << c.path;
+    if (c.error == LoadError::None) {
+      EXPECT_EQ(sunk, 200000);
+    }
+    EXPECT_LE(sunk, c.maxBytes) << c.path;
+  }
+}
+
 TEST_F(Http, NothingWhenNoRequestCanBeSent) {
   // A port nobody listens on: bind one and close it again.
   const int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -66,7 +66,8 @@ TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
   EXPECT_FALSE(d.BtnInstal->IsEnabled());
   d.Preuzmi();
   EXPECT_EQ(d.Inf->CaptionText(), "Fajl:keydeck Veličina:4");
-  EXPECT_EQ(d.PBar->EditBuffer(), 2);
+  EXPECT_GT(d.PBar->GetMax(), 0);
+  EXPECT_EQ(d.PBar->EditBuffer(), d.PBar->GetMax());  // full once all came
   EXPECT_FALSE(d.BtnPreuzmi->IsEnabled());
   EXPECT_TRUE(d.BtnInstal->IsEnabled());
   EXPECT_EQ(Read(dir / "Update" / "libold.so"), "new");
@@ -81,6 +82,7 @@ TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
 
 TEST_F(UpdateFlow, AFailedDownloadInstallsNothing) {
   server.SetFile("libold.so", "short");  // not the listed size
+  gui::ScriptedAnswerer answers;
   TUpdate d(ctx);
   d.Lista = *ReadFileList("{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"},{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},"
                           "{\"missing.so\",3,\"2030-01-01\",\"12:30:00\"}}");
@@ -88,8 +90,12 @@ TEST_F(UpdateFlow, AFailedDownloadInstallsNothing) {
   d.Preuzmi();
   EXPECT_FALSE(d.BtnInstal->IsEnabled());
   EXPECT_EQ(d.Inf->CaptionText(), "Preuzimanje nije uspelo: libold.so");
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Preuzimanje fajla libold.so nije uspelo.\r\n"
+                                   "Odgovor servera za nadogradnju je prevelik.");
   EXPECT_FALSE(fs::exists(dir / "Update" / "libold.so"));
-  EXPECT_FALSE(fs::exists(dir / "Update" / "libold.so.part"));
+  EXPECT_FALSE(fs::exists(dir / "Update" / ".part-libold.so"));
+  EXPECT_FALSE(fs::exists(dir / "Update" / "missing.so"));
   EXPECT_FALSE(RUNUPDATESCRIPT(dir.string()));
   EXPECT_EQ(Read(dir / "libold.so"), "old");
 }

@@ -106,6 +106,25 @@ TEST(UpdateList, NewFilesByTimeKeyAndName) {
   EXPECT_TRUE(NewFiles({{"libA.so", 1, {}, "23:59:59"}}, local).empty());  // no date never beats a real one
 }
 
+TEST(UpdateList, FaultsThatRefuseAList) {
+  UpdateLimits limits;
+  limits.fileBytes = 1000;
+  const didizev::Date day = D(2030, 1, 1);
+  const struct {
+    std::vector<UpdateEntry> list;
+    std::string fault;
+  } cases[] = {
+      {{{"a.so", 1000, day, "10:00:00"}, {"b", 0, day, "10:00:00"}}, ""},  // the limit itself is allowed
+      {{{"a.so", 1001, day, "10:00:00"}}, "Server za nadogradnju navodi fajl a.so veći od dozvoljenih 1000 bajtova."},
+      {{{"a.so", -1, day, "10:00:00"}}, "Odgovor servera za nadogradnju nije ispravan."},
+      {{{"a.so", 1, day, "10:00:00"}, {"a.so.old", 1, day, "10:00:00"}}, ""},
+      {{{"a.so", 1, day, "10:00:00"}, {"A.SO", 1, day, "11:00:00"}}, "Server za nadogradnju navodi fajl A.SO više puta."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListFault(c.list, limits), c.fault) << c.list.front().name;
+  EXPECT_EQ(ListFault({{"a", UpdateLimits().fileBytes + 1, day, "10:00:00"}}, UpdateLimits()),
+            "Server za nadogradnju navodi fajl a veći od dozvoljenih 64 MB.");
+}
+
 TEST(UpdateScript, DateTextOnTheTwelveHourClock) {
   const std::pair<const char*, const char*> cases[] = {{"13:45:10", "2019/04/30 01:45:10 PM"},
                                                        {"12:05:00", "2019/04/30 12:05:00 PM"},

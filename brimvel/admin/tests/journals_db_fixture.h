@@ -31,6 +31,12 @@ class JournalsDbTest : public ReceiptsDbTest {
                                         ", " + (fiscal ? "true" : "false") + ", " + amounts + ");"));
     return Text("select dokid from kasa_dok where kid='R29' and broj='" + broj + "' and objekat='" + objekat + "';");
   }
+  // A receipt meant to be fiscal that still waits for the device at `step`
+  // (fiscal flag false, as the receipt road stores it).
+  void MakePending(const std::string& dokId, int step) {
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set stt_fp=false, fp_ceka=" + std::to_string(step) +
+                                        " where kid='R29' and dokid='" + dokId + "';"));
+  }
   // Today at a time of day.
   static std::string Today(const std::string& time) { return "current_date + time '" + time + "'"; }
 };

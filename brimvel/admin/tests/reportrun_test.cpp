@@ -1,12 +1,15 @@
 // The report runner: the parameters and connection text it hands the engine,
 // every stored template printed to PDF against the demo restaurant and read
 // back, the preview it shows, and what the user is told when a run fails.
+#include "brimvel/admin/reportparams.h"
 #include "brimvel/admin/reportrun.h"
 #include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/statements.h"
 
@@ -190,6 +193,19 @@ TEST_F(ReportDemo, ReprintKeepsTheRateItsLinesWereSoldAt) {
   EXPECT_EQ(Missing(text, {"Osnovica: 1,191.67", "PDV: 238.33", "UKUPNO: 1,430.00"}), Strings{}) << text;
 }
 
+// A settings row an older version stored padded to the columns' widths
+// prints as if it had been saved anew.
+TEST_F(ReportDemo, PaddedSettingsPrintWithoutTheirPadding) {
+  ASSERT_TRUE(conn->exec("begin; update postavka set kli_naziv = rpad(kli_naziv, 40), kli_adresa = "
+                         "rpad(kli_adresa, 40), kli_mesto = rpad(kli_mesto, 40), kli_pib = rpad(kli_pib, 20), "
+                         "kli_mb = rpad(kli_mb, 10);"));
+  const std::string text = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
+  conn->exec("rollback;");
+  EXPECT_EQ(Missing(text, {"Ugostiteljstvo Lipa d.o.o.", "Cara Dušana 12, Novi Sad", "PIB 100000001 MB 20000001"}),
+            Strings{})
+      << text;
+}
+
 // Without a typed buyer, or on a list without partners, no buyer block.
 TEST_F(ReportDemo, NoBuyerNoBuyerBlock) {
   const std::string typed = Render("RACUN", "S",
@@ -245,6 +261,19 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
                            "Broj stavki: 3", "PDV: 655.91", "UKUPNO: 4,190.00"}),
             Strings{})
       << list;
+}
+
+// A reprint of a receipt that still waits for the fiscal device says so.
+TEST_F(ReportDemo, AReprintOfAPendingReceiptSaysItWaitsForTheFiscalDevice) {
+  ASSERT_TRUE(conn->exec("begin; update kasa_dok set fp_ceka = 3 where kid = '001' and dokid = '001255000003';"));
+  const std::string own = Render("RACUN", "K", {{"DOKID", Value("001255000003")}});
+  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
+  const std::string settled = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
+  conn->exec("rollback;");
+  // (The PDF's text has "fi" as one ligature.)
+  EXPECT_HAS(own, "RAČUN 001-255-000003 (čeka potvrdu");
+  EXPECT_HAS(list, "ZBIRNI RAČUN (čeka potvrdu");
+  EXPECT_FALSE(Has(settled, "čeka")) << settled;
 }
 
 // Each kind of payment under its own heading; the columns add up to the total.
@@ -431,6 +460,47 @@ TEST_F(ReportRunnerTest, CallersConnectionReadsThatDatabase) {
   EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text;
   EXPECT_EQ(seen.title, "Stanje na dan");
   EXPECT_EQ(seen.pages, 1);
+}
+
+// ---- The parameter dialog a caller may ask for ------------------------------
+
+TEST(ReportParamRows, TheRunsValuesOnceThenTheTemplatesOwnNames) {
+  const report::Params params{{"KLIJENT", "001"}, {"DATUM", "2026-12-01"}, {"OBJEKAT", std::nullopt},
+                              {"DATUM", "2026-12-02"}};
+  const auto rows = ReportParamRows({"OBJEKAT", "DATUM", "GODINA"}, params);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].name, "DATUM");
+  EXPECT_EQ(rows[1].value, report::Cell("2026-12-02"));  // the value the run binds
+  EXPECT_EQ(rows[3].name, "GODINA");
+  EXPECT_EQ(rows[3].value, std::nullopt);
+
+  const report::Params edited = EditedReportParams(rows, {"001", "2026-11-30", "", "2026"});
+  EXPECT_EQ(edited, (report::Params{{"KLIJENT", "001"}, {"DATUM", "2026-11-30"}, {"OBJEKAT", std::nullopt},
+                                    {"GODINA", "2026"}}));
+  EXPECT_EQ(EditedReportParams(rows, {"001", "2026-12-02", "7", ""})[2].second, report::Cell("7"));
+}
+
+TEST_F(ReportRunnerTest, TheParameterDialogComesFirstWhenAskedAndIsLeftByTouch) {
+  for (const bool ok : {false, true}) {
+    std::vector<std::string> names;
+    bool closeBoxClear = true;
+    test::ShowWatcher watcher("TReportParams", [&](gui::Window& window) {
+      auto& dlg = static_cast<TReportParams&>(window);
+      for (const auto& label : dlg.Labels) names.push_back(label->CaptionText());
+      if (QWidget* box = dlg.CloseBox())
+        for (QWidget* control : {dlg.BtnOk->Widget(), dlg.BtnCancel->Widget(), dlg.Fields.front()->Widget()})
+          closeBoxClear &= !QRect(control->mapTo(dlg.Widget(), QPoint()), control->size())
+                                .intersects(QRect(box->mapTo(dlg.Widget(), QPoint()), box->size()));
+      test::Later([&dlg, ok] { gui::test::Finger().Tap(ok ? *dlg.BtnOk : *dlg.BtnCancel); });
+    });
+    PreviewCloser seen;
+    gui::ScriptedAnswerer answers;
+    VIEWREPORT("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}}, {}, true);
+    EXPECT_EQ(names, (std::vector<std::string>{"KLIJENT", "POSLSHEMA", "KORISNIK", "DATUM"}));
+    EXPECT_TRUE(closeBoxClear);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(seen.title, ok ? "Prodaja na dan" : "");  // "Odustani" runs nothing
+  }
 }
 
 }  // namespace

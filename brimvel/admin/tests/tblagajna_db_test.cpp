@@ -7,6 +7,8 @@
 
 #include <QTableView>
 
+#include <algorithm>
+
 namespace brimvel::testing {
 namespace {
 
@@ -67,6 +69,28 @@ TEST_F(BlagajnaTest, OpensOnTheUsersFiscalReceiptsOfTodayWithCashAsTheRest) {
   dlg->Key(gui::Key::Alt('F'));
   EXPECT_EQ(dlg->Title, "Stanje blagajne");
   EXPECT_EQ(Footer()[0], "3");
+}
+
+// A pending receipt is a row of its own: under the fiscal filter and among
+// all receipts, never among those that are not fiscal.
+TEST_F(BlagajnaTest, APendingReceiptCountsAsPendingNeverAsNonFiscal) {
+  Doc("000001", "S", "0291", Today("08:00:00"), true, "100, 100, 0, 0, 0");
+  MakePending(Doc("000002", "S", "0291", Today("09:00:00"), false, "40, 0, 0, 40, 0"), 3);
+  Doc("000003", "S", "0291", Today("10:00:00"), false, "7, 7, 0, 0, 0");
+  Open();
+  const auto rows = [this] {
+    std::vector<std::string> r;
+    const QTableView* v = dlg->Brw->View();
+    for (int n = 0; n < v->model()->rowCount(); ++n) r.push_back(Cell(v, n, 2) + " " + Cell(v, n, 4));
+    std::sort(r.begin(), r.end());  // the rows of one kind come in no set order
+    return r;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Da 100.00", "Čeka 40.00"}));
+  EXPECT_EQ(Footer()[4], "40.00");  // cards
+  dlg->Key(gui::Key::Alt('N'));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Ne 7.00"}));
+  dlg->Key(gui::Key::Alt('S'));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Da 100.00", "Ne 7.00", "Čeka 40.00"}));
 }
 
 TEST_F(BlagajnaTest, TheAdministratorOpensOnEveryCashiersReceipts) {

@@ -6,6 +6,10 @@
 #include "brimvel/admin/tracuni.h"
 #include "brimvel/admin/tests/journals_db_fixture.h"
 #include "brimvel/admin/viewreport.h"
+#include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/naplata.h"
+#include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/tests/fixtures/instant_clock.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
 
 #include <QTableView>
@@ -208,6 +212,128 @@ TEST_F(RacuniTest, ReprintByTypeWithTheBuyerDialogForCashReceipts) {
   for (const auto& [name, value] : reports.calls[2].params) params.push_back(name + "=" + value.Text());
   EXPECT_EQ(params, (std::vector<std::string>{"DOKID=" + s, "PIB=929123", "NAZIV=R29 ALFA D'OO", "VLASNIK=Pera",
                                               "ADRESA=Ulica 1", "MESTO=Novi Sad", "ISECAK=123"}));
+}
+
+// A receipt that waits for the fiscal device is listed under the fiscal
+// filter (the one the review opens on) and reads as pending; it is not among
+// the receipts that are not fiscal.
+TEST_F(RacuniTest, APendingReceiptReadsAsPendingNeverAsNonFiscal) {
+  Doc("000001", "S", "0291", Today("08:00:00"));
+  MakePending(Doc("000002", "S", "0291", Today("09:00:00"), false), 2);
+  Doc("000003", "S", "0291", Today("10:00:00"), false);
+  Open();
+  const auto states = [this] {
+    std::vector<std::string> r;
+    const QTableView* v = dlg->BrwDok->View();
+    for (int n = 0; n < v->model()->rowCount(); ++n) r.push_back(Cell(v, n, 2) + " " + Cell(v, n, 1));
+    return r;
+  };
+  EXPECT_EQ(states(), (std::vector<std::string>{"000002 Čeka", "000001 Da"}));
+  dlg->Key(gui::Key::Alt('N'));
+  EXPECT_EQ(states(), (std::vector<std::string>{"000003 Ne"}));
+  dlg->Key(gui::Key::Alt('S'));
+  EXPECT_EQ(states(), (std::vector<std::string>{"000003 Ne", "000002 Čeka", "000001 Da"}));
+}
+
+// Settling a pending receipt by hand: only the administrator, after the
+// review has shown how far the receipt went and the payment sent with it.
+class HandSettleTest : public RacuniTest {
+ protected:
+  void SetUp() override {
+    RacuniTest::SetUp();
+    dokId = Doc("000001", "S", "0291", Today("08:00:00"), false, "100, 60, 0, 40, 0");
+    MakePending(dokId, 3);
+  }
+  // stt_fp, fp_ceka and the cash and card payment of the receipt.
+  std::string Stored() {
+    return Text("select stt_fp::text||' '||fp_ceka||' '||pl_got||' '||pl_kre from kasa_dok where kid='R29' and "
+                "dokid='" + dokId + "';");
+  }
+  std::string dokId;
+};
+
+TEST_F(HandSettleTest, OnlyTheAdministratorSettlesAndTheVerdictIsStoredAsTheDeviceWouldHave) {
+  struct Case {
+    const char* name;
+    const char* user;
+    int answer;        // 1 "Odustani", 2 "Nije fiskalni", 3 "Fiskalni"
+    bool confirmPay;   // the payment dialog confirmed, cash as the device shows it
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a cashier is refused", "0291", 2, false, "false 3 60.00 40.00"},
+      {"the administrator gives up", "000000", 1, false, "false 3 60.00 40.00"},
+      {"not fiscal", "000000", 2, false, "false 0 60.00 40.00"},
+      {"fiscal, payment not confirmed", "000000", 3, false, "false 3 60.00 40.00"},
+      {"fiscal with the device's payment", "000000", 3, true, "true 0 100.00 0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "savepoint hand;"));
+    SysUsr().Set("Sifra", c.user);
+    answers.boxes.clear();
+    answers.answers = {c.answer};
+    Open();
+    dlg->Key(gui::Key::Alt('S'));  // every state, so the settled receipt stays in view
+    int payments = 0;
+    dlg->RunPayment = [&](TNaplata& pay) {
+      ++payments;
+      EXPECT_EQ(pay.Title, kHandSettlePaymentTitle);
+      if (!c.confirmPay) return 2L;
+      pay.EdtGot->SetData(D("100"));
+      pay.EdtKre->SetData(D("0"));
+      pay.Kraj();
+      return std::get<long>(pay.ModalResult());
+    };
+    dlg->Razresi();
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_EQ(payments, c.answer == 3 ? 1 : 0);
+    ASSERT_FALSE(answers.boxes.empty());
+    if (std::string(c.user) != "000000") {
+      EXPECT_EQ(Shown(), (std::vector<std::string>{kHandSettleAdminOnly}));
+    } else {
+      EXPECT_NE(answers.boxes[0].text.find("Poslednji korak: poslato plaćanje i zaključenje"), std::string::npos);
+      EXPECT_NE(answers.boxes[0].text.find("gotovina 60.00, ček 0.00, kartica 40.00"), std::string::npos);
+      EXPECT_EQ(Cell(dlg->BrwDok->View(), 0, 1), c.stored[0] == 't' ? "Da" : c.stored[6] == '0' ? "Ne" : "Čeka");
+    }
+    dlg->Destroy();
+    dlg.reset();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback to savepoint hand;"));
+  }
+}
+
+// A device that lost track of the receipt answers nothing until it is
+// looked at again.
+class QuietDevice : public TFpTest {
+ public:
+  using TFpTest::TFpTest;
+  bool AnswersReceiptState() const override { return true; }
+  std::optional<FpOpenReceipt> ReceiptState() override {
+    return answers ? std::optional<FpOpenReceipt>(FpOpenReceipt{}) : std::nullopt;
+  }
+  bool answers = false;
+};
+
+TEST_F(HandSettleTest, TheDeviceCheckTellsWhereToSettleAndLetsTheNextSaleThroughAfterwards) {
+  test::InstantClock clock;
+  QuietDevice device(clock);
+  device.Create();
+  EXPECT_FALSE(SettlePending(device, nullptr));
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("\"Pregled računa\""), std::string::npos);
+
+  device.answers = true;  // the administrator has the device answering again
+  SysUsr().Set("Sifra", "000000");
+  answers.answers = {2};
+  Open();
+  dlg->Razresi();
+  EXPECT_EQ(Stored(), "false 0 60.00 40.00");
+  answers.boxes.clear();
+  EXPECT_TRUE(SettlePending(device, nullptr));
+  EXPECT_TRUE(Shown().empty());
+  // Settled once: a second verdict finds nothing pending.
+  EXPECT_FALSE(SettleByHand(dokId, std::nullopt));
+  device.Destroy();
 }
 
 TEST_F(RacuniTest, BuyerSearchByTaxNumberAndApostropheAndEntryMode) {

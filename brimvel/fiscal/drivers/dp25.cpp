@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/dp25.h"
 
+#include "brimvel/fiscal/kasainit.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -45,6 +46,13 @@ std::string Dp25SaleLineData(const Decimal& plu, const Decimal& kol) {
 
 TFpDp25::TFpDp25(didizev::Clock& clock) : TFp600(clock, Dp25Model(), kDp25Daily, kTestPlu) {}
 
+FpClock TFpDp25::Vreme(const didizev::Date& date, const std::string& time) { return {date, time}; }
+
+FpClock TFpDp25::GetClk() {
+  const PcNow now = PcClockNow();
+  return {now.date, now.time};
+}
+
 bool TFpDp25::Tekst(const std::vector<std::string>&) { return false; }
 
 bool TFpDp25::DstSet(const std::string&) { return false; }
@@ -78,6 +86,12 @@ bool TFpDp25::TrsHdr(gui::Window*) { return Message("48", OperatorData("Pos_Dp25
 bool TFpDp25::TrsLine(const Decimal& plu, const Decimal& kol) {
   if (plu.IsZero() || kol.IsZero()) return false;
   return Message("52", Dp25SaleLineData(plu, kol));
+}
+
+Decimal TFpDp25::TrsSub() {
+  Message("51", "1");
+  if (nError == framed::kNoReply || nError == framed::kRefused) return Decimal();
+  return Hundredths(NumberAt(Extract(std::vector<std::string>(10, "N")), 0));
 }
 
 std::string TFpDp25::DepositData(const Decimal& amount) const {

@@ -21,9 +21,9 @@
 //    in and out carries "-" only for an amount out; the cross-section report
 //    is "69" "1", the daily one "65" "4" for the payments and "69" "0";
 //  - no paper feed, drawer, summer/winter switch or non-fiscal text: those
-//    send nothing and report false.
-// The device clock is read with "62", as on the FP600, so the device-date
-// check before a sale compares the device's own date.
+//    send nothing and report false;
+//  - the device's clock is never read: its clock is the PC's, so Vreme gives
+//    back the date and time it is handed and the daily report takes the PC's.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fp600.h"
@@ -37,6 +37,7 @@ class TFpDp25 : public TFp600 {
  public:
   explicit TFpDp25(didizev::Clock& clock = didizev::SystemClock());
 
+  FpClock Vreme(const didizev::Date& date, const std::string& time) override;
   bool Tekst(const std::vector<std::string>& aLines) override;
   bool OffersTekst() const override { return false; }
 
@@ -44,6 +45,8 @@ class TFpDp25 : public TFp600 {
   static constexpr int kNameLength = 22;
 
  protected:
+  // The PC's date and time.
+  FpClock GetClk() override;
   bool DstSet(const std::string& mode) override;
   bool OpnDrw() override;
   bool LineFeed(int lines = 1) override;
@@ -59,6 +62,16 @@ class TFpDp25 : public TFp600 {
 
   bool TrsHdr(gui::Window* oParent) override;
   bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol) override;
+  // Commands of the device's set that the driver keeps but never sends:
+  // voiding and reading back a line, and the option word, do nothing here.
+  void TrsLineVoid(const didizev::Decimal&, const didizev::Decimal&) {}
+  void TrsLineGet() {}
+  void GetOpt() {}
+  void SetOpt() {}
+  // The subtotal ("51" "1"): the first number of the device's reply / 100,
+  // read whether the device accepted the command or refused it; 0 when no
+  // reply came (the data of an earlier reply says nothing of this receipt).
+  didizev::Decimal TrsSub();
   bool Pays(const didizev::Decimal& amount) const override { return amount > didizev::Decimal(0); }
   bool PaperWaits() const override { return true; }
   std::string DepositData(const didizev::Decimal& amount) const override;

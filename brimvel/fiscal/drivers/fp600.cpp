@@ -24,6 +24,7 @@ using didizev::Value;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+constexpr const char* kNoPaper = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
 constexpr const char* kDefaultOperator = "6;6953,9";
 constexpr long kKeptPlu = 65000;  // deleting all articles leaves these and above
 constexpr std::size_t kMaxArticles = 100000;  // more than any PLU range of the family
@@ -264,8 +265,7 @@ bool TFp600::WaitWhile(gui::Window* oParent, const std::function<std::optional<b
 }
 
 bool TFp600::WaitForPaper(gui::Window* oParent) {
-  return WaitWhile(oParent, [this] { return ProvPapir(); },
-                   std::string("Nema papira !") + kCrLf + kCrLf + "Zamenite papir kako bi prodaja bila moguca !");
+  return WaitWhile(oParent, [this] { return ProvPapir(); }, kNoPaper);
 }
 
 bool TFp600::TrsHdr(gui::Window* oParent) {
@@ -437,7 +437,13 @@ bool TFp600::DayRep() {
 
 // ---- driver operations ----
 
-FpClock TFp600::Vreme(const didizev::Date&, const std::string&) { return GetClk(); }
+// A clock reply that said the paper is out carries no date to compare: the
+// check tells the paper and the way on instead.
+FpClock TFp600::Vreme(const didizev::Date&, const std::string&) {
+  FpClock clock = GetClk();
+  if (clock.date.IsEmpty() && PaperOut()) clock.noDate = kNoPaper;
+  return clock;
+}
 
 bool TFp600::Papir(int lines) { return LineFeed(lines); }
 

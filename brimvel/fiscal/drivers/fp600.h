@@ -108,7 +108,7 @@ class TFp600 : public TFpFramed {
   TFp600(didizev::Clock& clock, FramedModel model, DailyLayout layout, long testPlu);
 
   // ---- display, header, drawer, clock and paper ----
-  FpClock GetClk();
+  virtual FpClock GetClk();
   void SetAdv(const std::vector<std::string>& lines);
   virtual bool DstSet(const std::string& mode);
   virtual bool OpnDrw();

@@ -378,6 +378,11 @@ std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
   return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number(), v[1].Number()};
 }
 
+Decimal TFpHcp::TrsSub() {
+  const auto state = TrsInfo();
+  return state ? state->amount : Decimal();
+}
+
 bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   // The device takes cash, then card, then cheque.
   const std::pair<const Decimal*, int> payments[] = {{&cash, 0}, {&card, 1}, {&cheque, 2}};

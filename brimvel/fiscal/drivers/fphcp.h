@@ -145,6 +145,9 @@ class TFpHcp : public TFpDriver {
   bool TrsLineVoid(long plu, const didizev::Decimal& kol);
   // Nothing when the device did not answer or its reply is too short to hold the state.
   std::optional<HcpReceiptState> TrsInfo();
+  // The amount of the open receipt (0 when the device did not answer); part
+  // of the device's command set that no operation sends.
+  didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
   bool DayRep();

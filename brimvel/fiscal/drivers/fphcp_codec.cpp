@@ -48,31 +48,48 @@ std::uint64_t ByteToNum(std::string_view bytes) {
   return value;
 }
 
+std::int64_t NumToInt(const Decimal& number) { return number.ToInt64(); }
+
 std::uint64_t Units(const Decimal& amount, int decimals) {
   Decimal scaled = amount;
   for (int i = 0; i < decimals; ++i) scaled = scaled * Decimal(10);
-  const std::int64_t n = scaled.Round(0).ToInt64();
+  const std::int64_t n = NumToInt(scaled);
   return n < 0 ? 0 : static_cast<std::uint64_t>(n);
 }
 
-std::string DecToHex(std::uint64_t value) {
-  static const char* kDigits = "0123456789ABCDEF";
+namespace {
+
+constexpr const char* kDigits = "0123456789ABCDEF";
+
+// The digits of the whole part in `base`, most significant first.
+std::string Digits(std::int64_t value, unsigned base) {
+  if (value < 0) return {};
   if (value == 0) return "0";
   std::string out;
-  for (; value > 0; value >>= 4) out.insert(out.begin(), kDigits[value & 0xF]);
+  for (auto v = static_cast<std::uint64_t>(value); v > 0; v /= base) out.insert(out.begin(), kDigits[v % base]);
   return out;
 }
 
-std::uint64_t HexToDec(std::string_view hex) {
+// What one character of a digit text counts for.
+unsigned DigitValue(char c, bool hexLetters) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (hexLetters && c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return 0;
+}
+
+std::uint64_t Value(std::string_view text, unsigned base, bool hexLetters) {
   std::uint64_t value = 0;
-  for (const char c : hex) {
-    int digit = 0;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-  }
+  for (const char c : text) value = value * base + DigitValue(c, hexLetters);
   return value;
 }
+
+}  // namespace
+
+std::string DecToHex(std::int64_t value) { return Digits(value, 16); }
+std::string DecToBin(std::int64_t value) { return Digits(value, 2); }
+std::uint64_t HexToDec(std::string_view hex) { return Value(hex, 16, true); }
+std::uint64_t BinToDec(std::string_view bin) { return Value(bin, 2, false); }
+std::string SwpStr(std::string_view text) { return {text.rbegin(), text.rend()}; }
 
 std::string DatToByte(int width, const Date& date) {
   const std::int64_t days = date - Epoch2000();

@@ -37,13 +37,27 @@ inline constexpr unsigned char kErrorReply = 0x7F;
 std::string NumToByte(int width, std::uint64_t value);
 // The unsigned little-endian value (0 for no bytes; at most 8 bytes count).
 std::uint64_t ByteToNum(std::string_view bytes);
-// An amount in device units (hundredths: decimals 2, thousandths: 3), rounded
-// half away from zero; negative amounts give 0 (the fields are unsigned).
+// The whole-number part, truncated toward zero, sign kept (12.7 gives 12,
+// -12.7 gives -12).
+std::int64_t NumToInt(const didizev::Decimal& number);
+// An amount in device units (hundredths: decimals 2, thousandths: 3): the
+// whole part of amount x 10^decimals, so a fraction of a unit is dropped, not
+// rounded (0.3335 goes out as 333 thousandths); negative amounts give 0 (the
+// fields are unsigned). The till stores quantities with three decimals and
+// amounts with two, so what it sends carries no fraction to drop.
 std::uint64_t Units(const didizev::Decimal& amount, int decimals);
-// Upper-case hexadecimal digits without leading zeros ("0" for zero), and back
-// (only "0"-"9" and "A"-"F" count; anything else counts as 0).
-std::string DecToHex(std::uint64_t value);
+// Upper-case hexadecimal (binary) digits of the whole part without leading
+// zeros ("0" for zero); a negative number gives the empty text.
+std::string DecToHex(std::int64_t value);
+std::string DecToBin(std::int64_t value);
+// The value of a digit text, most significant digit first. In hex only "A"-"F"
+// count as 10 to 15; every other character counts as its decimal digit value,
+// and one that is no digit (a lower-case letter too) as 0. In binary each
+// character counts as its decimal digit value ("12" is 1 x 2 + 2).
 std::uint64_t HexToDec(std::string_view hex);
+std::uint64_t BinToDec(std::string_view bin);
+// The characters from the last to the first.
+std::string SwpStr(std::string_view text);
 
 // ---- time stamps ----
 // 00:00 of the date as milliseconds since 01.01.2000, `width` bytes.

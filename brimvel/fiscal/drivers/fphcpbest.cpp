@@ -385,7 +385,7 @@ void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
 
 std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
   if (!Message(Command("STANJE_RACUNA"))) return std::nullopt;
-  if (cBuffer_.find("ERROR_FISCAL_BILL_NOT_STARTED") != std::string::npos) return FpOpenReceipt{};
+  if (hcp::NoReceiptStarted(cBuffer_)) return FpOpenReceipt{};
   // An open receipt must show its running total once, as whole hundredths.
   const auto total = hcp::RunningTotal(cBuffer_);
   if (!total) return std::nullopt;

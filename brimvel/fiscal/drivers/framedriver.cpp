@@ -123,7 +123,9 @@ void TFpFramed::LedReceive(bool on) {
 }
 
 bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
-  if (displayLines_ && DeviceSilent()) {
+  // Nothing goes to a silent device for a display line, nor again in a
+  // payment whose device went silent (OneWait); the silence was told once.
+  if ((displayLines_ && DeviceSilent()) || GaveUp()) {
     nError = framed::kNoReply;
     return false;
   }
@@ -212,6 +214,7 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
   LedReceive(false);
   // Any frame at all (a NAK included) shows the device is there again.
   NoteReply(nCom, nError != framed::kNoReply);
+  if (!displayLines_) NoteReplied(nError != framed::kNoReply);
   if (nError == 0) {
     Check();
     nErrSub = 0;

@@ -18,8 +18,10 @@
 // failure is shown once, in a plain box titled with the model's prefix (the
 // command and "]" after it where the model names the command); nothing
 // throws. One attempt per command unless the model allows resends after
-// silence. Display lines are best-effort (devicesilence.h), and a long wait
-// shows the device-wait notice (devicewait.h).
+// silence; within one payment of the road (TFpDriver::OneWait) nothing more is
+// sent once a command got no reply. Display lines are best-effort
+// (devicesilence.h), and a long wait shows the device-wait notice
+// (devicewait.h).
 //
 // The clock is injectable, so tests of a silent device do not wait the real
 // time.

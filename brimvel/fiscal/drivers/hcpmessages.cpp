@@ -18,13 +18,50 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
+// An attribute named twice in one element makes a document that is not
+// well-formed; the parser takes it all the same, and a reader would see the
+// first of the two.
+bool RepeatsAnAttribute(pugi::xml_node root) {
+  struct Finder : pugi::xml_tree_walker {
+    bool found = false;
+    bool for_each(pugi::xml_node& node) override {
+      for (pugi::xml_attribute a = node.first_attribute(); a && !found; a = a.next_attribute())
+        for (pugi::xml_attribute b = a.next_attribute(); b && !found; b = b.next_attribute())
+          found = std::string_view(a.name()) == b.name();
+      return !found;
+    }
+  } finder;
+  root.traverse(finder);
+  return finder.found;
+}
+
 // The reply parsed as a fragment: the document's children are the reply's
-// top-level elements. A text that is not XML gives no elements.
+// top-level elements. A text that is not well-formed XML gives no elements.
 pugi::xml_document Parse(std::string_view reply) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(reply.data(), reply.size(), pugi::parse_default | pugi::parse_fragment))
+  if (!doc.load_buffer(reply.data(), reply.size(), pugi::parse_default | pugi::parse_fragment) ||
+      RepeatsAnAttribute(doc))
     doc.reset();
   return doc;
+}
+
+// Whether a value or a text of any element holds `word` (comments and
+// processing instructions are no part of the reply's data).
+bool ElementsHold(pugi::xml_node root, std::string_view word) {
+  struct Finder : pugi::xml_tree_walker {
+    std::string_view word;
+    bool found = false;
+    bool for_each(pugi::xml_node& node) override {
+      const auto holds = [&](const char* text) { return std::string_view(text).find(word) != std::string_view::npos; };
+      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) found = holds(node.value());
+      for (pugi::xml_attribute a = node.first_attribute(); a && !found; a = a.next_attribute())
+        found = holds(a.value());
+      return !found;
+    }
+  } finder;
+  finder.word = word;
+  root.traverse(finder);
+  return finder.found;
 }
 
 Row RowOf(const pugi::xml_node& node, const std::vector<std::string>& attributes) {
@@ -101,6 +138,10 @@ std::optional<didizev::Decimal> RunningTotal(std::string_view reply) {
       digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return *didizev::Decimal::Parse(digits) / didizev::Decimal(100);
+}
+
+bool NoReceiptStarted(std::string_view reply) {
+  return ElementsHold(Parse(reply), "ERROR_FISCAL_BILL_NOT_STARTED");
 }
 
 ReplyStatus JudgeReply(std::string_view reply) {

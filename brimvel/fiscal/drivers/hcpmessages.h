@@ -61,6 +61,8 @@ std::string FixedField(const didizev::Value& v, int decimals);
 std::string DdMmYy(const didizev::Date& d);
 
 // ---- replies ----
+// Every reader below sees a reply that is not well-formed XML (an element
+// cut short, an attribute named twice) as one without elements.
 using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 // One row per top-level element named `tag` (names compared exactly).
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
@@ -72,6 +74,11 @@ std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const s
 // such element, more than one, or a total that is not digits alone ("12x34",
 // an entity left unexpanded): a damaged total is no total.
 std::optional<didizev::Decimal> RunningTotal(std::string_view reply);
+
+// Whether the service said that no receipt is open: some element's value or
+// text holds "ERROR_FISCAL_BILL_NOT_STARTED" (a comment saying so is not the
+// service's word).
+bool NoReceiptStarted(std::string_view reply);
 
 struct ReplyStatus {
   bool ok = false;

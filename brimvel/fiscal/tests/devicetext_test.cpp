@@ -20,6 +20,12 @@ TEST(DeviceText, ControlBytesAndDelBecomeBlanks) {
       {"a\x1b" "p\x1dV\r\n", "a p V  ", "a p V\r\n"},
       {"\x7F\x7F", "  ", "  "},
       {"Čaj \xC2\xA0~", "Čaj \xC2\xA0~", "Čaj \xC2\xA0~"},  // bytes of a UTF-8 letter stay
+      // C1 controls (NEL, CSI), the line and paragraph separators, bytes that
+      // are no UTF-8 (a lone one, a letter cut short at the end): a blank each.
+      {"a\u0085b\u009B2J", "a b 2J", "a b 2J"},
+      {"Sok\u2028Pivo\u2029", "Sok Pivo ", "Sok Pivo "},
+      {"a\xFF\xFE" "b\xC3", "a  b ", "a  b "},
+      {"\xE2\x80" "x", "  x", "  x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OneLineText(c.text), c.oneLine) << c.text;
@@ -43,6 +49,10 @@ TEST(PrinterLetters, KeepWhatEveryPrinterShowsAndFoldTheRest) {
       {"€5 ©", " 5  "},
       {"Кафа", "    "},  // another script
       {"a\xFF" "b", "a b"},  // a byte that is not UTF-8
+      {"a\u0085\u2028b", "a  b"},
+      // Letters the table above never listed, taken apart as Unicode does.
+      {"Ḁ Ǎǎ Ơư ạ Ẁ ǘ", "A Aa Ou a W u"},
+      {"ǄAK ǉ ǋ ﬁ", "DŽAK lj Nj fi"},
       {"Pivo [0,5l] {x} \\ ~ @ ^ ` |", "Pivo [0,5l] {x} \\ ~ @ ^ ` |"},
       {"", ""},
   };
@@ -88,6 +98,31 @@ TEST(PrinterLetters, EveryCharacterOfTheCodePagesIsShownOrFolded) {
     ASSERT_FALSE(expected.empty()) << c;  // the table above misses a letter
     EXPECT_EQ(PrinterLetters(c), expected) << c;
   }
+}
+
+// Every letter with a diacritic of the Latin blocks that Unicode takes apart
+// shows as its plain letters, and nothing but what a printer shows.
+TEST(PrinterLetters, EveryDecomposableLatinLetterBecomesItsPlainLetters) {
+  const auto asciiLetters = [](const QString& text) {
+    std::string plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KD))
+      if (c.unicode() < 0x80 && c.isLetter()) plain += static_cast<char>(c.unicode());
+    return plain;
+  };
+  int letters = 0;
+  for (const auto [from, to] : {std::pair{0xC0, 0x24F}, std::pair{0x1E00, 0x1EFF}}) {
+    for (char32_t u = from; u <= static_cast<char32_t>(to); ++u) {
+      const QString letter = QString::fromUcs4(&u, 1);
+      const std::string plain = asciiLetters(letter);
+      if (plain.empty()) continue;  // a letter with a stroke or a hook: the table's or a blank
+      ++letters;
+      const std::string shown = PrinterLetters(letter.toStdString());
+      EXPECT_EQ(asciiLetters(QString::fromStdString(shown)), plain) << letter.toStdString();
+      for (const QChar c : QString::fromStdString(shown))
+        EXPECT_TRUE(c.unicode() < 0x7F || QString("ĐđŽžĆćČčŠš").contains(c)) << letter.toStdString();
+    }
+  }
+  EXPECT_GT(letters, 450);
 }
 
 }  // namespace

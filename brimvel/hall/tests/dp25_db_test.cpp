@@ -114,7 +114,8 @@ TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
       // The cashier leaves the wait for paper; the state query reports the paper again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {kPaperOut, kPaperOut, kLoadPaper, kPaperOut, pending}, "false/2"},
-      {"device lost after the first line", LostAfterFirstLine, false, {silent, silent, pending}, "false/2"},
+      // Lost once: the state query after it is not sent to the silent device.
+      {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
   };
   CheckFaults(faults);
 }
@@ -164,9 +165,11 @@ TEST_F(Dp25ReportTest, DailyReportTakesPaymentsFrom65AndItsNumberFrom69) {
   EXPECT_EQ(Sent("69"), Lines{"0"});
   EXPECT_TRUE(Sent("110").empty());
   EXPECT_TRUE(Sent("64").empty());
-  EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||cek||'/'||kartica||'/'||t9 from kasa_report where "
-                "kid='T1R';"),
-            Value("42/170.00/100.00/30.00/40.00/0.00"));
+  // The device's clock is never asked: the report is dated by the PC.
+  EXPECT_TRUE(Sent("62").empty());
+  EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||cek||'/'||kartica||'/'||t9||'/'||(datum=current_date) "
+                "from kasa_report where kid='T1R';"),
+            Value("42/170.00/100.00/30.00/40.00/0.00/true"));
 
   // A refused daily report stores nothing, though the payments were read.
   device.intercept = [](const Request& r) -> std::optional<Reply> {

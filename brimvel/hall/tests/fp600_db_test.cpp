@@ -172,9 +172,64 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
       // The state query after the paper ran out reports it again.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {paper, paper, pending}, "false/2"},
-      {"device lost after the first line", LostAfterFirstLine, false, {silent, silent, pending}, "false/2"},
+      // Lost once: the state query after it is not sent to the silent device.
+      {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
   };
   CheckFaults(faults);
+}
+
+// The device goes silent at payment, before the receipt went out (while its
+// article is programmed) or in the middle of it: the one silent command is
+// the only one waited for, and the hall tells the waiter once, in one box,
+// what the device said, what became of the receipt and that the orders are
+// kept in it.
+TEST_F(Fp600SaleTest, ADeviceLostAtPaymentCostsOneWaitAndOneBox) {
+  const struct {
+    const char* name;
+    int lostAtCmd;      // the first command of this number gets no reply, nor anything after it
+    int answeredFirst;  // ... after this many of them were answered
+    std::string verdict;
+    const char* stored;
+  } cases[] = {
+      {"before the receipt", 107, 0, kNotIssuedText, "false/0"},
+      {"after the first line", 52, 1, PendingText(kDokId), "false/2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.boxes.clear();
+    device = Fp600Device{};
+    device.plu[11] = {196, 9000, "T19 Sok"};
+    Given("delete from fp_artikli where naziv='T19 Čaj'; update fp_artikli set cena=90;"
+          "update kasa_dok set stt_fp=false, fp_ceka=1 where kid='T1F';");
+    std::size_t lostFrom = 0;
+    device.intercept = [&, answered = 0](const Request& r) mutable -> std::optional<Reply> {
+      if (device.lost || r.cmd != c.lostAtCmd || answered++ < c.answeredFirst) return std::nullopt;
+      device.lost = true;
+      lostFrom = device.log.size() - 1;
+      return Reply{};
+    };
+    clock.SetStep(30s);
+    const auto start = clock.Now();
+    EXPECT_FALSE(PayFiscal(fp, nullptr, kDokId, Payment("300")));
+    EXPECT_LT(clock.Now() - start, 200s);  // one wait of 100 s, not two or three
+    ASSERT_TRUE(device.lost);
+    EXPECT_EQ(device.log.size() - lostFrom, 1u);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, "Greška");
+    EXPECT_EQ(answers.boxes[0].text, "(31) Uredjaj se ne odaziva\r\n\r\n" + c.verdict + "\r\n\r\n" +
+                                         "Porudžbine su sačuvane u računu 0F6255000123.");
+    EXPECT_EQ(Stored(), c.stored);
+
+    // The next check finds the device back and settles the receipt.
+    device.lost = false;
+    device.intercept = nullptr;
+    clock.SetStep(0s);
+    answers.boxes.clear();
+    answers.answers = {2};  // "Da": finish what the device holds
+    EXPECT_TRUE(SettlePending(fp, nullptr));
+    EXPECT_FALSE(device.open);
+    EXPECT_EQ(Stored(), std::string(device.receipts == 1 ? "true/0" : "false/0"));
+  }
 }
 
 TEST_F(Fp600SaleTest, PaperWaitAndCorrectionCanBeLeft) {

@@ -195,13 +195,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   }
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
-  // The receipts stored as fiscal, as the device would list them.
-  std::vector<std::string> StoredFiscal() {
+  // The receipts stored as fiscal (or also those still pending), as the
+  // device would list them.
+  std::vector<std::string> StoredFiscal(bool orPending = false) {
     const didizev::Value v = Get(
         "select coalesce(string_agg(x, '|' order by x), '') from (select (iznos*100)::bigint||' '||"
         "(select count(*) from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid)||' '||(pl_got*100)::bigint||'/'||"
         "((pl_cek+pl_ost)*100)::bigint||'/'||(pl_kre*100)::bigint as x from kasa_dok d "
-        "where kid='T5F' and vd='255' and stt_fp) r;");
+        "where kid='T5F' and vd='255' and (stt_fp" + std::string(orPending ? " or fp_ceka>0" : "") + ")) r;");
     std::vector<std::string> out;
     std::string all = v.IsText() ? v.Text() : std::string();
     for (std::size_t at = 0; !all.empty();) {
@@ -225,6 +226,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   std::string OtherOutlet() {
     return Get("select stt_fp||'/'||fp_ceka||'/'||fp_stanje from kasa_dok where kid='T5F' and objekat='0F6';").Text();
   }
+  ReceiptPayment StoredPayment(const std::string& dokId) {
+    const auto amount = [&](const char* column) {
+      return Get(std::string("select ") + column + " from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Number();
+    };
+    return {amount("pl_got"), amount("pl_cek"), amount("pl_kre"), amount("pl_ost")};
+  }
   std::string Reported(const std::string& dokId) {
     return Get("select fp_stanje from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Text();
   }
@@ -245,9 +252,16 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       // administrator settles it as the device's journal shows.
       EXPECT_EQ(Pending(), std::string(kA) + ":3");
       EXPECT_NE(Reported(kA), "");
-      EXPECT_TRUE(WriteVerdict(kA, !DeviceFiscal().empty()));
+      EXPECT_TRUE(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))));
     }
-    EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the broken sale";
+    // Nothing is fiscal that the device did not print; what it printed while
+    // its reply was lost may wait, pending, for the next sale's settling.
+    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true);
+    for (const std::string& r : StoredFiscal())
+      EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end()) << r << " fiscal, never printed";
+    for (const std::string& r : printed)
+      EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
+          << r << " printed, stored as not fiscal";
 
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.

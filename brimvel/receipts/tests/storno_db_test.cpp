@@ -214,6 +214,28 @@ TEST_F(StornoTest, RunsOffscreenToAChoice) {
   EXPECT_TRUE(choice->got.IsZero());
 }
 
+// Whether the device printed a pending receipt is not known, so it is shown
+// as pending and cannot be chosen until it is settled.
+TEST_F(StornoTest, APendingReceiptIsShownAsPendingAndNotCancelledBeforeItIsSettled) {
+  Doc("929", "255", "000001", "S", "0291", Today("08:00:00"));
+  Doc("929", "255", "000002", "S", "0291", Today("09:00:00"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set stt_fp=(broj='000001'), fp_ceka=(broj='000002')::int*2 "
+                                  "where kid='R29' and objekat='929';"));
+  Line("929255000001", "R29B", "1", "50");
+  Line("929255000002", "R29A", "1", "300");
+  Open();
+  const QTableView* v = dlg->BrwDok->View();
+  EXPECT_EQ(Cell(v, 0, 1) + " " + Cell(v, 0, 8), "000002 Čeka");
+  EXPECT_EQ(Cell(v, 1, 1) + " " + Cell(v, 1, 8), "000001 Da");
+  dlg->Odaberi();
+  EXPECT_FALSE(dlg->Choice());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{StornoPendingText("929255000002")}));
+  MoveTo(dlg->BrwDok->View(), 1);
+  dlg->Odaberi();
+  ASSERT_TRUE(dlg->Choice());
+  EXPECT_EQ(dlg->Choice()->dokId, "929255000001");
+}
+
 TEST_F(StornoTest, EscOrOdustaniLeavesNoChoice) {
   Doc("929", "255", "000001", "S", "0291", Today("08:00:00"));
   Line("929255000001", "R29B", "3", "50");

@@ -102,6 +102,47 @@ TEST_F(ReportMarksDbTest, FiscalMarksSumTheFiscalReceiptsOfEveryKind) {
   EXPECT_EQ(Marks(), "FP/000000/60.00/60.00/20.00/140.00 FP/000000/-/-/-/- FD/000000/60.00/60.00/20.00/140.00");
 }
 
+// Receipts the device had not yet confirmed at a pair of device marks: one
+// confirmed after them lands in the next mark of each kind, one proved not
+// printed in none; every fiscal receipt is in exactly one mark of each kind,
+// and the day's "FD" marks add up to what is stored fiscal.
+TEST_F(ReportMarksDbTest, AReceiptConfirmedAfterTheMarksFallsIntoTheNextMarkOfEachKind) {
+  const auto pending = [this](const std::string& broj) {
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='R40' and broj='" + broj + "';"));
+  };
+  const auto settle = [this](const std::string& broj, bool fiscal) {
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("update kasa_dok set fp_ceka=0, stt_fp=") +
+                                        (fiscal ? "true" : "false") + " where kid='R40' and broj='" + broj + "';"));
+  };
+  Receipt("000001", "S", "0401", "100, 100, 0, 0, 0", true);
+  Receipt("000002", "S", "0401", "40, 0, 0, 40, 0");
+  Receipt("000003", "S", "0402", "9, 9, 0, 0, 0");
+  pending("000002");
+  pending("000003");
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+  settle("000002", true);
+  settle("000003", false);
+  Receipt("000004", "S", "0402", "5, 5, 0, 0, 0", true, "now()");
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+
+  EXPECT_EQ(Marks(),
+            "FP/000000/100.00/0.00/0.00/100.00 FD/000000/100.00/0.00/0.00/100.00 "
+            "FD/000000/5.00/0.00/40.00/45.00 FP/000000/5.00/0.00/40.00/45.00 FD/000000/-/-/-/-");
+  EXPECT_EQ(Text("select string_agg(tip||':'||ceka, ' ' order by oid) from fp_report where objekat='940';"),
+            "FP:940255000002,940255000003 FD:940255000002,940255000003 FD: FP: FD:")
+      << "a mark names the receipts still waiting for the device";
+  EXPECT_EQ(Text("select string_agg(d.broj||':'||coalesce((select string_agg(r.tip, '' order by r.tip) from "
+                 "fp_report_racuni r where r.kid=d.kid and r.dokid=d.dokid), ''), ' ' order by d.broj) "
+                 "from kasa_dok d where d.kid='R40';"),
+            "000001:FDFP 000002:FDFP 000003: 000004:FDFP");
+  EXPECT_EQ(Text("select ((select sum(iznos) from fp_report where objekat='940' and tip='FD') = "
+                 "(select sum(iznos) from kasa_dok where kid='R40' and objekat='940' and stt_fp))::text;"),
+            "true");
+}
+
 // A second workstation on the same till: its receipt's transaction is open
 // while a mark is taken, or began before the mark and stores the receipt after
 // it. Either way the receipt is counted exactly once.
@@ -159,6 +200,24 @@ TEST_F(ReportMarksTwoSessionsTest, AReceiptBegunBeforeTheMarkAndStoredAfterItGoe
   ASSERT_TRUE(FiscalMark(kMarkFpPresek));
   EXPECT_EQ(Marks(), "NP/0401/0.00/0.00/0.00/0.00 FP/000000/-/-/-/- NP/0401/999.00/0.00/0.00/999.00 "
                      "FP/000000/999.00/0.00/0.00/999.00");
+}
+
+// A receipt held open on another workstation longer than the marks wait: the
+// report says so in words, and neither prints nor marks.
+TEST_F(ReportMarksTwoSessionsTest, AReceiptHeldOpenElsewhereIsToldInWords) {
+  ReportLockWait() = "200 milliseconds";
+  ASSERT_TRUE(other->exec("begin;"));
+  ASSERT_TRUE(OtherStoresReceipt("000001"));
+  EXPECT_FALSE(PresekNefiskalni("0401"));
+  EXPECT_FALSE(DnevniNefiskalni());
+  EXPECT_FALSE(FiscalMark(kMarkFpDnevni));
+  ReportLockWait() = kLockWait;
+  EXPECT_TRUE(boxes.errors.empty());
+  ASSERT_EQ(boxes.messages.size(), 3u);
+  for (const auto& box : boxes.messages) EXPECT_EQ(box.first, kReceiptBeingWritten);
+  ASSERT_TRUE(other->exec("commit;"));
+  EXPECT_EQ(Marks(), "");
+  EXPECT_EQ(Sums(*PresekNefiskalni("0401")), "999.00/999.00/0.00/0.00/0.00/0.00/0.00/0.00");
 }
 
 // Without the connection's type table the sums read as text: the report is

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "brimvel/receipts/tests/receipts_db_fixture.h"
+#include "brimvel/reports/reportmarks.h"
 #include "brimvel/reports/reportslip.h"
 
 #include <string>
@@ -19,6 +20,7 @@ class ReportsDbTest : public ReceiptsDbTest {
     ReceiptsDbTest::SetUp();
     SysPos().Set("Kli_Sifra", "R40");
     SysPos().Set("Pos_Sifra", "940");
+    ReportLockWait() = kLockWait;
     // The tests commit, so they take turns on the firm's rows.
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(940040);"));
     Clean();

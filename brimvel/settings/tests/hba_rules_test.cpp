@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace brimvel {
 namespace {
 
@@ -30,8 +32,6 @@ const std::string kTail =
 const std::string kStock = kHead + "# IPv4 local connections:\n" +
                            "host    all             all             127.0.0.1/32            scram-sha-256\n" + kTail;
 
-const std::string kLokLine = "host    all    all    127.0.0.1/32    md5\n";
-
 HbaRow Row(std::array<std::string, 4> parts, std::string mask) {
   HbaRow r;
   r.on = true;
@@ -40,8 +40,12 @@ HbaRow Row(std::array<std::string, 4> parts, std::string mask) {
   return r;
 }
 
-std::string Rewritten(const std::string& text, const HbaRows& rows) {
-  const HbaRewrite r = RewriteHba(text, rows);
+// The file saved after `change` was made to the rows read from it.
+std::string Saved(const std::string& text, const std::function<void(HbaRows&)>& change = {}) {
+  const HbaRows was = ReadHbaRows(text);
+  HbaRows now = was;
+  if (change) change(now);
+  const HbaRewrite r = RewriteHba(text, was, now);
   EXPECT_EQ(r.fault, HbaFault::None);
   return r.text;
 }
@@ -51,6 +55,7 @@ TEST(HbaRules, StockFileFillsTheLocalRowOnly) {
   EXPECT_TRUE(rows[kHbaLok].on);
   EXPECT_EQ(rows[kHbaLok].parts, (std::array<std::string, 4>{"127", "0", "0", "1"}));
   EXPECT_EQ(rows[kHbaLok].mask, "/32");
+  EXPECT_EQ(rows[kHbaLok].method, "scram-sha-256");
   for (int i : {kHbaNet, kHbaAll}) {
     EXPECT_FALSE(rows[i].on);
     EXPECT_EQ(rows[i].parts, (std::array<std::string, 4>{}));
@@ -59,28 +64,28 @@ TEST(HbaRules, StockFileFillsTheLocalRowOnly) {
   EXPECT_EQ(rows[kHbaAll].mask, "/0");
 }
 
-TEST(HbaRules, StockFileSavedUnchangedKeepsEverythingOutsideTheBlock) {
-  EXPECT_EQ(Rewritten(kStock, ReadHbaRows(kStock)), kHead + "# IPv4 local connections:\n" + kLokLine + kTail);
+// Whatever the file holds, a save that changes no row gives it back byte
+// for byte; so does one where the user typed a row's address anew.
+TEST(HbaRules, AnUnchangedSaveGivesBackTheFile) {
+  const std::string files[] = {
+      kStock,
+      "# a\r\n# IPv4 local connections:\r\nhost all all 10.0.0.0/8 trust\r\n# IPv6 local connections:\r\n",
+      "host all all 127.0.0.2/32 reject\n# IPv4 local connections:\nhost all all 192.168.1.13/32 reject\n"
+      "host all all 192.168.1.0/24 md5\nhost all all 0.0.0.0/0 scram-sha-256\nhostssl all all 0.0.0.0/0 md5\n"
+      "host replication all 10.0.0.0/8 md5\nhost kasa all 10.1.0.0/16 trust\n# IPv6 local connections:\n"
+      "host all all 127.0.0.0/8 password\nhost all all \\\n 10.2.0.0/16 md5",
+  };
+  for (const std::string& text : files) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Saved(text), text);
+    EXPECT_EQ(Saved(text, [](HbaRows& r) { r[kHbaLok].parts[0] = "127 "; r[kHbaLok].parts[1] = "00"; }), text);
+    EXPECT_EQ(Saved(text, [](HbaRows& rows) { for (HbaRow& r : rows) if (!r.on) r.parts[3] = "9"; }), text) << "a cleared row is not looked at";
+  }
 }
 
-TEST(HbaRules, RowsAreWrittenInTheirOrderWithTheFilesLineEnds) {
-  const std::string crlf = "# a\r\n# IPv4 local connections:\r\nhost all all 127.0.0.1/32 md5\r\n# IPv6 local connections:\r\n";
-  HbaRows rows = ReadHbaRows(crlf);
-  rows[kHbaLok].on = false;
-  EXPECT_EQ(Rewritten(crlf, rows), "# a\r\n# IPv4 local connections:\r\n# IPv6 local connections:\r\n");
-  rows[kHbaAll] = Row({"0", "0", "0", "0"}, "/0");
-  rows[kHbaNet] = Row({" 10", "0", "1 ", "0"}, "/16");
-  rows[kHbaLok].on = true;
-  EXPECT_EQ(Rewritten(crlf, rows),
-            "# a\r\n# IPv4 local connections:\r\n"
-            "host    all    all    127.0.0.1/32    md5\r\n"
-            "host    all    all    10.0.1.0/16    md5\r\n"
-            "host    all    all    0.0.0.0/0    md5\r\n"
-            "# IPv6 local connections:\r\n");
-}
-
-// How each line reads: the row it fills, or a grant no row shows, or
-// neither (comments, the local socket, reject, loopback only).
+// How each line reads: the row it fills (with the line's method), or a
+// grant no row shows, or neither (comments, the local socket, reject,
+// loopback only).
 TEST(HbaRules, LinesAreReadAsTheServerReadsThem) {
   enum { kNone = -1, kHidden = -2 };
   struct Case {
@@ -88,41 +93,43 @@ TEST(HbaRules, LinesAreReadAsTheServerReadsThem) {
     std::string text;
     int row;  // the row filled, kNone or kHidden
     std::array<std::string, 4> parts;
-    std::string mask;
+    std::string mask, method;
   } cases[] = {
-      {"network", "host all all 192.168.1.0/24 md5\n", kHbaNet, {"192", "168", "1", "0"}, "/24"},
-      {"tabs, scram", "host\tall\t\tall\t0.0.0.0/0\tscram-sha-256\n", kHbaAll, {"0", "0", "0", "0"}, "/0"},
-      {"trailing comment", "host all all 10.0.0.0/8 md5 # ours\n", kHbaNet, {"10", "0", "0", "0"}, "/8"},
-      {"lone CR is a blank", "# off\rhost all all 0.0.0.0/0 md5\n", kNone, {}, ""},
-      {"joined comment", "# off \\\nhost all all 0.0.0.0/0 md5\n", kNone, {}, ""},
-      {"NUL runs into the next line", "# off\0x\nhost all all 0.0.0.0/0 md5\n"s, kNone, {}, ""},
-      {"joined line", "host all all \\\r\n10.0.0.0/8 md5\n", kHbaNet, {"10", "0", "0", "0"}, "/8"},
-      {"ipv6 loopback", "host all all ::1/128 md5\n", kNone, {}, ""},
-      {"loopback trust", "host all all 127.0.0.1/32 trust\n", kNone, {}, ""},
-      {"loopback replication", "host replication all 127.0.0.1/32 md5\n", kNone, {}, ""},
-      {"loopback as mask", "host all all 127.0.0.1 255.255.255.255 trust\n", kNone, {}, ""},
-      {"reject", "host all all 0.0.0.0/0 reject\n", kNone, {}, ""},
-      {"quoted reject", "host all all 0.0.0.0/0 \"reject\"\n", kNone, {}, ""},
-      {"local", "local all all peer\n", kNone, {}, ""},
-      {"comment after blanks", "   # host all all 10.0.0.0/8 md5\n", kNone, {}, ""},
-      {"trust", "host all all 192.168.1.0/24 trust\n", kHidden, {}, ""},
-      {"replication", "host replication all 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"one database", "host kasa all 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"quoted all", "host \"all\" all 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"list with all", "host all all, kasa 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"hostssl", "hostssl all all 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"other mask", "host all all 10.1.0.0/12 md5\n", kHidden, {}, ""},
-      {"octal part", "host all all 192.168.010.0/24 md5\n", kHidden, {}, ""},
-      {"unreadable part", "host all all 192.168.08.0/24 md5\n", kHidden, {}, ""},
-      {"short address", "host all all 10/32 md5\n", kHidden, {}, ""},
-      {"mask apart", "host all all 10.0.0.0 255.0.0.0 md5\n", kHidden, {}, ""},
-      {"keyword all", "host all all all md5\n", kHidden, {}, ""},
-      {"samenet", "host all all samenet md5\n", kHidden, {}, ""},
-      {"host name", "host all all .example.com md5\n", kHidden, {}, ""},
-      {"loopback with a short mask", "host all all 127.0.0.1/0 trust\n", kHidden, {}, ""},
-      {"ipv6 network", "host all all ::/0 md5\n", kHidden, {}, ""},
-      {"unknown type", "hots all all 10.0.0.0/8 md5\n", kHidden, {}, ""},
-      {"options", "host all all 10.0.0.0/8 md5 clientcert=verify-ca\n", kHidden, {}, ""},
+      {"network", "host all all 192.168.1.0/24 md5\n", kHbaNet, {"192", "168", "1", "0"}, "/24", "md5"},
+      {"tabs, scram", "host\tall\t\tall\t0.0.0.0/0\tscram-sha-256\n", kHbaAll, {"0", "0", "0", "0"}, "/0",
+       "scram-sha-256"},
+      {"trailing comment", "host all all 10.0.0.0/8 md5 # ours\n", kHbaNet, {"10", "0", "0", "0"}, "/8", "md5"},
+      {"trust", "host all all 192.168.1.0/24 trust\n", kHbaNet, {"192", "168", "1", "0"}, "/24", "trust"},
+      {"loopback trust", "host all all 127.0.0.1/32 trust\n", kHbaLok, {"127", "0", "0", "1"}, "/32", "trust"},
+      {"loopback with a short mask", "host all all 127.0.0.1/0 trust\n", kHbaLok, {"127", "0", "0", "1"}, "/0",
+       "trust"},
+      {"lone CR is a blank", "# off\rhost all all 0.0.0.0/0 md5\n", kNone, {}, "", ""},
+      {"joined comment", "# off \\\nhost all all 0.0.0.0/0 md5\n", kNone, {}, "", ""},
+      {"NUL runs into the next line", "# off\0x\nhost all all 0.0.0.0/0 md5\n"s, kNone, {}, "", ""},
+      {"joined line", "host all all \\\r\n10.0.0.0/8 md5\n", kHbaNet, {"10", "0", "0", "0"}, "/8", "md5"},
+      {"ipv6 loopback", "host all all ::1/128 md5\n", kNone, {}, "", ""},
+      {"loopback replication", "host replication all 127.0.0.1/32 md5\n", kNone, {}, "", ""},
+      {"loopback as mask", "host all all 127.0.0.1 255.255.255.255 trust\n", kNone, {}, "", ""},
+      {"reject", "host all all 0.0.0.0/0 reject\n", kNone, {}, "", ""},
+      {"quoted reject", "host all all 0.0.0.0/0 \"reject\"\n", kNone, {}, "", ""},
+      {"local", "local all all peer\n", kNone, {}, "", ""},
+      {"comment after blanks", "   # host all all 10.0.0.0/8 md5\n", kNone, {}, "", ""},
+      {"replication", "host replication all 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"one database", "host kasa all 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"quoted all", "host \"all\" all 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"list with all", "host all all, kasa 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"hostssl", "hostssl all all 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"other mask", "host all all 10.1.0.0/12 md5\n", kHidden, {}, "", ""},
+      {"octal part", "host all all 192.168.010.0/24 md5\n", kHidden, {}, "", ""},
+      {"unreadable part", "host all all 192.168.08.0/24 md5\n", kHidden, {}, "", ""},
+      {"short address", "host all all 10/32 md5\n", kHidden, {}, "", ""},
+      {"mask apart", "host all all 10.0.0.0 255.0.0.0 md5\n", kHidden, {}, "", ""},
+      {"keyword all", "host all all all md5\n", kHidden, {}, "", ""},
+      {"samenet", "host all all samenet md5\n", kHidden, {}, "", ""},
+      {"host name", "host all all .example.com md5\n", kHidden, {}, "", ""},
+      {"ipv6 network", "host all all ::/0 md5\n", kHidden, {}, "", ""},
+      {"unknown type", "hots all all 10.0.0.0/8 md5\n", kHidden, {}, "", ""},
+      {"options", "host all all 10.0.0.0/8 md5 clientcert=verify-ca\n", kHidden, {}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +139,7 @@ TEST(HbaRules, LinesAreReadAsTheServerReadsThem) {
       if (i == c.row) {
         EXPECT_EQ(rows[i].parts, c.parts);
         EXPECT_EQ(rows[i].mask, c.mask);
+        EXPECT_EQ(rows[i].method, c.method);
       }
     }
     const std::vector<std::string> hidden = HbaHiddenGrants(c.text);
@@ -143,73 +151,87 @@ TEST(HbaRules, LinesAreReadAsTheServerReadsThem) {
   EXPECT_EQ(HbaHiddenGrants(two), std::vector<std::string>{"host all all 10.0.0.0/8 md5"});
 }
 
-// Hidden grants are commented out wherever they stand; a network row line
-// outside the block gives way to the rows, a loopback one stays; reject,
-// loopback and comment lines of the block stay.
-TEST(HbaRules, ASaveLeavesOnlyWhatTheRowsShow) {
-  const std::string text =
-      "host all all 0.0.0.0/0 trust\n"
-      "host all all 172.16.0.0/16 md5\n"
-      "# IPv4 local connections:\n"
-      "host all all 10.0.0.0/8 md5\n"
-      "host all all 10.1.0.0/16 reject\n"
-      "# ours\n"
-      "host all all 127.0.0.1/32 trust\n"
-      "host all all 192.168.1.0/24 md5\n"
-      "# IPv6 local connections:\n"
-      "host all all ::1/128 md5\n"
-      "host all all 127.0.0.1/32 md5\n"
-      "host all all \\\n ::/0 md5\n";
-  HbaRows rows = ReadHbaRows(text);
-  ASSERT_TRUE(rows[kHbaLok].on);
-  ASSERT_EQ(rows[kHbaNet].parts[0], "192");
-  ASSERT_FALSE(rows[kHbaAll].on);
-  EXPECT_EQ(HbaHiddenGrants(text), (std::vector<std::string>{"host all all 0.0.0.0/0 trust",
-                                                              "host all all 172.16.0.0/16 md5",
-                                                              "host all all 10.0.0.0/8 md5",
-                                                              "host all all \\\n ::/0 md5"}));
-  rows[kHbaNet].on = false;
-  const std::string saved = Rewritten(text, rows);
-  EXPECT_EQ(saved,
-            "#host all all 0.0.0.0/0 trust\n"
-            "#host all all 172.16.0.0/16 md5\n"
-            "# IPv4 local connections:\n" +
-                kLokLine +
-                "#host all all 10.0.0.0/8 md5\n"
-                "host all all 10.1.0.0/16 reject\n"
-                "# ours\n"
-                "host all all 127.0.0.1/32 trust\n"
-                "# IPv6 local connections:\n"
-                "host all all ::1/128 md5\n"
-                "host all all 127.0.0.1/32 md5\n"
-                "#host all all \\\n ::/0 md5\n");
-  // What the save wrote reads back as the rows it was given.
-  EXPECT_TRUE(HbaHiddenGrants(saved).empty());
-  const HbaRows back = ReadHbaRows(saved);
-  EXPECT_TRUE(back[kHbaLok].on);
-  EXPECT_FALSE(back[kHbaNet].on);
-  EXPECT_EQ(Rewritten(saved, back), saved);
+// A changed row edits its own line where it stands and nothing else: reject
+// lines keep their place ahead of the rows, hidden grants stay, a line keeps
+// its method and line end, and a new row's line goes into the IPv4 block
+// behind every line already there but ahead of a later row's line.
+TEST(HbaRules, AChangedRowEditsOnlyItsOwnLine) {
+  const std::string head = "host all all 0.0.0.0/0 trust\n# IPv4 local connections:\r\n";
+  const std::string rejects = "host all all 127.0.0.2/32 reject\nhost all all 192.168.1.13/32 reject\n";
+  const std::string tail = "# ours\n# IPv6 local connections:\nhost all all ::1/128 md5\n";
+  const std::string text = head + rejects + "host all all 127.0.0.0/8 scram-sha-256\r\n" +
+                           "host replication all 10.0.0.0/8 md5\n" + "host\tall all 0.0.0.0/0 trust\n" + tail;
+  const struct {
+    const char* name;
+    std::function<void(HbaRows&)> change;
+    std::string saved;
+  } cases[] = {
+      {"local address", [](HbaRows& r) { r[kHbaLok].parts[3] = "1"; r[kHbaLok].mask = "/32"; },
+       head + rejects + "host    all    all    127.0.0.1/32    scram-sha-256\r\n" +
+           "host replication all 10.0.0.0/8 md5\nhost\tall all 0.0.0.0/0 trust\n" + tail},
+      {"local cleared", [](HbaRows& r) { r[kHbaLok].on = false; },
+       head + rejects + "host replication all 10.0.0.0/8 md5\nhost\tall all 0.0.0.0/0 trust\n" + tail},
+      {"network added ahead of the all-networks line",
+       [](HbaRows& r) { r[kHbaNet] = Row({"192", "168", "1", "0"}, "/24"); },
+       head + rejects + "host all all 127.0.0.0/8 scram-sha-256\r\nhost replication all 10.0.0.0/8 md5\n" +
+           "host    all    all    192.168.1.0/24    md5\r\nhost\tall all 0.0.0.0/0 trust\n" + tail},
+      {"all networks cleared, network added behind the block's lines",
+       [](HbaRows& r) {
+         r[kHbaAll].on = false;
+         r[kHbaNet] = Row({"10", "1", "0", "0"}, "/16");
+       },
+       head + rejects + "host all all 127.0.0.0/8 scram-sha-256\r\nhost replication all 10.0.0.0/8 md5\n" +
+           "host    all    all    10.1.0.0/16    md5\r\n" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Saved(text, c.change), c.saved);
+  }
+  EXPECT_EQ(HbaHiddenGrants(text),
+            (std::vector<std::string>{"host all all 0.0.0.0/0 trust", "host replication all 10.0.0.0/8 md5"}));
 }
 
-TEST(HbaRules, LocalLineAfterTheIpv6CommentIsWrittenIntoTheBlockAndKept) {
-  const std::string text = "# IPv4 local connections:\n# IPv6 local connections:\nhost all all 127.0.0.1/32 md5\n";
-  EXPECT_EQ(Rewritten(text, ReadHbaRows(text)),
-            "# IPv4 local connections:\n" + kLokLine + "# IPv6 local connections:\nhost all all 127.0.0.1/32 md5\n");
+// A row's line outside the block is edited where it stands; cleared, it is
+// commented out there, so the rest of the file keeps its line numbers.
+TEST(HbaRules, ARowsLineOutsideTheBlockIsEditedWhereItStands) {
+  const std::string text = "# IPv4 local connections:\n# IPv6 local connections:\nhost all all \\\n127.0.0.1/32 md5\n"
+                           "host all all ::1/128 md5\n";
+  EXPECT_EQ(Saved(text, [](HbaRows& r) { r[kHbaLok].parts[3] = "2"; }),
+            "# IPv4 local connections:\n# IPv6 local connections:\nhost    all    all    127.0.0.2/32    md5\n"
+            "host all all ::1/128 md5\n");
+  EXPECT_EQ(Saved(text, [](HbaRows& r) { r[kHbaLok].on = false; }),
+            "# IPv4 local connections:\n# IPv6 local connections:\n#host all all \\\n127.0.0.1/32 md5\n"
+            "host all all ::1/128 md5\n");
 }
 
-TEST(HbaRules, WithoutAnIpv6CommentTheBlockRunsToTheEnd) {
-  EXPECT_EQ(Rewritten("# x\n# IPv4 local connections:\nhost all all 127.0.0.1/32 md5\n",
-                      ReadHbaRows("host all all 127.0.0.1/32 md5")),
-            "# x\n# IPv4 local connections:\n" + kLokLine);
+TEST(HbaRules, NewRowsTakeTheirOrderAndTheCommentsLineEnd) {
+  const std::string crlf = "# a\r\n# IPv4 local connections:\r\n# IPv6 local connections:\r\n";
+  EXPECT_EQ(Saved(crlf,
+                  [](HbaRows& r) {
+                    r[kHbaAll] = Row({"0", "0", "0", "0"}, "/0");
+                    r[kHbaNet] = Row({" 10", "0", "1 ", "0"}, "/16");
+                    r[kHbaLok] = Row({"127", "0", "0", "1"}, "/32");
+                  }),
+            "# a\r\n# IPv4 local connections:\r\n"
+            "host    all    all    127.0.0.1/32    md5\r\n"
+            "host    all    all    10.0.1.0/16    md5\r\n"
+            "host    all    all    0.0.0.0/0    md5\r\n"
+            "# IPv6 local connections:\r\n");
+  // Without an IPv6 comment the block runs to the end; a last line without
+  // its line end gets one before the new line.
+  EXPECT_EQ(Saved("# IPv4 local connections:\nhost all all 10.0.0.0/8 reject",
+                  [](HbaRows& r) { r[kHbaLok] = Row({"127", "0", "0", "1"}, "/32"); }),
+            "# IPv4 local connections:\nhost all all 10.0.0.0/8 reject\nhost    all    all    127.0.0.1/32    md5\n");
 }
 
 TEST(HbaRules, FaultsWriteNothing) {
-  HbaRows rows = HbaStartRows();
-  EXPECT_EQ(RewriteHba("", rows).fault, HbaFault::NoIpv4Block);
-  EXPECT_EQ(RewriteHba("# IPv6 local connections:\n", rows).fault, HbaFault::NoIpv4Block);
+  const HbaRows start = HbaStartRows();
+  EXPECT_EQ(RewriteHba("", start, start).fault, HbaFault::NoIpv4Block);
+  EXPECT_EQ(RewriteHba("# IPv6 local connections:\n", start, start).fault, HbaFault::NoIpv4Block);
   // The comment counts only at the start of a line.
-  EXPECT_EQ(RewriteHba("host all all 0.0.0.0/0 trust # IPv4 local connections:\n", rows).fault,
+  EXPECT_EQ(RewriteHba("host all all 0.0.0.0/0 trust # IPv4 local connections:\n", start, start).fault,
             HbaFault::NoIpv4Block);
+  HbaRows rows = start;
   for (const auto& [parts, mask] : std::vector<std::pair<std::array<std::string, 4>, std::string>>{
            {{"10", "0", "0", ""}, "/8"},
            {{"10", "0", "0", "256"}, "/8"},
@@ -218,14 +240,14 @@ TEST(HbaRules, FaultsWriteNothing) {
            {{"10", "0", "0", "0"}, ""},
            {{"10", "0", "0", "0"}, "/12"}}) {
     rows[kHbaNet] = Row(parts, mask);
-    const HbaRewrite r = RewriteHba(kStock, rows);
+    const HbaRewrite r = RewriteHba(kStock, start, rows);
     EXPECT_EQ(r.fault, HbaFault::BadAddress) << parts[3] << mask;
     EXPECT_EQ(r.row, kHbaNet);
     EXPECT_TRUE(r.text.empty());
   }
   // An unticked row is not looked at.
   rows[kHbaNet].on = false;
-  EXPECT_EQ(RewriteHba(kStock, rows).fault, HbaFault::None);
+  EXPECT_EQ(RewriteHba(kStock, start, rows).fault, HbaFault::None);
 }
 
 // Each part is written as its decimal number: the server would read a
@@ -242,33 +264,51 @@ TEST(HbaRules, PartsAreWrittenAsTheirNumbers) {
   for (const auto& c : cases) EXPECT_EQ(HbaHostLine(Row(c.parts, "/8"), "\n"), c.line);
 }
 
-// The server's rules against the rows: only rejects, the local socket,
-// loopback and the ticked rows' own lines pass.
-TEST(HbaRules, ServerRulesBeyondTheRowsAreFound) {
-  HbaRows rows = HbaStartRows();
-  rows[kHbaNet] = Row({"192", "168", "01", "0"}, "/24");
-  const struct {
-    HbaServerRule rule;
-    bool shown;
-  } cases[] = {
-      {{"host", "{all}", "{all}", "192.168.1.0", "255.255.255.0", "md5"}, true},
-      {{"local", "{all}", "{all}", "", "", "trust"}, true},
-      {{"host", "{all}", "{all}", "0.0.0.0", "0.0.0.0", "reject"}, true},
-      {{"host", "{all}", "{all}", "127.0.0.1", "255.255.255.255", "trust"}, true},
-      {{"host", "{replication}", "{all}", "127.0.0.0", "255.0.0.0", "trust"}, true},
-      {{"host", "{all}", "{all}", "::1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "md5"}, true},
-      {{"host", "{all}", "{all}", "192.168.1.0", "255.255.255.0", "trust"}, false},
-      {{"hostssl", "{all}", "{all}", "192.168.1.0", "255.255.255.0", "md5"}, false},
-      {{"host", "{all,kasa}", "{all}", "192.168.1.0", "255.255.255.0", "md5"}, false},
-      {{"host", "{all}", "{all}", "192.168.1.0", "255.255.0.0", "md5"}, false},
-      {{"host", "{all}", "{all}", "127.0.0.1", "0.0.0.0", "md5"}, false},
-      {{"host", "{all}", "{all}", "127.example.com", "", "md5"}, false},
-      {{"host", "{all}", "{all}", "all", "", "md5"}, false},
-      {{"host", "{all}", "{all}", "::", "::", "md5"}, false},
+// The server's rules after a save against those before it: the kept lines'
+// rules at their new lines, and the changed rows' lines, and nothing else.
+TEST(HbaRules, OnlyTheChangedRowsExplainANewRule) {
+  const std::string text = "local all all trust\n# IPv4 local connections:\nhost all all 127.0.0.2/32 reject\n"
+                           "host all all 127.0.0.0/8 md5\n# IPv6 local connections:\nhost all all ::1/128 md5\n";
+  const HbaRows was = ReadHbaRows(text);
+  HbaRows now = was;
+  now[kHbaLok].on = false;
+  now[kHbaAll] = Row({"0", "0", "0", "0"}, "/0");
+  const HbaRewrite r = RewriteHba(text, was, now);
+  ASSERT_EQ(r.text, "local all all trust\n# IPv4 local connections:\nhost all all 127.0.0.2/32 reject\n"
+                    "host    all    all    0.0.0.0/0    md5\n# IPv6 local connections:\nhost all all ::1/128 md5\n");
+  const HbaServerRule local{1, "local", "{all}", "{all}", "", "", "trust", "", ""};
+  const HbaServerRule reject{3, "host", "{all}", "{all}", "127.0.0.2", "255.255.255.255", "reject", "", ""};
+  const HbaServerRule lok{4, "host", "{all}", "{all}", "127.0.0.0", "255.0.0.0", "md5", "", ""};
+  const HbaServerRule all{4, "host", "{all}", "{all}", "0.0.0.0", "0.0.0.0", "md5", "", ""};
+  const HbaServerRule v6{6, "host", "{all}", "{all}", "::1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "md5", "", ""};
+  const std::vector<HbaServerRule> before = {local, reject, lok, v6};
+  auto with = [](HbaServerRule rule, const std::function<void(HbaServerRule&)>& f) {
+    f(rule);
+    return rule;
   };
-  for (const auto& c : cases) EXPECT_EQ(HbaRuleShown(c.rule, rows), c.shown) << c.rule.address << " " << c.rule.method;
-  rows[kHbaNet].on = false;
-  EXPECT_FALSE(HbaRuleShown(cases[0].rule, rows));
+  const struct {
+    const char* name;
+    std::vector<HbaServerRule> after;
+    bool explained;
+  } cases[] = {
+      {"as written", {local, reject, all, v6}, true},
+      {"server's own options on the new line", {local, reject, with(all, [](auto& x) { x.options = "{a=b}"; }), v6},
+       true},
+      {"old line still there", {local, reject, lok, all, v6}, false},
+      {"reject gone", {local, all, v6}, false},
+      {"new line ahead of the reject", {local, with(all, [](auto& x) { x.line = 3; }),
+                                        with(reject, [](auto& x) { x.line = 4; }), v6}, false},
+      {"other method", {local, reject, with(all, [](auto& x) { x.method = "trust"; }), v6}, false},
+      {"a kept line reads otherwise", {local, reject, all, with(v6, [](auto& x) { x.method = "trust"; })}, false},
+      {"a warning on a kept line", {local, reject, all, with(v6, [](auto& x) { x.error = "w"; })}, false},
+      {"a line the server cannot take", {local, reject, all, v6, {7, "", "", "", "", "", "", "", "bad"}}, false},
+      {"nothing read", {}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HbaRulesExplained(before, c.after, r), c.explained) << c.name;
+  // A line the server could not take before still fails the save: the server
+  // would not load the new file.
+  const HbaServerRule bad{1, "", "", "", "", "", "", "", "bad"};
+  EXPECT_FALSE(HbaRulesExplained({bad, reject, lok, v6}, {bad, reject, all, v6}, r));
 }
 
 }  // namespace

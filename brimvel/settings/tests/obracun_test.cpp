@@ -71,6 +71,65 @@ TEST_F(ObracunTest, AMasterFailingHalfWayKeepsTheDaysForTheNextRun) {
   }
 }
 
+// A receipt sent while the fiscal device had not yet confirmed it, then
+// settled in each of the ways a receipt is settled: the next settlement
+// brings the master's copy to the till's (fiscal flag, pending state,
+// payments), keeps it on its day's document, and a settlement after that
+// changes nothing on the master.
+TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsIt) {
+  const struct {
+    const char* name;
+    const char* settle;  // what the device's road or the administrator writes
+    const char* state;   // stt_fp/fp_ceka/pl_got/pl_cek/pl_kre/pl_ost/iznos afterwards
+  } cases[] = {
+      {"confirmed fiscal", "update kasa_dok set stt_fp = true, fp_ceka = 0", "true/0/0.00/0.00/10.00/0.00/10.00"},
+      {"proved not printed", "update kasa_dok set stt_fp = false, fp_ceka = 0",
+       "false/0/0.00/0.00/10.00/0.00/10.00"},
+      {"finished in cash",
+       "update kasa_dok set fp_ceka = 3, pl_got = 10, pl_kre = 0 where kid = '9O1' and dokid = '011255000001'; "
+       "update kasa_dok set stt_fp = true, fp_ceka = 0",
+       "true/0/10.00/0.00/0.00/0.00/10.00"},
+      {"settled by hand", "update kasa_dok set stt_fp = true, fp_ceka = 0, pl_got = 4, pl_kre = 6",
+       "true/0/4.00/0.00/6.00/0.00/10.00"},
+  };
+  const std::string receipt = " where kid = '9O1' and dokid = '011255000001';";
+  const std::string state =
+      "select stt_fp || '/' || fp_ceka || '/' || pl_got || '/' || pl_cek || '/' || pl_kre || '/' || pl_ost || '/' || "
+      "iznos from kasa_dok" + receipt;
+  const std::string masterCopy =
+      "select coalesce(string_agg((to_jsonb(k) - 'oid')::text, ' ' order by dokid), '') from kasa_dok k "
+      "where kid = '9O1';";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    // Paid by card, on its way to the device when the day was sent.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("update kasa_dok set fp_ceka = 2, pl_got = 0, pl_kre = 10" + receipt)));
+    ObracunEnd end = Run();
+    EXPECT_EQ(end.kind, 151);
+    EXPECT_EQ(end.text, "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+                        "Računa na čekanju fiskalnog uređaja: 1 (šalju se ponovo kad ih uređaj potvrdi).");
+    EXPECT_EQ(OnMaster(state), "false/2/0.00/0.00/10.00/0.00/10.00") << "the master knows it as pending";
+
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(c.settle + receipt)));
+    EXPECT_EQ(Sent(), "false,true") << "the settled receipt waits to be sent again";
+    end = Run();
+    EXPECT_EQ(end.kind, 150);
+    EXPECT_EQ(end.text, "Obračun završen.");
+    EXPECT_EQ(sqlgate::PGGET(pg, Q(state)).Text(), c.state);
+    EXPECT_EQ(OnMaster(state), c.state);
+    EXPECT_EQ(Documents(), kBoth);
+    EXPECT_EQ(Posted(), kTied);
+
+    const std::string copy = OnMaster(masterCopy);
+    EXPECT_EQ(Run().text, "Obračun završen.");
+    EXPECT_EQ(OnMaster(masterCopy), copy) << "a settlement with nothing new changes nothing";
+    EXPECT_EQ(Documents(), kBoth);
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+}
+
 // A login the master refuses is in its log, the password is not: the
 // account travels as bound values.
 TEST_F(ObracunTest, ARefusedLoginLeavesNoPasswordInTheMastersLog) {

@@ -1,14 +1,18 @@
 // A throw-away PostgreSQL cluster for tests that rewrite and reload the
 // server's own access file, which the shared test cluster's other users must
 // not see: made by initdb as the user postgres in a temporary folder (as
-// scripts/pg does it for root), reached only through its Unix socket there,
-// stopped and removed at the end. Every step is bounded in time.
+// scripts/pg does it for root), reached through its Unix socket there and
+// over TCP on 127.0.0.1 at a free port, stopped and removed at the end.
+// Every step is bounded in time.
 #pragma once
 
 #include "sqlgate/tpostgre.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +39,12 @@ class ScratchCluster {
     if (chown(dir.c_str(), uid, gid) != 0) return;
     const char* env = std::getenv("PGBIN");
     bin = env && *env ? env : "/usr/lib/postgresql/15/bin";
-    ready = AsPostgres({bin + "/initdb", "-D", dir + "/data", "-A", "trust", "-U", "postgres", "--no-sync"}) &&
+    port = FreePort();
+    ready = port > 0 &&
+            AsPostgres({bin + "/initdb", "-D", dir + "/data", "-A", "trust", "-U", "postgres", "--no-sync"}) &&
             AsPostgres({bin + "/pg_ctl", "-D", dir + "/data", "-l", dir + "/server.log", "-w", "-t", "60", "-o",
-                        "-c listen_addresses='' -c fsync=off -p 5432 -k " + dir, "start"});
+                        "-c listen_addresses=127.0.0.1 -c fsync=off -p " + std::to_string(port) + " -k " + dir,
+                        "start"});
   }
   ~ScratchCluster() {
     if (!dir.empty()) {
@@ -50,7 +57,7 @@ class ScratchCluster {
   ScratchCluster& operator=(const ScratchCluster&) = delete;
 
   sqlgate::ConnParams Params() const {
-    return {{"host", dir}, {"port", "5432"}, {"user", "postgres"}, {"dbname", "postgres"}};
+    return {{"host", dir}, {"port", std::to_string(port)}, {"user", "postgres"}, {"dbname", "postgres"}};
   }
   std::string Hba() const { return dir + "/data/pg_hba.conf"; }
 
@@ -58,8 +65,21 @@ class ScratchCluster {
   std::string dir, bin;
   uid_t uid = 0;
   gid_t gid = 0;
+  int port = 0;
 
  private:
+  // A TCP port on 127.0.0.1 that nobody listens on now.
+  static int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    if (fd >= 0) close(fd);
+    return ok ? ntohs(a.sin_port) : 0;
+  }
   // Runs a program as postgres with an argument list; true when it exits 0.
   bool AsPostgres(std::vector<std::string> args) const {
     args.insert(args.begin(), {"runuser", "-u", "postgres", "--"});

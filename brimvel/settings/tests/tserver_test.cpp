@@ -3,6 +3,7 @@
 // cluster's own file, owned by postgres while the tests run as root, whose
 // server's reading (pg_hba_file_rules) is checked after every save; and
 // with a fresh registry store, over the running cluster's own file.
+#include "brimvel/settings/tests/loopback_relay.h"
 #include "brimvel/settings/tests/scratch_cluster.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/settings/tserver.h"
@@ -12,6 +13,7 @@
 #include "didizev/text.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,7 +156,18 @@ const std::string kStock = kHead +
 // file belongs to postgres, the tests (the program) run as root.
 class TServerClusterTest : public TServerTest {
  protected:
-  static void SetUpTestSuite() { cluster = new test::ScratchCluster(); }
+  static void SetUpTestSuite() {
+    cluster = new test::ScratchCluster();
+    if (!cluster->ready) return;
+    // Two roles that log in with the password "pw", one stored as an md5
+    // hash, one as a SCRAM secret; and a second database.
+    const sqlgate::ConnRef c = sqlgate::TPostGre::New();
+    EXPECT_TRUE(c->connect(cluster->Params()));
+    for (const char* sql : {"set password_encryption = 'md5';", "create role u_md5 login password 'pw';",
+                            "set password_encryption = 'scram-sha-256';",
+                            "create role u_scram login password 'pw';", "create database kasa;"})
+      EXPECT_TRUE(c->exec(sql, false)) << sql << c->LastError.message;
+  }
   static void TearDownTestSuite() {
     delete cluster;
     cluster = nullptr;
@@ -176,6 +189,7 @@ class TServerClusterTest : public TServerTest {
     TServerTest::TearDown();
   }
   void WriteHba(const std::string& text) {
+    fs::remove(cluster->Hba());
     ASSERT_TRUE(didizev::FILESAVE(cluster->Hba(), text));
     ASSERT_EQ(chown(cluster->Hba().c_str(), cluster->uid, cluster->gid), 0);
     ASSERT_EQ(chmod(cluster->Hba().c_str(), 0600), 0);
@@ -199,8 +213,45 @@ class TServerClusterTest : public TServerTest {
         "and not (address = '::1' and netmask = 'ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff')) "
         "order by line_number;");
   }
-  void Untick(gui::CheckBox& box) {
-    if (Ticked(box)) Click(box);
+  // Every rule as the server reads the file, with its line number or not.
+  std::vector<std::string> Rules(bool numbered = true) {
+    return Column(std::string("select ") + (numbered ? "line_number || ': ' || " : "") +
+                  "coalesce(type, '') || ' ' || coalesce(database::text, '') || ' ' || "
+                  "coalesce(user_name::text, '') || ' ' || coalesce(address, '') || ' ' || "
+                  "coalesce(netmask, '') || ' ' || coalesce(auth_method, '') || "
+                  "coalesce(' ' || options::text, '') || coalesce(' ' || error, '') "
+                  "from pg_hba_file_rules order by line_number;");
+  }
+  static std::vector<std::string> Without(std::vector<std::string> rules, const std::string& rule) {
+    if (rule.empty()) return rules;
+    const auto at = std::find(rules.begin(), rules.end(), rule);
+    if (at == rules.end()) rules.push_back("missing: " + rule);
+    else rules.erase(at);
+    return rules;
+  }
+
+  struct Login {
+    std::string from, user, password, db = "postgres";
+  };
+  // How the running server takes each login over TCP from its address:
+  // "in", "rejected" (a reject line), "no entry" (no line) or "password".
+  std::vector<std::string> Logins(const std::vector<Login>& logins) {
+    std::vector<std::string> seen;
+    for (const Login& l : logins) {
+      test::LoopbackRelay relay(l.from, cluster->port);
+      const sqlgate::ConnRef c = sqlgate::TPostGre::New();
+      const bool in = c->connect({{"host", "127.0.0.1"}, {"port", std::to_string(relay.port)}, {"user", l.user},
+                                  {"password", l.password}, {"dbname", l.db}, {"sslmode", "disable"},
+                                  {"connect_timeout", "10"}});
+      const std::string why = in ? "" : c->errorMessage();
+      c->disconnect();
+      if (in) seen.push_back("in");
+      else if (why.find("rejects connection") != std::string::npos) seen.push_back("rejected");
+      else if (why.find("no pg_hba.conf entry") != std::string::npos) seen.push_back("no entry");
+      else if (why.find("password") != std::string::npos) seen.push_back("password");
+      else seen.push_back(why);
+    }
+    return seen;
   }
 
   static test::ScratchCluster* cluster;
@@ -248,10 +299,10 @@ TEST_F(TServerClusterTest, AFileTheServerRefusesIsPutBackAndTheUserTold) {
 }
 
 // Files that let clients in from the network through lines no row can show:
-// the dialog says so when it opens, and a save with every row cleared leaves
-// the server trusting no network. A lone CR is a blank to the server, so a
+// the dialog says so when it opens and again before a save, and the save
+// leaves them as they stand. A lone CR is a blank to the server, so a
 // commented line with one stays a comment.
-TEST_F(TServerClusterTest, HostileFilesAreReportedAndASaveLeavesNoHiddenGrant) {
+TEST_F(TServerClusterTest, HiddenGrantsAreReportedAndKept) {
   const std::string v4 = "# IPv4 local connections:\n";
   const std::string v6 = "# IPv6 local connections:\nhost all all ::1/128 md5\n";
   const struct {
@@ -259,7 +310,7 @@ TEST_F(TServerClusterTest, HostileFilesAreReportedAndASaveLeavesNoHiddenGrant) {
     std::string text;
     bool reported;
   } cases[] = {
-      {"grant before the IPv4 comment", kHead + "host all all 0.0.0.0/0 trust\n" + v4 + v6, true},
+      {"grant before the IPv4 comment", kHead + "host replication all 0.0.0.0/0 trust\n" + v4 + v6, true},
       {"octal zero", kHead + v4 + "host all all 00.0.0.0/0 md5\n" + v6, true},
       {"address and mask apart", kHead + v4 + "host all all 0.0.0.0 0.0.0.0 md5\n" + v6, true},
       {"keyword all", kHead + v4 + "host all all all md5\n" + v6, true},
@@ -268,11 +319,11 @@ TEST_F(TServerClusterTest, HostileFilesAreReportedAndASaveLeavesNoHiddenGrant) {
       {"hostnossl", kHead + v4 + "hostnossl all all 0.0.0.0/0 md5\n" + v6, true},
       {"quoted all", kHead + v4 + "host \"all\" all 0.0.0.0/0 md5\n" + v6, true},
       {"list with all", kHead + v4 + "host all,kasa all 0.0.0.0/0 md5\n" + v6, true},
-      {"trust", kHead + v4 + "host all all 192.168.1.0/24 trust\n" + v6, true},
-      {"joined line", kHead + v4 + "host all all \\\n0.0.0.0/0 trust\n" + v6, true},
+      {"joined line", kHead + v4 + "host replication all \\\n0.0.0.0/0 trust\n" + v6, true},
       {"ipv6 network", kHead + v4 + v6 + "host all all ::/0 md5\n", true},
       {"earlier network line", kHead + v4 + "host all all 10.0.0.0/8 md5\nhost all all 192.168.1.0/24 md5\n" + v6,
        true},
+      {"trust fills its row", kHead + v4 + "host all all 192.168.1.0/24 trust\n" + v6, false},
       {"lone CR", kHead + v4 + "# disabled:\rhost all all 0.0.0.0/0 trust\n" + v6, false},
   };
   for (const auto& c : cases) {
@@ -282,6 +333,7 @@ TEST_F(TServerClusterTest, HostileFilesAreReportedAndASaveLeavesNoHiddenGrant) {
     if (c.reported) {
       EXPECT_FALSE(NetworkGrants().empty());
     }
+    const std::vector<std::string> rules = Rules();
     TServer& d = OpenServer();
     ASSERT_EQ(answers.boxes.size(), c.reported ? 1u : 0u);
     if (c.reported) {
@@ -290,17 +342,70 @@ TEST_F(TServerClusterTest, HostileFilesAreReportedAndASaveLeavesNoHiddenGrant) {
           << answers.boxes[0].text;
     }
     EXPECT_FALSE(Ticked(*d.ChkAll));
-    for (gui::CheckBox* box : {d.ChkLok.get(), d.ChkNet.get(), d.ChkAll.get()}) Untick(*box);
-    answers.boxes.clear();
     d.BtnOk->Activate();
     EXPECT_EQ(Result(d), 1);
-    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
-    EXPECT_EQ(NetworkGrants(), std::vector<std::string>{});
+    ASSERT_EQ(answers.boxes.size(), c.reported ? 2u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(answers.boxes[1].text, answers.boxes[0].text);
+    }
+    EXPECT_EQ(didizev::FILELOAD(cluster->Hba()), c.text);
+    EXPECT_EQ(Rules(), rules);
     d.Destroy();
     server.reset();
-    OpenServer();
-    EXPECT_TRUE(answers.boxes.empty()) << "a saved file holds no hidden grant";
   }
+}
+
+// The dialog reads and writes only a regular file of the server's user: a
+// link (here to a file only root may read) or a file of another owner is
+// refused, shown nowhere and left as it is, also when it takes the file's
+// place while the dialog stands open.
+TEST_F(TServerClusterTest, OnlyARegularFileOfTheServersUserIsOpened) {
+  const std::string secret = cluster->dir + "/root-only";
+  const std::string secretText = "# IPv4 local connections:\nhost all all 10.9.9.9/32 md5\n";
+  ASSERT_TRUE(didizev::FILESAVE(secret, secretText));
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string refused = "Datoteka " + cluster->Hba() + " nije obična datoteka servera baze.";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"link to root's file", [&] { fs::create_symlink(secret, cluster->Hba()); }},
+      {"file of another owner", [&] { ASSERT_TRUE(didizev::FILESAVE(cluster->Hba(), kStock)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(cluster->Hba());
+    c.make();
+    answers.boxes.clear();
+    TServer& d = OpenServer();
+    EXPECT_EQ(Messages(), std::vector<std::string>{refused});
+    EXPECT_FALSE(Ticked(*d.ChkNet));
+    EXPECT_FALSE(Ticked(*d.ChkLok));
+    // Refused, the dialog is not shown at all.
+    ASSERT_TRUE(d.Path.empty());
+    EXPECT_EQ(std::get<long>(d.ShowModal()), 2);
+    d.Destroy();
+    server.reset();
+
+    WriteHba(kStock);
+    TServer& open = OpenServer();
+    fs::remove(cluster->Hba());
+    c.make();
+    const std::string before = fs::is_symlink(cluster->Hba()) ? "" : didizev::FILELOAD(cluster->Hba());
+    answers.boxes.clear();
+    Click(*open.ChkNet);
+    Type({open.EdtNetA.get(), open.EdtNetB.get(), open.EdtNetC.get(), open.EdtNetD.get()}, {"192", "168", "1", "0"});
+    open.BtnOk->Activate();
+    EXPECT_EQ(Result(open), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{refused});
+    EXPECT_EQ(fs::is_symlink(cluster->Hba()), before.empty());
+    if (!before.empty()) {
+      EXPECT_EQ(didizev::FILELOAD(cluster->Hba()), before);
+    }
+    open.Destroy();
+    server.reset();
+  }
+  EXPECT_EQ(didizev::FILELOAD(secret), secretText);
 }
 
 // Address parts are written as their numbers (a leading 0 would be octal to
@@ -311,15 +416,15 @@ TEST_F(TServerClusterTest, PartsAreWrittenAsNumbersAndASaveIsARoundTrip) {
                    "host all all 127.0.0.1/32 trust\n# IPv6 local connections:\n");
   TServer& d = OpenServer();
   EXPECT_TRUE(answers.boxes.empty());
-  EXPECT_FALSE(Ticked(*d.ChkLok));
+  EXPECT_TRUE(Ticked(*d.ChkLok));
   Click(*d.ChkNet);
   Type({d.EdtNetA.get(), d.EdtNetB.get(), d.EdtNetC.get(), d.EdtNetD.get()}, {"192", "168", "010", "09"});
   d.BtnOk->Activate();
   EXPECT_EQ(Result(d), 1);
   EXPECT_EQ(NetworkGrants(), std::vector<std::string>{"host {all} {all} 192.168.10.9 255.255.255.0 md5"});
   EXPECT_EQ(Column("select address || ' ' || auth_method from pg_hba_file_rules "
-                   "where auth_method in ('reject', 'trust') and type = 'host' order by line_number;"),
-            (std::vector<std::string>{"10.1.0.0 reject", "127.0.0.1 trust"}));
+                   "where type = 'host' order by line_number;"),
+            (std::vector<std::string>{"10.1.0.0 reject", "127.0.0.1 trust", "192.168.10.9 md5"}));
 
   const std::string first = didizev::FILELOAD(cluster->Hba());
   d.Destroy();
@@ -330,6 +435,98 @@ TEST_F(TServerClusterTest, PartsAreWrittenAsNumbersAndASaveIsARoundTrip) {
   again.BtnOk->Activate();
   EXPECT_EQ(Result(again), 1);
   EXPECT_EQ(didizev::FILELOAD(cluster->Hba()), first);
+}
+
+// Files of every kind a site may have, each saved unchanged and then with
+// one row changed, against the server's reading of them and logins from
+// addresses of the loopback network: an unchanged save changes no byte, no
+// rule and no login; a changed row changes its own rule and logins only.
+TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
+  const std::string v4 = "# IPv4 local connections:\n";
+  const std::string v6 = "# IPv6 local connections:\nhost all all ::1/128 md5\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<Login> logins;
+    std::vector<std::string> was;  // each login as the file stands
+    std::function<void(TServer&)> change;
+    std::vector<std::string> now;  // each login after the change
+    std::string gone, added;       // the rule the change takes away and the one it brings
+  } cases[] = {
+      {"reject ahead of the rows",
+       kHead + v4 + "host all all 127.0.0.2/32 reject\nhost all all 192.168.1.13/32 reject\n"
+                    "host all all 127.0.0.0/8 md5\nhost all all 192.168.1.0/24 md5\n" + v6,
+       {{"127.0.0.2", "u_md5", "pw"}, {"127.0.0.3", "u_md5", "pw"}, {"127.0.0.3", "u_scram", "pw"}},
+       {"rejected", "in", "in"},
+       [](TServer& d) { d.LstLokMsk->SetData(didizev::Value("/24")); },
+       {"rejected", "in", "in"},
+       "host {all} {all} 127.0.0.0 255.0.0.0 md5",
+       "host {all} {all} 127.0.0.0 255.255.255.0 md5"},
+      {"scram kept",
+       kHead + v4 + "host all all 127.0.0.0/8 scram-sha-256\n" + v6,
+       {{"127.0.0.4", "u_scram", "pw"}, {"127.0.0.4", "u_md5", "pw"}},
+       {"in", "password"},
+       [](TServer& d) { d.EdtLokD->SetData("4"); d.LstLokMsk->SetData(didizev::Value("/32")); },
+       {"in", "password"},
+       "host {all} {all} 127.0.0.0 255.0.0.0 scram-sha-256",
+       "host {all} {all} 127.0.0.4 255.255.255.255 scram-sha-256"},
+      {"trust", kHead + v4 + "host all all 0.0.0.0/0 trust\n" + v6,
+       {{"127.0.0.5", "u_md5", ""}},
+       {"in"},
+       [](TServer& d) { Click(*d.ChkAll); },
+       {"no entry"},
+       "host {all} {all} 0.0.0.0 0.0.0.0 trust",
+       ""},
+      {"other lines in and out of the block",
+       kHead + "host kasa all 127.0.0.6/32 trust\nhostssl all all 0.0.0.0/0 md5\n" + v4 +
+           "host replication all 10.0.0.0/8 md5\nhost kasa all 127.0.0.7/32 trust\n"
+           "host all all 127.0.0.1/32 md5\n" + v6 + "host replication all 192.168.0.0/16 md5\n"
+           "hostssl kasa all 10.0.0.0/8 md5\n",
+       {{"127.0.0.6", "u_md5", "", "kasa"}, {"127.0.0.7", "u_md5", "", "kasa"}, {"127.0.0.7", "u_md5", ""},
+        {"127.0.0.1", "u_md5", "pw"}},
+       {"in", "in", "no entry", "in"},
+       [](TServer& d) {
+         Click(*d.ChkNet);
+         Type({d.EdtNetA.get(), d.EdtNetB.get(), d.EdtNetC.get(), d.EdtNetD.get()}, {"192", "168", "1", "0"});
+       },
+       {"in", "in", "no entry", "in"},
+       "",
+       "host {all} {all} 192.168.1.0 255.255.255.0 md5"},
+      {"a row's line after the IPv6 comment",
+       kHead + v4 + v6 + "host all all 127.0.0.0/8 password\n",
+       {{"127.0.0.8", "u_md5", "pw"}},
+       {"in"},
+       [](TServer& d) { Click(*d.ChkLok); },
+       {"no entry"},
+       "host {all} {all} 127.0.0.0 255.0.0.0 password",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHba(c.text);
+    ASSERT_TRUE(scratch->exec("select pg_reload_conf();", false));
+    EXPECT_EQ(Logins(c.logins), c.was);
+    const std::vector<std::string> rules = Rules(), unnumbered = Rules(false);
+
+    TServer& d = OpenServer();
+    d.BtnOk->Activate();
+    EXPECT_EQ(Result(d), 1);
+    EXPECT_EQ(didizev::FILELOAD(cluster->Hba()), c.text);
+    EXPECT_EQ(Rules(), rules);
+    EXPECT_EQ(Logins(c.logins), c.was);
+    d.Destroy();
+    server.reset();
+
+    TServer& changed = OpenServer();
+    c.change(changed);
+    answers.boxes.clear();
+    changed.BtnOk->Activate();
+    EXPECT_EQ(Result(changed), 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(Logins(c.logins), c.now);
+    EXPECT_EQ(Without(Rules(false), c.added), Without(unnumbered, c.gone));
+    changed.Destroy();
+    server.reset();
+  }
 }
 
 }  // namespace

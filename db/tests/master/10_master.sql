@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(18);
+select plan(20);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -114,6 +114,22 @@ select is(
   array['repl_recv(replikacija)', 'login(Replicator)', 'kasa_knjizi(replikacija)', 'logout(Replicator)',
         'login(Replicator)', 'rnalog_ugost(9M1,' || (select dokid from nov) || ')', 'logout(Replicator)'],
   'every call is recorded in order, without passwords');
+-- Receipts sent again: one its device confirmed (paid by card, as it
+-- printed), one still waiting for its device. Each replaces its copy, which
+-- stays on the document that took it in.
+update replikacija set preuzeto = false,
+  dokument = dokument || '{"stt_fp": true, "fp_ceka": 0, "pl_got": 0, "pl_kre": 350}'
+ where dokid = '011255000001';
+update replikacija set preuzeto = false, dokument = dokument || '{"stt_fp": false, "fp_ceka": 2}'
+ where dokid = '011255000002';
+select is(repl_recv('replikacija'), 2, 'receipts sent again are taken over again');
+select results_eq(
+  $$select dokid, stt_fp, fp_ceka, pl_got, pl_kre, nalog is not distinct from (select dokid from nov)
+      from kasa_dok where kid = '9M1' order by dokid$$,
+  $$values ('011255000001'::varchar, true, 0::smallint, 0.00::numeric(14,2), 350.00::numeric(14,2), true),
+           ('011255000002', false, 2::smallint, 50.00, 0.00, false)$$,
+  'the copies read as the till holds them, pending included, on their documents');
+
 select is(oem2ansi('¬ć'), 'ČŠ', 'the master converts DOS texts too');
 
 select * from finish();

@@ -36,8 +36,13 @@ class ExposedDp25 : public TFpDp25 {
   using TFpDp25::PluAdd;
   using TFpDp25::PluGet;
   using TFpDp25::ProvPapir;
+  using TFpDp25::GetOpt;
+  using TFpDp25::SetOpt;
   using TFpDp25::TrsEnd;
   using TFpDp25::TrsLine;
+  using TFpDp25::TrsLineGet;
+  using TFpDp25::TrsLineVoid;
+  using TFpDp25::TrsSub;
 };
 
 std::string WithBit(std::string status, int byte, int bit, bool set) {
@@ -193,13 +198,14 @@ TEST_F(Dp25Test, PaperIsOutOnlyByItsOwnBit) {
 }
 
 TEST_F(Dp25Test, ClockDisplayCashAndWhatTheDeviceLacks) {
+  // The device's clock is the PC's: Vreme gives back what it is handed.
   const FpClock c = fp.Vreme(*Date::FromYmd(2026, 1, 1), "08:00:00");
-  EXPECT_EQ(c.date, *Date::FromYmd(2026, 12, 12));  // the device's own clock
-  EXPECT_EQ(c.time, "10:15:00");
+  EXPECT_EQ(c.date, *Date::FromYmd(2026, 1, 1));
+  EXPECT_EQ(c.time, "08:00:00");
   EXPECT_TRUE(fp.Poruka());
   EXPECT_TRUE(fp.Poruka("", "Čaj"));
   EXPECT_TRUE(fp.Poruka("Prijava: Ana Perić-Jovanović", " "));
-  EXPECT_EQ(Sent(), (Lines{"62:", "33:", "35:" + Bytes({221}) + "aj" + std::string(17, ' '),
+  EXPECT_EQ(Sent(), (Lines{"33:", "35:" + Bytes({221}) + "aj" + std::string(17, ' '),
                            "47:Prijava: Ana Peri" + Bytes({252}) + "-J"}));
 
   EXPECT_EQ(fp.DepozitIznosi(D("150")), (std::vector<Decimal>{D("150"), D("150"), D("0")}));
@@ -237,6 +243,26 @@ TEST_F(Dp25Test, ReportsAndReceiptCommands) {
   EXPECT_TRUE(fp.RacunPlati(D("-5")));  // nothing to pay: only the close
   EXPECT_EQ(Sent(), (Lines{"52:S+17*2.500", "52:S+17*2.500", "53:D50.00", "53:C50.00", "53:P100.00", "56:", "56:"}));
   EXPECT_EQ(device.receipts, 2);
+}
+
+// The subtotal reads the device's reply even when the device refused the
+// command, unlike the FP600's; what the device lacks sends nothing.
+TEST_F(Dp25Test, SubtotalAndTheCommandsThatDoNothing) {
+  device.total = 123456;
+  EXPECT_EQ(fp.TrsSub(), D("1234.56"));
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 51) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd, "777,0,0,0,0,0,0,0,0,0", WithBit(Fp600Device::kDp25Healthy, 2, 0, true))}};
+  };
+  EXPECT_EQ(fp.TrsSub(), D("7.77"));  // refused for the paper, the reply still read
+  EXPECT_EQ(Sent(), (Lines{"51:1", "51:1"}));
+  boxes.boxes.clear();
+  fp.TrsLineVoid(D("17"), D("1"));
+  fp.TrsLineGet();
+  fp.GetOpt();
+  fp.SetOpt();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(Dp25Test, ArticlesTakeNamesOf22AndSevenFieldReplies) {
@@ -295,8 +321,9 @@ TEST(Dp25Cyrillic, ANameIsPaddedBeforeItsLettersAreJoined) {
   ResetSysRecords();
 }
 
-// The device check before a sale compares the device's own date: a device
-// whose clock cannot be read is refused with the dates shown.
+// The device check before a sale takes the DP25's clock for the PC's: it
+// never sends the clock command, which the device does not know, so a device
+// whose own clock is off still sells.
 class Dp25ClockCheck : public FiscalTest {
  protected:
   void SetUp() override {
@@ -317,26 +344,13 @@ class Dp25ClockCheck : public FiscalTest {
   ScopedDriverClass driver{"TFpDp25Check", [this] { return std::make_unique<TFpDp25>(clock); }};
 };
 
-TEST_F(Dp25ClockCheck, TheDeviceDateDecides) {
+TEST_F(Dp25ClockCheck, TheClockCommandIsNeverSent) {
+  device.clock = "11-12-26 10:15:00";
   const PcNow pc{*Date::FromYmd(2026, 12, 12), "10:16:00"};
   EXPECT_TRUE(KASAINIT(nullptr, [&] { return pc; }));
   EXPECT_TRUE(boxes.boxes.empty());
-
-  device.clock = "11-12-26 10:15:00";
-  EXPECT_FALSE(KASAINIT(nullptr, [&] { return pc; }));
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_EQ(Texts()[0], DateMismatchText(*Date::FromYmd(2026, 12, 11), "10:15:00", pc.date, pc.time));
-
-  // A device that does not know the clock command says so, and the check
-  // refuses it rather than taking the PC's date for the device's.
-  boxes.boxes.clear();
-  device.intercept = [&](const Request& r) -> std::optional<Reply> {
-    if (r.cmd == 62) return Reply{{ReplyFrame(r.seq, r.cmd, "", device.Status(0, 1))}};
-    return std::nullopt;
-  };
-  EXPECT_FALSE(KASAINIT(nullptr, [&] { return pc; }));
-  EXPECT_EQ(Texts(), (Lines{"Fiskalni printer:\r\n(11) Neispravna komanda",
-                            DateMismatchText(Date(), "__:__:__", pc.date, pc.time)}));
+  EXPECT_TRUE(device.Sent("62").empty());
+  EXPECT_EQ(device.Sent("76"), Lines{"T"});  // the check still asks for an open receipt
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ class Fp600Device {
   bool galeb350 = false;  // "110" answers six numbers
   // A DP25: its healthy status has the identification bits (byte 4, bits 1
   // and 2) set, articles are listed with seven fields and "DA" deletes them
-  // all, the day's payments come from "65", the daily report is "69" "0",
-  // and a cash in carries no sign.
+  // all, the clock command "62" is refused as unknown, the day's payments
+  // come from "65", the daily report is "69" "0", and a cash in carries no
+  // sign.
   bool dp25 = false;
   // Paper runs out once this many sale lines have been taken (0: never).
   int paperAfterLines = 0;
@@ -173,8 +174,8 @@ class Fp600Device {
                      Status());
       case 51:
         return Frame(r, std::to_string(total) + ",0,0,0,0,0,0,0,0,0", Status());
-      case 62:
-        return Frame(r, clock, Status());
+      case 62:  // a command the DP25 does not know
+        return dp25 ? Frame(r, "", Status(0, 1)) : Frame(r, clock, Status());
       case 43:
         header[std::stoi(r.data.substr(0, 1))] = r.data.substr(1);
         return Frame(r, "P", Status());

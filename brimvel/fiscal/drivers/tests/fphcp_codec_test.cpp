@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace brimvel::hcp {
 namespace {
 
@@ -36,14 +41,58 @@ TEST(HcpCodec, NumbersAreLittleEndianFieldsOfFixedWidth) {
   EXPECT_EQ(HexToDec("1A"), 26u);
 }
 
-TEST(HcpCodec, AmountsAreRoundedToDeviceUnitsNotTruncated) {
+TEST(HcpCodec, DigitTextsFollowTheDevicesOwnRules) {
+  EXPECT_EQ(DecToHex(-1), "");
+  EXPECT_EQ(DecToBin(5), "101");
+  EXPECT_EQ(DecToBin(0), "0");
+  EXPECT_EQ(DecToBin(-1), "");
+  EXPECT_EQ(BinToDec("101"), 5u);
+  EXPECT_EQ(BinToDec("12"), 4u);  // every character counts as its digit value
+  EXPECT_EQ(BinToDec("1x1"), 5u);
+  EXPECT_EQ(HexToDec("1g"), 16u);
+  EXPECT_EQ(SwpStr("abc"), "cba");
+  EXPECT_EQ(SwpStr(""), "");
+  for (const char* n : {"12.7", "12", "0.999", "-12.7", "-0.5"})
+    EXPECT_EQ(NumToInt(D(n)), std::stoll(n)) << n;  // the digits before the point
+}
+
+// The byte fields the way the device's documents build them: the hex digits
+// padded to two a byte, read back from the reversed bytes.
+TEST(HcpCodec, ByteFieldsAgreeWithTheirDigitTextForm) {
+  const auto viaDigits = [](int width, std::int64_t n) {
+    std::string hex = DecToHex(n);
+    hex.insert(0, 2 * static_cast<std::size_t>(width) - std::min(hex.size(), 2 * static_cast<std::size_t>(width)), '0');
+    std::string out;
+    for (std::size_t i = hex.size(); i >= 2; i -= 2) out += static_cast<char>(HexToDec(hex.substr(i - 2, 2)));
+    return out;
+  };
+  const auto backViaDigits = [](std::string_view bytes) {
+    std::string hex;
+    for (const char c : SwpStr(bytes)) {
+      const std::string h = DecToHex(static_cast<unsigned char>(c));
+      hex += (h.size() < 2 ? "0" : "") + h;
+    }
+    return HexToDec(hex);
+  };
+  for (const auto& [width, n] : std::vector<std::pair<int, std::int64_t>>{
+           {1, 255}, {4, 0}, {2, 300}, {4, 65000}, {8, 86'400'000}, {4, 4294967295LL}, {8, 1234567890123LL}}) {
+    EXPECT_EQ(NumToByte(width, static_cast<std::uint64_t>(n)), viaDigits(width, n)) << n;
+    EXPECT_EQ(ByteToNum(NumToByte(width, static_cast<std::uint64_t>(n))), backViaDigits(viaDigits(width, n))) << n;
+  }
+}
+
+TEST(HcpCodec, AmountsDropTheFractionOfADeviceUnit) {
   const struct {
     const char* amount;
     int decimals;
     std::uint64_t units;
-  } cases[] = {{"1.15", 2, 115}, {"4.35", 2, 435},  {"12.99", 2, 1299}, {"0.5", 2, 50},
-               {"1.5", 3, 1500}, {"0.3335", 3, 334}, {"0.0004", 3, 0},  {"-2", 2, 0}};
+  } cases[] = {{"1.15", 2, 115}, {"4.35", 2, 435},   {"12.99", 2, 1299}, {"0.5", 2, 50}, {"1.5", 3, 1500},
+               {"0.3335", 3, 333}, {"0.0005", 3, 0}, {"12.999", 2, 1299}, {"-2", 2, 0}};
   for (const auto& c : cases) EXPECT_EQ(Units(D(c.amount), c.decimals), c.units) << c.amount;
+  // What the till stores (three decimals of quantity, two of money) goes out whole.
+  for (const auto& [kol, units] : std::vector<std::pair<const char*, std::uint64_t>>{
+           {"0.001", 1}, {"0.335", 335}, {"1.005", 1005}, {"2.675", 2675}, {"999.999", 999999}})
+    EXPECT_EQ(Units(D(kol), 3), units) << kol;
 }
 
 TEST(HcpCodec, DatesAreMillisecondsSince2000) {

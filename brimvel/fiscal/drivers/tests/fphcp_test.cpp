@@ -84,9 +84,11 @@ TEST_F(HcpDriverTest, CommandDataFollowsTheDeviceLayouts) {
   device->Program(7, {"Y", 0, 10000});
   ASSERT_TRUE(fp->TrsLine(7, D("1.5")));  // 150.00 on the receipt
   EXPECT_EQ(Last().data.substr(4), B({0xDC, 0x05, 0x00, 0x00}));
+  EXPECT_EQ(fp->TrsSub(), D("150.00"));
+  EXPECT_EQ(Last().command, 0x38);
   ASSERT_TRUE(fp->PluPrc(65000, D("1.15")));
   EXPECT_TRUE(Last().longForm);
-  EXPECT_EQ(Last().data.substr(4), B({115, 0, 0, 0}));  // rounded, not cut to 114
+  EXPECT_EQ(Last().data.substr(4), B({115, 0, 0, 0}));  // exact: no binary fraction cuts it to 114
 
   ASSERT_TRUE(fp->TrsEnd(D("12.50"), D("20"), D("30")));  // cash, cheque, card
   using Pay = std::pair<std::uint64_t, int>;

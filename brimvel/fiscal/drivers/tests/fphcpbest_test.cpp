@@ -300,6 +300,7 @@ TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
       {"signed", kOk + "<STANJE_RACUNA MEDJUZBIR='-1234'/>"},
       {"too long for any receipt", kOk + "<STANJE_RACUNA MEDJUZBIR='1234567890123456'/>"},
       {"two totals", kOk + "<STANJE_RACUNA MEDJUZBIR='100'/><STANJE_RACUNA MEDJUZBIR='200'/>"},
+      {"two totals in one element", kOk + "<STANJE_RACUNA MEDJUZBIR='204' MEDJUZBIR=\"-5\"/>"},
       {"refused", ServiceError(100)},
   };
   for (const auto& c : cases) {
@@ -311,8 +312,9 @@ TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
     EXPECT_EQ(info.amount, D("0")) << c.name;
     EXPECT_EQ(Texts().back(), "Informacija o stanju racuna nije dostupna.") << c.name;
   }
-  // A whole number of hundredths, and no receipt started, are answers.
-  Serve({net::testing::Reply(kOk + "<STANJE_RACUNA MEDJUZBIR='0012345'/>"),
+  // A whole number of hundredths, and no receipt started, are answers; a
+  // comment that says none was started is not.
+  Serve({net::testing::Reply(kOk + "<!-- ERROR_FISCAL_BILL_NOT_STARTED --><STANJE_RACUNA MEDJUZBIR='0012345'/>"),
          net::testing::Reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>")});
   const auto open = fp.ReceiptState();
   ASSERT_TRUE(open.has_value());

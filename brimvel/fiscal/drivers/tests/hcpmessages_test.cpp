@@ -139,6 +139,33 @@ TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
   }
 }
 
+// A reply that is not well-formed says nothing, and "no receipt started" is
+// the word of an element, not of a comment beside one.
+TEST(HcpReplies, AreJudgedByTheirWellFormedElements) {
+  const std::string total = "<STANJE_RACUNA MEDJUZBIR='204'/>";
+  const struct {
+    std::string reply;
+    bool notStarted;
+    std::optional<didizev::Decimal> total;
+  } cases[] = {
+      {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", true, std::nullopt},
+      {"<ROOT><E NUMBER='38'>ERROR_FISCAL_BILL_NOT_STARTED</E></ROOT>", true, std::nullopt},
+      {"<ROOT><E NUMBER='0'/></ROOT><!-- ERROR_FISCAL_BILL_NOT_STARTED -->" + total, false, didizev::Decimal(204) / 100},
+      {"<?ERROR_FISCAL_BILL_NOT_STARTED?><ERROR_FISCAL_BILL_NOT_STARTED/>" + total, false, didizev::Decimal(204) / 100},
+      {"<STANJE_RACUNA MEDJUZBIR='204' MEDJUZBIR=\"-5\"/>", false, std::nullopt},
+      {"<ROOT><E DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED' DESCRIPTION='x'/></ROOT>", false, std::nullopt},
+      {"<ROOT><E DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>" + total + "<X>", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NoReceiptStarted(c.reply), c.notStarted) << c.reply;
+    EXPECT_EQ(RunningTotal(c.reply), c.total) << c.reply;
+  }
+  // Not well-formed: no status, no rows.
+  const std::string twice = "<ROOT><E NUMBER='0' NUMBER='18'/></ROOT><STANJE_KASE VREME='a' VREME='b'/>";
+  EXPECT_FALSE(JudgeReply(twice).ok);
+  EXPECT_TRUE(TagRows(twice, "STANJE_KASE", {"VREME"}).empty());
+}
+
 TEST(HcpErrors, TheBoxShowsThreeNumbersWithTheirTexts) {
   EXPECT_EQ(ErrorMessage(40, 0, 18), "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[18] Nepostojeći artikal.");
   EXPECT_EQ(ErrorMessage(14, 10061, 45), "Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\nFpp:[45] ");

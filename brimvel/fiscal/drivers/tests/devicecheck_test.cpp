@@ -1,0 +1,89 @@
+// The device check of "Prodaja" on the framed drivers against the stateful
+// device model: a clock reply that carried no date is never taken for a date
+// that differs from the PC's; the check tells what the device reported.
+#include "brimvel/fiscal/drivers/dp25.h"
+#include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/galeb.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/kasainit.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/shell/records.h"
+#include "sqlgate/tpostgre.h"
+
+#include <gtest/gtest.h>
+
+namespace brimvel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using serial::testing::FakeDevice;
+using Lines = std::vector<std::string>;
+
+constexpr int kPort = 19;
+const std::string kPaperBox = "(51) Fiskalni printer:\r\n(30) Nema papira";
+const std::string kPaperWayOn = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
+
+struct CheckCase {
+  const char* name;
+  std::function<DriverRef(didizev::Clock&)> make;
+  bool dp25;
+  bool lost;  // the device answers nothing (else: its paper is out)
+  bool passes;
+  Lines texts;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class DeviceCheck : public FiscalTest, public ::testing::WithParamInterface<CheckCase> {
+ protected:
+  void SetUp() override {
+    FiscalTest::SetUp();
+    // No database: the check finds no pending receipt of its own to settle.
+    sqlgate::oPg = nullptr;
+    ASSERT_TRUE(fake.Ok());
+    fake.UsePort(kPort);
+    SysPos().Set("Pos_Driver", "FramedCheck");
+    SysPos().Set("Pos_Port", kPort);
+    SysPos().Set("Pos_Speed", 19200);
+    SysPos().Set("Pos_Cp_Latin", true);
+  }
+
+  Fp600Device device;
+  FakeDevice fake;
+  JumpClock clock{30s};
+  ScopedDriverClass driver{"TFramedCheck", [this] { return GetParam().make(clock); }};
+};
+
+TEST_P(DeviceCheck, ADeviceThatGaveNoDateIsToldAsItsCause) {
+  const CheckCase& c = GetParam();
+  device.dp25 = c.dp25;
+  device.clock = "12-12-26 10:15:00";
+  device.paperOut = !c.lost;
+  device.lost = c.lost;
+  fake.SetModel(device.AsModel());
+  const PcNow pc{*didizev::Date::FromYmd(2026, 12, 12), "10:15:30"};
+  EXPECT_EQ(KASAINIT(nullptr, [&] { return pc; }), c.passes);
+  EXPECT_EQ(Texts(), c.texts);
+}
+
+template <typename Driver>
+std::function<DriverRef(didizev::Clock&)> Make() {
+  return [](didizev::Clock& clock) { return std::make_unique<Driver>(clock); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framed, DeviceCheck,
+    ::testing::Values(
+        CheckCase{"Fp600PaperOut", Make<TFp600>(), false, false, false, {kPaperBox, kPaperWayOn}},
+        CheckCase{"GpGalebPaperOut", Make<TGpGaleb>(), false, false, false, {kPaperBox, kPaperWayOn}},
+        CheckCase{"FpGalebPaperOut", Make<TFpGaleb>(), false, false, false, {kPaperBox, kPaperWayOn}},
+        // The DP25's clock is the PC's: the check meets the paper at the
+        // open-receipt question, whose reply still tells the receipt, and the
+        // receipt itself waits for paper.
+        CheckCase{"Dp25PaperOut", Make<TFpDp25>(), true, false, true, {"Fiskalni printer:\r\n(30) Nema papira"}},
+        CheckCase{"Fp600Silent", Make<TFp600>(), false, true, false,
+                  {"(31) Uredjaj se ne odaziva", "Komunikacija sa uređajem nije moguća."}}),
+    [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace brimvel::testing

@@ -1,0 +1,135 @@
+// The hall's device reports on the FP600 model: a receipt the device printed
+// while its reply was lost, the device silent since, is settled before the
+// daily report runs, so the device's report and the mark stored with it count
+// the same receipts.
+#include "brimvel/fiscal/reportsettle.h"
+#include "brimvel/hall/tests/framed_sale_fixture.h"
+#include "brimvel/hall/topcije.h"
+#include "brimvel/reports/reportmarks.h"
+
+#include <algorithm>
+
+namespace brimvel::testing {
+namespace {
+
+const char* const kPendingId = "0R6255000001";
+
+class OptionsFp600Test : public FramedReportTest {
+ protected:
+  void SetUp() override {
+    TestApp();
+    FramedReportTest::SetUp();
+    // The sale programs its article into the device's mirror, which the
+    // exchange sale tests empty: they wait for this one.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(1919);"));
+    hadOwner = Get("select count(*) from fp_uredjaj;").Number() > D("0");
+    mirrorOwner = Get("select uredjaj from fp_uredjaj;").Text();
+    CleanSale();
+    ASSERT_TRUE(sqlgate::PGEXEC(
+        pg, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y7','T17',20,'2');"
+            "insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values ('T7RA','000701','T7 Caj','Y7','KOM',100);"
+            "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,stt_fp,fp_ceka) values "
+            "('T1R','0R6','255','000001','S','000000',200,200,false,1);"
+            "insert into kasa_stav (kid,dokid,dokstav,sifra,tarifa,stopa,kol,cena,iznos) values "
+            "('T1R','0R6255000001',1,'T7RA','Y7',20,2,100,200);"));
+  }
+  void TearDown() override {
+    CleanSale();
+    sqlgate::PGEXEC(pg, "delete from fp_uredjaj;");
+    if (hadOwner) sqlgate::PGEXECBOUND(pg, "insert into fp_uredjaj (uredjaj) values ($1);", {mirrorOwner});
+    sqlgate::PGEXEC(pg, "select pg_advisory_unlock(1919);");
+    FramedReportTest::TearDown();
+  }
+  void CleanSale() {
+    sqlgate::PGEXEC(pg, "delete from fp_report where objekat='0R6'; delete from kasa_stav where kid='T1R'; "
+                        "delete from kasa_dok where kid='T1R'; delete from fp_artikli where sifra='T7RA'; "
+                        "delete from artikli where sifra='T7RA'; delete from tarife where sifra='Y7';");
+  }
+  std::string Stored() {
+    return Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T1R' and dokid='") + kPendingId +
+               "';")
+        .Text();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : answers.boxes) texts.push_back(box.text);
+    return texts;
+  }
+  static Value Cash() {
+    TType pay;
+    pay.Set("Izn", D("200"));
+    pay.Set("Got", D("200"));
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac"}) pay.Set(name, D("0"));
+    return pay.GetData();
+  }
+
+  // The device the mirror belonged to before the test, put back after it.
+  bool hadOwner = false;
+  std::string mirrorOwner;
+};
+
+TEST_F(OptionsFp600Test, TheDailyReportSettlesPendingReceiptsFirstAndItsMarkAgreesWithTheDevice) {
+  TFp600 fp(clock);
+  ASSERT_TRUE(Start(fp));
+  // The close is carried out, its reply lost, and the device silent after.
+  device.intercept = [this](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 56) return std::nullopt;
+    device.Respond(r);
+    device.lost = true;
+    return Reply{};
+  };
+  clock.SetStep(30s);
+  EXPECT_FALSE(IssueFiscal(fp, nullptr, kPendingId, Cash()));
+  ASSERT_EQ(device.closed.size(), 1u);
+  EXPECT_NE(Stored(), "true/0") << "the receipt waits for the device's word";
+
+  // The device answers again; the daily report is asked for from the hall.
+  device.intercept = nullptr;
+  device.lost = false;
+  clock.SetStep(0s);
+  TOpcije dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.Fp = &fp;
+  answers.boxes.clear();
+  answers.answers = {2};  // "Fiskalni"
+  dlg.BtnRepDnevni->Activate();
+  dlg.Destroy();
+  fp.Close();
+
+  EXPECT_EQ(Stored(), "true/0");
+  EXPECT_EQ(Get("select iznos::text from kasa_report where kid='T1R';").Text(), "200.00") << "the device's report";
+  EXPECT_EQ(Get("select coalesce(iznos::text,'-')||'/'||ceka from fp_report where objekat='0R6' and tip='FD';").Text(),
+            "200.00/")
+      << "its mark";
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Uraditi dnevni izveštaj"}) << "nothing left in doubt";
+}
+
+// A receipt the device still leaves in doubt is named before the report, and
+// the mark names it too.
+TEST_F(OptionsFp600Test, AReceiptStillInDoubtIsNamedAndLeftToALaterMark) {
+  TFp600 fp(clock);
+  ASSERT_TRUE(Start(fp));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='T1R';"));
+  // Every receipt-state query goes unanswered; the report itself is printed.
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd == 76) return Reply{};
+    return std::nullopt;
+  };
+  clock.SetStep(30s);
+  TOpcije dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.Fp = &fp;
+  answers.answers = {2};  // "Fiskalni"
+  dlg.BtnRepDnevni->Activate();
+  dlg.Destroy();
+  fp.Close();
+
+  EXPECT_EQ(Stored(), "false/2");
+  const std::vector<std::string> texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), StillPendingText({kPendingId})), texts.end());
+  EXPECT_EQ(Get("select coalesce(iznos::text,'-')||'/'||ceka from fp_report where objekat='0R6' and tip='FD';").Text(),
+            std::string("-/") + kPendingId);
+}
+
+}  // namespace
+}  // namespace brimvel::testing
