@@ -32,6 +32,12 @@ create table posl_obrazac.kasa_dok (
   -- 3 payment or close sent while the device held it open with the whole
   -- amount. stt_fp turns true only on the device's word; 0 once settled.
   fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 3),
+  -- The device's day's takings read before the receipt went out: a close
+  -- whose reply never came counts only if they grew by the receipt. A device
+  -- that keeps none leaves it null, and such a receipt waits for the
+  -- administrator, who sees fp_stanje, what the device last said of it.
+  fp_promet numeric(14,2),
+  fp_stanje text not null default '',
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',
   partner   varchar(10) not null default '',

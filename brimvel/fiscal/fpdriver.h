@@ -137,6 +137,10 @@ class TFpDriver {
   virtual bool PayReceipt(const ReceiptPayment& p) { return RacunPlati(p.Total()); }
   // The order in which the driver sends the kinds of a payment.
   virtual std::vector<PayKind> PaymentOrder() const { return {PayKind::Card, PayKind::Cheque, PayKind::Cash}; }
+  // The day's takings the device counts: what its fiscal receipts took since
+  // its last daily report, read without printing. Nothing where the device
+  // keeps none or gave no valid reply.
+  virtual std::optional<didizev::Decimal> Takings() { return std::nullopt; }
 
   // Set by the road while a receipt is on its way: the driver tells it the
   // step it is about to take (with the payment it is about to send for

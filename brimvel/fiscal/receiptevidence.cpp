@@ -8,14 +8,37 @@ namespace brimvel {
 
 using didizev::Decimal;
 
-Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state) {
+Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (step == PendingStep::None) return Verdict::Unknown;
   // Nothing was sent: whatever the device holds is not this receipt.
   if (step == PendingStep::Stored) return Verdict::NotIssued;
   if (!state) return Verdict::Unknown;
   if (state->open) return Verdict::Open;
-  // Only the close we sent can have ended a receipt the device held open.
-  return step == PendingStep::Closing ? Verdict::Issued : Verdict::NotIssued;
+  // No close was sent: the device dropped the receipt unprinted.
+  if (step != PendingStep::Closing) return Verdict::NotIssued;
+  // The close may never have gone out: only the takings tell.
+  if (!takings.before || !takings.now || takings.amount.IsZero()) return Verdict::Unknown;
+  const Decimal grown = *takings.now - *takings.before;
+  if (grown.IsZero()) return Verdict::NotIssued;
+  return grown == takings.amount ? Verdict::Issued : Verdict::Unknown;
+}
+
+namespace {
+
+std::string Money(const Decimal& d) { return d.Round(2).ToString(); }
+
+}  // namespace
+
+std::string DeviceReport(const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
+  if (!state) return "Uređaj nije odgovorio na upit o isečku.";
+  std::string text = state->open ? "Otvoren isečak: za naplatu " + Money(state->amount) + ", plaćeno " +
+                                       Money(state->paid) + "."
+                                 : std::string("Nema otvorenog isečka.");
+  if (takings.before && takings.now)
+    text += " Promet dana pre računa " + Money(*takings.before) + ", sada " + Money(*takings.now) + ".";
+  else if (!state->open)
+    text += " Promet dana uređaja nije poznat.";
+  return text;
 }
 
 namespace {

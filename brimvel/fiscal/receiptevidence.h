@@ -7,14 +7,19 @@
 // Closing (payment or close sent while the device held the receipt open with
 // its whole amount). Only the device's answers decide: a receipt is issued
 // when the device confirmed the close while it was open, or when, after the
-// close was sent, the device holds no open receipt any more; it was not
-// issued when nothing was sent or the device holds no receipt although no
-// close was ever sent. A missing, late or damaged reply decides nothing.
+// close was sent, the device holds no open receipt any more and its day's
+// takings grew by the receipt since before it went out; it was not issued
+// when nothing was sent, when the device holds no receipt although no close
+// was ever sent, or when its takings did not move. "No receipt open" alone
+// after a close that may never have gone out (a power cut drops the open
+// receipt) proves nothing, nor does a missing, late or damaged reply: the
+// receipt stays pending, where only the administrator can settle it.
 #pragma once
 
 #include "didizev/decimal.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace brimvel {
@@ -30,9 +35,21 @@ enum class Verdict {
   Unknown,    // the device did not say: it stays pending
 };
 
+// The day's takings the device counts (what its fiscal receipts took since
+// its last daily report), read before the receipt went out and now; nothing
+// where the device keeps none or did not tell. `amount` is the receipt's.
+struct DayTakings {
+  std::optional<didizev::Decimal> before, now;
+  didizev::Decimal amount;
+};
+
 // The verdict on a pending receipt at `step`, from the device's answer to a
-// state query (nothing when it gave none).
-Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state);
+// state query (nothing when it gave none) and its takings.
+Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings = {});
+
+// What the device last said of a pending receipt, in the user's words, to be
+// kept with it for whoever settles it.
+std::string DeviceReport(const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
 
 // The payment of a receipt by kind, as kasa_dok stores it (cash net of change).
 struct ReceiptPayment {

@@ -10,6 +10,7 @@
 #include "sqlgate/tresult.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace brimvel {
 namespace {
@@ -37,9 +38,17 @@ void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
   q.Set("Ost", p.ost);
 }
 
-// The step, written before the device is asked to take it; with Closing also
-// the payment about to be sent (cash net of the change, as stored).
-bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p) {
+// The step, written before the device is asked to take it; with Sent also
+// the device's takings before the receipt went out, with Closing the payment
+// about to be sent (cash net of the change, as stored).
+bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
+               const std::optional<Decimal>& takings = std::nullopt) {
+  if (step == PendingStep::Sent) {
+    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET "
+                               "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+    q->Set("Promet", takings ? Value(*takings) : Value());
+    return sqlgate::PGEXEC(nullptr, q);
+  }
   if (step != PendingStep::Closing) {
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=$STEP where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
     q->Set("Step", static_cast<long>(step));
@@ -63,17 +72,27 @@ bool WriteVerdict(const std::string& dokId, bool fiscal, bool byHand = false) {
   return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
 
+// What the device last said of a receipt that stays pending.
+void KeepReport(const std::string& dokId, const std::string& report) {
+  auto q = TillQuery(dokId, {"update kasa_dok set fp_stanje=$STANJE where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+  q->Set("Stanje", report);
+  sqlgate::PGEXEC(nullptr, q);
+}
+
 struct Pending {
   std::string dokId;
   PendingStep step = PendingStep::None;
   Decimal iznos;
   ReceiptPayment payment;
+  std::optional<Decimal> takings;  // before it went out
 };
 
-std::vector<Pending> PendingReceipts() {
+// This outlet's pending receipts, or the one named.
+std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto rows = sqlgate::PGUSE(
-      nullptr, TillQuery("", {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok",
-                              "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0 order by oid;"}));
+      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet from kasa_dok",
+                                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
+                                only.empty() ? "order by oid;" : "and dokid=$DOKID;"}));
   std::vector<Pending> out;
   if (!rows) return out;
   for (int n = 1; n <= rows->rows(); ++n) {
@@ -83,20 +102,38 @@ std::vector<Pending> PendingReceipts() {
     p.iznos = rows->Get("iznos", n).Number();
     p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
                  rows->Get("pl_ost", n).Number()};
+    const Value takings = rows->Get("fp_promet", n);
+    if (takings.IsNumber()) p.takings = takings.Number();
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
   return out;
 }
 
-// The device's word after the step taken: open receipts stay Open.
-Verdict Ask(TFpDriver& fp, PendingStep step) { return Judge(step, fp.ReceiptState()); }
+// A receipt on its way to a verdict: the takings it is judged by, and what
+// the device last said of it.
+struct Settling {
+  DayTakings takings;
+  std::string report;
+};
 
+Settling SettlingOf(const Pending& p) { return {{p.takings, std::nullopt, p.payment.Total()}, {}}; }
+
+// The device's word on `state` after the step taken (the takings asked for
+// when only they can tell): open receipts stay Open.
+Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
+  s.takings.now.reset();
+  if (step == PendingStep::Closing && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
+  s.report = DeviceReport(state, s.takings);
+  return Judge(step, state, s.takings);
+}
+
+Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.ReceiptState(), s); }
 
 // A voided receipt is not issued once the device holds none open; else the
 // device left it in doubt.
-Verdict AfterVoid(TFpDriver& fp) {
-  return Ask(fp, PendingStep::Sent) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+Verdict AfterVoid(TFpDriver& fp, Settling& s) {
+  return Ask(fp, PendingStep::Sent, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
 }
 // Sells the lines the device is missing; false when it holds other lines or
 // refused one.
@@ -118,43 +155,51 @@ bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dok
 // cashier's leave its missing lines are sold and it is paid as stored; what
 // the device will not take that way (or what is left once it has taken part
 // of the payment) is paid in cash, and stored as the device took it.
-Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenReceipt open) {
+Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenReceipt open, Settling& s) {
   if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
   if (open.paid.IsZero()) {
-    if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent);
+    if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent, s);
     const auto now = fp.ReceiptState();
-    if (!now || !now->open) return Judge(PendingStep::Sent, now);
+    if (!now || !now->open) return Weigh(fp, PendingStep::Sent, now, s);
     if (now->amount != p.iznos) {
       MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
       return Verdict::Open;
     }
     if (!WriteStep(p.dokId, PendingStep::Closing, p.payment)) return Verdict::Open;
+    s.takings.amount = p.payment.Total();
     if (fp.PayReceipt(p.payment)) return Verdict::Issued;
     const auto after = fp.ReceiptState();
-    if (!after || !after->open) return Judge(PendingStep::Closing, after);
+    if (!after || !after->open) return Weigh(fp, PendingStep::Closing, after, s);
     open = *after;
   }
+  // Only what the device still lacks is paid, and what it took of each kind
+  // is what is stored.
   const ReceiptPayment billed = BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
   if (!WriteStep(p.dokId, PendingStep::Closing, billed)) return Verdict::Open;
+  s.takings.amount = billed.Total();
   if (fp.RacunPlati(open.amount)) return Verdict::Issued;
-  return Ask(fp, PendingStep::Closing);
+  return Ask(fp, PendingStep::Closing, s);
 }
 
 // One pending receipt against the device's state; the verdict is written
-// unless the device left it in doubt.
+// unless the device left it in doubt, and then what it said is kept.
 Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
   Verdict v = Verdict::NotIssued;
+  Settling s = SettlingOf(p);
   if (p.step != PendingStep::Stored) {
     const auto state = fp.ReceiptState();
-    v = Judge(p.step, state);
+    v = Weigh(fp, p.step, state, s);
     if (v == Verdict::Open) {
       if (fp.VoidReceipt())
-        v = AfterVoid(fp);
+        v = AfterVoid(fp, s);
       else
-        v = Finish(fp, parent, p, *state);
+        v = Finish(fp, parent, p, *state, s);
     }
   }
-  if (v == Verdict::Issued || v == Verdict::NotIssued) WriteVerdict(p.dokId, v == Verdict::Issued);
+  if (v == Verdict::Issued || v == Verdict::NotIssued)
+    WriteVerdict(p.dokId, v == Verdict::Issued);
+  else
+    KeepReport(p.dokId, s.report);
   return v;
 }
 
@@ -194,8 +239,11 @@ FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string
 
 FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy) {
   PendingStep step = PendingStep::Stored;
+  // Before anything of the receipt goes out: a close whose reply never comes
+  // is told by whether these grew by it.
+  const std::optional<Decimal> takings = fp.Takings();
   fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
-    if (!WriteStep(dokId, s, p)) return false;
+    if (!WriteStep(dokId, s, p, takings)) return false;
     step = s;
     return true;
   };
@@ -203,10 +251,14 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   fp.OnReceiptStep = nullptr;
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && step == PendingStep::Closing) return FiscalResult::Issued;
-  Verdict v = Ask(fp, step);
-  if (v == Verdict::Open && fp.VoidReceipt()) v = AfterVoid(fp);
+  const std::vector<Pending> stored = PendingReceipts(dokId);
+  Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
+  Verdict v = Ask(fp, step, s);
+  if (v == Verdict::Open && fp.VoidReceipt()) v = AfterVoid(fp, s);
   if (v == Verdict::Issued) return FiscalResult::Issued;
-  return v == Verdict::NotIssued ? FiscalResult::NotIssued : FiscalResult::Pending;
+  if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
+  KeepReport(dokId, s.report);
+  return FiscalResult::Pending;
 }
 
 // Settles every pending receipt but `except` (the one about to go out).
@@ -282,6 +334,8 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
     MYMSGBOX(parent, kBoxError, PendingText(dokId));
     return result;
   }
+  // The receipt just sent takes the device's word even where an earlier
+  // check has already settled it.
   WriteVerdict(dokId, result == FiscalResult::Issued);
   if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
   return result;

@@ -13,12 +13,15 @@
 //
 // While the new receipt goes out, the driver tells the road each step before
 // it takes it (TFpDriver::OnReceiptStep), and the road writes it down first,
-// so that a receipt cut short by a lost device, a power cut or a killed
-// program is settled by the next check from what the device holds. Only the
+// with the device's day's takings as they stood before the receipt, so that a
+// receipt cut short by a lost device, a power cut or a killed program is
+// settled by the next check from what the device holds and counts. Only the
 // device's word makes a receipt fiscal; a missing or damaged reply leaves it
-// pending, and the user is told. A device that went silent is asked nothing
-// more in that payment or settling (TFpDriver::OneWait): the silence costs one
-// wait, and the next check asks the device again.
+// pending, and the user is told. A receipt that stays pending keeps what the
+// device last said of it (kasa_dok.fp_stanje) for whoever settles it. A
+// device that went silent is asked nothing more in that payment or settling
+// (TFpDriver::OneWait): the silence costs one wait, and the next check asks
+// the device again.
 //
 // A driver that cannot tell its state (AnswersReceiptState false) is judged
 // by Racun's result alone, as before.

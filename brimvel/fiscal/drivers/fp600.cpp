@@ -392,6 +392,21 @@ bool TFp600::PerRep(const didizev::Date& from, const didizev::Date& to) {
   return Message("79", ReportDate(from) + "," + ReportDate(to));
 }
 
+std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
+  if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return std::nullopt;
+  std::vector<std::string> types(layout_.paymentFields, "N");
+  if (layout_.paymentsFlagFirst) types[0] = "L";
+  const auto v = Extract(types);
+  return std::array<Decimal, 3>{Hundredths(NumberAt(v, layout_.cash - 1)), Hundredths(NumberAt(v, layout_.card - 1)),
+                                Hundredths(NumberAt(v, layout_.cheque - 1))};
+}
+
+std::optional<Decimal> TFp600::Takings() {
+  const auto paid = DayPayments();
+  if (!paid) return std::nullopt;
+  return (*paid)[0] + (*paid)[1] + (*paid)[2];
+}
+
 bool TFp600::DayRep() {
   TType totals;
   totals.Set("Datum", didizev::Date());
@@ -403,13 +418,10 @@ bool TFp600::DayRep() {
   if (clock.date.IsEmpty()) return false;
   totals.Set("Datum", clock.date);
   totals.Set("Vreme", clock.time);
-  if (Message(layout_.paymentsCmd, layout_.paymentsData)) {
-    std::vector<std::string> types(layout_.paymentFields, "N");
-    if (layout_.paymentsFlagFirst) types[0] = "L";
-    const auto v = Extract(types);
-    totals.Set("Gotovina", Hundredths(NumberAt(v, layout_.cash - 1)));
-    totals.Set("Kartica", Hundredths(NumberAt(v, layout_.card - 1)));
-    totals.Set("Cek", Hundredths(NumberAt(v, layout_.cheque - 1)));
+  if (const auto paid = DayPayments()) {
+    totals.Set("Gotovina", (*paid)[0]);
+    totals.Set("Kartica", (*paid)[1]);
+    totals.Set("Cek", (*paid)[2]);
   }
   if (!Message("69", layout_.reportData)) return false;
   const auto day = Extract(std::vector<std::string>(11, "N"));

@@ -27,6 +27,7 @@
 #include "didizev/decimal.h"
 #include "didizev/ttype.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ class TFp600 : public TFpFramed {
   std::optional<FpOpenReceipt> ReceiptState() override;
   bool SellLine(const ReceiptLine& line) override;
   bool PayReceipt(const ReceiptPayment& p) override;
+  // Cash, card and cheque of the day's payments together.
+  std::optional<didizev::Decimal> Takings() override;
 
   // Cash in (above zero) or out: the three amounts the device reports after
   // it (0, 0, 0 when it did not take the command).
@@ -170,6 +173,9 @@ class TFp600 : public TFpFramed {
   // ---- reports ----
   virtual bool InterSec();
   bool DayRep();
+  // The day's payments as the device counts them ({cash, card, cheque});
+  // nothing when it did not answer.
+  std::optional<std::array<didizev::Decimal, 3>> DayPayments();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 
   // The last exchange got no reply: the device is gone.

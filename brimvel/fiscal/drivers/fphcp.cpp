@@ -375,7 +375,7 @@ bool TFpHcp::TrsLineVoid(long plu, const Decimal& kol) { return SaleCommand("32"
 std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
   if (!Message("38") || cBuffer.size() < kStateBytes) return std::nullopt;
   const auto v = Extract(cBuffer, {{8, 'N', 2}, {8, 'N', 2}, {4, 'N'}}, Date::Today());
-  return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number()};
+  return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number(), v[1].Number()};
 }
 
 Decimal TFpHcp::TrsSub() {
@@ -395,6 +395,20 @@ bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
 
 bool TFpHcp::InterSec() { return Message("59"); }
 
+std::optional<std::vector<didizev::Value>> TFpHcp::DayTotals() {
+  std::vector<Field> fields{{4, 'N'}};
+  for (int i = 0; i < 12; ++i) fields.push_back({8, 'N', 2});
+  if (!Message("56")) return std::nullopt;
+  return Extract(cBuffer, fields, Date::Today());
+}
+
+std::optional<Decimal> TFpHcp::Takings() {
+  const auto v = DayTotals();
+  // A short reply would read as takings that never moved.
+  if (!v || cBuffer.size() < 4 + 12 * 8) return std::nullopt;
+  return (*v)[10].Number() + (*v)[11].Number() + (*v)[12].Number();
+}
+
 bool TFpHcp::DayRep() {
   didizev::TType rec;
   rec.Set("Datum", Date());
@@ -406,17 +420,16 @@ bool TFpHcp::DayRep() {
   if (clock.date.IsEmpty()) return false;
   rec.Set("Datum", clock.date);
   rec.Set("Vreme", clock.time);
-  std::vector<Field> fields{{4, 'N'}};
-  for (int i = 0; i < 12; ++i) fields.push_back({8, 'N', 2});
-  if (!Message("56")) return false;
-  const auto v = Extract(cBuffer, fields, Date::Today());
+  const auto totals = DayTotals();
+  if (!totals) return false;
+  const auto& v = *totals;
   rec.Set("Iznos", v[10].Number() + v[11].Number() + v[12].Number());
   rec.Set("Gotovina", v[10]);
   rec.Set("Kartica", v[11]);
   rec.Set("Cek", v[12]);
   for (int i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), v[static_cast<std::size_t>(i) + 1]);
   if (!Message("58")) return false;
-  if (Message("56")) rec.Set("Broj", Extract(cBuffer, fields, Date::Today())[0]);
+  if (const auto after = DayTotals()) rec.Set("Broj", (*after)[0]);
   DBIZVESTAJ(rec.GetData());
   return true;
 }
@@ -533,7 +546,8 @@ bool TFpHcp::RacunPlati(const Decimal& amount) { return PayReceipt({amount, {}, 
 std::optional<FpOpenReceipt> TFpHcp::ReceiptState() {
   const auto state = TrsInfo();
   if (!state) return std::nullopt;
-  return FpOpenReceipt{state->open, state->amount, Decimal()};
+  // What the device has been paid tells the road which payments it took.
+  return FpOpenReceipt{state->open, state->amount, state->open ? state->paid : Decimal()};
 }
 
 bool TFpHcp::PayReceipt(const ReceiptPayment& p) {

@@ -61,10 +61,12 @@ HcpModel HcpSecundaModel();
 // A header line and its style ("normal", "bold", "empty").
 using HeaderLine = std::pair<std::string, std::string>;
 
-// What TrsInfo reads: a receipt open on the device, and its amount.
+// What TrsInfo reads: a receipt open on the device, the amount still due on
+// it, and what the device has been paid on it so far.
 struct HcpReceiptState {
   bool open = false;
   didizev::Decimal amount;
+  didizev::Decimal paid;
 };
 
 // An article as the device holds it.
@@ -114,6 +116,8 @@ class TFpHcp : public TFpDriver {
   // True when every payment was taken and the device then holds no receipt open.
   bool PayReceipt(const ReceiptPayment& p) override;
   std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Card, PayKind::Cheque}; }
+  // Cash, card and cheque of the day's totals together.
+  std::optional<didizev::Decimal> Takings() override;
 
   // ---- device commands ----
   FpClock GetClk();
@@ -147,6 +151,9 @@ class TFpHcp : public TFpDriver {
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
   bool DayRep();
+  // The day's totals (56): the number, the nine tax groups, cash, card and
+  // cheque; nothing when the device did not answer.
+  std::optional<std::vector<didizev::Value>> DayTotals();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
   bool DocLine(const std::string& text, const std::string& style = "normal");
   bool DocEnd(const std::string& text, const std::string& style = "normal");

@@ -456,6 +456,23 @@ bool TFpPosNet::PerRep(const std::string& kind, const didizev::Date& from, const
   return Ok(Command("#o", p));
 }
 
+std::optional<std::array<Decimal, 9>> TFpPosNet::GroupTotals() {
+  const PosNetResult tot = GetTot();
+  if (!Ok(tot) || !HasFields(tot, 9)) return std::nullopt;
+  std::array<Decimal, 9> groups{};
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (Field(tot, i) > Decimal(0)) groups[i] = Hundredths(Field(tot, i));
+  return groups;
+}
+
+std::optional<Decimal> TFpPosNet::Takings() {
+  const auto groups = GroupTotals();
+  if (!groups) return std::nullopt;
+  Decimal sum;
+  for (const Decimal& g : *groups) sum += g;
+  return sum;
+}
+
 bool TFpPosNet::DayRep() {
   didizev::TType rec;
   rec.Set("Datum", didizev::Date());
@@ -464,14 +481,12 @@ bool TFpPosNet::DayRep() {
   for (int i = 0; i <= 9; ++i) rec.Set("T" + std::to_string(i), Decimal());
 
   // The day is closed only once its totals and the device's date are known.
-  const PosNetResult tot = GetTot();
-  if (!Ok(tot) || !HasFields(tot, 9)) return false;
+  const auto groups = GroupTotals();
+  if (!groups) return false;
   Decimal sum;
-  for (int i = 0; i < 9; ++i) {
-    const Decimal t = Field(tot, i);
-    if (t <= Decimal(0)) continue;
-    rec.Set("T" + std::to_string(i), Hundredths(t));
-    sum += Hundredths(t);
+  for (std::size_t i = 0; i < groups->size(); ++i) {
+    rec.Set("T" + std::to_string(i), (*groups)[i]);
+    sum += (*groups)[i];
   }
   rec.Set("Iznos", sum);
   const std::optional<FpClock> clk = GetClk();

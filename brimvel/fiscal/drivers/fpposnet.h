@@ -105,6 +105,8 @@ class TFpPosNet : public TFpDriver {
   bool SellLine(const ReceiptLine& line) override;
   // Cash, cheque with voucher and transfer, card, in one "*e".
   bool PayReceipt(const ReceiptPayment& p) override;
+  // The day's totals of the tax groups together.
+  std::optional<didizev::Decimal> Takings() override;
 
   // True when the printer reports that it has no paper.
   bool ProvPapir();
@@ -121,6 +123,9 @@ class TFpPosNet : public TFpDriver {
   PosNetResult AdvBmp();
   PosNetResult InterSec();
   bool DayRep();
+  // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
+  // nothing without a reply of nine fields.
+  std::optional<std::array<didizev::Decimal, 9>> GroupTotals();
   // kind "fiscal" or "nonfiscal"; false without sending for other texts.
   bool PerRep(const std::string& kind, const didizev::Date& from, const didizev::Date& to);
   PosNetResult DocLine(const std::string& align, const std::string& style, const std::string& bytes);

@@ -25,15 +25,53 @@ TEST(ReceiptEvidenceTest, OnlyTheDevicesWordDecides) {
       {PendingStep::Sent, silent, Verdict::Unknown},
       {PendingStep::Sent, open, Verdict::Open},
       {PendingStep::Sent, none, Verdict::NotIssued},
-      // The close went out while the receipt was open: gone now means printed.
+      // The close may have gone out: gone now tells nothing by itself.
       {PendingStep::Closing, silent, Verdict::Unknown},
       {PendingStep::Closing, open, Verdict::Open},
-      {PendingStep::Closing, none, Verdict::Issued},
+      {PendingStep::Closing, none, Verdict::Unknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
     EXPECT_EQ(Judge(c.step, c.state), c.verdict);
   }
+}
+
+TEST(ReceiptEvidenceTest, AfterTheCloseOnlyTheTakingsTell) {
+  const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("275"), D("0")};
+  const std::optional<FpOpenReceipt> none = FpOpenReceipt{false, D("0"), D("0")};
+  const std::optional<didizev::Decimal> unknown;
+  struct Case {
+    const char* name;
+    std::optional<FpOpenReceipt> state;
+    std::optional<didizev::Decimal> before, now;
+    const char* amount;
+    Verdict verdict;
+  } cases[] = {
+      {"grew by the receipt", none, D("1000.50"), D("1276.48"), "275.98", Verdict::Issued},
+      {"did not move: the close never went out", none, D("1000.50"), D("1000.50"), "275.98", Verdict::NotIssued},
+      {"grew by something else", none, D("1000.50"), D("1100.50"), "275.98", Verdict::Unknown},
+      {"fell: a daily report between", none, D("1000.50"), D("0"), "275.98", Verdict::Unknown},
+      {"not read before", none, unknown, D("1276.48"), "275.98", Verdict::Unknown},
+      {"not read now", none, D("1000.50"), unknown, "275.98", Verdict::Unknown},
+      {"a receipt of nothing", none, D("1000.50"), D("1000.50"), "0", Verdict::Unknown},
+      {"still open", open, D("1000.50"), D("1000.50"), "275.98", Verdict::Open},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, D(c.amount)}), c.verdict);
+  }
+  // Before the close the takings do not count.
+  EXPECT_EQ(Judge(PendingStep::Sent, none, {D("1000.50"), D("1276.48"), D("275.98")}), Verdict::NotIssued);
+}
+
+TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
+  EXPECT_EQ(DeviceReport(std::nullopt, {}), "Uređaj nije odgovorio na upit o isečku.");
+  EXPECT_EQ(DeviceReport(FpOpenReceipt{true, D("405"), D("1215")}, {}),
+            "Otvoren isečak: za naplatu 405.00, plaćeno 1215.00.");
+  EXPECT_EQ(DeviceReport(FpOpenReceipt{false, D("0"), D("0")}, {}),
+            "Nema otvorenog isečka. Promet dana uređaja nije poznat.");
+  EXPECT_EQ(DeviceReport(FpOpenReceipt{false, D("0"), D("0")}, {D("1000.5"), D("1100.5"), D("275.98")}),
+            "Nema otvorenog isečka. Promet dana pre računa 1000.50, sada 1100.50.");
 }
 
 TEST(ReceiptEvidenceTest, WhatTheDeviceTookIsWhatIsStored) {

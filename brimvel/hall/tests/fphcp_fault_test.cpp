@@ -86,6 +86,18 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::PaperOutForever:
         d.paperAfterLines = 2;
         break;
+      case RoadFault::PowerCutAtClose:
+        d.fate = Nth(0x33, 1, Fate::PowerCut);
+        break;
+      case RoadFault::SecondPaymentRefused:
+        d.refuse = [n = 0](const Request& r) mutable { return r.command == 0x33 && ++n == 2 ? kRefused : 0; };
+        break;
+      case RoadFault::SecondPaymentLost:
+        d.fate = Nth(0x33, 2, Fate::ReplyLost);
+        break;
+      case RoadFault::SecondPaymentLate:
+        d.fate = Nth(0x33, 2, Fate::ReplyLate);
+        break;
     }
   }
   void Heal() override { model->Heal(); }

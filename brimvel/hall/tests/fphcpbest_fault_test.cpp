@@ -3,8 +3,8 @@
 //
 // The service takes all sale lines in one message and the payments, which
 // close the receipt, in another; the table's faults map onto those:
-// - a payment and the close are the same payments message (refused, or
-//   neither carried out nor answered);
+// - a payment, the second of two kinds and the close are the same payments
+//   message (refused, or neither carried out nor answered);
 // - a late reply comes on the connection the driver has already given up
 //   (every request has a connection of its own), so it is a lost reply;
 // - the device lost, and the program killed, come after the sale message;
@@ -78,6 +78,7 @@ class FaultyHcpService : public FaultyDevice {
         once(payments, refuse(103));
         break;
       case RoadFault::CloseRefused:
+      case RoadFault::SecondPaymentRefused:
         once(payments, refuse(100));
         break;
       case RoadFault::PaymentSilent:
@@ -85,9 +86,11 @@ class FaultyHcpService : public FaultyDevice {
         once(payments, silent);
         break;
       case RoadFault::ClosedReplyLost:
+      case RoadFault::SecondPaymentLost:
         once(payments, lostReply);
         break;
       case RoadFault::CloseLate:
+      case RoadFault::SecondPaymentLate:
         once(payments, lateReply);
         break;
       case RoadFault::StateRefused:
@@ -108,6 +111,14 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::PaperOutForever:
         m.state.paperAfterLines = 2;
         break;
+      case RoadFault::PowerCutAtClose:
+        once(payments, [&m](const Request&) {
+          m.state.open = false;
+          m.state.total = 0;
+          m.state.lines = 0;
+          return net::testing::Silent();
+        });
+        break;
     }
   }
   void Heal() override {
@@ -119,6 +130,7 @@ class FaultyHcpService : public FaultyDevice {
     model.state.refuseLine = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.Closed(); }
+  bool KeepsTakings() const override { return false; }
 };
 
 struct HcpNetRig {

@@ -1,9 +1,11 @@
 // The fault table of the confirmed receipt road for the PosNet driver, on the
 // stateful PosNet model. The printer pays and closes in one command ("*e"),
-// so the payment's faults fall on it too; it programs no articles, so a lost
+// so the payment's faults, a second kind of payment's among them, fall on it
+// too; it programs no articles, so a lost
 // article reply cannot happen.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <memory>
@@ -42,6 +44,7 @@ class FaultyPosNet : public FaultyDevice {
         s->fate = Befall({"*l"}, PosNetFate::Refused, 2);
         break;
       case RoadFault::PaymentRefused:
+      case RoadFault::SecondPaymentRefused:
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;
       case RoadFault::PaymentSilent:
@@ -54,9 +57,11 @@ class FaultyPosNet : public FaultyDevice {
         s->fate = Befall({"*e"}, PosNetFate::Silent, 1, false);
         break;
       case RoadFault::ClosedReplyLost:
+      case RoadFault::SecondPaymentLost:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLost);
         break;
       case RoadFault::CloseLate:
+      case RoadFault::SecondPaymentLate:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLate);
         break;
       case RoadFault::StateRefused:
@@ -71,6 +76,9 @@ class FaultyPosNet : public FaultyDevice {
         break;
       case RoadFault::PaperOutForever:
         s->paperAfterLines = 2;
+        break;
+      case RoadFault::PowerCutAtClose:
+        s->fate = Befall({"*e"}, PosNetFate::PowerCut);
         break;
     }
   }
@@ -107,6 +115,15 @@ struct PosNetRig {
  private:
   bool Open() {
     fp = std::make_unique<TFpPosNet>(clock);
+    // Every payment in the table fits the device's total; a dialog that opens
+    // anyway is a failure, and is answered with the total in cash so that the
+    // sale ends.
+    fp->runNaplata = [](TNaplata& dlg) -> long {
+      ADD_FAILURE() << "a correction dialog opened";
+      dlg.OutParam.SetData(dlg.InpParam.GetData());
+      dlg.OutParam.Set("Got", dlg.InpParam.Get("Izn"));
+      return 1;
+    };
     return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open();
   }
 };

@@ -5,7 +5,10 @@
 // agreeing to finish whatever the device was left holding. After the sale and
 // after the next one, the receipts the device closed (total, lines, payment by
 // kind) must be exactly those the database stores as fiscal: no receipt
-// printed and stored non-fiscal, none stored fiscal and never printed.
+// printed and stored non-fiscal, none stored fiscal and never printed. Where
+// the device counts no takings, a receipt whose close may have gone out
+// unseen stays pending until the administrator settles it by hand. A pending
+// receipt of another outlet of the same till database is left as it was.
 //
 // A driver joins with a rig: its device model behind FaultyDevice, the driver
 // made and opened on it (Start), and made anew as a program started again
@@ -45,19 +48,51 @@ enum class RoadFault {
   DeviceLost,        // the device stops answering after the second line
   PaperOutForever,   // the paper runs out at the second line and is not put back
   Restarted,         // the program dies after the second line and is started again
+  PowerCutAtClose,   // the first payment is never carried out: the device loses its
+                     // power and comes back without the open receipt
+  // A receipt paid in two kinds: the second kind the device is sent (the
+  // payment message where the device takes all kinds at once)
+  SecondPaymentRefused,  // is refused
+  SecondPaymentLost,     // is carried out, its reply lost
+  SecondPaymentLate,     // is carried out, its reply 3 s late
 };
 
 inline const char* FaultName(RoadFault f) {
   static const char* const names[] = {"Clean",          "LineRefused",  "NoTaxGroup",   "PluReplyLost",
                                       "PaymentRefused", "PaymentSilent", "CloseRefused", "CloseSilent",
                                       "ClosedReplyLost", "CloseLate",    "StateRefused", "StateSilent",
-                                      "DeviceLost",     "PaperOutForever", "Restarted"};
+                                      "DeviceLost",     "PaperOutForever", "Restarted",  "PowerCutAtClose",
+                                      "SecondPaymentRefused", "SecondPaymentLost", "SecondPaymentLate"};
   return names[static_cast<int>(f)];
 }
 
-inline std::vector<RoadFault> AllFaults() {
-  std::vector<RoadFault> all;
-  for (int f = 0; f <= static_cast<int>(RoadFault::Restarted); ++f) all.push_back(static_cast<RoadFault>(f));
+// Faults after which the close may have gone out, its reply never seen.
+inline bool CloseUnseen(RoadFault f) {
+  return f == RoadFault::ClosedReplyLost || f == RoadFault::CloseLate || f == RoadFault::PowerCutAtClose ||
+         f == RoadFault::SecondPaymentLost || f == RoadFault::SecondPaymentLate;
+}
+
+// How the broken receipt is paid.
+enum class RoadPay { Card, CardCash, CardCheque };
+
+inline const char* PayName(RoadPay p) {
+  static const char* const names[] = {"Card", "CardCash", "CardCheque"};
+  return names[static_cast<int>(p)];
+}
+
+struct RoadCase {
+  RoadFault fault;
+  RoadPay pay = RoadPay::Card;
+};
+
+// Every fault on a receipt paid by card; the faults of a second payment on
+// receipts paid in two kinds.
+inline std::vector<RoadCase> AllCases() {
+  std::vector<RoadCase> all;
+  for (int f = 0; f <= static_cast<int>(RoadFault::PowerCutAtClose); ++f) all.push_back({static_cast<RoadFault>(f)});
+  for (RoadPay pay : {RoadPay::CardCash, RoadPay::CardCheque})
+    for (RoadFault f : {RoadFault::SecondPaymentRefused, RoadFault::SecondPaymentLost, RoadFault::SecondPaymentLate})
+      all.push_back({f, pay});
   return all;
 }
 
@@ -81,11 +116,14 @@ class FaultyDevice {
   // The receipts the device closed, in order: "total lines cash/cheque/card",
   // amounts in hundredths, cash net of the change.
   virtual std::vector<std::string> Fiscalised() const = 0;
+  // Whether the driver reads the day's takings from the device.
+  virtual bool KeepsTakings() const { return true; }
 };
 
-// The sale: till T5F, two articles of device group 2, one whose tariff has no
-// device group; receipt A (the broken one, paid by card) and B (the next
-// sale, in cash), both stored pending as the receipt statement stores them.
+// The sale: till T5F, two articles of device group 2 priced with cents, one
+// whose tariff has no device group; receipt A (the broken one, 275.98 paid by
+// card, or by card and cash or cheque) and B (the next sale, 190.90 in cash),
+// both stored pending as the receipt statement stores them.
 template <typename Rig>
 class ReceiptFaultTest : public ExchangeSaleTest {
  protected:
@@ -104,10 +142,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     Given("insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y8','T18',20,'') "
           "on conflict (sifra) do update set fp_tarifa='';"
           "insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values "
-          "('T5FA','000501','T5 Caj','Y9','KOM',120),('T5FB','000502','T5 Sok','Y9','KOM',95),"
+          "('T5FA','000501','T5 Caj','Y9','KOM',120.35),('T5FB','000502','T5 Sok','Y9','KOM',95.45),"
           "('T5FC','000503','T5 Burek','Y8','KOM',150);");
-    Receipt(kA, {{"T5FA", "2.5", "120"}, {"T5FA", "-1", "120"}, {"T5FB", "1", "95"}}, "0", "275");
-    Receipt(kB, {{"T5FB", "2", "95"}}, "190", "0");
+    Receipt(kA, {{"T5FA", "2.5", "120.35"}, {"T5FA", "-1", "120.35"}, {"T5FB", "1", "95.45"}}, "0", "275.98");
+    Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
+    // A receipt of another outlet of this till database, pending after it was
+    // sent: only its own outlet's device can tell what became of it.
+    Given("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,stt_fp,fp_ceka) values "
+          "('T5F','0F6','255','000001','S','000000',50,50,false,2);");
     ASSERT_TRUE(rig.Start());
   }
   void TearDown() override {
@@ -131,15 +173,24 @@ class ReceiptFaultTest : public ExchangeSaleTest {
           "select 'T5F','0F5','255','" + dokId.substr(6) + "','S','000000',sum(iznos)," + got + "," + kre +
           ",false,1 from kasa_stav where kid='T5F' and dokid='" + dokId + "';");
   }
+  // Receipt A paid in two kinds: 200.00 by card, the rest in cash or by cheque.
+  void PayA(RoadPay pay) {
+    if (pay == RoadPay::Card) return;
+    Given(std::string("update kasa_dok set pl_kre=200, ") + (pay == RoadPay::CardCash ? "pl_got" : "pl_cek") +
+          "=iznos-200 where kid='T5F' and dokid='" + kA + "';");
+  }
   // What the hall hands the driver for a stored receipt.
   didizev::Value Payment(const std::string& dokId) {
     didizev::TType pay;
-    const didizev::Value got = Get("select pl_got from kasa_dok where kid='T5F' and dokid='" + dokId + "';");
-    const didizev::Value kre = Get("select pl_kre from kasa_dok where kid='T5F' and dokid='" + dokId + "';");
-    pay.Set("Izn", got.Number() + kre.Number());
+    const auto amount = [&](const char* column) {
+      return Get(std::string("select ") + column + " from kasa_dok where kid='T5F' and dokid='" + dokId + "';");
+    };
+    const didizev::Value got = amount("pl_got"), cek = amount("pl_cek"), kre = amount("pl_kre");
+    pay.Set("Izn", got.Number() + cek.Number() + kre.Number());
     pay.Set("Got", got);
+    pay.Set("Cek", cek);
     pay.Set("Kre", kre);
-    for (const char* name : {"Cek", "Ost", "Rac"}) pay.Set(name, D("0"));
+    for (const char* name : {"Ost", "Rac"}) pay.Set(name, D("0"));
     return pay.GetData();
   }
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
@@ -169,18 +220,40 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   }
   std::string Pending() {
     return Get("select coalesce(string_agg(dokid||':'||fp_ceka, ',' order by dokid), '') from kasa_dok "
-               "where kid='T5F' and fp_ceka>0;")
+               "where kid='T5F' and objekat='0F5' and fp_ceka>0;")
         .Text();
   }
+  std::string OtherOutlet() {
+    return Get("select stt_fp||'/'||fp_ceka||'/'||fp_stanje from kasa_dok where kid='T5F' and objekat='0F6';").Text();
+  }
+  ReceiptPayment StoredPayment(const std::string& dokId) {
+    const auto amount = [&](const char* column) {
+      return Get(std::string("select ") + column + " from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Number();
+    };
+    return {amount("pl_got"), amount("pl_cek"), amount("pl_kre"), amount("pl_ost")};
+  }
+  std::string Reported(const std::string& dokId) {
+    return Get("select fp_stanje from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Text();
+  }
 
-  void RunCase(RoadFault f) {
-    SCOPED_TRACE(FaultName(f));
+  void RunCase(RoadCase c) {
+    const RoadFault f = c.fault;
+    SCOPED_TRACE(std::string(FaultName(f)) + " " + PayName(c.pay));
+    PayA(c.pay);
     if (f == RoadFault::NoTaxGroup) Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena,iznos) values "
                                       "('T5F','" + std::string(kA) + "',4,'T5FC',1,150,150);"
-                                      "update kasa_dok set iznos=425, pl_kre=425 where kid='T5F' and dokid='" +
+                                      "update kasa_dok set iznos=425.98, pl_kre=425.98 where kid='T5F' and dokid='" +
                                       kA + "';");
     rig.device.Inject(f);
     IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    if (!rig.device.KeepsTakings() && CloseUnseen(f)) {
+      // "No receipt open" proves nothing, and the device counts nothing that
+      // would: the receipt waits, with what the device said of it, until the
+      // administrator settles it as the device's journal shows.
+      EXPECT_EQ(Pending(), std::string(kA) + ":3");
+      EXPECT_NE(Reported(kA), "");
+      EXPECT_TRUE(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))));
+    }
     // Nothing is fiscal that the device did not print; what it printed while
     // its reply was lost may wait, pending, for the next sale's settling.
     const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true);
@@ -198,6 +271,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB)));
     EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the next sale";
     EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(OtherOutlet(), "false/2/");
     if (f == RoadFault::Clean) {
       EXPECT_EQ(DeviceFiscal().size(), 2u);
     }
@@ -212,12 +286,12 @@ TYPED_TEST_SUITE_P(ReceiptFaultTest);
 // one case to run alone).
 TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
   const char* only = std::getenv("POS_FAULT");
-  for (RoadFault f : AllFaults()) {
-    if (only != nullptr && std::string(only) != FaultName(f)) continue;
+  for (RoadCase c : AllCases()) {
+    if (only != nullptr && std::string(only) != FaultName(c.fault)) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunCase(f);
+    this->RunCase(c);
   }
 }
 

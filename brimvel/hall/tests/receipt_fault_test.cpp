@@ -26,7 +26,8 @@ class FaultyFp600 : public FaultyDevice {
   void Inject(RoadFault f) override {
     // A reply 3 s late is late on the driver's own time limit too, not only
     // on the test clock's jumps.
-    if (clock != nullptr) clock->SetStep(f == RoadFault::CloseLate ? 1s : 30s);
+    if (clock != nullptr)
+      clock->SetStep(f == RoadFault::CloseLate || f == RoadFault::SecondPaymentLate ? 1s : 30s);
     Fp600Device& d = model;
     auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
     // Carried out, and the reply lost (or sent late).
@@ -36,13 +37,14 @@ class FaultyFp600 : public FaultyDevice {
       for (auto& chunk : reply) chunk.pause = late;
       return reply;
     };
-    auto once = [this](int cmd, std::function<Reply(const Request&)> fault) {
-      model.intercept = [cmd, fault, done = false](const Request& r) mutable -> std::optional<Reply> {
-        if (r.cmd != cmd || done) return std::nullopt;
-        done = true;
+    // The fault on the n-th request of a command.
+    auto nth = [this](int cmd, int n, std::function<Reply(const Request&)> fault) {
+      model.intercept = [cmd, n, fault, seen = 0](const Request& r) mutable -> std::optional<Reply> {
+        if (r.cmd != cmd || ++seen != n) return std::nullopt;
         return fault(r);
       };
     };
+    auto once = [nth](int cmd, std::function<Reply(const Request&)> fault) { nth(cmd, 1, std::move(fault)); };
     auto afterLines = [this](int cmd, std::function<Reply(const Request&)> fault) {
       model.intercept = [cmd, fault, sold = false](const Request& r) mutable -> std::optional<Reply> {
         sold = sold || r.cmd == 52;
@@ -103,6 +105,22 @@ class FaultyFp600 : public FaultyDevice {
       case RoadFault::PaperOutForever:
         model.paperAfterLines = 2;
         break;
+      case RoadFault::PowerCutAtClose:
+        once(53, [&d](const Request&) {
+          d.open = false;
+          d.total = d.paid = 0;
+          return Reply{};
+        });
+        break;
+      case RoadFault::SecondPaymentRefused:
+        nth(53, 2, refuse);
+        break;
+      case RoadFault::SecondPaymentLost:
+        nth(53, 2, [carriedOut](const Request& r) { return carriedOut(r, 0ms); });
+        break;
+      case RoadFault::SecondPaymentLate:
+        nth(53, 2, [carriedOut](const Request& r) { return carriedOut(r, 3000ms); });
+        break;
     }
   }
   void Heal() override {
@@ -114,7 +132,9 @@ class FaultyFp600 : public FaultyDevice {
   std::vector<std::string> Fiscalised() const override { return model.closed; }
 };
 
-template <typename Driver, bool Dp25 = false>
+// Dp25: the model answers as a DP25; GalebPayments: its day's payments come
+// in the Galeb's order (cash, -, card, cheque).
+template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
@@ -124,6 +144,7 @@ struct Fp600Rig {
   bool Start() {
     device.model = Fp600Device{};
     device.model.dp25 = Dp25;
+    device.model.galeb350 = GalebPayments;
     device.clock = &clock;
     clock.SetStep(30s);
     fp = std::make_unique<Driver>(clock);
@@ -138,7 +159,7 @@ struct Fp600Rig {
   void Stop() { EndDriver(fp); }
 };
 
-using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600Rig<TFpGaleb>,
+using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600Rig<TFpGaleb, false, true>,
                                     Fp600Rig<TFpDp25, true>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Framed, ReceiptFaultTest, FramedRigs);
 

@@ -1,7 +1,9 @@
 // A stateful model of an FP600-like printer for the driver tests: it keeps
 // the open receipt with its total and payments, the article (PLU) table, the
-// paper (the receipt roll and the control tape) and display state, the clock, the day's totals and the report number,
-// and answers each request frame from that state. Faults are injected per
+// paper (the receipt roll and the control tape) and display state, the clock,
+// the day's totals and the report number, and answers each request frame from
+// that state. A frame sent again with the number of the last one carried out
+// is answered as that one was, not carried out again. Faults are injected per
 // request (intercept) or for good (lost).
 #pragma once
 
@@ -63,6 +65,11 @@ class Fp600Device {
   std::vector<std::string> log;
   // A reply of the test's own for a request (NAK, silence, garbage), or none.
   std::function<std::optional<serial::testing::Reply>(const Request&)> intercept;
+  // The number of the last request carried out, and its reply: the same
+  // frame sent again (after a reply that did not come) gets that reply again
+  // and is not carried out twice.
+  int lastSeq = -1;
+  serial::testing::Reply lastReply;
 
   serial::testing::Model AsModel() {
     return Answering([this](const Request& r) { return Answer(r); });
@@ -91,6 +98,7 @@ class Fp600Device {
   serial::testing::Reply Answer(const Request& r) {
     log.push_back(std::to_string(r.cmd) + ":" + r.data);
     if (lost) return {};
+    if (r.seq == lastSeq) return lastReply;
     if (intercept)
       if (auto reply = intercept(r)) return *reply;
     return Respond(r);
@@ -110,6 +118,13 @@ class Fp600Device {
   // The device's own answer from its state, faults aside (a fault may carry
   // the command out and then lose or delay the reply).
   serial::testing::Reply Respond(const Request& r) {
+    lastSeq = r.seq;
+    lastReply = CarryOut(r);
+    return lastReply;
+  }
+
+ private:
+  serial::testing::Reply CarryOut(const Request& r) {
     const bool prints = r.cmd == 48 || r.cmd == 52 || r.cmd == 53 || r.cmd == 56 || r.cmd == 69;
     // Without either roll the device prints nothing and carries nothing out.
     if (prints && (paperOut || controlTapeOut)) return Frame(r, "", Status());

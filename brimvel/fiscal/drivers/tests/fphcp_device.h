@@ -5,7 +5,10 @@
 // out and lose or delay its reply, or to run out of paper. It records every
 // receipt it closed as "total lines cash/cheque/card" (hundredths, cash net
 // of the change). A void (32) takes a quantity of a PLU off the open receipt;
-// a receipt voided down to nothing is cancelled.
+// a receipt voided down to nothing is cancelled. The state query (38) tells
+// the amount still due and what the receipt has been paid so far; the day's
+// totals (56) grow by every receipt closed, by kind of payment, and the daily
+// report (58) clears them.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fphcp.h"
@@ -52,7 +55,9 @@ class HcpDevice {
   // After this many requests the device answers no more (0: never silent).
   int silentAfter = 0;
   // What becomes of a request the device does not refuse.
-  enum class Fate { Answer, Silent, ReplyLost, ReplyLate };
+  // PowerCut: not carried out nor answered, and the device comes back
+  // without its open receipt.
+  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
   std::chrono::milliseconds lateBy{3000};
   // The paper runs out at the n-th sale line (0: never); the line is carried
@@ -127,6 +132,10 @@ class HcpDevice {
     int code = refuse(r);
     const Fate f = code == 0 ? fate(r) : Fate::Answer;
     if (f == Fate::Silent) return {whole, {}};
+    if (f == Fate::PowerCut) {
+      CloseReceipt(false);
+      return {whole, {}};
+    }
     const bool paperBefore = paperOut;
     if (code == 0) code = Run(r, reply);
     if (f == Fate::ReplyLost) return {whole, {}};
@@ -167,6 +176,9 @@ class HcpDevice {
   void CloseReceipt(bool fiscal) {
     if (fiscal) {
       const std::uint64_t change = paid_ - total_;
+      day_[0] += paidBy_[0] - change;
+      day_[1] += paidBy_[1];
+      day_[2] += paidBy_[2];
       closed_.push_back(std::to_string(total_) + " " + std::to_string(lines_) + " " +
                         std::to_string(paidBy_[0] - change) + "/" + std::to_string(paidBy_[2]) + "/" +
                         std::to_string(paidBy_[1]));
@@ -226,14 +238,18 @@ class HcpDevice {
         return 0;
       }
       case 0x38:
-        reply = NumToByte(8, total_ - paid_) + NumToByte(8, 0) + NumToByte(4, open_ ? 7 : 0xFFFFFFFF) +
+        reply = NumToByte(8, total_ - paid_) + NumToByte(8, paid_) + NumToByte(4, open_ ? 7 : 0xFFFFFFFF) +
                 std::string(29, '\0');
         return 0;
       case 0x56: {
         reply = NumToByte(4, 42);
-        for (int i = 0; i < 12; ++i) reply += NumToByte(8, static_cast<std::uint64_t>(i) * 100);
+        for (int i = 0; i < 9; ++i) reply += NumToByte(8, static_cast<std::uint64_t>(i) * 100);
+        for (std::uint64_t kind : day_) reply += NumToByte(8, kind);
         return 0;
       }
+      case 0x58:
+        day_ = {};
+        return 0;
       case 0x6F: reply = NumToByte(4, 11) + NumToByte(4, 22) + NumToByte(4, 1u << 15); return 0;
       case 0x16: return r.data.size() == 473 ? 0 : 101;
       case 0x1A: return r.data.size() == 34 ? 0 : 101;
@@ -255,6 +271,7 @@ class HcpDevice {
   int linesTaken_ = 0;
   std::map<std::uint64_t, std::uint64_t> onReceipt_;  // PLU: thousandths on the open receipt
   std::array<std::uint64_t, 3> paidBy_{};               // cash, card, cheque
+  std::array<std::uint64_t, 3> day_{900, 1000, 1100};   // the day's cash, card, cheque
   std::vector<std::string> closed_;
 };
 

@@ -79,6 +79,21 @@ TEST_F(PosNetSaleTest, AWholeReceipt) {
             Value("T35 Sok/80.00,T35 Đuveč/120.00 1,2"));
 }
 
+TEST_F(PosNetSaleTest, AReceiptWithCentsIsDueAndPaidToTheCent) {
+  // 2 x 120.35 and 12.5 x 80.45 (sold as 10 and 2.5): 240.70 + 804.50 + 201.13.
+  Given("update kasa_stav set cena=120.35 where kid='T35' and dokstav=1;"
+        "update kasa_stav set cena=80.45 where kid='T35' and dokstav=2;");
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1300)));
+  ASSERT_FALSE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(pay.Get("Izn").Number(), D("1246.33"));
+  EXPECT_EQ(pay.Get("Pov").Number(), D("53.67"));
+  const auto s = dev.State();
+  EXPECT_EQ(s->payments, (std::vector<std::string>{"130000", "0", "0"}));
+  EXPECT_EQ(s->closed, (std::vector<std::string>{"124633 3 124633/0/0"}));
+}
+
 TEST_F(PosNetSaleTest, APaymentShortOfTheDeviceTotalIsCorrected) {
   didizev::TType pay;
   pay.Set("Got", Value(Decimal(1000)));

@@ -45,7 +45,9 @@ struct PosNetArticle {
   int unit = 0;
 };
 
-enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost };
+// PowerCut: not carried out nor answered, and the printer comes back without
+// its open receipt.
+enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut };
 
 struct PosNetDeviceState {
   std::vector<std::string> frames;  // every frame received, whole, in order
@@ -251,7 +253,8 @@ class PosNetDevice {
       s.codes.push_back(code);
       if (PosNetTestFrame(body) != frame) return {frame.size(), {Chunk{PosNetTestFrame("#Z" + code + "\n2\x1F")}}};
       const PosNetFate fate = s.lost ? PosNetFate::Silent : s.fate ? s.fate(code) : PosNetFate::Normal;
-      if (s.silent.count(code) || fate == PosNetFate::Silent) return {frame.size(), {}};
+      if (fate == PosNetFate::PowerCut) s.receiptOpen = false;
+      if (s.silent.count(code) || fate == PosNetFate::Silent || fate == PosNetFate::PowerCut) return {frame.size(), {}};
       std::string reply = PosNetTestFrame(fate == PosNetFate::Refused
                                               ? Refusal(code, 4)
                                               : Answer(s, code, PosNetTestFields(body.substr(2))));
