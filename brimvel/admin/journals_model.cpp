@@ -51,7 +51,7 @@ const char* const kRacuniTipovi =
     "order by sifra;\r\n";
 
 const char* const kPendingReceiptQuery =
-    "select fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok\r\n"
+    "select fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_stanje from kasa_dok\r\n"
     "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;\r\n";
 
 std::string HandSettleText(const PendingReceipt& r) {
@@ -64,7 +64,8 @@ std::string HandSettleText(const PendingReceipt& r) {
          StepText(r.step) + ";" +
          (r.step == PendingStep::Closing ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") + "iznos " +
          amount(r.iznos) + ";gotovina " + amount(p.got) + ", ček " + amount(p.cek) + ", kartica " + amount(p.kre) +
-         ", ostalo " + amount(p.ost) + ";;" +
+         ", ostalo " + amount(p.ost) + ";" +
+         (r.deviceSaid.empty() ? std::string() : "Uređaj je poslednji javio: " + r.deviceSaid + ";") + ";" +
          "Proverite na fiskalnom uređaju da li je račun izdat.;Fiskalni: sa plaćanjem koje uređaj pokazuje.";
 }
 

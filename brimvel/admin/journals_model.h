@@ -50,16 +50,18 @@ PrintKind PrintKindOf(const std::string& tipCode, int ostSign);  // ostSign: -1,
 std::string DokLista(const std::vector<std::string>& ids);
 
 // Settling a pending receipt by hand from the review. What the review shows
-// of it first: how far it went with the device and the payment stored with
-// that step (at the closing step, the payment sent to the device).
+// of it first: how far it went with the device, the payment stored with that
+// step (at the closing step, the payment sent to the device) and what the
+// device last said of it.
 struct PendingReceipt {
   std::string dokId;
   PendingStep step = PendingStep::Stored;
   didizev::Decimal iznos;
   ReceiptPayment payment;
+  std::string deviceSaid;  // kasa_dok.fp_stanje; empty when the device said nothing yet
 };
-// Receipt DokId of Klijent while it is pending: fp_ceka, iznos and the four
-// payment columns.
+// Receipt DokId of Klijent while it is pending: fp_ceka, iznos, the four
+// payment columns and fp_stanje.
 extern const char* const kPendingReceiptQuery;
 std::string HandSettleText(const PendingReceipt& r);
 // The administrator's three answers, numbered as the box's buttons.

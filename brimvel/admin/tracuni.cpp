@@ -35,7 +35,7 @@ std::optional<PendingReceipt> ReadPending(const std::string& dokId) {
   if (rows && rows->rows() == 1) {
     const auto n = [&rows](const char* column) { return rows->Get(column, 1).Number(); };
     r = PendingReceipt{dokId, static_cast<PendingStep>(n("fp_ceka").ToInt64()), n("iznos"),
-                       {n("pl_got"), n("pl_cek"), n("pl_kre"), n("pl_ost")}};
+                       {n("pl_got"), n("pl_cek"), n("pl_kre"), n("pl_ost")}, rows->Get("fp_stanje", 1).Text()};
   }
   sqlgate::PGCLOSE(rows);
   return r;

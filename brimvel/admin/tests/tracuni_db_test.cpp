@@ -243,6 +243,7 @@ class HandSettleTest : public RacuniTest {
     RacuniTest::SetUp();
     dokId = Doc("000001", "S", "0291", Today("08:00:00"), false, "100, 60, 0, 40, 0");
     MakePending(dokId, 3);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_stanje='zaključenje bez odgovora' where kid='R29' and dokid='" + dokId + "';"));
   }
   // stt_fp, fp_ceka and the cash and card payment of the receipt.
   std::string Stored() {
@@ -294,6 +295,7 @@ TEST_F(HandSettleTest, OnlyTheAdministratorSettlesAndTheVerdictIsStoredAsTheDevi
     } else {
       EXPECT_NE(answers.boxes[0].text.find("Poslednji korak: poslato plaćanje i zaključenje"), std::string::npos);
       EXPECT_NE(answers.boxes[0].text.find("gotovina 60.00, ček 0.00, kartica 40.00"), std::string::npos);
+      EXPECT_NE(answers.boxes[0].text.find("Uređaj je poslednji javio: zaključenje bez odgovora"), std::string::npos);
       EXPECT_EQ(Cell(dlg->BrwDok->View(), 0, 1), c.stored[0] == 't' ? "Da" : c.stored[6] == '0' ? "Ne" : "Čeka");
     }
     dlg->Destroy();
