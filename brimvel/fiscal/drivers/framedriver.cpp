@@ -131,10 +131,11 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
     nError = framed::kNoReply;
     return false;
   }
-  // A new driver object goes on from the last number sent on its port: its
-  // first frame must not look like a repeat of the last one the device saw.
+  // Every driver object goes on from the last number sent on its port, by
+  // whichever object sent it: a frame must never look like a repeat of the
+  // last one the device saw, which the device answers without carrying out.
   int& last = LastSeqSent()[nCom];
-  nSEQ = framed::NextSeq(nSEQ == framed::kFirstSeq - 1 && last != 0 ? last : nSEQ);
+  nSEQ = framed::NextSeq(last != 0 ? last : nSEQ);
   last = nSEQ;
   const int cmd = static_cast<int>(didizev::Val(cCmd).ToInt64());
   const std::optional<std::string> frame = framed::Pack(nSEQ, cmd, cData);

@@ -158,11 +158,12 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string silent = "(31) Uredjaj se ne odaziva";
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
   const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
-  // With the control tape out every reply reports it (the two articles, the
-  // two header lines, the display and paper checks) and the cashier leaves
-  // the wait for paper; the state query, though its reply reports the tape
-  // too, shows that no receipt was opened.
-  std::vector<std::string> tapeOut(6, tape);
+  // With the control tape out every reply reports it (the day's takings read
+  // before the receipt, the two articles, the two header lines, the display
+  // and paper checks) and the cashier leaves the wait for paper; the state
+  // query, though its reply reports the tape too, shows that no receipt was
+  // opened.
+  std::vector<std::string> tapeOut(7, tape);
   tapeOut.insert(tapeOut.end(),
                  {"Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", tape, kNotIssuedText});
   const std::vector<Fault> faults = {
