@@ -32,11 +32,14 @@ create table posl_obrazac.kasa_dok (
   -- 3 payment or close sent while the device held it open with the whole
   -- amount. stt_fp turns true only on the device's word; 0 once settled.
   fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 3),
-  -- The device's day's takings read before the receipt went out: a close
-  -- whose reply never came counts only if they grew by the receipt. A device
-  -- that keeps none leaves it null, and such a receipt waits for the
+  -- The device's day's takings read before the receipt went out, and the
+  -- number of its last daily report then: a close whose reply never came
+  -- counts only if the takings grew by the receipt, and not at all if the
+  -- number moved (a daily report in between starts the takings again). What
+  -- the device did not tell stays null, and such a receipt waits for the
   -- administrator, who sees fp_stanje, what the device last said of it.
   fp_promet numeric(14,2),
+  fp_izvestaj bigint,
   fp_stanje text not null default '',
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',

@@ -21,17 +21,23 @@ void NoteReply(int port, bool answered);
 // Every port counts as answering again, as at the program's start.
 void ForgetSilentPorts();
 
-// While one lives, the driver whose flag it holds sends display lines.
-class DisplayLineScope {
+// While one lives, the driver flag it holds is set.
+class FlagScope {
  public:
-  explicit DisplayLineScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-  ~DisplayLineScope() { flag_ = before_; }
-  DisplayLineScope(const DisplayLineScope&) = delete;
-  DisplayLineScope& operator=(const DisplayLineScope&) = delete;
+  explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = before_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
 
  private:
   bool& flag_;
   bool before_;
 };
+
+// The driver sends display lines.
+using DisplayLineScope = FlagScope;
+// The driver reads something whose failure only means "not known": a refused
+// or damaged reply shows no box, a silent device still does.
+using QuietScope = FlagScope;
 
 }  // namespace brimvel

@@ -138,9 +138,11 @@ class TFpDriver {
   // The order in which the driver sends the kinds of a payment.
   virtual std::vector<PayKind> PaymentOrder() const { return {PayKind::Card, PayKind::Cheque, PayKind::Cash}; }
   // The day's takings the device counts: what its fiscal receipts took since
-  // its last daily report, read without printing. Nothing where the device
-  // keeps none or gave no valid reply.
-  virtual std::optional<didizev::Decimal> Takings() { return std::nullopt; }
+  // its last daily report, and that report's number where the device tells
+  // it, read without printing. Nothing where the device keeps none or gave
+  // no valid reply. A refusal is no evidence, not the cashier's business: it
+  // shows no box (a device gone silent is still told).
+  virtual std::optional<DeviceDay> Takings() { return std::nullopt; }
 
   // Set by the road while a receipt is on its way: the driver tells it the
   // step it is about to take (with the payment it is about to send for

@@ -16,10 +16,17 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (state->open) return Verdict::Open;
   // No close was sent: the device dropped the receipt unprinted.
   if (step != PendingStep::Closing) return Verdict::NotIssued;
-  // The close may never have gone out: only the takings tell.
+  // The close may never have gone out: only the takings tell, and only
+  // takings really read on both sides.
   if (!takings.before || !takings.now || takings.amount.IsZero()) return Verdict::Unknown;
-  const Decimal grown = *takings.now - *takings.before;
-  if (grown.IsZero()) return Verdict::NotIssued;
+  const DeviceDay &before = *takings.before, &now = *takings.now;
+  const bool numbered = before.report && now.report;
+  // A daily report in between started the takings again.
+  if (numbered && *before.report != *now.report) return Verdict::Unknown;
+  const Decimal grown = now.takings - before.takings;
+  // Takings that did not move clear the receipt only within one known daily
+  // report: across an unseen one they may have gone to 0 and back.
+  if (grown.IsZero()) return numbered ? Verdict::NotIssued : Verdict::Unknown;
   return grown == takings.amount ? Verdict::Issued : Verdict::Unknown;
 }
 
@@ -27,18 +34,29 @@ namespace {
 
 std::string Money(const Decimal& d) { return d.Round(2).ToString(); }
 
+// The step after which the device said nothing more.
+std::string Silence(PendingStep step) {
+  switch (step) {
+    case PendingStep::Closing: return "Uređaj nije odgovorio posle plaćanja i zaključenja računa.";
+    case PendingStep::Sent: return "Uređaj nije odgovorio posle slanja stavki računa.";
+    default: return "Uređaj nije odgovorio.";
+  }
+}
+
+std::string Takings(const DayTakings& t) {
+  if (!t.before || !t.now) return " Promet dana uređaja nije poznat.";
+  std::string text = " Promet dana pre računa " + Money(t.before->takings) + ", sada " + Money(t.now->takings) + ".";
+  if (t.before->report && t.now->report && *t.before->report != *t.now->report)
+    text += " Na uređaju je u međuvremenu rađen dnevni izveštaj.";
+  return text;
+}
+
 }  // namespace
 
-std::string DeviceReport(const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
-  if (!state) return "Uređaj nije odgovorio na upit o isečku.";
-  std::string text = state->open ? "Otvoren isečak: za naplatu " + Money(state->amount) + ", plaćeno " +
-                                       Money(state->paid) + "."
-                                 : std::string("Nema otvorenog isečka.");
-  if (takings.before && takings.now)
-    text += " Promet dana pre računa " + Money(*takings.before) + ", sada " + Money(*takings.now) + ".";
-  else if (!state->open)
-    text += " Promet dana uređaja nije poznat.";
-  return text;
+std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
+  if (!state) return Silence(step);
+  if (state->open) return "Otvoren isečak: za naplatu " + Money(state->amount) + ", plaćeno " + Money(state->paid) + ".";
+  return "Nema otvorenog isečka." + Takings(takings);
 }
 
 namespace {

@@ -10,14 +10,19 @@
 // close was sent, the device holds no open receipt any more and its day's
 // takings grew by the receipt since before it went out; it was not issued
 // when nothing was sent, when the device holds no receipt although no close
-// was ever sent, or when its takings did not move. "No receipt open" alone
-// after a close that may never have gone out (a power cut drops the open
-// receipt) proves nothing, nor does a missing, late or damaged reply: the
-// receipt stays pending, where only the administrator can settle it.
+// was ever sent, or when its takings did not move within one daily report of
+// the device (its number read before and after, and the same). "No receipt
+// open" alone after a close that may never have gone out (a power cut drops
+// the open receipt) proves nothing, nor does a missing, late or damaged
+// reply, nor takings that were never read, nor takings across a daily report
+// (it starts them again): the receipt stays pending, where only the
+// administrator can settle it. Takings cannot tell this receipt from another
+// of the same amount made on the device in between.
 #pragma once
 
 #include "didizev/decimal.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +40,19 @@ enum class Verdict {
   Unknown,    // the device did not say: it stays pending
 };
 
-// The day's takings the device counts (what its fiscal receipts took since
-// its last daily report), read before the receipt went out and now; nothing
-// where the device keeps none or did not tell. `amount` is the receipt's.
+// What the device counts of its day: the takings of its fiscal receipts
+// since its last daily report, and that report's number where the device
+// tells it (nothing where it does not).
+struct DeviceDay {
+  didizev::Decimal takings;
+  std::optional<std::int64_t> report;
+  bool operator==(const DeviceDay&) const = default;
+};
+
+// The device's day read before the receipt went out and now; nothing where
+// the device keeps no takings or did not tell. `amount` is the receipt's.
 struct DayTakings {
-  std::optional<didizev::Decimal> before, now;
+  std::optional<DeviceDay> before, now;
   didizev::Decimal amount;
 };
 
@@ -47,9 +60,9 @@ struct DayTakings {
 // state query (nothing when it gave none) and its takings.
 Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings = {});
 
-// What the device last said of a pending receipt, in the user's words, to be
-// kept with it for whoever settles it.
-std::string DeviceReport(const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
+// What the device last said of a pending receipt at `step`, in the user's
+// words, to be kept with it for whoever settles it.
+std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
 
 // The payment of a receipt by kind, as kasa_dok stores it (cash net of change).
 struct ReceiptPayment {

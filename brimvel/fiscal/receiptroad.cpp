@@ -42,11 +42,13 @@ void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
 // the device's takings before the receipt went out, with Closing the payment
 // about to be sent (cash net of the change, as stored).
 bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
-               const std::optional<Decimal>& takings = std::nullopt) {
+               const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
-    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET "
+    // What was not read stays null: no evidence, never a zero.
+    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
-    q->Set("Promet", takings ? Value(*takings) : Value());
+    q->Set("Promet", day ? Value(day->takings) : Value());
+    q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
     return sqlgate::PGEXEC(nullptr, q);
   }
   if (step != PendingStep::Closing) {
@@ -84,13 +86,20 @@ struct Pending {
   PendingStep step = PendingStep::None;
   Decimal iznos;
   ReceiptPayment payment;
-  std::optional<Decimal> takings;  // before it went out
+  std::optional<DeviceDay> day;  // the device's day before it went out
 };
+
+// A numeric cell that may be null: nothing for null, never 0.
+std::optional<Decimal> NumberOrNothing(const sqlgate::TResult& rows, const char* column, int row) {
+  if (rows.getIsNULL(row - 1, rows.fnumber(column))) return std::nullopt;
+  return rows.Get(column, row).Number();
+}
 
 // This outlet's pending receipts, or the one named.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto rows = sqlgate::PGUSE(
-      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet from kasa_dok",
+      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, fp_izvestaj "
+                                "from kasa_dok",
                                 "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
                                 only.empty() ? "order by oid;" : "and dokid=$DOKID;"}));
   std::vector<Pending> out;
@@ -102,8 +111,10 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
     p.iznos = rows->Get("iznos", n).Number();
     p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
                  rows->Get("pl_ost", n).Number()};
-    const Value takings = rows->Get("fp_promet", n);
-    if (takings.IsNumber()) p.takings = takings.Number();
+    if (const auto takings = NumberOrNothing(*rows, "fp_promet", n)) {
+      p.day = DeviceDay{*takings, std::nullopt};
+      if (const auto report = NumberOrNothing(*rows, "fp_izvestaj", n)) p.day->report = report->ToInt64();
+    }
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
@@ -117,14 +128,14 @@ struct Settling {
   std::string report;
 };
 
-Settling SettlingOf(const Pending& p) { return {{p.takings, std::nullopt, p.payment.Total()}, {}}; }
+Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment.Total()}, {}}; }
 
 // The device's word on `state` after the step taken (the takings asked for
 // when only they can tell): open receipts stay Open.
 Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
   s.takings.now.reset();
   if (step == PendingStep::Closing && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
-  s.report = DeviceReport(state, s.takings);
+  s.report = DeviceReport(step, state, s.takings);
   return Judge(step, state, s.takings);
 }
 
@@ -241,9 +252,9 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   PendingStep step = PendingStep::Stored;
   // Before anything of the receipt goes out: a close whose reply never comes
   // is told by whether these grew by it.
-  const std::optional<Decimal> takings = fp.Takings();
+  const std::optional<DeviceDay> day = fp.Takings();
   fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
-    if (!WriteStep(dokId, s, p, takings)) return false;
+    if (!WriteStep(dokId, s, p, day)) return false;
     step = s;
     return true;
   };

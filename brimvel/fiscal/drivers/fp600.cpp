@@ -1,5 +1,7 @@
 #include "brimvel/fiscal/drivers/fp600.h"
 
+#include <algorithm>
+
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/exchange.h"
@@ -397,14 +399,28 @@ std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
   std::vector<std::string> types(layout_.paymentFields, "N");
   if (layout_.paymentsFlagFirst) types[0] = "L";
   const auto v = Extract(types);
+  // A reply without the three fields tells no amounts (0 would be a guess).
+  if (v.size() < std::max({layout_.cash, layout_.card, layout_.cheque})) return std::nullopt;
   return std::array<Decimal, 3>{Hundredths(NumberAt(v, layout_.cash - 1)), Hundredths(NumberAt(v, layout_.card - 1)),
                                 Hundredths(NumberAt(v, layout_.cheque - 1))};
 }
 
-std::optional<Decimal> TFp600::Takings() {
+std::optional<Decimal> TFp600::LastReportNumber() {
+  if (!Message("64")) return std::nullopt;
+  const auto v = Extract({"N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "D"});
+  if (v.empty()) return std::nullopt;
+  return NumberAt(v, 0);
+}
+
+std::optional<DeviceDay> TFp600::Takings() {
+  const QuietScope quiet(quiet_);
   const auto paid = DayPayments();
   if (!paid) return std::nullopt;
-  return (*paid)[0] + (*paid)[1] + (*paid)[2];
+  DeviceDay day{(*paid)[0] + (*paid)[1] + (*paid)[2], std::nullopt};
+  // A model whose report number comes only with the report itself tells none.
+  if (!layout_.numberFromClose)
+    if (const auto n = LastReportNumber()) day.report = n->ToInt64();
+  return day;
 }
 
 bool TFp600::DayRep() {
@@ -429,8 +445,8 @@ bool TFp600::DayRep() {
   for (std::size_t k = 0; k <= 8; ++k) totals.Set("T" + std::to_string(k), Hundredths(NumberAt(day, k + 2)));
   if (layout_.numberFromClose)
     totals.Set("Broj", NumberAt(day, 0));
-  else if (Message("64"))
-    totals.Set("Broj", NumberAt(Extract({"N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "D"}), 0));
+  else if (const auto n = LastReportNumber())
+    totals.Set("Broj", *n);
   DBIZVESTAJ(totals.GetData());
   return true;
 }
@@ -438,10 +454,19 @@ bool TFp600::DayRep() {
 // ---- driver operations ----
 
 // A clock reply that said the paper is out carries no date to compare: the
-// check tells the paper and the way on instead.
+// check tells the paper and the way on instead, in its one box. Any other
+// failure is told as the driver tells it.
 FpClock TFp600::Vreme(const didizev::Date&, const std::string&) {
-  FpClock clock = GetClk();
-  if (clock.date.IsEmpty() && PaperOut()) clock.noDate = kNoPaper;
+  FpClock clock;
+  {
+    const QuietScope quiet(quiet_);
+    clock = GetClk();
+  }
+  if (!clock.date.IsEmpty()) return clock;
+  if (PaperOut())
+    clock.noDate = kNoPaper;
+  else if (nError != framed::kNoReply)  // silence has been told already
+    ErrDisplay("62");
   return clock;
 }
 

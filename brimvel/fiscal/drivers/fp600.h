@@ -90,7 +90,7 @@ class TFp600 : public TFpFramed {
   bool SellLine(const ReceiptLine& line) override;
   bool PayReceipt(const ReceiptPayment& p) override;
   // Cash, card and cheque of the day's payments together.
-  std::optional<didizev::Decimal> Takings() override;
+  std::optional<DeviceDay> Takings() override;
 
   // Cash in (above zero) or out: the three amounts the device reports after
   // it (0, 0, 0 when it did not take the command).
@@ -176,6 +176,9 @@ class TFp600 : public TFpFramed {
   // The day's payments as the device counts them ({cash, card, cheque});
   // nothing when it did not answer.
   std::optional<std::array<didizev::Decimal, 3>> DayPayments();
+  // The number of the device's last daily report (field 1 of "64"); nothing
+  // when the device did not tell it.
+  std::optional<didizev::Decimal> LastReportNumber();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 
   // The last exchange got no reply: the device is gone.

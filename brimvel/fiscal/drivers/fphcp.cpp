@@ -170,7 +170,10 @@ bool TFpHcp::Close() {
 // ---- the frame layer ----
 
 bool TFpHcp::Message(const std::string& code, const std::string& data, bool longForm) {
-  if (displayLines_ && PortSilent(nCom)) {
+  // Nothing goes to a silent device for a display line, nor again in a
+  // payment whose device went silent (OneWait); the silence was told once.
+  skipped_ = (displayLines_ && PortSilent(nCom)) || (GaveUp() && !readBack_);
+  if (skipped_) {
     nError = 31;
     return false;
   }
@@ -203,10 +206,11 @@ bool TFpHcp::Message(const std::string& code, const std::string& data, bool long
   SetRx(false);
   replyOwed_ = x.Error() == 31;
   NoteReply(nCom, !replyOwed_);
+  if (!displayLines_) NoteReplied(!replyOwed_);
   nError = x.Error();
   nErrSub = x.ErrSub();
   cBuffer = x.Data();
-  if (!displayLines_) ErrDisplay(code);
+  if (!displayLines_ && !(quiet_ && !replyOwed_)) ErrDisplay(code);
   return nError == 0;
 }
 
@@ -402,11 +406,12 @@ std::optional<std::vector<didizev::Value>> TFpHcp::DayTotals() {
   return Extract(cBuffer, fields, Date::Today());
 }
 
-std::optional<Decimal> TFpHcp::Takings() {
+std::optional<DeviceDay> TFpHcp::Takings() {
+  const QuietScope quiet(quiet_);
   const auto v = DayTotals();
   // A short reply would read as takings that never moved.
   if (!v || cBuffer.size() < 4 + 12 * 8) return std::nullopt;
-  return (*v)[10].Number() + (*v)[11].Number() + (*v)[12].Number();
+  return DeviceDay{(*v)[10].Number() + (*v)[11].Number() + (*v)[12].Number(), (*v)[0].Number().ToInt64()};
 }
 
 bool TFpHcp::DayRep() {
@@ -546,8 +551,10 @@ bool TFpHcp::RacunPlati(const Decimal& amount) { return PayReceipt({amount, {}, 
 std::optional<FpOpenReceipt> TFpHcp::ReceiptState() {
   const auto state = TrsInfo();
   if (!state) return std::nullopt;
-  // What the device has been paid tells the road which payments it took.
-  return FpOpenReceipt{state->open, state->amount, state->open ? state->paid : Decimal()};
+  if (!state->open) return FpOpenReceipt{};
+  // What is left to pay is the total less what the device has been paid,
+  // which tells the road which payments it took.
+  return FpOpenReceipt{true, state->amount - state->paid, state->paid};
 }
 
 bool TFpHcp::PayReceipt(const ReceiptPayment& p) {
@@ -580,8 +587,10 @@ Decimal TFpHcp::SoldAmount() const {
 bool TFpHcp::VoidReceipt() {
   // Only the receipt whose lines this object saw the device take, and only
   // while the device holds exactly them.
+  // Never once it has taken a payment: that money is on the receipt.
   const auto state = TrsInfo();
-  if (onDevice_.empty() || !state || !state->open || state->amount != SoldAmount()) return false;
+  if (onDevice_.empty() || !state || !state->open || state->amount != SoldAmount() || !state->paid.IsZero())
+    return false;
   std::map<long, std::pair<std::int64_t, Decimal>> left;  // PLU: thousandths and amount
   for (const SoldLine& l : onDevice_) {
     left[l.plu].first += l.thousandths;
@@ -617,7 +626,7 @@ bool TFpHcp::ProgramPrice(const MirrorRow& a) {
   const long plu = static_cast<long>(a.plu.Number().ToInt64());
   if (PluPrc(plu, a.ncena.Number())) return true;
   const auto group = TaxGroup(a.tarifa);
-  return Lost() && group && HoldsArticle(plu, a.naziv.Text(), *group, a.ncena.Number());
+  return Lost() && group && HoldsAfterLostReply(plu, a.naziv.Text(), *group, a.ncena.Number());
 }
 
 bool TFpHcp::ProgramArticle(const MirrorRow& a) {
@@ -636,7 +645,14 @@ bool TFpHcp::ProgramArticle(const MirrorRow& a) {
   // A reply that did not come, or a PLU the device says it holds (an earlier
   // reply lost): what the device holds decides.
   const bool taken = nError == 51 && nErrSub == 10;
-  return (Lost() || taken) && HoldsArticle(plu, a.naziv.Text(), *group, a.ncena.Number());
+  if (taken) return HoldsArticle(plu, a.naziv.Text(), *group, a.ncena.Number());
+  return Lost() && HoldsAfterLostReply(plu, a.naziv.Text(), *group, a.ncena.Number());
+}
+
+bool TFpHcp::HoldsAfterLostReply(long plu, const std::string& naziv, long tarifa, const Decimal& cena) {
+  if (skipped_) return false;
+  const FlagScope asking(readBack_);
+  return HoldsArticle(plu, naziv, tarifa, cena);
 }
 
 bool TFpHcp::EveryLineOnDevice(gui::Window* owner, const std::vector<ReceiptLine>& lines) {

@@ -61,8 +61,8 @@ HcpModel HcpSecundaModel();
 // A header line and its style ("normal", "bold", "empty").
 using HeaderLine = std::pair<std::string, std::string>;
 
-// What TrsInfo reads: a receipt open on the device, the amount still due on
-// it, and what the device has been paid on it so far.
+// What TrsInfo reads: a receipt open on the device, its total (field 1), and
+// what the device has been paid on it so far (field 2).
 struct HcpReceiptState {
   bool open = false;
   didizev::Decimal amount;
@@ -117,7 +117,7 @@ class TFpHcp : public TFpDriver {
   bool PayReceipt(const ReceiptPayment& p) override;
   std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Card, PayKind::Cheque}; }
   // Cash, card and cheque of the day's totals together.
-  std::optional<didizev::Decimal> Takings() override;
+  std::optional<DeviceDay> Takings() override;
 
   // ---- device commands ----
   FpClock GetClk();
@@ -193,6 +193,12 @@ class TFpHcp : public TFpDriver {
   // The device holds this article under the PLU (read back after a lost
   // reply or a PLU reported as taken).
   bool HoldsArticle(long plu, const std::string& naziv, long tarifa, const didizev::Decimal& cena);
+  // The same, asked after the programming command's reply was lost: asked
+  // even in a payment that sends nothing more to a silent device, as the
+  // answer that settles that one command (a PLU left in doubt would be
+  // numbered again for the next article). Not asked when the command itself
+  // was never sent.
+  bool HoldsAfterLostReply(long plu, const std::string& naziv, long tarifa, const didizev::Decimal& cena);
   bool EveryLineOnDevice(gui::Window* owner, const std::vector<ReceiptLine>& lines);
   // Sells the line and remembers it once the device took it.
   bool SellOnReceipt(const ReceiptLine& line);
@@ -210,9 +216,14 @@ class TFpHcp : public TFpDriver {
 
   HcpModel model_;
   bool replyOwed_ = false;           // the last exchange timed out: its reply may still come
+  bool skipped_ = false;             // the last command was not sent: the device had gone silent
+  bool readBack_ = false;            // HoldsAfterLostReply is asking
   // Set while the exchanges are display lines (devicesilence.h): not sent to
   // a silent device, never shown in a box.
   bool displayLines_ = false;
+  // Set while the exchanges are quiet readings (devicesilence.h): a refusal
+  // is not shown, silence is.
+  bool quiet_ = false;
   std::vector<SoldLine> onDevice_;   // the lines of the open receipt the device took
 };
 

@@ -179,7 +179,9 @@ PosNetResult TFpPosNet::Command(const char* code, const PosNetParams& params) {
 }
 
 PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
-  if (displayLines_ && PortSilent(nCom)) {
+  // Nothing goes to a silent device for a display line, nor again in a
+  // payment whose device went silent (OneWait); the silence was told once.
+  if ((displayLines_ && PortSilent(nCom)) || GaveUp()) {
     nError = 31;
     return {};
   }
@@ -195,7 +197,7 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   // error reply without the code counts as a refusal of unknown cause).
   const Decimal err = Field(r, 1);
   if (r.fields.size() >= 2 && err <= Decimal(0)) return {Kind::Accepted, {}};
-  if (!displayLines_) PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
+  if (!displayLines_ && !quiet_) PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
   return {Kind::Refused, {}};
 }
 
@@ -212,8 +214,9 @@ std::string TFpPosNet::Receive(bool report, std::string_view code) {
   if (reply.empty()) nError = 31;
   LedReceive(false);
   NoteReply(nCom, nError != 31);
+  if (!displayLines_) NoteReplied(nError != 31);
   if (nError == 0 && !PosNetCheckOk(reply)) nError = 41;
-  if (!displayLines_) ErrDisplay();
+  if (!displayLines_ && !(quiet_ && nError != 31)) ErrDisplay();
   return reply;
 }
 
@@ -465,12 +468,20 @@ std::optional<std::array<Decimal, 9>> TFpPosNet::GroupTotals() {
   return groups;
 }
 
-std::optional<Decimal> TFpPosNet::Takings() {
+std::optional<DeviceDay> TFpPosNet::Takings() {
+  const QuietScope quiet(quiet_);
   const auto groups = GroupTotals();
   if (!groups) return std::nullopt;
-  Decimal sum;
-  for (const Decimal& g : *groups) sum += g;
-  return sum;
+  DeviceDay day;
+  for (const Decimal& g : *groups) day.takings += g;
+  if (const auto n = LastReportNumber()) day.report = n->ToInt64();
+  return day;
+}
+
+std::optional<Decimal> TFpPosNet::LastReportNumber() {
+  const PosNetResult j = Command("$j");
+  if (!Ok(j) || !HasFields(j, 2)) return std::nullopt;
+  return Field(j, 1);
 }
 
 bool TFpPosNet::DayRep() {
@@ -502,8 +513,7 @@ bool TFpPosNet::DayRep() {
   if (nError != 0 || z.kind != Kind::Accepted) return false;
   // The report is printed: its record is kept even when its number cannot
   // be read back.
-  const PosNetResult j = Command("$j");
-  if (Ok(j) && HasFields(j, 2)) rec.Set("Broj", Field(j, 1));
+  if (const auto n = LastReportNumber()) rec.Set("Broj", *n);
   DBIZVESTAJ(rec.GetData());
   return true;
 }

@@ -106,7 +106,7 @@ class TFpPosNet : public TFpDriver {
   // Cash, cheque with voucher and transfer, card, in one "*e".
   bool PayReceipt(const ReceiptPayment& p) override;
   // The day's totals of the tax groups together.
-  std::optional<didizev::Decimal> Takings() override;
+  std::optional<DeviceDay> Takings() override;
 
   // True when the printer reports that it has no paper.
   bool ProvPapir();
@@ -126,6 +126,9 @@ class TFpPosNet : public TFpDriver {
   // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
   // nothing without a reply of nine fields.
   std::optional<std::array<didizev::Decimal, 9>> GroupTotals();
+  // The number of the device's last daily report (field 2 of "$j"); nothing
+  // when the device did not tell it.
+  std::optional<didizev::Decimal> LastReportNumber();
   // kind "fiscal" or "nonfiscal"; false without sending for other texts.
   bool PerRep(const std::string& kind, const didizev::Date& from, const didizev::Date& to);
   PosNetResult DocLine(const std::string& align, const std::string& style, const std::string& bytes);
@@ -200,6 +203,9 @@ class TFpPosNet : public TFpDriver {
   // a silent device, waited for kDisplayLineWait without a question, never
   // shown in a box.
   bool displayLines_ = false;
+  // Set while the exchanges are quiet readings (devicesilence.h): a refusal
+  // or a damaged reply is not shown, silence is.
+  bool quiet_ = false;
 };
 
 }  // namespace brimvel

@@ -226,7 +226,7 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
       if (nErrSub > 0) nError = framed::kDeviceError;
     }
   }
-  if (nError != 0 && !displayLines_) ErrDisplay(cCmd);
+  if (nError != 0 && !displayLines_ && !(quiet_ && nError != framed::kNoReply)) ErrDisplay(cCmd);
   return nError == 0;
 }
 

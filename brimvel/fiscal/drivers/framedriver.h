@@ -118,6 +118,9 @@ class TFpFramed : public TFpDriver {
   // to a silent device (31 at once), waited for kDisplayLineWait at most,
   // never sent again and never shown in a box.
   bool displayLines_ = false;
+  // Set while the exchanges are quiet readings (QuietScope): a refusal or a
+  // damaged reply is not shown; silence is.
+  bool quiet_ = false;
 
   // ---- texts ----
   // Typed fields of the last reply's data (fptext.h).

@@ -39,39 +39,64 @@ TEST(ReceiptEvidenceTest, OnlyTheDevicesWordDecides) {
 TEST(ReceiptEvidenceTest, AfterTheCloseOnlyTheTakingsTell) {
   const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("275"), D("0")};
   const std::optional<FpOpenReceipt> none = FpOpenReceipt{false, D("0"), D("0")};
-  const std::optional<didizev::Decimal> unknown;
+  const std::optional<DeviceDay> unread;
+  const auto day = [](const char* takings, std::optional<std::int64_t> report) {
+    return std::optional<DeviceDay>(DeviceDay{D(takings), report});
+  };
+  const std::optional<std::int64_t> noNumber;
   struct Case {
     const char* name;
     std::optional<FpOpenReceipt> state;
-    std::optional<didizev::Decimal> before, now;
+    std::optional<DeviceDay> before, now;
     const char* amount;
     Verdict verdict;
   } cases[] = {
-      {"grew by the receipt", none, D("1000.50"), D("1276.48"), "275.98", Verdict::Issued},
-      {"did not move: the close never went out", none, D("1000.50"), D("1000.50"), "275.98", Verdict::NotIssued},
-      {"grew by something else", none, D("1000.50"), D("1100.50"), "275.98", Verdict::Unknown},
-      {"fell: a daily report between", none, D("1000.50"), D("0"), "275.98", Verdict::Unknown},
-      {"not read before", none, unknown, D("1276.48"), "275.98", Verdict::Unknown},
-      {"not read now", none, D("1000.50"), unknown, "275.98", Verdict::Unknown},
-      {"a receipt of nothing", none, D("1000.50"), D("1000.50"), "0", Verdict::Unknown},
-      {"still open", open, D("1000.50"), D("1000.50"), "275.98", Verdict::Open},
+      {"grew by the receipt", none, day("1000.50", 41), day("1276.48", 41), "275.98", Verdict::Issued},
+      {"grew by the receipt, no report number", none, day("1000.50", noNumber), day("1276.48", noNumber), "275.98",
+       Verdict::Issued},
+      {"did not move in one daily report: the close never went out", none, day("1000.50", 41), day("1000.50", 41),
+       "275.98", Verdict::NotIssued},
+      // Without the number a daily report in between cannot be ruled out.
+      {"did not move, no report number", none, day("1000.50", noNumber), day("1000.50", noNumber), "275.98",
+       Verdict::Unknown},
+      {"did not move, the number read only once", none, day("1000.50", 41), day("1000.50", noNumber), "275.98",
+       Verdict::Unknown},
+      {"0 before and after a daily report", none, day("0", 41), day("0", 42), "275.98", Verdict::Unknown},
+      {"grew by the receipt across a daily report", none, day("0", 41), day("275.98", 42), "275.98",
+       Verdict::Unknown},
+      {"grew by something else", none, day("1000.50", 41), day("1100.50", 41), "275.98", Verdict::Unknown},
+      {"fell: a daily report between", none, day("1000.50", noNumber), day("0", noNumber), "275.98",
+       Verdict::Unknown},
+      {"not read before", none, unread, day("275.98", 41), "275.98", Verdict::Unknown},
+      {"not read now", none, day("1000.50", 41), unread, "275.98", Verdict::Unknown},
+      {"a receipt of nothing", none, day("1000.50", 41), day("1000.50", 41), "0", Verdict::Unknown},
+      {"still open", open, day("1000.50", 41), day("1000.50", 41), "275.98", Verdict::Open},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, D(c.amount)}), c.verdict);
   }
   // Before the close the takings do not count.
-  EXPECT_EQ(Judge(PendingStep::Sent, none, {D("1000.50"), D("1276.48"), D("275.98")}), Verdict::NotIssued);
+  EXPECT_EQ(Judge(PendingStep::Sent, none, {day("1000.50", 41), day("1276.48", 41), D("275.98")}),
+            Verdict::NotIssued);
 }
 
 TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
-  EXPECT_EQ(DeviceReport(std::nullopt, {}), "Uređaj nije odgovorio na upit o isečku.");
-  EXPECT_EQ(DeviceReport(FpOpenReceipt{true, D("405"), D("1215")}, {}),
+  // Silence names the last step taken, not a question never asked.
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, std::nullopt, {}),
+            "Uređaj nije odgovorio posle plaćanja i zaključenja računa.");
+  EXPECT_EQ(DeviceReport(PendingStep::Sent, std::nullopt, {}), "Uređaj nije odgovorio posle slanja stavki računa.");
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{true, D("405"), D("1215")}, {}),
             "Otvoren isečak: za naplatu 405.00, plaćeno 1215.00.");
-  EXPECT_EQ(DeviceReport(FpOpenReceipt{false, D("0"), D("0")}, {}),
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")}, {}),
             "Nema otvorenog isečka. Promet dana uređaja nije poznat.");
-  EXPECT_EQ(DeviceReport(FpOpenReceipt{false, D("0"), D("0")}, {D("1000.5"), D("1100.5"), D("275.98")}),
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")},
+                         {DeviceDay{D("1000.5"), 41}, DeviceDay{D("1100.5"), 41}, D("275.98")}),
             "Nema otvorenog isečka. Promet dana pre računa 1000.50, sada 1100.50.");
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")},
+                         {DeviceDay{D("0"), 41}, DeviceDay{D("0"), 42}, D("275.98")}),
+            "Nema otvorenog isečka. Promet dana pre računa 0.00, sada 0.00. Na uređaju je u međuvremenu rađen "
+            "dnevni izveštaj.");
 }
 
 TEST(ReceiptEvidenceTest, WhatTheDeviceTookIsWhatIsStored) {

@@ -116,6 +116,8 @@ TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
        {kPaperOut, kPaperOut, kLoadPaper, kPaperOut, pending}, "false/2"},
       // Lost once: the state query after it is not sent to the silent device.
       {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
+      // A refused takings read is no evidence and no business of the cashier's.
+      {"takings read refused", TakingsRefused, true, {}},
   };
   CheckFaults(faults);
 }

@@ -158,12 +158,12 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string silent = "(31) Uredjaj se ne odaziva";
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
   const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
-  // With the control tape out every reply reports it (the day's takings read
-  // before the receipt, the two articles, the two header lines, the display
-  // and paper checks) and the cashier leaves the wait for paper; the state
-  // query, though its reply reports the tape too, shows that no receipt was
-  // opened.
-  std::vector<std::string> tapeOut(7, tape);
+  // With the control tape out every reply reports it (the two articles, the
+  // two header lines, the display and paper checks; the day's takings read
+  // before the receipt tells nothing of it, being no business of the
+  // cashier's) and the cashier leaves the wait for paper; the state query,
+  // though its reply reports the tape too, shows that no receipt was opened.
+  std::vector<std::string> tapeOut(6, tape);
   tapeOut.insert(tapeOut.end(),
                  {"Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", tape, kNotIssuedText});
   const std::vector<Fault> faults = {
@@ -185,6 +185,8 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
        "false/0"},
       // Lost once: the state query after it is not sent to the silent device.
       {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
+      // A refused takings read is no evidence and no business of the cashier's.
+      {"takings read refused", TakingsRefused, true, {}},
   };
   CheckFaults(faults);
 }

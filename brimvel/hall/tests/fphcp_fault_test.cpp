@@ -16,6 +16,7 @@ using Fate = HcpDevice::Fate;
 
 constexpr int kPort = 39;
 constexpr int kRefused = 33;  // a device error code
+constexpr int kNotNow = 103;  // "the command cannot be carried out"
 
 bool SaleLine(const Request& r) { return r.command == 0x30 || r.command == 0x32; }
 
@@ -77,8 +78,11 @@ class FaultyHcp : public FaultyDevice {
         break;
       case RoadFault::DeviceLost:
       case RoadFault::Restarted:
-        d.fate = [n = 0, gone = false](const Request& r) mutable {
-          if (gone) return Fate::Silent;
+        d.fate = [this, n = 0, gone = false](const Request& r) mutable {
+          if (gone) {
+            ++askedWhileLost;
+            return Fate::Silent;
+          }
           gone = SaleLine(r) && ++n == 2;
           return Fate::Answer;
         };
@@ -98,10 +102,36 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::SecondPaymentLate:
         d.fate = Nth(0x33, 2, Fate::ReplyLate);
         break;
+      case RoadFault::TakingsRefused:
+        d.refuse = [](const Request& r) { return r.command == 0x56 ? kNotNow : 0; };
+        break;
+      case RoadFault::TakingsRefusedThenPowerCut:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.refuse = [done = false](const Request& r) mutable {
+          if (r.command != 0x56 || done) return 0;
+          done = true;
+          return kNotNow;
+        };
+        d.fate = Nth(0x33, 1, Fate::PowerCut);
+        break;
+      case RoadFault::DailyReportAfterClose:
+        d.SetDay({0, 0, 0});
+        d.fate = Nth(0x33, 1, Fate::ReplyLostThenReport);
+        break;
+      case RoadFault::CardPartRefused:
+        d.refuse = [done = false](const Request& r) mutable {
+          if (r.command != 0x33 || r.data.size() < 9 || r.data[8] != 1 || done) return 0;
+          done = true;
+          return kRefused;
+        };
+        break;
     }
   }
   void Heal() override { model->Heal(); }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
+  long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
+  int AskedWhileLost() const override { return askedWhileLost; }
+  int askedWhileLost = 0;
 };
 
 template <typename Driver>

@@ -66,7 +66,8 @@ class FaultyHcpService : public FaultyDevice {
     const auto state = [](const Request& r) { return r.Command("STANJE_RACUNA"); };
     switch (f) {
       case RoadFault::Clean:
-      case RoadFault::NoTaxGroup:  // the service refuses the article without a tax group
+      case RoadFault::NoTaxGroup:      // the service refuses the article without a tax group
+      case RoadFault::TakingsRefused:  // the service is asked for no takings
         break;
       case RoadFault::LineRefused:
         m.state.refuseLine = 2;
@@ -75,6 +76,7 @@ class FaultyHcpService : public FaultyDevice {
         once([](const Request& r) { return r.root == "ARTICAL" && r.Attr("CMD") == "N"; }, lostReply);
         break;
       case RoadFault::PaymentRefused:
+      case RoadFault::CardPartRefused:  // every kind goes in the one payments message
         once(payments, refuse(103));
         break;
       case RoadFault::CloseRefused:
@@ -87,6 +89,7 @@ class FaultyHcpService : public FaultyDevice {
         break;
       case RoadFault::ClosedReplyLost:
       case RoadFault::SecondPaymentLost:
+      case RoadFault::DailyReportAfterClose:  // the service tells no takings: only the lost reply counts
         once(payments, lostReply);
         break;
       case RoadFault::CloseLate:
@@ -112,6 +115,7 @@ class FaultyHcpService : public FaultyDevice {
         m.state.paperAfterLines = 2;
         break;
       case RoadFault::PowerCutAtClose:
+      case RoadFault::TakingsRefusedThenPowerCut:  // nor has takings to refuse
         once(payments, [&m](const Request&) {
           m.state.open = false;
           m.state.total = 0;
@@ -130,6 +134,12 @@ class FaultyHcpService : public FaultyDevice {
     model.state.refuseLine = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.Closed(); }
+  // Not counted: every request has a connection of its own.
+  int AskedWhileLost() const override { return -1; }
+  long ChangeGiven() const override {
+    std::lock_guard lock(model.mutex);
+    return model.state.change;
+  }
   bool KeepsTakings() const override { return false; }
 };
 

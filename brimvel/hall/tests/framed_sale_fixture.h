@@ -58,6 +58,15 @@ inline std::function<void(Fp600Device&)> DamagedPayment(bool garbage) {
   };
 }
 
+// The device refuses the day's takings read before the receipt (some
+// devices tell their daily totals only in the daily report).
+inline void TakingsRefused(Fp600Device& d) {
+  d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != (d.dp25 ? 65 : 110)) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+  };
+}
+
 // The device answers the first sale line and then nothing more.
 inline void LostAfterFirstLine(Fp600Device& d) {
   d.intercept = [&d](const Request& r) -> std::optional<Reply> {

@@ -52,6 +52,8 @@ TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
        {paper, paper, pending}, "false/2"},
       {"device lost after the first line", LostAfterFirstLine, false, lost, "false/2"},
+      // A refused takings read is no evidence and no business of the cashier's.
+      {"takings read refused", TakingsRefused, true, {}},
   };
   CheckFaults(faults);
 }

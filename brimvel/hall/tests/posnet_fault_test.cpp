@@ -80,6 +80,23 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::PowerCutAtClose:
         s->fate = Befall({"*e"}, PosNetFate::PowerCut);
         break;
+      case RoadFault::TakingsRefused:
+        s->fate = Befall({"$t"}, PosNetFate::Refused, 1, false);
+        break;
+      case RoadFault::TakingsRefusedThenPowerCut:
+        s->totals[0] = kReceiptACents;
+        s->fate = [takings = Befall({"$t"}, PosNetFate::Refused),
+                   cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
+          const PosNetFate f = takings(code);
+          return f != PosNetFate::Normal ? f : cut(code);
+        };
+        break;
+      case RoadFault::DailyReportAfterClose:
+        s->fate = Befall({"*e"}, PosNetFate::ReplyLostThenReport);
+        break;
+      case RoadFault::CardPartRefused:  // every kind goes in the one payment message
+        s->fate = Befall({"*e"}, PosNetFate::Refused);
+        break;
     }
   }
   void Heal() override {
@@ -90,6 +107,8 @@ class FaultyPosNet : public FaultyDevice {
     s->paperAfterLines = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
+  long ChangeGiven() const override { return model.State()->change; }
+  int AskedWhileLost() const override { return model.State()->askedWhileLost; }
 };
 
 struct PosNetRig {

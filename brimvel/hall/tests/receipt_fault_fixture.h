@@ -5,10 +5,13 @@
 // agreeing to finish whatever the device was left holding. After the sale and
 // after the next one, the receipts the device closed (total, lines, payment by
 // kind) must be exactly those the database stores as fiscal: no receipt
-// printed and stored non-fiscal, none stored fiscal and never printed. Where
-// the device counts no takings, a receipt whose close may have gone out
-// unseen stays pending until the administrator settles it by hand. A pending
-// receipt of another outlet of the same till database is left as it was.
+// printed and stored non-fiscal, none stored fiscal and never printed, and no
+// change printed (every payment is exact: change is a payment made twice).
+// Where the device's day cannot tell (no takings kept or read before, a daily
+// report in between, takings that did not move without the report's
+// number), a receipt whose close may have gone out unseen stays pending until
+// the administrator settles it by hand. A pending receipt of another outlet
+// of the same till database is left as it was.
 //
 // A driver joins with a rig: its device model behind FaultyDevice, the driver
 // made and opened on it (Start), and made anew as a program started again
@@ -55,21 +58,39 @@ enum class RoadFault {
   SecondPaymentRefused,  // is refused
   SecondPaymentLost,     // is carried out, its reply lost
   SecondPaymentLate,     // is carried out, its reply 3 s late
+  // The device refuses the takings read before A (some devices tell their
+  // daily totals only in the daily report).
+  TakingsRefused,
+  // The device's day already counts receipt A's amount; its takings read
+  // before A is refused, and the power fails at A's first payment.
+  TakingsRefusedThenPowerCut,
+  // The close is carried out, its reply lost, and the daily report is made
+  // on the device's own keys before the check; the takings were 0.00 before.
+  DailyReportAfterClose,
+  // Paid by card and cash: the card payment is refused (where every kind
+  // goes in one message, that message).
+  CardPartRefused,
 };
+
+// Receipt A's amount in hundredths.
+inline constexpr long kReceiptACents = 27598;
 
 inline const char* FaultName(RoadFault f) {
   static const char* const names[] = {"Clean",          "LineRefused",  "NoTaxGroup",   "PluReplyLost",
                                       "PaymentRefused", "PaymentSilent", "CloseRefused", "CloseSilent",
                                       "ClosedReplyLost", "CloseLate",    "StateRefused", "StateSilent",
                                       "DeviceLost",     "PaperOutForever", "Restarted",  "PowerCutAtClose",
-                                      "SecondPaymentRefused", "SecondPaymentLost", "SecondPaymentLate"};
+                                      "SecondPaymentRefused", "SecondPaymentLost", "SecondPaymentLate",
+                                      "TakingsRefused", "TakingsRefusedThenPowerCut", "DailyReportAfterClose",
+                                      "CardPartRefused"};
   return names[static_cast<int>(f)];
 }
 
 // Faults after which the close may have gone out, its reply never seen.
 inline bool CloseUnseen(RoadFault f) {
   return f == RoadFault::ClosedReplyLost || f == RoadFault::CloseLate || f == RoadFault::PowerCutAtClose ||
-         f == RoadFault::SecondPaymentLost || f == RoadFault::SecondPaymentLate;
+         f == RoadFault::SecondPaymentLost || f == RoadFault::SecondPaymentLate ||
+         f == RoadFault::TakingsRefusedThenPowerCut || f == RoadFault::DailyReportAfterClose;
 }
 
 // How the broken receipt is paid.
@@ -93,6 +114,10 @@ inline std::vector<RoadCase> AllCases() {
   for (RoadPay pay : {RoadPay::CardCash, RoadPay::CardCheque})
     for (RoadFault f : {RoadFault::SecondPaymentRefused, RoadFault::SecondPaymentLost, RoadFault::SecondPaymentLate})
       all.push_back({f, pay});
+  all.push_back({RoadFault::TakingsRefused});
+  all.push_back({RoadFault::TakingsRefusedThenPowerCut});
+  all.push_back({RoadFault::DailyReportAfterClose});
+  all.push_back({RoadFault::CardPartRefused, RoadPay::CardCash});
   return all;
 }
 
@@ -116,8 +141,32 @@ class FaultyDevice {
   // The receipts the device closed, in order: "total lines cash/cheque/card",
   // amounts in hundredths, cash net of the change.
   virtual std::vector<std::string> Fiscalised() const = 0;
-  // Whether the driver reads the day's takings from the device.
+  // The change printed on the receipts closed, hundredths.
+  virtual long ChangeGiven() const = 0;
+  // The requests the device got after it fell silent (DeviceLost), and how
+  // many of them one command may take (the same frame sent again); -1 where
+  // the model does not count them.
+  virtual int AskedWhileLost() const = 0;
+  virtual int SendsPerCommand() const { return 1; }
+  // Whether the driver reads the day's takings from the device, and the
+  // number of its last daily report.
   virtual bool KeepsTakings() const { return true; }
+  virtual bool NumbersReports() const { return true; }
+  // Whether receipt A, broken by `f`, stays pending for the administrator:
+  // its close may have gone out unseen and the device's day cannot tell.
+  virtual bool LeftForHand(RoadFault f) const {
+    if (!CloseUnseen(f)) return false;
+    if (!KeepsTakings()) return true;
+    switch (f) {
+      case RoadFault::TakingsRefusedThenPowerCut:  // nothing read before it
+      case RoadFault::DailyReportAfterClose:       // the takings started again
+        return true;
+      case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
+        return !NumbersReports();
+      default:
+        return false;
+    }
+  }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -232,6 +281,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     };
     return {amount("pl_got"), amount("pl_cek"), amount("pl_kre"), amount("pl_ost")};
   }
+  // The boxes shown, for a failure's message.
+  std::string Boxes() const {
+    std::string all;
+    for (const auto& b : answers.boxes) all += "[" + b.title + "] " + b.text + "\n";
+    return all;
+  }
   std::string Reported(const std::string& dokId) {
     return Get("select fp_stanje from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Text();
   }
@@ -245,8 +300,18 @@ class ReceiptFaultTest : public ExchangeSaleTest {
                                       "update kasa_dok set iznos=425.98, pl_kre=425.98 where kid='T5F' and dokid='" +
                                       kA + "';");
     rig.device.Inject(f);
+    answers.boxes.clear();
     IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-    if (!rig.device.KeepsTakings() && CloseUnseen(f)) {
+    // A device lost in the middle of the receipt is asked nothing more in
+    // that payment: the one command that met the silence costs the one wait.
+    if (f == RoadFault::DeviceLost && rig.device.AskedWhileLost() >= 0)
+      EXPECT_EQ(rig.device.AskedWhileLost(), rig.device.SendsPerCommand());
+    // A takings read the device refuses is no evidence, and nothing to tell.
+    if (f == RoadFault::Clean || f == RoadFault::TakingsRefused) {
+      EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+      EXPECT_EQ(DeviceFiscal().size(), 1u);
+    }
+    if (rig.device.LeftForHand(f)) {
       // "No receipt open" proves nothing, and the device counts nothing that
       // would: the receipt waits, with what the device said of it, until the
       // administrator settles it as the device's journal shows.
@@ -262,14 +327,17 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     for (const std::string& r : printed)
       EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
           << r << " printed, stored as not fiscal";
+    EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
 
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.
     rig.device.Heal();
     if (f == RoadFault::Restarted) ASSERT_TRUE(rig.Restart());
     answers.answers = std::deque<int>(8, 2);
-    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB)));
+    answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB))) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the next sale";
+    EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");
     if (f == RoadFault::Clean) {

@@ -8,6 +8,7 @@
 #include "platform/serial/testing/fakedevice.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace brimvel::testing {
 namespace {
@@ -22,6 +23,8 @@ class FaultyFp600 : public FaultyDevice {
  public:
   Fp600Device model;
   JumpClock* clock = nullptr;
+  bool numbered = true;  // the driver reads the daily report's number ("64")
+  bool resends = false;  // the driver sends a frame again after silence
 
   void Inject(RoadFault f) override {
     // A reply 3 s late is late on the driver's own time limit too, not only
@@ -121,6 +124,41 @@ class FaultyFp600 : public FaultyDevice {
       case RoadFault::SecondPaymentLate:
         nth(53, 2, [carriedOut](const Request& r) { return carriedOut(r, 3000ms); });
         break;
+      case RoadFault::TakingsRefused:
+        model.intercept = [refuse, takings = d.dp25 ? 65 : 110](const Request& r) -> std::optional<Reply> {
+          if (r.cmd != takings) return std::nullopt;
+          return refuse(r);
+        };
+        break;
+      case RoadFault::TakingsRefusedThenPowerCut:
+        model.cash = model.dayTotal = kReceiptACents;
+        model.intercept = [&d, refuse, takings = d.dp25 ? 65 : 110, refused = false,
+                           cut = false](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd == takings && !refused) {
+            refused = true;
+            return refuse(r);
+          }
+          if (r.cmd != 53 || cut) return std::nullopt;
+          cut = true;
+          d.open = false;
+          d.total = d.paid = 0;
+          return Reply{};
+        };
+        break;
+      case RoadFault::DailyReportAfterClose:
+        once(56, [carriedOut, &d](const Request& r) {
+          Reply lost = carriedOut(r, 0ms);
+          d.DailyReport();
+          return lost;
+        });
+        break;
+      case RoadFault::CardPartRefused:
+        model.intercept = [refuse, done = false](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd != 53 || r.data.empty() || r.data[0] != 'D' || done) return std::nullopt;
+          done = true;
+          return refuse(r);
+        };
+        break;
     }
   }
   void Heal() override {
@@ -130,6 +168,15 @@ class FaultyFp600 : public FaultyDevice {
     model.paperAfterLines = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.closed; }
+  long ChangeGiven() const override { return model.change; }
+  int AskedWhileLost() const override { return model.askedWhileLost; }
+  int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
+  bool NumbersReports() const override { return numbered; }
+  bool LeftForHand(RoadFault f) const override {
+    // The close sent again is answered as it was: confirmed.
+    if (resends && f == RoadFault::DailyReportAfterClose) return false;
+    return FaultyDevice::LeftForHand(f);
+  }
 };
 
 // Dp25: the model answers as a DP25; GalebPayments: its day's payments come
@@ -146,6 +193,9 @@ struct Fp600Rig {
     device.model.dp25 = Dp25;
     device.model.galeb350 = GalebPayments;
     device.clock = &clock;
+    // GP Galeb and DP25 take the report's number only from the report itself.
+    device.numbered = !Dp25 && !std::is_same_v<Driver, TGpGaleb>;
+    device.resends = std::is_base_of_v<TFpGaleb, Driver>;
     clock.SetStep(30s);
     fp = std::make_unique<Driver>(clock);
     return StartOnFake(*fp, fake, device.model, kPort);

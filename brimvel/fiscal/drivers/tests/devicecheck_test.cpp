@@ -20,7 +20,6 @@ using serial::testing::FakeDevice;
 using Lines = std::vector<std::string>;
 
 constexpr int kPort = 19;
-const std::string kPaperBox = "(51) Fiskalni printer:\r\n(30) Nema papira";
 const std::string kPaperWayOn = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
 
 struct CheckCase {
@@ -74,9 +73,10 @@ std::function<DriverRef(didizev::Clock&)> Make() {
 INSTANTIATE_TEST_SUITE_P(
     Framed, DeviceCheck,
     ::testing::Values(
-        CheckCase{"Fp600PaperOut", Make<TFp600>(), false, false, false, {kPaperBox, kPaperWayOn}},
-        CheckCase{"GpGalebPaperOut", Make<TGpGaleb>(), false, false, false, {kPaperBox, kPaperWayOn}},
-        CheckCase{"FpGalebPaperOut", Make<TFpGaleb>(), false, false, false, {kPaperBox, kPaperWayOn}},
+        // Paper out is told once, by the check, with the way on.
+        CheckCase{"Fp600PaperOut", Make<TFp600>(), false, false, false, {kPaperWayOn}},
+        CheckCase{"GpGalebPaperOut", Make<TGpGaleb>(), false, false, false, {kPaperWayOn}},
+        CheckCase{"FpGalebPaperOut", Make<TFpGaleb>(), false, false, false, {kPaperWayOn}},
         // The DP25's clock is the PC's: the check meets the paper at the
         // open-receipt question, whose reply still tells the receipt, and the
         // receipt itself waits for paper.

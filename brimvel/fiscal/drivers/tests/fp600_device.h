@@ -37,10 +37,12 @@ class Fp600Device {
   bool controlTapeOut = false;
   bool displayOff = false;
   bool lost = false;
+  int askedWhileLost = 0;  // requests that met the silence
   std::map<long, Article> plu;
   long cash = 0, card = 0, cheque = 0;  // the day's payments, hundredths
   long dayTotal = 0;
   long reportNumber = 41;
+  long change = 0;  // the change printed on the receipts closed
   long drawer = 0;  // cash in and out
   int receipts = 0;
   // The receipts closed, as the device billed them: "total lines
@@ -94,10 +96,20 @@ class Fp600Device {
 
   static inline const std::string kDp25Healthy = Bytes({0x80, 0x80, 0x80, 0x80, 0x86, 0xBA});
 
+  // The daily report, also as made on the device's own keys: the day's
+  // totals start again and the report number moves on.
+  void DailyReport() {
+    ++reportNumber;
+    cash = card = cheque = dayTotal = 0;
+  }
+
  private:
   serial::testing::Reply Answer(const Request& r) {
     log.push_back(std::to_string(r.cmd) + ":" + r.data);
-    if (lost) return {};
+    if (lost) {
+      ++askedWhileLost;
+      return {};
+    }
     if (r.seq == lastSeq) return lastReply;
     if (intercept)
       if (auto reply = intercept(r)) return *reply;
@@ -164,6 +176,7 @@ class Fp600Device {
       case 56:
         if (!open || paid < total) return refuse();
         cash -= paid - total;  // the change leaves the drawer
+        change += paid - total;
         dayTotal += total;
         open = false;
         ++receipts;
@@ -211,11 +224,12 @@ class Fp600Device {
                      Status());
       case 69:
         if (r.data == (dp25 ? "0" : "0A")) {
-          ++reportNumber;
-          const std::string reply = std::to_string(reportNumber) + "," + std::to_string(dayTotal) + ",0,0," +
-                                    std::to_string(dayTotal) + ",0,0,0,0,0,0";
-          cash = card = cheque = dayTotal = 0;
-          return Frame(r, reply, Status());
+          const long total = dayTotal;
+          DailyReport();
+          return Frame(r,
+                       std::to_string(reportNumber) + "," + std::to_string(total) + ",0,0," + std::to_string(total) +
+                           ",0,0,0,0,0,0",
+                       Status());
         }
         return Frame(r, "", Status());
       case 64:

@@ -5,10 +5,11 @@
 // out and lose or delay its reply, or to run out of paper. It records every
 // receipt it closed as "total lines cash/cheque/card" (hundredths, cash net
 // of the change). A void (32) takes a quantity of a PLU off the open receipt;
-// a receipt voided down to nothing is cancelled. The state query (38) tells
-// the amount still due and what the receipt has been paid so far; the day's
-// totals (56) grow by every receipt closed, by kind of payment, and the daily
-// report (58) clears them.
+// a receipt voided down to nothing is cancelled; once a payment was taken no
+// line is sold or voided any more. The state query (38) tells the receipt's
+// total and what it has been paid so far; the day's totals (56) grow by every
+// receipt closed, by kind of payment, and carry the number of the last daily
+// report, which the daily report (58) moves on as it clears them.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fphcp.h"
@@ -56,8 +57,9 @@ class HcpDevice {
   int silentAfter = 0;
   // What becomes of a request the device does not refuse.
   // PowerCut: not carried out nor answered, and the device comes back
-  // without its open receipt.
-  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut };
+  // without its open receipt. ReplyLostThenReport: carried out, the reply
+  // lost, and the daily report made on the device's own keys.
+  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
   std::chrono::milliseconds lateBy{3000};
   // The paper runs out at the n-th sale line (0: never); the line is carried
@@ -99,6 +101,21 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     return closed_;
   }
+  // The change printed on the receipts closed, hundredths.
+  std::uint64_t ChangeGiven() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return change_;
+  }
+  // The day as the device counts it: cash, card and cheque in hundredths.
+  void SetDay(std::array<std::uint64_t, 3> day) {
+    std::lock_guard<std::mutex> l(lock_);
+    day_ = day;
+  }
+  // The daily report made on the device's own keys.
+  void DailyReportOnKeys() {
+    std::lock_guard<std::mutex> l(lock_);
+    DailyReport();
+  }
   // Healthy again: no faults, paper in, answering.
   void Heal() {
     std::lock_guard<std::mutex> l(lock_);
@@ -138,7 +155,8 @@ class HcpDevice {
     }
     const bool paperBefore = paperOut;
     if (code == 0) code = Run(r, reply);
-    if (f == Fate::ReplyLost) return {whole, {}};
+    if (f == Fate::ReplyLostThenReport) DailyReport();
+    if (f == Fate::ReplyLost || f == Fate::ReplyLostThenReport) return {whole, {}};
     std::string answer(1, kAck);
     if (!paperBefore && paperOut)
       answer += std::string{kStatus, '\0'};  // carried out, and the paper is out
@@ -151,6 +169,7 @@ class HcpDevice {
 
   // A quantity of a PLU onto (sale) or off (void) the open receipt.
   int SaleLine(std::string_view d, bool isVoid) {
+    if (paid_ > 0) return kNotNow;
     auto a = articles_.find(ByteToNum(d.substr(0, 4)));
     if (a == articles_.end()) return 18;
     const std::uint64_t q = ByteToNum(d.substr(4, 4));
@@ -176,6 +195,7 @@ class HcpDevice {
   void CloseReceipt(bool fiscal) {
     if (fiscal) {
       const std::uint64_t change = paid_ - total_;
+      change_ += change;
       day_[0] += paidBy_[0] - change;
       day_[1] += paidBy_[1];
       day_[2] += paidBy_[2];
@@ -238,17 +258,17 @@ class HcpDevice {
         return 0;
       }
       case 0x38:
-        reply = NumToByte(8, total_ - paid_) + NumToByte(8, paid_) + NumToByte(4, open_ ? 7 : 0xFFFFFFFF) +
+        reply = NumToByte(8, total_) + NumToByte(8, paid_) + NumToByte(4, open_ ? 7 : 0xFFFFFFFF) +
                 std::string(29, '\0');
         return 0;
       case 0x56: {
-        reply = NumToByte(4, 42);
+        reply = NumToByte(4, reportNumber_);
         for (int i = 0; i < 9; ++i) reply += NumToByte(8, static_cast<std::uint64_t>(i) * 100);
         for (std::uint64_t kind : day_) reply += NumToByte(8, kind);
         return 0;
       }
       case 0x58:
-        day_ = {};
+        DailyReport();
         return 0;
       case 0x6F: reply = NumToByte(4, 11) + NumToByte(4, 22) + NumToByte(4, 1u << 15); return 0;
       case 0x16: return r.data.size() == 473 ? 0 : 101;
@@ -257,6 +277,13 @@ class HcpDevice {
       default: return 0;
     }
   }
+
+  void DailyReport() {
+    day_ = {};
+    ++reportNumber_;
+  }
+
+  static constexpr int kNotNow = 103;  // "the command cannot be carried out"
 
   char longStart_;
   bool longRecord_;
@@ -272,6 +299,8 @@ class HcpDevice {
   std::map<std::uint64_t, std::uint64_t> onReceipt_;  // PLU: thousandths on the open receipt
   std::array<std::uint64_t, 3> paidBy_{};               // cash, card, cheque
   std::array<std::uint64_t, 3> day_{900, 1000, 1100};   // the day's cash, card, cheque
+  std::uint64_t reportNumber_ = 41;                     // of the last daily report
+  std::uint64_t change_ = 0;
   std::vector<std::string> closed_;
 };
 

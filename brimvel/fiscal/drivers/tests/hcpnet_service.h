@@ -56,6 +56,7 @@ class HcpService {
     // The receipts closed: "total lines cash/cheque/card" in hundredths,
     // cash net of the change.
     std::vector<std::string> closed;
+    long change = 0;  // printed on the receipts closed, hundredths
     bool lost = false;
     bool paperOut = false;
     int paperAfterLines = 0;  // paper runs out once this many lines were taken (0: never)
@@ -176,6 +177,7 @@ class HcpService {
       sum += a;
     }
     if (sum < state.total) return Refusal(21);
+    state.change += sum - state.total;
     state.closed.push_back(std::to_string(state.total) + " " + std::to_string(state.lines) + " " +
                            std::to_string(paid["G"] - (sum - state.total)) + "/" + std::to_string(paid["C"]) + "/" +
                            std::to_string(paid["K"]));

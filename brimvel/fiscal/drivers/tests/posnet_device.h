@@ -47,7 +47,9 @@ struct PosNetArticle {
 
 // PowerCut: not carried out nor answered, and the printer comes back without
 // its open receipt.
-enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut };
+// ReplyLostThenReport: carried out, the reply lost, and the daily report
+// made on the printer's own keys.
+enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut, ReplyLostThenReport };
 
 struct PosNetDeviceState {
   std::vector<std::string> frames;  // every frame received, whole, in order
@@ -68,12 +70,14 @@ struct PosNetDeviceState {
   int receipts = 0;
   long totals[9] = {};
   int reportNumber = 0;
+  long change = 0;  // printed on the receipts closed, hundredths
   std::vector<PosNetArticle> articles;
   std::vector<std::string> closed;  // "total lines cash/cheque/card"
   // Faults.
   std::function<PosNetFate(const std::string& code)> fate;
   std::string heldReply;     // a late reply, sent ahead of the next one
   bool lost = false;         // nothing is answered, the status neither
+  int askedWhileLost = 0;    // frames that met the silence
   bool paperOut = false;     // the status says so, printing is refused
   std::size_t paperAfterLines = 0;  // the paper runs out at this line
 };
@@ -143,6 +147,12 @@ class PosNetDevice {
     return "#Z" + code + "\n" + std::to_string(err) + "\x1F";
   }
 
+  // The daily report: the day's totals start again, the number moves on.
+  static void DailyReport(PosNetDeviceState& s) {
+    ++s.reportNumber;
+    for (long& t : s.totals) t = 0;
+  }
+
   // The payment closes the open receipt, the change given from the cash.
   static std::string Close(PosNetDeviceState& s, const std::vector<std::string>& f) {
     auto num = [](const std::string& t) { return std::stol(t.empty() ? "0" : t); };
@@ -154,6 +164,7 @@ class PosNetDevice {
     const long paid = cash + cheque + card;
     if (paid < s.receiptTotal) return Refusal("*e", 61);
     s.payments = f;
+    s.change += paid - s.receiptTotal;
     s.receiptOpen = false;
     ++s.receipts;
     s.totals[0] += s.receiptTotal;
@@ -197,8 +208,7 @@ class PosNetDevice {
       for (long t : s.totals) b += std::to_string(t) + "\x1F";
       return b;
     } else if (code == "#z") {
-      ++s.reportNumber;
-      for (long& t : s.totals) t = 0;
+      DailyReport(s);
     } else if (code == "$j") {
       return code + "0\x1F" + std::to_string(s.reportNumber) + "\x1F";
     } else if (code == "#r" && f.size() == 4) {
@@ -252,6 +262,7 @@ class PosNetDevice {
       s.frames.push_back(frame);
       s.codes.push_back(code);
       if (PosNetTestFrame(body) != frame) return {frame.size(), {Chunk{PosNetTestFrame("#Z" + code + "\n2\x1F")}}};
+      if (s.lost) ++s.askedWhileLost;
       const PosNetFate fate = s.lost ? PosNetFate::Silent : s.fate ? s.fate(code) : PosNetFate::Normal;
       if (fate == PosNetFate::PowerCut) s.receiptOpen = false;
       if (s.silent.count(code) || fate == PosNetFate::Silent || fate == PosNetFate::PowerCut) return {frame.size(), {}};
@@ -260,7 +271,8 @@ class PosNetDevice {
                                               : Answer(s, code, PosNetTestFields(body.substr(2))));
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
       if (fate == PosNetFate::ThenLost) s.lost = true;
-      if (fate == PosNetFate::ReplyLost) return {frame.size(), {}};
+      if (fate == PosNetFate::ReplyLostThenReport) DailyReport(s);
+      if (fate == PosNetFate::ReplyLost || fate == PosNetFate::ReplyLostThenReport) return {frame.size(), {}};
       if (fate == PosNetFate::ReplyLate) {
         s.heldReply = reply;
         return {frame.size(), {}};
