@@ -12,11 +12,12 @@ namespace brimvel {
 namespace {
 
 // What no text may carry out of the program: the control characters (C0,
-// DEL and C1, among them NEL), the line and paragraph separators, and a byte
-// that is no UTF-8 (decoded as a lone U+FFFD).
+// DEL and C1, among them NEL), the line and paragraph separators, the
+// noncharacters U+FFFE and U+FFFF, and a byte that is no UTF-8 (decoded as a
+// lone U+FFFD; the bytes of a surrogate or of a code past U+10FFFF are such).
 bool Forbidden(const didizev::Utf8Char& c) {
   return c.code < 0x20 || (c.code >= 0x7F && c.code <= 0x9F) || c.code == 0x2028 || c.code == 0x2029 ||
-         (c.code == 0xFFFD && c.size == 1);
+         c.code == 0xFFFE || c.code == 0xFFFF || (c.code == 0xFFFD && c.size == 1);
 }
 
 // The text with every forbidden character but those of `keep` made a blank,

@@ -7,7 +7,8 @@
 //
 // One rule holds for every text that leaves: a control character (below
 // 0x20, DEL, and the C1 controls 0x80 to 0x9F), the line and paragraph
-// separators U+2028 and U+2029, and each byte that is no UTF-8 go as a blank.
+// separators U+2028 and U+2029, the noncharacters U+FFFE and U+FFFF (which no
+// XML document may hold), and each byte that is no UTF-8 go as a blank.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 #include "didizev/texthelpers.h"
 #include "platform/net/tcp.h"
 
+#include <QByteArray>
+#include <QXmlStreamReader>
 #include <pugixml.hpp>
 
 #include <cerrno>
@@ -18,29 +20,52 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// An attribute named twice in one element makes a document that is not
-// well-formed; the parser takes it all the same, and a reader would see the
-// first of the two.
-bool RepeatsAnAttribute(pugi::xml_node root) {
-  struct Finder : pugi::xml_tree_walker {
-    bool found = false;
-    bool for_each(pugi::xml_node& node) override {
-      for (pugi::xml_attribute a = node.first_attribute(); a && !found; a = a.next_attribute())
-        for (pugi::xml_attribute b = a.next_attribute(); b && !found; b = b.next_attribute())
-          found = std::string_view(a.name()) == b.name();
-      return !found;
+bool XmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The reply inside an element of ours, the XML declaration (and a
+// byte-order mark) still in front of it: the service sends several top-level
+// elements, which no XML document holds.
+QByteArray Wrapped(std::string_view reply) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::size_t head = reply.starts_with(kBom) ? kBom.size() : 0;
+  const std::string_view rest = reply.substr(head);
+  if (rest.size() > 5 && rest.starts_with("<?xml") && XmlSpace(rest[5]))
+    if (const std::size_t end = rest.find("?>"); end != std::string_view::npos) head += end + 2;
+  QByteArray wrapped(reply.data(), static_cast<qsizetype>(head));
+  wrapped += "<reply>";
+  wrapped.append(reply.data() + head, static_cast<qsizetype>(reply.size() - head));
+  return wrapped + "</reply>";
+}
+
+// Whether a conforming XML reader takes the reply whole: the XML declaration
+// at most, then elements with nothing but white space, comments and
+// processing instructions around them. A document type is refused: what it
+// declares (entities, default values) the reader below would not apply.
+bool WellFormed(std::string_view reply) {
+  QXmlStreamReader xml(Wrapped(reply));
+  xml.setNamespaceProcessing(false);  // XML 1.0 itself; the reader below knows no namespaces
+  int depth = 0;
+  while (!xml.atEnd()) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::StartElement: ++depth; break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      case QXmlStreamReader::Characters:
+        // Between the reply's elements: white space as it stands, never
+        // text, a reference or a CDATA section.
+        if (depth == 1 && (!xml.isWhitespace() || xml.isCDATA())) return false;
+        break;
+      case QXmlStreamReader::DTD: return false;
+      default: break;
     }
-  } finder;
-  root.traverse(finder);
-  return finder.found;
+  }
+  return !xml.hasError();
 }
 
 // The reply parsed as a fragment: the document's children are the reply's
-// top-level elements. A text that is not well-formed XML gives no elements.
+// top-level elements. A reply that is not well-formed gives no elements.
 pugi::xml_document Parse(std::string_view reply) {
   pugi::xml_document doc;
-  if (!doc.load_buffer(reply.data(), reply.size(), pugi::parse_default | pugi::parse_fragment) ||
-      RepeatsAnAttribute(doc))
+  if (!WellFormed(reply) || !doc.load_buffer(reply.data(), reply.size(), pugi::parse_default | pugi::parse_fragment))
     doc.reset();
   return doc;
 }

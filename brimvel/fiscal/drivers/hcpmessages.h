@@ -15,7 +15,9 @@
 // trimmed, put between single quotes and escaped, so a name holding a quote
 // or "<" stays a name. Control characters go as blanks: most (a GS from a
 // barcode scanner) have no place in an XML document, and a reader takes an
-// attribute's TAB or line end for a blank anyway.
+// attribute's TAB or line end for a blank anyway. So do the other characters
+// no XML document may hold (U+FFFE, U+FFFF, bytes that are no UTF-8): the
+// service refuses a request with one whole.
 //
 // A reply may hold several top-level elements; its status is the NUMBER of
 // the first child of ROOT: "0" and "38" (no receipt started) are success.
@@ -61,8 +63,13 @@ std::string FixedField(const didizev::Value& v, int decimals);
 std::string DdMmYy(const didizev::Date& d);
 
 // ---- replies ----
-// Every reader below sees a reply that is not well-formed XML (an element
-// cut short, an attribute named twice) as one without elements.
+// Every reader below reads only a reply that a conforming XML reader takes
+// whole: an XML declaration at most, then the top-level elements with
+// nothing but white space, comments and processing instructions around them,
+// in UTF-8 or the encoding the declaration names. Any other reply (an element
+// cut short, an attribute named twice, a control byte, a byte that is no
+// UTF-8, a stray "&", "<" in a value, text beside the elements) is one
+// without elements; so is one with a document type.
 using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 // One row per top-level element named `tag` (names compared exactly).
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);

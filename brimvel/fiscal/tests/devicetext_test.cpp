@@ -26,6 +26,8 @@ TEST(DeviceText, ControlBytesAndDelBecomeBlanks) {
       {"Sok\u2028Pivo\u2029", "Sok Pivo ", "Sok Pivo "},
       {"a\xFF\xFE" "b\xC3", "a  b ", "a  b "},
       {"\xE2\x80" "x", "  x", "  x"},
+      // U+FFFE and U+FFFF, which no XML document may hold; U+FFFD stays.
+      {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF\xEF\xBF\xBD", "a b \xEF\xBF\xBD", "a b \xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OneLineText(c.text), c.oneLine) << c.text;

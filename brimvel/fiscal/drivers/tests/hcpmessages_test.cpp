@@ -79,6 +79,29 @@ TEST(HcpRequests, ControlCharactersGoAsBlanks) {
             Strings{"a" + std::string(32, ' ') + "b"});
 }
 
+// Every text of a request goes through DataElement. What no XML document
+// may hold (U+FFFE, U+FFFF, a surrogate's bytes, bytes that are no UTF-8, a
+// code beyond U+10FFFF) goes as a blank, so a strict reader takes the request
+// whole; the characters XML allows stay.
+TEST(HcpRequests, CarryNoCharacterXmlForbids) {
+  const struct {
+    std::string value, read;
+  } cases[] = {
+      {"Sok\xEF\xBF\xBE" "0,2\xEF\xBF\xBF", "Sok 0,2"},
+      {"a\xED\xA0\x80" "b", "a   b"},                      // the bytes of U+D800
+      {"a\xC0\xAF" "b\xF4\x90\x80\x80" "c", "a  b    c"},  // an overlong "/", past U+10FFFF
+      {"\xEF\xBF\xBD \xF4\x8F\xBF\xBF \xEF\xBF\xBC", "\xEF\xBF\xBD \xF4\x8F\xBF\xBF \xEF\xBF\xBC"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = DataElement({{"DESC", c.value}});
+    for (const std::string& request : {Request("RACUN", {line}, true), Command({{"CMD", "X"}, {"DESC", c.value}})}) {
+      EXPECT_EQ(request.find("\xEF\xBF\xBE"), std::string::npos) << c.value;
+      EXPECT_EQ(request.find("\xEF\xBF\xBF"), std::string::npos) << c.value;
+      EXPECT_EQ(ReadDescriptions(request), Strings{c.read}) << c.value;
+    }
+  }
+}
+
 TEST(HcpRequests, WriteNumbersAsTheServiceTakesThem) {
   const struct {
     const char* amount;
@@ -164,6 +187,83 @@ TEST(HcpReplies, AreJudgedByTheirWellFormedElements) {
   const std::string twice = "<ROOT><E NUMBER='0' NUMBER='18'/></ROOT><STANJE_KASE VREME='a' VREME='b'/>";
   EXPECT_FALSE(JudgeReply(twice).ok);
   EXPECT_TRUE(TagRows(twice, "STANJE_KASE", {"VREME"}).empty());
+}
+
+// Only a reply that a conforming XML reader takes whole is read: an XML
+// declaration at most, then the service's top-level elements with nothing
+// but white space, comments and processing instructions around them. Any
+// other reply gives no status, no running total, no "no receipt started" and
+// no rows, however much of it looks right.
+TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
+  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
+  const std::string notStarted = "<ROOT><ERROR DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>";
+  const auto withNote = [&](const std::string& note) {
+    return ok + "<STANJE_RACUNA MEDJUZBIR='12345' NOTE='" + note + "'/>";
+  };
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"a control byte after the total", ok + total + "\x01"},
+      {"a byte that is no UTF-8 after it", ok + total + "\xFF"},
+      {"a stray ampersand after it", ok + total + "&"},
+      {"'<' in an attribute value", withNote("a<b")},
+      {"no receipt started, then a control byte", notStarted + "\x01"},
+      {"the words alone, no element", "ERROR_FISCAL_BILL_NOT_STARTED"},
+      {"the words as text beside the elements", ok + total + " ERROR_FISCAL_BILL_NOT_STARTED"},
+      {"the words in a CDATA section beside them", ok + total + "<![CDATA[ERROR_FISCAL_BILL_NOT_STARTED]]>"},
+      {"a blank CDATA section beside them", ok + total + "<![CDATA[ ]]>"},
+      {"text before the first element", "x" + ok + total},
+      {"a NUL byte", ok + total + std::string(1, '\0')},
+      {"U+FFFE in a value", withNote("\xEF\xBF\xBE")},
+      {"U+FFFF in a value", withNote("\xEF\xBF\xBF")},
+      {"a reference to a control character", withNote("&#1;")},
+      {"an entity never declared", withNote("&bill;")},
+      {"a letter cut short", withNote("\xC4")},
+      {"Latin-2 bytes where UTF-8 is declared", kDecl + ok + "<STANJE_RACUNA MEDJUZBIR='12345' NOTE='\xC8" "aj'/>"},
+      {"'--' inside a comment", ok + total + "<!-- a -- b -->"},
+      {"a declaration that is not at the start", ok + total + "<?xml version='1.0'?>"},
+      {"an element cut short", ok + "<STANJE_RACUNA MEDJUZBIR='12345'"},
+      // Well-formed, but what a document type declares (entities, default
+      // values) would go unread: refused as well.
+      {"a document type", "<!DOCTYPE STANJE_RACUNA>" + total},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(JudgeReply(c.reply).ok) << c.name;
+    EXPECT_FALSE(RunningTotal(c.reply).has_value()) << c.name;
+    EXPECT_FALSE(NoReceiptStarted(c.reply)) << c.name;
+    EXPECT_TRUE(TagRows(c.reply, "STANJE_RACUNA", {"MEDJUZBIR"}).empty()) << c.name;
+    EXPECT_TRUE(ChildRows(c.reply, "ROOT", {"NUMBER", "DESCRIPTION"}).empty()) << c.name;
+  }
+
+  // Replies as the service sends them still read.
+  const std::optional<Decimal> none;
+  const struct {
+    const char* name;
+    std::string reply;
+    std::optional<Decimal> total;
+    bool notStarted;
+  } good[] = {
+      {"status and total", ok + total, D("123.45"), false},
+      {"the declaration the driver sends, lines between", kDecl + ok + "\r\n" + total + "\r\n", D("123.45"), false},
+      {"no receipt started", "<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", none, true},
+      {"comments, instructions and references",
+       "<!-- x --><?note y?>\t" + ok + "<STANJE_RACUNA MEDJUZBIR='&#49;2345' NOTE='&lt;&amp;&#x10C;'/><!---->",
+       D("123.45"), false},
+      {"a byte-order mark and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + ok + total, D("123.45"), false},
+      {"CDATA inside an element", ok + "<X><![CDATA[<&>]]></X>" + total, D("123.45"), false},
+      {"DEL, C1 and U+FFFD, which XML allows", withNote("\x7F\xC2\x85\xEF\xBF\xBD"), D("123.45"), false},
+  };
+  for (const auto& c : good) {
+    EXPECT_TRUE(JudgeReply(c.reply).ok) << c.name;
+    EXPECT_EQ(RunningTotal(c.reply), c.total) << c.name;
+    EXPECT_EQ(NoReceiptStarted(c.reply), c.notStarted) << c.name;
+  }
+  // A declared Latin-1 reply reads as it did: its letters come out in UTF-8.
+  const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>" + ok + "<A DESC='Caf\xE9'/>";
+  EXPECT_TRUE(JudgeReply(latin1).ok);
+  EXPECT_EQ(TagRows(latin1, "A", {"DESC"}), (std::vector<Row>{{"Caf\xC3\xA9"}}));
 }
 
 TEST(HcpErrors, TheBoxShowsThreeNumbersWithTheirTexts) {
