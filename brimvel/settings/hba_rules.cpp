@@ -23,39 +23,56 @@ constexpr std::string_view kIpv6Comment = "# IPv6 local connections:";
 // ---- The server's reading of the file.
 
 // One line as the server takes it: the bytes it spans in the file (line
-// ends and joined lines included) and the text it tokenises.
+// ends and joined lines included), the text it tokenises and the number the
+// server gives it.
 struct Line {
   std::size_t begin = 0, end = 0;
   std::string content;
+  int number = 0;
+  // The text ends inside the line: what is written after it would run on in
+  // it.
+  bool open = false;
 };
 
-// Lines end at LF. A NUL cuts the rest of its line off and the line runs on
-// into the next one (the server reads lines as C strings); trailing CR and
-// LF are stripped; a backslash at the end joins the next line, unless it is
-// the one a previous join left there.
+// Reads one line as the server's line reader does, adding it to `content`:
+// the bytes up to and with LF, but a NUL ends what is kept of a line and
+// the reading goes on into the next one (the reader takes C strings).
+// False when nothing was added; `eof` tells the text ran out first.
+bool ReadLine(std::string_view text, std::size_t& pos, std::string& content, bool& eof) {
+  const std::size_t from = content.size();
+  eof = false;
+  while (pos < text.size()) {
+    const std::size_t lf = text.find('\n', pos);
+    const std::size_t stop = lf == std::string_view::npos ? text.size() : lf + 1;
+    const std::string_view chunk = text.substr(pos, stop - pos);
+    pos = stop;
+    content += chunk.substr(0, chunk.find('\0'));
+    if (content.size() > from && content.back() == '\n') return true;
+  }
+  eof = true;
+  return content.size() > from;
+}
+
+// The server's lines: each line read has its trailing CRs and LFs stripped,
+// and a backslash at its end joins the next one, unless it is the one a
+// previous join left there. The server counts the lines a backslash joins,
+// not those a NUL runs on into.
 std::vector<Line> Lines(std::string_view text) {
   std::vector<Line> lines;
   std::size_t pos = 0;
+  int number = 1;
   while (pos < text.size()) {
     Line line;
     line.begin = pos;
+    line.number = number++;
+    std::string& c = line.content;
     std::size_t lastJoin = 0;
-    while (pos < text.size()) {
-      const std::size_t lf = text.find('\n', pos);
-      const std::size_t stop = lf == std::string_view::npos ? text.size() : lf + 1;
-      const std::string_view chunk = text.substr(pos, stop - pos);
-      pos = stop;
-      const std::size_t nul = chunk.find('\0');
-      line.content += chunk.substr(0, nul);
-      if (nul != std::string_view::npos) continue;
-      std::string& c = line.content;
+    while (ReadLine(text, pos, c, line.open)) {
       while (!c.empty() && (c.back() == '\n' || c.back() == '\r')) c.pop_back();
-      if (c.size() > lastJoin && !c.empty() && c.back() == '\\') {
-        c.pop_back();
-        lastJoin = c.size();
-        continue;
-      }
-      break;
+      if (c.size() <= lastJoin || c.back() != '\\') break;
+      c.pop_back();
+      lastJoin = c.size();
+      ++number;
     }
     line.end = pos;
     lines.push_back(std::move(line));
@@ -156,12 +173,31 @@ bool CidrMask(const std::string& bits, int family, Ip& mask) {
   return true;
 }
 
+// The addresses a host line reaches: those that agree with `addr` wherever
+// `mask` has a bit. The family stays AF_UNSPEC for a keyword or a host name,
+// which may stand for any address.
+struct Reach {
+  Ip addr, mask;
+};
+
 // Only this machine's loopback addresses match: within 127.0.0.0/8, or ::1.
-bool LoopbackOnly(const Ip& addr, const Ip& mask) {
-  if (addr.family == AF_INET) return mask.bytes[0] == 0xFF && addr.bytes[0] == 127;
+bool LoopbackOnly(const Reach& r) {
+  if (r.addr.family == AF_INET) return r.mask.bytes[0] == 0xFF && r.addr.bytes[0] == 127;
+  if (r.addr.family != AF_INET6) return false;
   const std::array<unsigned char, 16> one = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  return std::all_of(mask.bytes.begin(), mask.bytes.end(), [](unsigned char b) { return b == 0xFF; }) &&
-         addr.bytes == one;
+  return std::all_of(r.mask.bytes.begin(), r.mask.bytes.end(), [](unsigned char b) { return b == 0xFF; }) &&
+         r.addr.bytes == one;
+}
+
+// Some address is reached by both: they agree wherever both masks have a
+// bit. A client comes with an address of one family.
+bool Meet(const Reach& a, const Reach& b) {
+  if (a.addr.family == AF_UNSPEC || b.addr.family == AF_UNSPEC) return true;
+  if (a.addr.family != b.addr.family) return false;
+  for (std::size_t i = 0; i < a.addr.bytes.size(); ++i) {
+    if ((a.addr.bytes[i] ^ b.addr.bytes[i]) & a.mask.bytes[i] & b.mask.bytes[i]) return false;
+  }
+  return true;
 }
 
 // ---- The dialog's row lines.
@@ -220,7 +256,7 @@ enum class Kind {
 struct Entry {
   Line line;
   Kind kind = Kind::Quiet;
-  bool loopback = false;
+  Reach reach;
   int row = -1;  // the row of a row line, shown or hidden by a later one
   HbaRow value;
 };
@@ -229,40 +265,32 @@ bool HostType(const std::string& t) {
   return t == "host" || t == "hostssl" || t == "hostnossl" || t == "hostgssenc" || t == "hostnogssenc";
 }
 
-// The field index of the method of a host line and whether its address
-// reaches loopback only; -1 when the server would refuse the line.
-int HostMethodField(const std::vector<Field>& f, bool& loopback) {
-  loopback = false;
+// The field index of the method of a host line, and the addresses it
+// reaches; -1 when the server would refuse the line.
+int HostMethodField(const std::vector<Field>& f, Reach& reach) {
   if (f.size() < 4 || f[3].size() != 1) return -1;
   const Token& a = f[3][0];
   if (!a.quoted && (a.text == "all" || a.text == "samehost" || a.text == "samenet")) return 4;
   const std::size_t slash = a.text.find('/');
-  Ip addr, mask;
-  const Parsed p = NumericAddress(a.text.substr(0, slash), addr);
+  const Parsed p = NumericAddress(a.text.substr(0, slash), reach.addr);
   if (p == Parsed::HostName) return slash == std::string::npos ? 4 : -1;
   if (p == Parsed::Bad) return -1;
-  if (slash != std::string::npos) {
-    if (!CidrMask(a.text.substr(slash + 1), addr.family, mask)) return -1;
-    loopback = LoopbackOnly(addr, mask);
-    return 4;
-  }
-  if (f.size() < 5 || f[4].size() != 1 || NumericAddress(f[4][0].text, mask) != Parsed::Ok ||
-      mask.family != addr.family)
+  if (slash != std::string::npos) return CidrMask(a.text.substr(slash + 1), reach.addr.family, reach.mask) ? 4 : -1;
+  if (f.size() < 5 || f[4].size() != 1 || NumericAddress(f[4][0].text, reach.mask) != Parsed::Ok ||
+      reach.mask.family != reach.addr.family)
     return -1;
-  loopback = LoopbackOnly(addr, mask);
   return 5;
 }
 
-Kind KindOf(const std::vector<Field>& f, bool& loopback) {
-  loopback = false;
+Kind KindOf(const std::vector<Field>& f, Reach& reach) {
   if (f.empty()) return Kind::Quiet;
   if (f[0].size() != 1) return Kind::Grant;
   if (f[0][0].text == "local") return Kind::Local;
   if (!HostType(f[0][0].text)) return Kind::Grant;
-  const int method = HostMethodField(f, loopback);
+  const int method = HostMethodField(f, reach);
   if (method < 0 || static_cast<int>(f.size()) <= method || f[method].size() != 1) return Kind::Grant;
   if (f[method][0].text == "reject") return Kind::Deny;
-  return loopback ? Kind::Loopback : Kind::Grant;
+  return LoopbackOnly(reach) ? Kind::Loopback : Kind::Grant;
 }
 
 // Every line classified; of a row's lines only the last shows, the earlier
@@ -273,7 +301,7 @@ std::vector<Entry> Entries(std::string_view text) {
   for (Line& line : Lines(text)) {
     Entry e;
     const std::vector<Field> fields = Fields(line.content);
-    e.kind = KindOf(fields, e.loopback);
+    e.kind = KindOf(fields, e.reach);
     if (e.kind != Kind::Deny && RowLine(fields, e.value)) {
       e.kind = Kind::Row;
       e.row = RowOf(e.value.parts[0]);
@@ -284,7 +312,8 @@ std::vector<Entry> Entries(std::string_view text) {
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
-    if (e.kind == Kind::Row && last[e.row] != static_cast<int>(i)) e.kind = e.loopback ? Kind::Loopback : Kind::Grant;
+    if (e.kind == Kind::Row && last[e.row] != static_cast<int>(i))
+      e.kind = LoopbackOnly(e.reach) ? Kind::Loopback : Kind::Grant;
   }
   return entries;
 }
@@ -357,46 +386,98 @@ std::array<std::size_t, 3> RowLines(const std::vector<Entry>& entries) {
   return lines;
 }
 
+// The addresses a valid row's line lets in.
+Reach RowReach(const HbaRow& row) {
+  Reach r;
+  NumericAddress(Address(row), r.addr);
+  CidrMask(row.mask.substr(1), AF_INET, r.mask);
+  return r;
+}
+
+// A reject line that may refuse a client whom the row's line lets in.
+bool Refuses(const Entry& e, const Reach& row) { return e.kind == Kind::Deny && Meet(e.reach, row); }
+
 // Where a row's new line goes (before that entry): ahead of the line of a
 // later row in the block, so the rows keep their order, else after the
-// block's last rule, so every line already there keeps its precedence.
-std::array<std::size_t, 3> NewLinesAt(const std::vector<Entry>& entries, const Block& block,
-                                      const std::array<std::size_t, 3>& lines) {
-  std::size_t end = block.start + 1;
-  for (std::size_t k = end; k < block.end; ++k) {
-    if (entries[k].kind != Kind::Quiet) end = k + 1;
+// block's last rule, so every line already there keeps its precedence; and
+// in either case behind every reject line that meets its addresses,
+// wherever that stands, so the reject refuses what it refused.
+std::size_t NewLineAt(const std::vector<Entry>& entries, const Block& block, const std::array<std::size_t, 3>& lines,
+                      int row, const Reach& reach) {
+  std::size_t at = block.start + 1;
+  for (std::size_t k = at; k < block.end; ++k) {
+    if (entries[k].kind != Kind::Quiet) at = k + 1;
   }
-  std::array<std::size_t, 3> at;
-  for (int i = 0; i < 3; ++i) {
-    at[i] = end;
-    for (int j = 2; j > i; --j) {
-      if (block.Holds(lines[j])) at[i] = std::min(at[i], lines[j]);
-    }
+  for (int j = row + 1; j < 3; ++j) {
+    if (block.Holds(lines[j])) at = std::min(at, lines[j]);
+  }
+  for (std::size_t k = at; k < entries.size(); ++k) {
+    if (Refuses(entries[k], reach)) at = k + 1;
   }
   return at;
 }
 
-// The server numbers a rule by the line it starts on.
-int LineNumber(std::string_view text, const Line& line) {
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line.begin), '\n'));
+// Where each changed ticked row without a line gets its new one (before
+// that entry), past the last entry for the other rows; `rejects` gets the
+// reject lines the new lines go behind.
+std::array<std::size_t, 3> PlaceNewLines(std::string_view text, const std::vector<Entry>& entries, const Block& block,
+                                         const std::array<bool, 3>& changed, const HbaRows& now,
+                                         std::vector<std::string>& rejects) {
+  const std::array<std::size_t, 3> lines = RowLines(entries);
+  std::array<std::size_t, 3> at;
+  std::vector<bool> behind(entries.size());
+  for (int i = 0; i < 3; ++i) {
+    at[i] = entries.size() + 1;
+    if (!changed[i] || !now[i].on || lines[i] != entries.size()) continue;
+    const Reach reach = RowReach(now[i]);
+    at[i] = NewLineAt(entries, block, lines, i, reach);
+    for (std::size_t k = 0; k < entries.size(); ++k) behind[k] = behind[k] || Refuses(entries[k], reach);
+  }
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (behind[k]) rejects.emplace_back(WithoutEnd(Raw(text, entries[k].line)));
+  }
+  return at;
 }
 
-// Builds the new text and notes where each kept line and each new row line
-// starts.
+// Builds the new text and notes where each kept line and each row's line
+// starts; Number gives them the numbers the server will.
 struct Writer {
   HbaRewrite& out;
-  int line = 1;
-  void Add(std::string_view s) {
-    out.text += s;
-    line += static_cast<int>(std::count(s.begin(), s.end(), '\n'));
-  }
+  std::string eol;  // of new lines
+  std::vector<std::size_t> keptAt, writtenAt;
+
   void Keep(int oldLine, std::string_view raw) {
-    out.kept.emplace_back(oldLine, line);
-    Add(raw);
+    out.kept.emplace_back(oldLine, 0);
+    keptAt.push_back(out.text.size());
+    out.text += raw;
   }
-  void AddRow(const HbaRow& row, std::string_view eol) {
-    out.written.push_back({line, "host", "{all}", "{all}", Address(row), NetMask(row.mask), row.method, "", ""});
-    Add(HbaHostLine(row, eol));
+  void AddRow(const HbaRow& row, std::string_view end) {
+    out.written.push_back({0, "host", "{all}", "{all}", Address(row), NetMask(row.mask), row.method, "", ""});
+    writtenAt.push_back(out.text.size());
+    out.text += HbaHostLine(row, end);
+  }
+  // A new line starts a line of its own: the line the text ends in first
+  // gets line ends until it is whole (it may lack its end, or run on after
+  // a backslash or a NUL), which leaves what it reads as it was.
+  void AddNewRow(const HbaRow& row) {
+    while (!out.text.empty() && Lines(out.text).back().open) out.text += eol;
+    AddRow(row, eol);
+  }
+  void CommentOut(std::string_view raw) {
+    out.text += '#';
+    out.text += raw;
+  }
+  // A line that does not start one of the server's lines gets 0, which no
+  // rule has.
+  void Number() {
+    const std::vector<Line> lines = Lines(out.text);
+    const auto at = [&lines](std::size_t offset) {
+      const auto l = std::lower_bound(lines.begin(), lines.end(), offset,
+                                      [](const Line& line, std::size_t o) { return line.begin < o; });
+      return l != lines.end() && l->begin == offset ? l->number : 0;
+    };
+    for (std::size_t i = 0; i < keptAt.size(); ++i) out.kept[i].second = at(keptAt[i]);
+    for (std::size_t i = 0; i < writtenAt.size(); ++i) out.written[i].line = at(writtenAt[i]);
   }
 };
 
@@ -467,32 +548,28 @@ HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& 
     out.fault = HbaFault::NoIpv4Block;
     return out;
   }
-  const std::array<std::size_t, 3> lines = RowLines(entries);
-  const std::array<std::size_t, 3> at = NewLinesAt(entries, block, lines);
+  const std::array<std::size_t, 3> at = PlaceNewLines(text, entries, block, changed, now, out.rejects);
   const std::string_view marker = Raw(text, entries[block.start].line);
   std::string eol(marker.substr(WithoutEnd(marker).size()));
   if (eol.empty()) eol = "\r\n";
 
-  Writer w{out};
+  Writer w{out, eol};
   for (std::size_t k = 0; k <= entries.size(); ++k) {
     for (int i = 0; i < 3; ++i) {
-      if (changed[i] && now[i].on && lines[i] == entries.size() && at[i] == k) {
-        if (!out.text.empty() && out.text.back() != '\n') w.Add(eol);
-        w.AddRow(now[i], eol);
-      }
+      if (at[i] == k) w.AddNewRow(now[i]);
     }
     if (k == entries.size()) break;
     const std::string_view raw = Raw(text, entries[k].line);
     const int row = entries[k].kind == Kind::Row ? entries[k].row : -1;
     if (row < 0 || !changed[row]) {
-      w.Keep(LineNumber(text, entries[k].line), raw);
+      w.Keep(entries[k].line.number, raw);
     } else if (now[row].on) {
       w.AddRow(now[row], raw.substr(WithoutEnd(raw).size()));
     } else if (!block.Holds(k)) {
-      w.Add("#");
-      w.Add(raw);
+      w.CommentOut(raw);
     }
   }
+  w.Number();
   return out;
 }
 

@@ -4,10 +4,12 @@
 // parts and a mask, through which every database and user is reached.
 //
 // The file is read as the server reads it: a line ends at LF only (a lone CR
-// is a blank), a backslash at a line's end joins the next line, "#" starts a
-// comment outside double quotes, fields are lists split at commas, and a
-// quoted "all" names a database or user, not every one. Addresses are taken
-// as the C library takes them (a part with a leading 0 is octal).
+// is a blank), a backslash at a line's end joins the next line (which counts
+// in the server's line numbers), a NUL ends what is read of its line, which
+// runs on into the next (which does not count), "#" starts a comment outside
+// double quotes, fields are lists split at commas, and a quoted "all" names
+// a database or user, not every one. Addresses are taken as the C library
+// takes them (a part with a leading 0 is octal).
 //
 // A row shows a line that is exactly what the row writes ("host", "all",
 // "all", four decimal parts with one of the five masks) with any method but
@@ -19,7 +21,9 @@
 //
 // A save edits the file in place: only the lines of the rows the user
 // changed are touched, every other byte stays where it was, so a save that
-// changes no row gives back the file it was given.
+// changes no row gives back the file it was given. A new line never joins
+// the line before it, and never lets in a client whom a reject line
+// refused before.
 //
 // Pure text work, no files: the dialog reads the file, hands its text here
 // and writes back what RewriteHba returns.
@@ -91,11 +95,14 @@ struct HbaRewrite {
   HbaFault fault = HbaFault::None;
   int row = -1;      // the row whose address is not valid
   std::string text;  // the new file, when fault is None
-  // The old file's lines that stand unchanged in the new one: the line
-  // number each started on, and the one it starts on now.
+  // The old file's lines that stand unchanged in the new one: the number
+  // the server gave each, and the one it gives it now.
   std::vector<std::pair<int, int>> kept;
   // The rules the changed rows' new lines give, at their lines.
   std::vector<HbaServerRule> written;
+  // The reject lines (as written, without their line ends) whose addresses
+  // meet those of a row's new line, which therefore stands behind them.
+  std::vector<std::string> rejects;
 };
 
 // The new file. Only the rows changed from `was` (what the dialog showed) to
@@ -104,11 +111,15 @@ struct HbaRewrite {
 // the IPv4 block (the lines from the one that starts with
 // "# IPv4 local connections:" to the one that starts with
 // "# IPv6 local connections:" or the end), ahead of a later row's line
-// there, else after the block's last rule; a cleared row's line leaves the
-// block, or is commented out with a leading "#" outside it. New lines end as
-// the IPv4 comment's line does (CR LF when it has no line end). A changed
-// ticked row with an invalid address, or a file without the IPv4 comment,
-// gives a fault and no text.
+// there, else after the block's last rule; but behind every reject line in
+// the file whose addresses meet the row's (a keyword or host name may be
+// any address), even outside the block, so each reject still refuses what
+// it refused. A cleared row's line leaves the block, or is commented out
+// with a leading "#" outside it. New lines end as the IPv4 comment's line
+// does (CR LF when it has no line end); a line before one that would run on
+// into it (no line end, a backslash or a NUL) first gets line ends until it
+// is whole. A changed ticked row with an invalid address, or a file without
+// the IPv4 comment, gives a fault and no text.
 HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& now);
 
 // True when the server's rules after a save (`after`) are exactly those

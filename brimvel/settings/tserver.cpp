@@ -290,19 +290,25 @@ void TServer::OnFormLoad() {
   }
   loaded_ = ReadHbaRows(*text);
   ShowRows(loaded_);
-  ReportHidden(*text);
+  Warn(*text);
 }
 
 void TServer::RefuseFile() {
   vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije obična datoteka servera baze.");
 }
 
-void TServer::ReportHidden(const std::string& text) {
+void TServer::Warn(const std::string& text, const std::vector<std::string>& rejects) {
   const std::vector<std::string> hidden = HbaHiddenGrants(text);
-  if (hidden.empty()) return;
-  vistel::MYMSGBOX(this, 151,
-                   "Datoteka " + Path + " dozvoljava pristup koji ovaj prozor ne prikazuje:" + Joined(hidden) +
-                       ";Snimanje ove redove ne menja.");
+  std::string warning;
+  if (!hidden.empty()) {
+    warning = "Datoteka " + Path + " dozvoljava pristup koji ovaj prozor ne prikazuje:" + Joined(hidden) +
+              ";Snimanje ove redove ne menja.";
+  }
+  if (!rejects.empty()) {
+    warning += (warning.empty() ? "" : ";") + std::string("Ovi redovi i dalje odbijaju deo novog pristupa:") +
+               Joined(rejects);
+  }
+  if (!warning.empty()) vistel::MYMSGBOX(this, 151, warning);
 }
 
 gui::ModalValue TServer::ShowModal(gui::Window* focus) {
@@ -327,7 +333,7 @@ void TServer::Primeni() {
     vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");
     return;
   }
-  ReportHidden(r.text);
+  Warn(r.text, r.rejects);
   const auto before = ServerRules();
   if (!ReplaceFile(Path, r.text)) {
     vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");

@@ -11,14 +11,15 @@
 // file owned by the owner of its folder (the server's user): a link or a
 // file of another user is refused with a message and the dialog does not
 // open. "Snimi i primeni" (Primeni) edits the lines of the rows the user
-// changed in place (see RewriteHba), warns again of grants no row shows,
-// writes the file through a temporary file that keeps the old one's owner,
-// group and mode, has the server reload it over the program's connection
-// and compares the server's own view of it (pg_hba_file_rules) with the one
-// before: when the server does not read that file, finds a line it cannot
-// take, or its rules differ in anything but the changed rows' lines, the
-// old file goes back, the server reloads again and the user is told. A file
-// that cannot be rewritten is reported and nothing is reloaded.
+// changed in place (see RewriteHba), warns again of grants no row shows
+// and names the reject lines a new row's line stands behind, writes the
+// file through a temporary file that keeps the old one's owner, group and
+// mode, has the server reload it over the program's connection and compares
+// the server's own view of it (pg_hba_file_rules) with the one before:
+// when the server does not read that file, finds a line it cannot take, or
+// its rules differ in anything but the changed rows' lines, the old file
+// goes back, the server reloads again and the user is told. A file that
+// cannot be rewritten is reported and nothing is reloaded.
 #pragma once
 
 #include "brimvel/settings/hba_rules.h"
@@ -85,8 +86,9 @@ class TServer : public gui::Dialog {
   void ShowRows(const HbaRows& rows);
   HbaRows ReadRows();
   void RefuseFile();
-  // The warning of lines in `text` that let in clients no row shows.
-  void ReportHidden(const std::string& text);
+  // The warning of lines in `text` that let in clients no row shows, and of
+  // the reject lines that keep refusing some of what a new line lets in.
+  void Warn(const std::string& text, const std::vector<std::string>& rejects = {});
   // The rows as the file holds them when the dialog opened.
   HbaRows loaded_;
 };

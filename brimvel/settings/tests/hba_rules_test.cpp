@@ -204,6 +204,83 @@ TEST(HbaRules, ARowsLineOutsideTheBlockIsEditedWhereItStands) {
             "host all all ::1/128 md5\n");
 }
 
+// A new row's line goes behind every reject line whose addresses meet its
+// own, wherever that stands, so the reject still refuses what it refused;
+// the rewrite names those lines, also one already ahead. A keyword or host
+// name may stand for any address. A reject of other addresses leaves the
+// line where the rows' order puts it.
+TEST(HbaRules, ANewRowsLineGoesBehindTheRejectsItMeets) {
+  const std::string v4 = "# IPv4 local connections:\n";
+  const std::string v6 = "# IPv6 local connections:\n";
+  const HbaRow net8 = Row({"10", "0", "0", "0"}, "/8");
+  const struct {
+    const char* name;
+    std::string before, after;  // the file: the new line goes between them
+    int index;
+    HbaRow row;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"reject behind a later row's line",
+       v4 + "host all all 192.168.1.0/24 md5\nhost all all 127.0.0.1/32 reject\n",
+       "host all all 127.0.0.0 255.0.0.0 md5\n" + v6, kHbaLok, Row({"127", "0", "0", "0"}, "/24"),
+       {"host all all 127.0.0.1/32 reject"}},
+      {"one address of the row's range, other type and database",
+       "host all all 10.0.0.0/16 reject\n" + v4 + "host all all 0.0.0.0/0 md5\nhostssl kasa all 10.1.2.3/32 reject\n",
+       v6, kHbaNet, net8, {"host all all 10.0.0.0/16 reject", "hostssl kasa all 10.1.2.3/32 reject"}},
+      {"behind the IPv6 comment, with the mask apart",
+       v4 + "host all all 0.0.0.0/0 md5\n" + v6 + "host all all 10.9.0.0 255.255.0.0 reject\n",
+       "host all all ::1/128 md5\n", kHbaNet, net8, {"host all all 10.9.0.0 255.255.0.0 reject"}},
+      {"keyword and host name", v4 + "host all all 0.0.0.0/0 md5\nhost all all .example.com reject\n"
+                                     "host all all samenet reject\n",
+       v6, kHbaNet, net8, {"host all all .example.com reject", "host all all samenet reject"}},
+      {"other addresses", v4, "host all all 0.0.0.0/0 md5\nhost all all 11.0.0.0/8 reject\n"
+                              "host all all 11.0.0.1 255.0.0.255 reject\nhost all all ::/0 reject\n"
+                              "local all all reject\n" + v6,
+       kHbaNet, net8, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HbaRows was = ReadHbaRows(c.before + c.after);
+    HbaRows now = was;
+    now[c.index] = c.row;
+    const HbaRewrite r = RewriteHba(c.before + c.after, was, now);
+    EXPECT_EQ(r.text, c.before + HbaHostLine(c.row, "\n") + c.after);
+    EXPECT_EQ(r.rejects, c.named);
+  }
+}
+
+// A new line starts a line of its own as the server reads it: after a last
+// line that would run on into it (a backslash at its end, a NUL, both, no
+// line end) come as many line ends as end that line, which keeps its rule;
+// the new line's rule is at the line the server counts (a NUL's run-on is
+// not counted).
+TEST(HbaRules, ANewLineNeverRunsOnFromTheLineBeforeIt) {
+  const std::string head = "local all all trust\n# IPv4 local connections:\n";
+  const struct {
+    const char* name;
+    std::string last, ends;
+    int line;
+  } cases[] = {
+      {"backslash", "host all all 10.0.0.0/8 md5 \\\n", "\n", 5},
+      {"backslash without a line end", "host all all 10.0.0.0/8 md5 \\", "\n\n", 5},
+      {"NUL", "host all all 10.0.0.0/8 md5\0 off\n"s, "\n", 4},
+      {"NUL after a backslash", "host all all 10.0.0.0/8 md5 \\\0 off\n"s, "\n\n", 5},
+      {"plain", "host all all 10.0.0.0/8 md5\n", "", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HbaRows was = ReadHbaRows(head + c.last);
+    ASSERT_TRUE(was[kHbaNet].on);
+    HbaRows now = was;
+    now[kHbaAll] = Row({"0", "0", "0", "0"}, "/0");
+    const HbaRewrite r = RewriteHba(head + c.last, was, now);
+    EXPECT_EQ(r.text, head + c.last + c.ends + "host    all    all    0.0.0.0/0    md5\n");
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_EQ(r.written[0].line, c.line);
+    EXPECT_EQ(ReadHbaRows(r.text)[kHbaNet].parts, was[kHbaNet].parts);
+  }
+}
+
 TEST(HbaRules, NewRowsTakeTheirOrderAndTheCommentsLineEnd) {
   const std::string crlf = "# a\r\n# IPv4 local connections:\r\n# IPv6 local connections:\r\n";
   EXPECT_EQ(Saved(crlf,

@@ -22,6 +22,7 @@ namespace brimvel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string kFile =
     "local   all             all                                     peer\r\n"
@@ -440,10 +441,17 @@ TEST_F(TServerClusterTest, PartsAreWrittenAsNumbersAndASaveIsARoundTrip) {
 // Files of every kind a site may have, each saved unchanged and then with
 // one row changed, against the server's reading of them and logins from
 // addresses of the loopback network: an unchanged save changes no byte, no
-// rule and no login; a changed row changes its own rule and logins only.
+// rule and no login; a changed row changes its own rule and logins only. A
+// new row's line stays behind a reject line it meets, which the warning
+// names, and after a last line that runs on (a backslash, a NUL) it still
+// starts a line of its own.
 TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
   const std::string v4 = "# IPv4 local connections:\n";
   const std::string v6 = "# IPv6 local connections:\nhost all all ::1/128 md5\n";
+  const auto tickAll = [](TServer& d) {
+    Click(*d.ChkAll);
+    Type({d.EdtAllA.get(), d.EdtAllB.get(), d.EdtAllC.get(), d.EdtAllD.get()}, {"0", "0", "0", "0"});
+  };
   const struct {
     const char* name;
     std::string text;
@@ -452,6 +460,7 @@ TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
     std::function<void(TServer&)> change;
     std::vector<std::string> now;  // each login after the change
     std::string gone, added;       // the rule the change takes away and the one it brings
+    std::vector<std::string> told = {};  // when set, the messages of the save
   } cases[] = {
       {"reject ahead of the rows",
        kHead + v4 + "host all all 127.0.0.2/32 reject\nhost all all 192.168.1.13/32 reject\n"
@@ -500,6 +509,24 @@ TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
        {"no entry"},
        "host {all} {all} 127.0.0.0 255.0.0.0 password",
        ""},
+      {"a reject behind a later row's line",
+       kHead + v4 + "host all all 192.168.1.0/24 md5\nhost all all 127.0.0.1/32 reject\n"
+                    "host all all 127.0.0.0 255.0.0.0 md5\n" + v6,
+       {{"127.0.0.1", "u_md5", "pw"}, {"127.0.0.2", "u_md5", "pw"}},
+       {"rejected", "in"},
+       [](TServer& d) {
+         Click(*d.ChkLok);
+         Type({d.EdtLokA.get(), d.EdtLokB.get(), d.EdtLokC.get(), d.EdtLokD.get()}, {"127", "0", "0", "0"});
+         d.LstLokMsk->SetData(didizev::Value("/24"));
+       },
+       {"rejected", "in"},
+       "",
+       "host {all} {all} 127.0.0.0 255.255.255.0 md5",
+       {"Ovi redovi i dalje odbijaju deo novog pristupa:\r\nhost all all 127.0.0.1/32 reject"}},
+      {"a last rule ending in a backslash", kHead + v4 + "host all all 10.0.0.0/8 md5 \\\n",
+       {{"127.0.0.9", "u_md5", "pw"}}, {"no entry"}, tickAll, {"in"}, "", "host {all} {all} 0.0.0.0 0.0.0.0 md5"},
+      {"a last rule with a NUL", kHead + v4 + "host all all 10.0.0.0/8 md5\0 off\n"s,
+       {{"127.0.0.9", "u_md5", "pw"}}, {"no entry"}, tickAll, {"in"}, "", "host {all} {all} 0.0.0.0 0.0.0.0 md5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -522,6 +549,9 @@ TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
     answers.boxes.clear();
     changed.BtnOk->Activate();
     EXPECT_EQ(Result(changed), 1) << ::testing::PrintToString(Messages());
+    if (!c.told.empty()) {
+      EXPECT_EQ(Messages(), c.told);
+    }
     EXPECT_EQ(Logins(c.logins), c.now);
     EXPECT_EQ(Without(Rules(false), c.added), Without(unnumbered, c.gone));
     changed.Destroy();
