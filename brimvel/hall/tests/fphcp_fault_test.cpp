@@ -141,6 +141,7 @@ struct HcpRig {
   std::unique_ptr<Driver> fp;
 
   bool Start() {
+    fake.reset();  // its thread answers through the model it was made with
     fp = std::make_unique<Driver>();
     device.model = std::make_unique<HcpDevice>(fp->model().longStart, fp->model().longArticleRecord);
     fake = std::make_unique<serial::testing::FakeDevice>(device.model->Model());

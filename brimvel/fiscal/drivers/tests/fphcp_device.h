@@ -111,11 +111,6 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     day_ = day;
   }
-  // The daily report made on the device's own keys.
-  void DailyReportOnKeys() {
-    std::lock_guard<std::mutex> l(lock_);
-    DailyReport();
-  }
   // Healthy again: no faults, paper in, answering.
   void Heal() {
     std::lock_guard<std::mutex> l(lock_);
@@ -308,6 +303,8 @@ class HcpDevice {
 // fake serial device on COM `port`.
 struct HcpBench {
   void Connect(const HcpModel& model, int port) {
+    // The fake's thread answers through the device: it goes first.
+    Disconnect();
     device = std::make_unique<HcpDevice>(model.longStart, model.longArticleRecord);
     fake = std::make_unique<serial::testing::FakeDevice>(device->Model());
     ASSERT_TRUE(fake->Ok());
