@@ -239,7 +239,8 @@ void TRacuni::Razresi() {
     for (const auto& [name, value] : {std::pair{"Izn", r->iznos}, {"Got", r->payment.got}, {"Cek", r->payment.cek},
                                       {"Kre", r->payment.kre}, {"Ost", r->payment.ost}, {"Rac", Decimal(0)}})
       pay.Set(name, Value(value));
-    if (!CorrectionDialog(this, pay, kHandSettlePaymentTitle, RunPayment)) return;
+    // The dialog opens on the payment stored with the receipt, kind by kind.
+    if (!CorrectionDialog(this, pay, kHandSettlePaymentTitle, RunPayment, NaplataStart::GivenKinds)) return;
     billed = PaymentOf(pay);
   } else if (answer != kSettleNotFiscal) {
     return;

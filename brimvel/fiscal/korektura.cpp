@@ -22,9 +22,11 @@ bool KOREKTURA(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& 
   return CorrectionDialog(owner, pay, title, run);
 }
 
-bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title, const NaplataRunner& run) {
+bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title, const NaplataRunner& run,
+                      NaplataStart start) {
   TNaplata dlg(nullptr, owner);
   dlg.Title = title;
+  dlg.Start = start;
   for (const char* name : {"Izn", "Got", "Cek", "Kre", "Ost", "Rac", "Upl"}) dlg.InpParam.Set(name, pay.Get(name));
   dlg.Create();
   const long result = run(dlg);

@@ -5,6 +5,7 @@
 // that passes. A payment with a transfer part is not reopened.
 #pragma once
 
+#include "brimvel/fiscal/naplata_model.h"
 #include "didizev/decimal.h"
 #include "didizev/ttype.h"
 
@@ -23,11 +24,13 @@ class TNaplata;
 using NaplataRunner = std::function<long(TNaplata&)>;
 long RunNaplata(TNaplata& dlg);
 
-// One opening of the correction dialog, titled `title`, seeded from pay. A
+// One opening of the correction dialog, titled `title`, for pay's amount due
+// (Izn): the fields open as `start` says, GivenKinds with pay's own kinds. A
 // confirmed payment (it has passed the payment check) replaces pay's amounts;
 // true when confirmed.
 bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title,
-                      const NaplataRunner& run = RunNaplata);
+                      const NaplataRunner& run = RunNaplata,
+                      NaplataStart start = NaplataStart::AmountDueInCash);
 
 // Puts the device's total into pay:Izn and corrects the payment when the
 // check refuses it. True when pay now holds an accepted payment; false when

@@ -228,10 +228,12 @@ bool TNaplata::Create() {
 }
 
 void TNaplata::OnFormLoad() {
-  model_.Load(InpParam);
+  model_.Load(InpParam, Start);
   InfIzn->SetCaption(NaplataModel::Shown(model_.izn));
   InfUpl->SetCaption(NaplataModel::Shown(model_.upl));
-  Tip();
+  ShowTransfer();
+  // Given kinds are a payment already made: "Uplata" and "Razlika" are its own.
+  if (Start == NaplataStart::GivenKinds) Provera();
 }
 
 void TNaplata::ShowAmounts() {
@@ -267,6 +269,12 @@ void TNaplata::ShowRecap() {
 
 void TNaplata::Tip() {
   model_.Tip(ChkVirman->GetData() == 1);
+  ShowTransfer();
+}
+
+// The amount fields as the model holds them, enabled as the transfer box says,
+// and the focus where the payment is typed.
+void TNaplata::ShowTransfer() {
   ShowAmounts();
   for (gui::Sle* f : std::initializer_list<gui::Sle*>{EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
     model_.virman ? f->Disable() : f->Enable();

@@ -4,7 +4,9 @@
 // non-fiscal receipt. Confirmation runs the payment check; OutParam then holds
 // the payment record and ShowModal gives 1 (2 after a cancel). The serial and
 // network drivers reopen it titled "Korektura placanja" as their payment
-// correction.
+// correction. It opens with the amount due in cash, or, with Start set to
+// GivenKinds before Create, with the kinds of InpParam (Got, Cek, Kre, Ost)
+// and the recapitulation of them.
 //
 // The logic lives in NaplataModel; the window mirrors it. The numeric keypad
 // beside the fields calls Send with the text of its key; its keys never take
@@ -37,6 +39,7 @@ class TNaplata : public gui::Dialog {
   std::string ClassName() const override { return "TNaplata"; }
 
   bool& Fp = model_.fp;
+  NaplataStart Start = NaplataStart::AmountDueInCash;
   didizev::TType InpParam;
   didizev::TType OutParam;
 
@@ -76,6 +79,7 @@ class TNaplata : public gui::Dialog {
   std::unique_ptr<vistel::TEditString> TextField(gui::Window* parent, gui::Point pos, int length, const char* tip);
   void ReadAmounts();
   void ShowAmounts();
+  void ShowTransfer();
   void ShowCustomer();
   void ShowRecap();
   gui::Sle* FieldOf(NaplataField field);

@@ -51,13 +51,19 @@ std::string NaplataModel::Shown(const Decimal& amount) {
   return didizev::AllTrim(text);
 }
 
-void NaplataModel::Load(const didizev::TType& inpParam) {
+void NaplataModel::Load(const didizev::TType& inpParam, NaplataStart start) {
   izn = inpParam.Get("Izn").Number();
   upl = inpParam.Get("Upl").Number();
   povBackground = gui::Colour::White;
   povForeground = gui::Colour::Blue;
   virman = false;
   Tip(false);
+  if (start != NaplataStart::GivenKinds) return;
+  got = inpParam.Get("Got").Number();
+  cek = inpParam.Get("Cek").Number();
+  kre = inpParam.Get("Kre").Number();
+  ost = inpParam.Get("Ost").Number();
+  Provera();
 }
 
 void NaplataModel::Tip(bool ticked) {

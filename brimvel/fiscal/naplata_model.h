@@ -44,11 +44,18 @@ struct KeyOutcome {
 // The outcome of a confirmation.
 enum class KrajResult { Accepted, NoCustomer, Refused };
 
+// How the amount fields open: the whole amount due in cash (a payment being
+// made: the hall, the drivers' correction of the amount due), or with the
+// caller's Got, Cek, Kre and Ost and the recapitulation computed from them (a
+// payment already made, confirmed as the device shows it).
+enum class NaplataStart { AmountDueInCash, GivenKinds };
+
 class NaplataModel {
  public:
-  // Opening: amount due and amount paid so far from the caller's record; the
-  // cash field gets the whole amount due, the others 0, transfer off.
-  void Load(const didizev::TType& inpParam);
+  // Opening: amount due and amount paid so far from the caller's record,
+  // transfer off; the cash field gets the whole amount due and the others 0,
+  // or, with GivenKinds, each field the caller's amount and Upl their sum.
+  void Load(const didizev::TType& inpParam, NaplataStart start = NaplataStart::AmountDueInCash);
 
   // ---- state ----
   didizev::Decimal izn;      // InpParam:Izn

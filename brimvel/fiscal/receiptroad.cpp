@@ -326,10 +326,19 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
 }
 
 bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
-  // The payment goes with the closing step while the receipt is still
-  // pending, so a failed verdict leaves it pending with what was seen.
-  if (billed && !WriteStep(dokId, PendingStep::Closing, *billed)) return false;
-  return WriteVerdict(dokId, billed.has_value(), true);
+  // Payment and verdict in one statement that only a receipt still pending
+  // takes: of two administrators settling it at once, the one whose write
+  // comes second finds it settled and writes nothing, so the receipt never
+  // holds one's payment under the other's verdict. The payment is stored as
+  // the closing step stores it: cash net of the change.
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0") +
+                                 (billed ? ", pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, "
+                                           "pl_kre=$KRE, pl_ost=$OST"
+                                         : ""),
+                             "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
+  q->Set("Fiscal", billed.has_value());
+  if (billed) SetPayment(*q, *billed);
+  return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {

@@ -58,9 +58,10 @@ bool SettlePending(TFpDriver& driver, gui::Window* parent);
 
 // Settles pending receipt `dokId` on the administrator's word, after he has
 // read the device himself: fiscal with the payment the device shows
-// (`billed`, cash with the change as paid), or not fiscal without one. The
-// same writer as the device's verdict. False when the receipt is not pending
-// (any more) or the write failed.
+// (`billed`, cash with the change as paid), or not fiscal without one.
+// Payment and verdict are one write that only a receipt still pending takes:
+// of two settling it at once, one writes both and the other gets false. False
+// when the receipt is not pending (any more) or the write failed.
 bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
 
 // The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a

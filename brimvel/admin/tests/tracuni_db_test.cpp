@@ -13,6 +13,8 @@
 #include "brimvel/tests/fixtures/show_watcher.h"
 
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace brimvel::testing {
 namespace {
@@ -302,6 +304,47 @@ TEST_F(HandSettleTest, OnlyTheAdministratorSettlesAndTheVerdictIsStoredAsTheDevi
     dlg.reset();
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback to savepoint hand;"));
   }
+}
+
+// "Fiskalni" opens the payment on the kinds stored with the receipt and on
+// their recapitulation; confirmed as it opened, that payment is stored.
+TEST_F(HandSettleTest, TheDevicesPaymentOpensOnTheKindsStoredWithTheReceipt) {
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set iznos=160, pl_got=60, pl_kre=100 where kid='R29' and "
+                                  "dokid='" + dokId + "';"));
+  SysUsr().Set("Sifra", "000000");
+  answers.answers = {kSettleFiscal};
+  Open();
+  std::vector<std::string> opened;  // cash, cheque, card, voucher; amount due, paid, difference
+  dlg->RunPayment = [&](TNaplata& pay) {
+    QTimer::singleShot(0, [&] {
+      for (gui::Sle* f : std::initializer_list<gui::Sle*>{pay.EdtGot.get(), pay.EdtCek.get(), pay.EdtKre.get(),
+                                                          pay.EdtOst.get()})
+        opened.push_back(didizev::AllTrim(f->gui::Sle::GetData()));
+      for (gui::Static* s : {pay.InfIzn.get(), pay.InfUpl.get(), pay.InfPov.get()})
+        opened.push_back(s->CaptionText());
+      QTest::mouseClick(pay.BtnOk->Widget(), Qt::LeftButton);
+    });
+    return RunNaplata(pay);
+  };
+  dlg->Razresi();
+  EXPECT_EQ(opened, (std::vector<std::string>{"60.00", "0.00", "100.00", "0.00", "160.00", "160.00", "0.00"}));
+  EXPECT_EQ(Stored(), "true 0 60.00 100.00");
+}
+
+// Another administrator settled the receipt while this one had the payment
+// open: his verdict stands, and this one is told the receipt no longer waits.
+TEST_F(HandSettleTest, ASettleThatComesSecondWritesNothingAndIsTold) {
+  SysUsr().Set("Sifra", "000000");
+  answers.answers = {kSettleFiscal};
+  Open();
+  dlg->RunPayment = [&](TNaplata& pay) {
+    EXPECT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=0 where kid='R29' and dokid='" + dokId + "';"));
+    pay.Kraj();
+    return std::get<long>(pay.ModalResult());
+  };
+  dlg->Razresi();
+  EXPECT_EQ(Stored(), "false 0 60.00 40.00");
+  EXPECT_EQ(Shown().back(), kHandSettleNotPending);
 }
 
 // A device that lost track of the receipt answers nothing until it is

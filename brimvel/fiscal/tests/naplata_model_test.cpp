@@ -43,6 +43,21 @@ TEST_F(NaplataModelTest, OpeningShowsTheAmountDueAndTheCallersPaidAmount) {
   EXPECT_EQ(m.InfUpl(), "1,000.00");
 }
 
+// A payment already made opens as it was made: the caller's kinds, and the
+// recapitulation of them rather than the caller's Upl.
+TEST_F(NaplataModelTest, OpeningOnGivenKindsShowsTheirRecapitulation) {
+  TType inp;
+  for (const auto& [name, value] : {std::pair{"Izn", "160"}, {"Got", "100"}, {"Kre", "100"}, {"Upl", "0"}})
+    inp.Set(name, D(value));
+  m.Load(inp, NaplataStart::GivenKinds);
+  EXPECT_EQ(m.got, D("100"));
+  EXPECT_EQ(m.kre, D("100"));
+  EXPECT_TRUE(m.cek.IsZero() && m.ost.IsZero());
+  EXPECT_EQ(m.InfUpl(), "200.00");
+  EXPECT_EQ(m.InfPov(), "40.00");
+  EXPECT_EQ(m.povBackground, gui::Colour::Cyan);
+}
+
 TEST_F(NaplataModelTest, RecapitulationColoursTheDifference) {
   struct {
     const char* got;
