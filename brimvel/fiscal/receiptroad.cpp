@@ -31,6 +31,10 @@ std::shared_ptr<didizev::TQuery> TillQuery(const std::string& dokId, std::initia
   return q;
 }
 
+// The payment as a receipt stores it: cash net of the change.
+constexpr const char* kStoredPayment =
+    "pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST";
+
 void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
   q.Set("Got", p.got);
   q.Set("Cek", p.cek);
@@ -56,20 +60,17 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
     q->Set("Step", static_cast<long>(step));
     return sqlgate::PGEXEC(nullptr, q);
   }
-  auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=3, pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), "
-                             "pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST",
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set fp_ceka=3, ") + kStoredPayment,
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
   SetPayment(*q, p);
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// The receipt's end: fiscal or not, and no longer pending. By hand only a
-// receipt still pending is written, so a verdict the device gave meanwhile
-// stands. False when nothing was written.
-bool WriteVerdict(const std::string& dokId, bool fiscal, bool byHand = false) {
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and "
-                                         "dokid=$DOKID") +
-                             (byHand ? " and fp_ceka>0" : "") + " returning dokid;"});
+// The receipt's end as the device tells it: fiscal or not, and no longer
+// pending. False when nothing was written.
+bool WriteVerdict(const std::string& dokId, bool fiscal) {
+  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID "
+                             "returning dokid;"});
   q->Set("Fiscal", fiscal);
   return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
 }
@@ -332,9 +333,7 @@ bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>&
   // holds one's payment under the other's verdict. The payment is stored as
   // the closing step stores it: cash net of the change.
   auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0") +
-                                 (billed ? ", pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, "
-                                           "pl_kre=$KRE, pl_ost=$OST"
-                                         : ""),
+                                 (billed ? std::string(", ") + kStoredPayment : ""),
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", billed.has_value());
   if (billed) SetPayment(*q, *billed);
