@@ -314,8 +314,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (rig.device.LeftForHand(f)) {
       // "No receipt open" proves nothing, and the device counts nothing that
       // would: the receipt waits, with what the device said of it, until the
-      // administrator settles it as the device's journal shows.
+      // administrator settles it as the device's journal shows. Asked again
+      // once healed, the device still cannot settle it.
       EXPECT_EQ(Pending(), std::string(kA) + ":3");
+      rig.device.Heal();
+      EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+      EXPECT_EQ(Pending(), std::string(kA) + ":3") << "settled by the device's day";
       EXPECT_NE(Reported(kA), "");
       EXPECT_TRUE(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))));
     }
