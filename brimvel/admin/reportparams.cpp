@@ -21,8 +21,8 @@ constexpr int kFrame = 40;
 // The top right corner is the close box's.
 constexpr int kTopFree = 48;
 
-int ClientHeight(std::size_t rows) {
-  return 8 + kButtonHeight + 12 + static_cast<int>(rows) * kRowPitch + kTopFree;
+double ClientHeight(std::size_t rows) {
+  return 8 + kButtonHeight + 12 + static_cast<double>(rows) * kRowPitch + kTopFree;
 }
 
 }  // namespace

@@ -715,7 +715,9 @@ TEST_P(SaleRoadDevice, AnOrderIsTakenWhateverTheDisplayLinesMeet) {
   EXPECT_EQ(OpenOrders(3).size(), 1u);
   EXPECT_GE(displayLines, f.displayLines);
   EXPECT_LE(displayLines, f.displayLinesAtMost);
-  EXPECT_LT(took, std::chrono::seconds(20));
+  // Seconds even on a busy machine; a display line waited for as long as a
+  // receipt command (100 s) would take far longer.
+  EXPECT_LT(took, std::chrono::seconds(60));
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

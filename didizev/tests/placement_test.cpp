@@ -186,7 +186,7 @@ TEST_F(AnchoredForm, ReturningToTheStartingSizeRestoresEveryControlExactly) {
     FakeWindow b = Control(inner, {101, 3}, {13, 7}, "b");
     AnchorTable<FakeWindow> table = ANCHORING(AnchorList<FakeWindow>{{&a, {"XC", "YC"}, {"XC", "YC"}}, {&b, {"XR", "YC"}, {"XC", "YR"}}});
     for (long i = 1; i <= 50; ++i) {
-        inner.size = {400 + 7 * i % 333, 200 + 11 * i % 97};
+        inner.size = {static_cast<double>(400 + 7 * i % 333), static_cast<double>(200 + 11 * i % 97)};
         ONRESIZE(table);
     }
     inner.size = {400, 200};

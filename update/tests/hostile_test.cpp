@@ -1,7 +1,8 @@
 // The HTTP client and the update against a hostile loopback https server with
-// a plain-http twin: a redirect down to http, a trickling body, an oversized
-// body, a body cut short, failed installs (a file missing on the second of
-// two libraries, a folder in a program's place) and what the user is told.
+// a plain-http twin: a redirect down to http, trickling bodies against one
+// deadline, an oversized body, a body cut short or shorter than listed,
+// failed installs (a file missing on the second of two libraries, a folder in
+// a program's place) and what the user is told.
 #include "server.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/app.h"
@@ -38,7 +39,6 @@ const std::string kList =
 struct Outcome {
   bool nil;
   LoadError error;
-  std::chrono::steady_clock::duration took;
 };
 
 class Hostile : public ::testing::Test {
@@ -71,9 +71,8 @@ class Hostile : public ::testing::Test {
     rq.maxBytes = maxBytes;
     rq.deadline = deadline;
     rq.aError = &error;
-    const auto start = std::chrono::steady_clock::now();
     const bool nil = IsNil(LOADFROMURL(rq));
-    return {nil, error, std::chrono::steady_clock::now() - start};
+    return {nil, error};
   }
 
   // The dialog's download of the listed files: true when installing is
@@ -124,19 +123,22 @@ TEST_F(Hostile, AnHttpsRequestIsNeverRedirectedToPlainHttp) {
   EXPECT_EQ(twin.Log(), "");  // the plain server was never asked
 }
 
+// The deadlines are seen to cut, not timed: each body would come whole only
+// seconds after its deadline (a byte every 0.5 s), so a request that ended
+// as timed out was ended by its deadline, however busy the machine.
 TEST_F(Hostile, EveryRequestHasADeadline) {
-  tls.Misbehave("slow");  // a byte every 0.5 s
-  const Outcome trickle = Get("/trickle", kDefaultMaxBytes, 700ms);
+  tls.Misbehave("slow");
+  const Outcome trickle = Get("/trickle", kDefaultMaxBytes, 700ms);  // whole after 6 s
   EXPECT_TRUE(trickle.nil);
   EXPECT_EQ(trickle.error, LoadError::TimedOut);
-  EXPECT_LT(trickle.took, 5s);
 
   ctx.limits.listDeadline = 700ms;
   EXPECT_EQ(Check(), (std::vector<std::string>{"Server za nadogradnju nije odgovorio na vreme."}));
   ctx.limits.updateDeadline = 700ms;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Download());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download(kList, &told));  // the first file alone takes 1 s
+  EXPECT_EQ(told, (std::vector<std::string>{"Preuzimanje fajla libold.so nije uspelo.\r\n"
+                                            "Server za nadogradnju nije odgovorio na vreme."}));
   ctx.limits.playListDeadline = 700ms;
   EXPECT_EQ(FetchPlayList(ctx, "ws"), "");
 }
@@ -159,6 +161,20 @@ TEST_F(Hostile, EveryRequestHasASizeLimit) {
   tls.SetFile("keydeck", "program");
   EXPECT_FALSE(Download());
   EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
+}
+
+// A body that ends where its Content-Length says but short of the listed
+// size is a transfer that succeeded, of the wrong file: it never becomes the
+// file.
+TEST_F(Hostile, AFileShorterThanListedIsNoDownload) {
+  tls.SetFile("keydeck", "pro");
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download(kList, &told));
+  EXPECT_EQ(told, (std::vector<std::string>{"Preuzimanje fajla keydeck nije uspelo.\r\n"
+                                            "Fajl keydeck sa servera za nadogradnju nije veličine iz spiska."}));
+  EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
+  EXPECT_FALSE(fs::exists(dir / "Update" / ".part-keydeck"));
+  EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {
@@ -243,28 +259,52 @@ TEST_F(Hostile, AListThatCannotBeFetchedWholeIsRefusedBeforeAnything) {
   EXPECT_TRUE(fs::is_empty(dir / "Update"));
 }
 
+// The file trickles for 3.5 s and then comes whole at once: a download that
+// got it waited past its deadline, by a deadline that grew with the listed
+// size or by a mere stall timer that a trickle never trips.
 TEST_F(Hostile, ATrickleEndsByTheWholeDownloadsDeadline) {
-  // Listed big enough that a deadline growing with the size would wait on.
   tls.SetFile("keydeck", std::string(1000000, 'p'));
-  tls.Misbehave("slow");  // 2 bytes a second
+  tls.Misbehave("slow", "8");
   ctx.limits.updateDeadline = 1500ms;
-  const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> told;
   EXPECT_FALSE(Download("{{\"keydeck\",1000000,\"2030-01-01\",\"08:00:00\"}}", &told));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(told, (std::vector<std::string>{"Preuzimanje fajla keydeck nije uspelo.\r\n"
                                             "Server za nadogradnju nije odgovorio na vreme."}));
   EXPECT_TRUE(fs::is_empty(dir / "Update"));
   EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
 }
 
+// One deadline for the whole download, not one per file: each of these files
+// comes within it (1 s apiece), all of them cannot (4 s at the least).
+TEST_F(Hostile, SeveralTricklingFilesShareOneDeadline) {
+  std::string list;
+  for (const char* name : {"liba.so", "libb.so", "libc.so", "libd.so"}) {
+    tls.SetFile(name, "new");
+    list += std::string(list.empty() ? "" : ",") + "{\"" + name + "\",3,\"2030-01-01\",\"12:30:00\"}";
+  }
+  tls.Misbehave("slow");
+  ctx.limits.updateDeadline = 2500ms;
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download("{" + list + "}", &told));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].ends_with("nije uspelo.\r\nServer za nadogradnju nije odgovorio na vreme.")) << told[0];
+  for (const auto& item : fs::directory_iterator(dir / "Update"))
+    EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
+  EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+}
+
 // While the files come the dialog is served: a tap on "Prekini", or the close
-// request, ends the download at once and leaves nothing behind.
+// request, ends the download at once and leaves nothing behind. "At once" is
+// seen, not timed: the first file needs 9.5 s to come whole, and neither it
+// nor the next one ever arrives.
 TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
+  tls.SetFile("libold.so", std::string(20, 'n'));
+  const std::string list =
+      "{{\"libold.so\",20,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
   tls.Misbehave("slow");
   for (const bool close : {false, true}) {
     TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
+    d.Lista = *ReadFileList(list);
     d.Create();
     d.Show();
     bool prekiniShown = false;
@@ -278,10 +318,8 @@ TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
     });
     tap.Start();
     gui::ScriptedAnswerer answers;
-    const auto start = std::chrono::steady_clock::now();
     d.Preuzmi();
     tap.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << close;  // the whole list takes 3.5 s
     EXPECT_TRUE(prekiniShown) << close;
     EXPECT_GT(bar, 0) << close;  // moved before the list was done
     EXPECT_LT(bar, d.PBar->GetMax()) << close;
@@ -292,11 +330,10 @@ TEST_F(Hostile, ARunningDownloadShowsProgressAndIsCancelledByTouch) {
       EXPECT_TRUE(d.BtnPreuzmi->IsVisible());
       EXPECT_FALSE(d.BtnPrekini->IsVisible());
     }
-    // Nothing half-fetched stays (a file that came whole before the tap may).
-    for (const auto& item : fs::directory_iterator(dir / "Update"))
-      EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
+    EXPECT_TRUE(fs::is_empty(dir / "Update")) << close;  // nothing half-fetched stays
     d.Destroy();
   }
+  EXPECT_EQ(tls.Log().find("keydeck"), std::string::npos);
 }
 
 // Names that extend a listed name ("liba.so" and "liba.so.old") are files

@@ -88,8 +88,9 @@ class UpdateServer {
   }
   // Every request is redirected to `base` (see the fixture).
   void RedirectTo(const std::string& base) { std::ofstream(root_ / "redirect.txt") << base; }
-  // "slow": bodies a byte every 0.5 s; "cut": bodies shorter than announced.
-  void Misbehave(const std::string& how) { std::ofstream(root_ / how) << ""; }
+  // "slow": bodies a byte every 0.5 s (with `arg` a number N: only their
+  // first N bytes); "cut": bodies shorter than announced.
+  void Misbehave(const std::string& how, const std::string& arg = "") { std::ofstream(root_ / how) << arg; }
   std::string Log() const {
     std::ifstream in(root_ / "requests.log");
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -213,9 +213,13 @@ TEST_F(HcpDriverTest, DisplayLinesSkipASilentDeviceAndShowNoBox) {
     EXPECT_EQ(waits.shown.back(), "");
   }
   const std::size_t sent = device->Requests().size();
-  const auto start = std::chrono::steady_clock::now();
-  fp->Poruka("Prekid naplate:", "100.00 Din");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  {
+    // No wait at all: one for the device (up to its line's silence of 2 s)
+    // would show its notice after a second.
+    testing::RecordedWaits waits;
+    fp->Poruka("Prekid naplate:", "100.00 Din");
+    EXPECT_TRUE(waits.shown.empty());
+  }
   EXPECT_EQ(device->Requests().size(), sent);
   EXPECT_TRUE(boxes.boxes.empty());
 

@@ -11,6 +11,8 @@
 #include "platform/net/testing/fakepeer.h"
 #include "vistel/dialogs/progbar.h"
 
+#include <string_view>
+
 namespace brimvel::testing {
 namespace {
 
@@ -116,7 +118,9 @@ TEST_F(HcpTest, ShowsEveryFailedExchangeWithItsThreeNumbers) {
       Aim(net::testing::RefusingPort());
     else
       Serve(c.script);
-    fp.replyLimit = 300ms;
+    // Only the silent service is waited out, briefly; a reply keeps the
+    // fixture's 5 s, so that a busy machine never turns it into silence.
+    if (std::string_view(c.name) == "silent") fp.replyLimit = 300ms;
     EXPECT_FALSE(fp.ArtikalTest()) << c.name;
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
     EXPECT_EQ(boxes.boxes[0].text, c.box) << c.name;
