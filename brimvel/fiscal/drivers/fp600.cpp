@@ -1,7 +1,5 @@
 #include "brimvel/fiscal/drivers/fp600.h"
 
-#include <algorithm>
-
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/exchange.h"
@@ -16,6 +14,8 @@
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
 #include "vistel/dialogs/progbar.h"
+
+#include <algorithm>
 
 namespace brimvel {
 
