@@ -397,6 +397,44 @@ Reach RowReach(const HbaRow& row) {
 // A reject line that may refuse a client whom the row's line lets in.
 bool Refuses(const Entry& e, const Reach& row) { return e.kind == Kind::Deny && Meet(e.reach, row); }
 
+// The addresses both reach, when they meet.
+Reach Both(const Reach& a, const Reach& b) {
+  if (a.addr.family == AF_UNSPEC) return b;
+  if (b.addr.family == AF_UNSPEC) return a;
+  Reach r = a;
+  for (std::size_t i = 0; i < r.addr.bytes.size(); ++i) {
+    r.mask.bytes[i] = a.mask.bytes[i] | b.mask.bytes[i];
+    r.addr.bytes[i] = (a.addr.bytes[i] & a.mask.bytes[i]) | (b.addr.bytes[i] & b.mask.bytes[i]);
+  }
+  return r;
+}
+
+// Every address `inner` reaches is one `outer` reaches.
+bool Within(const Reach& inner, const Reach& outer) {
+  if (outer.addr.family == AF_UNSPEC) return true;
+  if (inner.addr.family != outer.addr.family) return false;
+  for (std::size_t i = 0; i < inner.addr.bytes.size(); ++i) {
+    const unsigned char m = outer.mask.bytes[i];
+    if ((m & ~inner.mask.bytes[i]) || ((inner.addr.bytes[i] ^ outer.addr.bytes[i]) & m)) return false;
+  }
+  return true;
+}
+
+// A reject line behind a changed row's line that refused before the save
+// some of what the new line (`now`), kept in its place, lets in: it meets
+// the new addresses where the old line (`was`) did not reach them.
+bool Overtaken(const Entry& e, const Reach& now, const Reach& was) {
+  return Refuses(e, now) && !Within(Both(e.reach, now), was);
+}
+
+// The lines (as written, without their line ends) of the marked entries.
+void NameLines(std::string_view text, const std::vector<Entry>& entries, const std::vector<bool>& marked,
+               std::vector<std::string>& lines) {
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (marked[k]) lines.emplace_back(WithoutEnd(Raw(text, entries[k].line)));
+  }
+}
+
 // Where a row's new line goes (before that entry): ahead of the line of a
 // later row in the block, so the rows keep their order, else after the
 // block's last rule, so every line already there keeps its precedence; and
@@ -433,10 +471,25 @@ std::array<std::size_t, 3> PlaceNewLines(std::string_view text, const std::vecto
     at[i] = NewLineAt(entries, block, lines, i, reach);
     for (std::size_t k = 0; k < entries.size(); ++k) behind[k] = behind[k] || Refuses(entries[k], reach);
   }
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (behind[k]) rejects.emplace_back(WithoutEnd(Raw(text, entries[k].line)));
-  }
+  NameLines(text, entries, behind, rejects);
   return at;
+}
+
+// The reject lines behind a changed ticked row's line that its new line,
+// kept where it stands, would overtake.
+std::vector<std::string> OvertakenRejects(std::string_view text, const std::vector<Entry>& entries,
+                                          const std::array<bool, 3>& changed, const HbaRows& now) {
+  const std::array<std::size_t, 3> lines = RowLines(entries);
+  std::vector<bool> overtaken(entries.size());
+  for (int i = 0; i < 3; ++i) {
+    if (!changed[i] || !now[i].on || lines[i] == entries.size()) continue;
+    const Reach reach = RowReach(now[i]);
+    for (std::size_t k = lines[i] + 1; k < entries.size(); ++k)
+      overtaken[k] = overtaken[k] || Overtaken(entries[k], reach, entries[lines[i]].reach);
+  }
+  std::vector<std::string> named;
+  NameLines(text, entries, overtaken, named);
+  return named;
 }
 
 // Builds the new text and notes where each kept line and each row's line
@@ -549,6 +602,7 @@ HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& 
     return out;
   }
   const std::array<std::size_t, 3> at = PlaceNewLines(text, entries, block, changed, now, out.rejects);
+  out.overtaken = OvertakenRejects(text, entries, changed, now);
   const std::string_view marker = Raw(text, entries[block.start].line);
   std::string eol(marker.substr(WithoutEnd(marker).size()));
   if (eol.empty()) eol = "\r\n";

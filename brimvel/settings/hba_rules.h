@@ -23,7 +23,9 @@
 // changed are touched, every other byte stays where it was, so a save that
 // changes no row gives back the file it was given. A new line never joins
 // the line before it, and never lets in a client whom a reject line
-// refused before.
+// refused before; a changed row's line stays where it stands, and the
+// rewrite names the reject lines whose refusals it would overtake there, for
+// the dialog to ask before it writes.
 //
 // Pure text work, no files: the dialog reads the file, hands its text here
 // and writes back what RewriteHba returns.
@@ -103,6 +105,10 @@ struct HbaRewrite {
   // The reject lines (as written, without their line ends) whose addresses
   // meet those of a row's new line, which therefore stands behind them.
   std::vector<std::string> rejects;
+  // The reject lines behind a changed row's line that refused before some
+  // of what that line, in its place, now lets in (a widened mask, another
+  // address).
+  std::vector<std::string> overtaken;
 };
 
 // The new file. Only the rows changed from `was` (what the dialog showed) to
@@ -119,7 +125,9 @@ struct HbaRewrite {
 // does (CR LF when it has no line end); a line before one that would run on
 // into it (no line end, a backslash or a NUL) first gets line ends until it
 // is whole. A changed ticked row with an invalid address, or a file without
-// the IPv4 comment, gives a fault and no text.
+// the IPv4 comment, gives a fault and no text. Where a changed row's line in
+// its place lets in what a reject line behind it refused, that reject is
+// named in `overtaken`; the text keeps the line in its place all the same.
 HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& now);
 
 // True when the server's rules after a save (`after`) are exactly those

@@ -333,6 +333,14 @@ void TServer::Primeni() {
     vistel::MYMSGBOX(this, 152, "Datoteka " + Path + " nije upisana.");
     return;
   }
+  // A changed row's line stays where it stands: letting in what a reject
+  // line behind it refused is the administrator's call.
+  if (!r.overtaken.empty() &&
+      vistel::MYMSGALERT(this,
+                         "Izmenjeni red bi na svom mestu propustio ono što ovi redovi do sada odbijaju:" +
+                             Joined(r.overtaken) + ";Snimiti ipak ?",
+                         {"Ne", "Da"}) != 2)
+    return;
   Warn(r.text, r.rejects);
   const auto before = ServerRules();
   if (!ReplaceFile(Path, r.text)) {

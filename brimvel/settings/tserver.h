@@ -11,8 +11,11 @@
 // file owned by the owner of its folder (the server's user): a link or a
 // file of another user is refused with a message and the dialog does not
 // open. "Snimi i primeni" (Primeni) edits the lines of the rows the user
-// changed in place (see RewriteHba), warns again of grants no row shows
-// and names the reject lines a new row's line stands behind, writes the
+// changed in place (see RewriteHba); where a changed row's line, in its
+// place, would let in what a reject line behind it refused, it names those
+// lines and writes nothing unless the user answers "Da". It warns again of
+// grants no row shows and names the reject lines a new row's line stands
+// behind, writes the
 // file through a temporary file that keeps the old one's owner, group and
 // mode, has the server reload it over the program's connection and compares
 // the server's own view of it (pg_hba_file_rules) with the one before:

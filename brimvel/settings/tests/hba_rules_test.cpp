@@ -233,6 +233,9 @@ TEST(HbaRules, ANewRowsLineGoesBehindTheRejectsItMeets) {
       {"keyword and host name", v4 + "host all all 0.0.0.0/0 md5\nhost all all .example.com reject\n"
                                      "host all all samenet reject\n",
        v6, kHbaNet, net8, {"host all all .example.com reject", "host all all samenet reject"}},
+      {"loopback reject with the mask apart", v4 + v6 + "host all all 127.0.0.0 255.0.0.0 reject\n",
+       "host all all ::1/128 md5\n", kHbaLok, Row({"127", "0", "0", "1"}, "/32"),
+       {"host all all 127.0.0.0 255.0.0.0 reject"}},
       {"other addresses", v4, "host all all 0.0.0.0/0 md5\nhost all all 11.0.0.0/8 reject\n"
                               "host all all 11.0.0.1 255.0.0.255 reject\nhost all all ::/0 reject\n"
                               "local all all reject\n" + v6,
@@ -246,6 +249,56 @@ TEST(HbaRules, ANewRowsLineGoesBehindTheRejectsItMeets) {
     const HbaRewrite r = RewriteHba(c.before + c.after, was, now);
     EXPECT_EQ(r.text, c.before + HbaHostLine(c.row, "\n") + c.after);
     EXPECT_EQ(r.rejects, c.named);
+  }
+}
+
+// A changed row's line stays where it stands; the rewrite names each reject
+// line behind it that refused some of what the line now lets in: where it
+// meets the new addresses outside the old ones. A reject ahead of the line,
+// or one the old line already overtook, is not named; nor is one when the
+// row is narrowed.
+TEST(HbaRules, AChangedRowNamesTheRejectsItsLineWouldOvertake) {
+  const std::string v4 = "# IPv4 local connections:\n";
+  const std::string v6 = "# IPv6 local connections:\nhost all all ::1/128 md5\n";
+  const std::string r2 = "host all all 127.0.0.2/32 reject\n";
+  const struct {
+    const char* name;
+    std::string before, line, after;  // the file: the row's line between them
+    int index;
+    std::function<void(HbaRow&)> change;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"local mask widened", v4, "host all all 127.0.0.1/32 md5\n", r2 + v6, kHbaLok,
+       [](HbaRow& r) { r.mask = "/8"; }, {"host all all 127.0.0.2/32 reject"}},
+      {"local address moved", v4, "host all all 127.0.0.1/32 md5\n", r2 + v6, kHbaLok,
+       [](HbaRow& r) { r.parts[3] = "2"; }, {"host all all 127.0.0.2/32 reject"}},
+      {"network address moved, rejects past the block with the mask apart, keyword",
+       v4, "host all all 192.168.1.0/24 md5\n",
+       "host all all 192.168.2.7/32 reject\nhost all all 192.168.1.9/32 reject\n" + v6 +
+           "host all all 192.168.0.0 255.255.0.0 reject\nhost all all samenet reject\n",
+       kHbaNet, [](HbaRow& r) { r.parts[2] = "2"; },
+       {"host all all 192.168.2.7/32 reject", "host all all 192.168.0.0 255.255.0.0 reject",
+        "host all all samenet reject"}},
+      {"network mask widened past a reject of other addresses", v4, "host all all 192.168.1.0/24 md5\n",
+       "host all all 192.168.1.9/32 reject\nhost all all 10.0.0.0/8 reject\nhost all all 192.168.7.0/24 reject\n" + v6,
+       kHbaNet, [](HbaRow& r) { r.mask = "/16"; }, {"host all all 192.168.7.0/24 reject"}},
+      {"reject ahead", v4 + r2, "host all all 127.0.0.1/32 md5\n", v6, kHbaLok, [](HbaRow& r) { r.mask = "/8"; },
+       {}},
+      {"reject the old line already overtook", v4, "host all all 127.0.0.0/24 md5\n", r2 + v6, kHbaLok,
+       [](HbaRow& r) { r.mask = "/8"; }, {}},
+      {"narrowed", v4, "host all all 127.0.0.0/8 md5\n", "host all all 127.0.0.0/16 reject\n" + v6, kHbaLok,
+       [](HbaRow& r) { r.parts[3] = "1"; r.mask = "/32"; }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.before + c.line + c.after;
+    const HbaRows was = ReadHbaRows(text);
+    HbaRows now = was;
+    c.change(now[c.index]);
+    const HbaRewrite r = RewriteHba(text, was, now);
+    EXPECT_EQ(r.text, c.before + HbaHostLine(now[c.index], "\n") + c.after);
+    EXPECT_EQ(r.overtaken, c.named);
+    EXPECT_TRUE(r.rejects.empty());
   }
 }
 

@@ -559,5 +559,60 @@ TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
   }
 }
 
+// A changed row's line stays where it stands. Where it would now let in
+// what a reject line behind it refused, the save first asks, naming those
+// lines: "Ne" writes nothing; "Da" writes the line in its place, and the
+// server's reading and a login from the refused address are the judge.
+TEST_F(TServerClusterTest, ARowThatWouldOvertakeALaterRejectIsSavedOnlyWhenTheUserSaysSo) {
+  const std::string text = kHead + "# IPv4 local connections:\nhost all all 127.0.0.1/32 md5\n"
+                                   "host all all 127.0.0.2/32 reject\n# IPv6 local connections:\n";
+  const std::vector<Login> logins = {{"127.0.0.1", "u_md5", "pw"}, {"127.0.0.2", "u_md5", "pw"}};
+  const std::string question =
+      "Izmenjeni red bi na svom mestu propustio ono što ovi redovi do sada odbijaju:\r\n"
+      "host all all 127.0.0.2/32 reject\r\nSnimiti ipak ?";
+  const struct {
+    const char* name;
+    std::function<void(TServer&)> change;
+    std::string rule;                // the local row's rule after the save
+    std::vector<std::string> after;  // each login after it
+  } cases[] = {
+      {"mask widened", [](TServer& d) { d.LstLokMsk->SetData(didizev::Value("/8")); },
+       "3: host {all} {all} 127.0.0.1 255.0.0.0 md5", {"in", "in"}},
+      {"address moved", [](TServer& d) { d.EdtLokD->SetData("2"); },
+       "3: host {all} {all} 127.0.0.2 255.255.255.255 md5", {"no entry", "in"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHba(text);
+    ASSERT_TRUE(scratch->exec("select pg_reload_conf();", false));
+    EXPECT_EQ(Logins(logins), (std::vector<std::string>{"in", "rejected"}));
+    const std::vector<std::string> rules = Rules();
+
+    TServer& d = OpenServer();
+    c.change(d);
+    answers.boxes.clear();
+    answers.answers = {1};
+    d.BtnOk->Activate();
+    EXPECT_EQ(Result(d), 0);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Question);
+    EXPECT_EQ(answers.boxes[0].text, question);
+    EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
+    EXPECT_EQ(didizev::FILELOAD(cluster->Hba()), text);
+    EXPECT_EQ(Rules(), rules);
+    EXPECT_EQ(Logins(logins), (std::vector<std::string>{"in", "rejected"}));
+
+    answers.boxes.clear();
+    answers.answers = {2};
+    d.BtnOk->Activate();
+    EXPECT_EQ(Result(d), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{question});
+    EXPECT_EQ(Without(Rules(), c.rule), Without(rules, "3: host {all} {all} 127.0.0.1 255.255.255.255 md5"));
+    EXPECT_EQ(Logins(logins), c.after);
+    d.Destroy();
+    server.reset();
+  }
+}
+
 }  // namespace
 }  // namespace brimvel
