@@ -76,14 +76,16 @@ class Hostile : public ::testing::Test {
   }
 
   // The dialog's download of the listed files: true when installing is
-  // offered; `told` gets the texts of the boxes it showed.
-  bool Download(const std::string& list = kList, std::vector<std::string>* told = nullptr) {
+  // offered; `told` gets the texts of the boxes it showed. With `install`
+  // an offered install is made.
+  bool Download(const std::string& list = kList, std::vector<std::string>* told = nullptr, bool install = false) {
     gui::ScriptedAnswerer answers;
     TUpdate d(ctx);
     d.Lista = *ReadFileList(list);
     d.Create();
     d.Preuzmi();
     const bool offered = d.BtnInstal->IsEnabled();
+    if (offered && install) d.Instaliraj();
     d.Destroy();
     for (const auto& box : answers.boxes)
       if (told) told->push_back(box.text);
@@ -175,6 +177,46 @@ TEST_F(Hostile, AFileShorterThanListedIsNoDownload) {
   EXPECT_FALSE(fs::exists(dir / "Update" / "keydeck"));
   EXPECT_FALSE(fs::exists(dir / "Update" / ".part-keydeck"));
   EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+}
+
+// What an interrupted run, or someone else, left where a download is
+// collected or the install script is written: a stale file, or a symbolic
+// link to a file outside the update folder or to where no file is yet. A
+// link is never written through: its target keeps its bytes, or stays
+// missing, and the files and the script come whole into the update folder.
+TEST_F(Hostile, ALeftoverPartFileOrLinkIsNeverWrittenThrough) {
+  const fs::path update = dir / "Update";
+  const fs::path outside = dir / "outside";
+  const fs::path nowhere = dir / "nowhere";
+  const struct {
+    const char* name;
+    const char* leftover;
+    const fs::path* target;  // nothing: a stale file
+  } cases[] = {
+      {"a stale file", ".part-keydeck", nullptr},
+      {"a link to a file outside", ".part-keydeck", &outside},
+      {"a link to where no file is", ".part-libold.so", &nowhere},
+      {"the script's link to a file outside", "Update.sh.part", &outside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(update);
+    fs::create_directories(update);
+    std::ofstream(outside, std::ios::trunc) << "secret";
+    if (c.target)
+      fs::create_symlink(*c.target, update / c.leftover);
+    else
+      std::ofstream(update / c.leftover) << "stale bytes of an interrupted run";
+    std::vector<std::string> told;
+    EXPECT_TRUE(Download(kList, &told, true));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(Read(outside), "secret");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    for (const char* name : {"keydeck", "libold.so", "Update.sh"})
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(update / name))) << name;
+    EXPECT_EQ(Read(update / "keydeck"), "prog");
+    EXPECT_EQ(Read(update / "libold.so"), "new");
+  }
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {

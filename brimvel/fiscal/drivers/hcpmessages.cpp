@@ -6,10 +6,11 @@
 #include "didizev/texthelpers.h"
 #include "platform/net/tcp.h"
 
-#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 
@@ -20,87 +21,183 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-bool XmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// ---- the reply as read ----
+// Its elements with their names, attributes, runs of character data and
+// children, as the one reading that judged the reply saw them.
+struct Element {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::string> texts;
+  std::vector<Element> children;
+};
 
-// The reply inside an element of ours, the XML declaration (and a
-// byte-order mark) still in front of it: the service sends several top-level
-// elements, which no XML document holds.
-QByteArray Wrapped(std::string_view reply) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  std::size_t head = reply.starts_with(kBom) ? kBom.size() : 0;
-  const std::string_view rest = reply.substr(head);
-  if (rest.size() > 5 && rest.starts_with("<?xml") && XmlSpace(rest[5]))
-    if (const std::size_t end = rest.find("?>"); end != std::string_view::npos) head += end + 2;
-  QByteArray wrapped(reply.data(), static_cast<qsizetype>(head));
-  wrapped += "<reply>";
-  wrapped.append(reply.data() + head, static_cast<qsizetype>(reply.size() - head));
-  return wrapped + "</reply>";
+bool XmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The encoding the reply's XML declaration names, in lower case; "" when it
+// names none. The reader checks the declaration's form; this only finds the
+// name, which the reader must see the same.
+std::string DeclaredEncoding(std::string_view reply) {
+  if (reply.size() < 6 || !reply.starts_with("<?xml") || !XmlSpace(QChar(reply[5]))) return {};
+  std::string_view head = reply.substr(0, reply.find("?>"));
+  const std::size_t at = head.find("encoding");
+  if (at == std::string_view::npos) return {};
+  head.remove_prefix(at + 8);
+  const auto skipSpace = [&] {
+    while (!head.empty() && XmlSpace(QChar(head.front()))) head.remove_prefix(1);
+  };
+  skipSpace();
+  if (!head.starts_with('=')) return {};
+  head.remove_prefix(1);
+  skipSpace();
+  if (head.empty() || (head.front() != '"' && head.front() != '\'')) return {};
+  const std::size_t end = head.find(head.front(), 1);
+  return end == std::string_view::npos ? std::string() : didizev::Lower(head.substr(1, end - 1));
 }
 
-// Whether a conforming XML reader takes the reply whole: the XML declaration
-// at most, then elements with nothing but white space, comments and
-// processing instructions around them. A document type is refused: what it
-// declares (entities, default values) the reader below would not apply.
-bool WellFormed(std::string_view reply) {
-  QXmlStreamReader xml(Wrapped(reply));
-  xml.setNamespaceProcessing(false);  // XML 1.0 itself; the reader below knows no namespaces
-  int depth = 0;
-  while (!xml.atEnd()) {
-    switch (xml.readNext()) {
-      case QXmlStreamReader::StartElement: ++depth; break;
-      case QXmlStreamReader::EndElement: --depth; break;
-      case QXmlStreamReader::Characters:
-        // Between the reply's elements: white space as it stands, never
-        // text, a reference or a CDATA section.
-        if (depth == 1 && (!xml.isWhitespace() || xml.isCDATA())) return false;
-        break;
-      case QXmlStreamReader::DTD: return false;
+// Whether the name is that of an ISO-8859 page ("iso-8859-2").
+bool Iso8859(std::string_view name) {
+  constexpr std::string_view kPrefix = "iso-8859-";
+  return name.size() > kPrefix.size() && name.starts_with(kPrefix) &&
+         name.find_first_not_of("0123456789", kPrefix.size()) == std::string_view::npos;
+}
+
+// The reply's characters as its declaration says they are written: UTF-8
+// (also with a byte-order mark) or one of the ISO-8859 pages. Nothing for
+// any other encoding (in UTF-7 or UTF-16 the same bytes say something else
+// than they seem to), for bytes that are not in it, and for a character XML
+// forbids in a document (a control byte, U+FFFE, U+FFFF).
+std::optional<QString> Decoded(std::string_view reply, std::string& declared) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  const bool bom = reply.starts_with(kBom);
+  if (bom) reply.remove_prefix(kBom.size());
+  declared = DeclaredEncoding(reply);
+  const bool utf8 = declared.empty() || declared == "utf-8";
+  if (!utf8 && (bom || !Iso8859(declared))) return std::nullopt;
+  QStringDecoder decoder = utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(declared.c_str());
+  if (!decoder.isValid()) return std::nullopt;
+  QString text = decoder(QByteArrayView(reply.data(), static_cast<qsizetype>(reply.size())));
+  if (decoder.hasError()) return std::nullopt;
+  for (const QChar c : text)
+    if ((c.unicode() < 0x20 && !XmlSpace(c)) || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) return std::nullopt;
+  return text;
+}
+
+// Whether the text is an XML name (XML 1.0, fifth edition).
+bool XmlName(QStringView name) {
+  const auto start = [](char32_t c) {
+    return c == U':' || c == U'_' || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+  };
+  const auto other = [](char32_t c) {
+    return c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+           c == 0x203F || c == 0x2040;
+  };
+  const QList<uint> codes = name.toUcs4();
+  if (codes.isEmpty() || !start(codes.front())) return false;
+  return std::all_of(codes.begin() + 1, codes.end(), [&](char32_t c) { return start(c) || other(c); });
+}
+
+// The reply inside an element of ours, the XML declaration still in front of
+// it: the service sends several top-level elements, which no XML document
+// holds.
+QString Wrapped(const QString& reply) {
+  qsizetype head = 0;
+  if (reply.size() > 5 && reply.startsWith(u"<?xml") && XmlSpace(reply[5]))
+    if (const qsizetype end = reply.indexOf(u"?>"); end >= 0) head = end + 2;
+  return reply.first(head) + QStringLiteral("<reply>") + reply.sliced(head) + QStringLiteral("</reply>");
+}
+
+std::string Std(QStringView text) { return text.toString().toStdString(); }
+
+// One element's start read into the tree: false when a name is no XML name.
+bool Opened(const QXmlStreamReader& xml, std::vector<Element*>& open) {
+  Element& element = open.back()->children.emplace_back();
+  element.name = Std(xml.qualifiedName());
+  if (!XmlName(xml.qualifiedName())) return false;
+  for (const QXmlStreamAttribute& a : xml.attributes()) {
+    if (!XmlName(a.qualifiedName())) return false;
+    element.attributes.emplace_back(Std(a.qualifiedName()), Std(a.value()));
+  }
+  open.push_back(&element);
+  return true;
+}
+
+// Character data read into the tree: false when it stands between the
+// reply's elements and is more than white space as it stands (text, a
+// reference, a CDATA section). `continues` joins it to the run before.
+bool Characters(const QXmlStreamReader& xml, std::vector<Element*>& open, bool continues) {
+  if (open.size() == 2) return xml.isWhitespace() && !xml.isCDATA();
+  std::vector<std::string>& texts = open.back()->texts;
+  if (!continues) texts.emplace_back();
+  texts.back() += Std(xml.text());
+  return true;
+}
+
+// The reply's top-level elements, read in one pass by a conforming XML
+// reader from the characters Decoded gave; none unless it takes the reply
+// whole: the XML declaration at most, then elements with nothing but white
+// space, comments and processing instructions around them, every name an XML
+// name. A document type is refused: what it declares (entities, default
+// values) would go unread.
+std::vector<Element> Parse(std::string_view reply) {
+  std::string declared;
+  const std::optional<QString> decoded = Decoded(reply, declared);
+  if (!decoded) return {};
+  QXmlStreamReader xml(Wrapped(*decoded));
+  xml.setNamespaceProcessing(false);  // XML 1.0 itself
+  Element holder;                          // holds our wrapper
+  std::vector<Element*> open = {&holder};  // the elements open, innermost last
+  bool read = true;
+  QXmlStreamReader::TokenType last = QXmlStreamReader::NoToken;
+  while (read && !xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    switch (token) {
+      // The declaration as the reader took it names what was decoded.
+      case QXmlStreamReader::StartDocument: read = didizev::Lower(Std(xml.documentEncoding())) == declared; break;
+      case QXmlStreamReader::StartElement: read = Opened(xml, open); break;
+      case QXmlStreamReader::EndElement: open.pop_back(); break;
+      case QXmlStreamReader::Characters: read = Characters(xml, open, last == token); break;
+      case QXmlStreamReader::ProcessingInstruction: read = XmlName(xml.processingInstructionTarget()); break;
+      case QXmlStreamReader::DTD:
+      case QXmlStreamReader::EntityReference: read = false; break;
       default: break;
     }
+    last = token;
   }
-  return !xml.hasError();
-}
-
-// The reply parsed as a fragment: the document's children are the reply's
-// top-level elements. A reply that is not well-formed gives no elements.
-pugi::xml_document Parse(std::string_view reply) {
-  pugi::xml_document doc;
-  if (!WellFormed(reply) || !doc.load_buffer(reply.data(), reply.size(), pugi::parse_default | pugi::parse_fragment))
-    doc.reset();
-  return doc;
+  if (!read || xml.hasError() || holder.children.size() != 1) return {};
+  return std::move(holder.children.front().children);
 }
 
 // Whether a value or a text of any element holds `word` (comments and
 // processing instructions are no part of the reply's data).
-bool ElementsHold(pugi::xml_node root, std::string_view word) {
-  struct Finder : pugi::xml_tree_walker {
-    std::string_view word;
-    bool found = false;
-    bool for_each(pugi::xml_node& node) override {
-      const auto holds = [&](const char* text) { return std::string_view(text).find(word) != std::string_view::npos; };
-      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) found = holds(node.value());
-      for (pugi::xml_attribute a = node.first_attribute(); a && !found; a = a.next_attribute())
-        found = holds(a.value());
-      return !found;
-    }
-  } finder;
-  finder.word = word;
-  root.traverse(finder);
-  return finder.found;
+bool ElementsHold(const std::vector<Element>& elements, std::string_view word) {
+  const auto holds = [&](const std::string& text) { return text.find(word) != std::string::npos; };
+  return std::any_of(elements.begin(), elements.end(), [&](const Element& e) {
+    return std::any_of(e.texts.begin(), e.texts.end(), holds) ||
+           std::any_of(e.attributes.begin(), e.attributes.end(), [&](const auto& a) { return holds(a.second); }) ||
+           ElementsHold(e.children, word);
+  });
 }
 
-Row RowOf(const pugi::xml_node& node, const std::vector<std::string>& attributes) {
+// The values of the named attributes of an element, "" for a missing one
+// (the first of a name counts; a well-formed reply names none twice).
+Row RowOf(const Element& element, const std::vector<std::string>& attributes) {
   Row row;
-  for (const auto& name : attributes) row.push_back(node.attribute(name.c_str()).value());
+  for (const auto& name : attributes) {
+    const auto found = std::find_if(element.attributes.begin(), element.attributes.end(),
+                                    [&](const auto& a) { return a.first == name; });
+    row.push_back(found != element.attributes.end() ? found->second : std::string());
+  }
   return row;
 }
 
 template <typename PerElement>
 void ForEachTag(std::string_view reply, std::string_view tag, PerElement&& each) {
-  const pugi::xml_document doc = Parse(reply);
-  for (const pugi::xml_node& node : doc.children()) {
-    if (node.type() == pugi::node_element && tag == node.name()) each(node);
-  }
+  for (const Element& element : Parse(reply))
+    if (element.name == tag) each(element);
 }
 
 }  // namespace
@@ -140,16 +237,14 @@ std::string DdMmYy(const didizev::Date& d) {
 
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes) {
   std::vector<Row> rows;
-  ForEachTag(reply, tag, [&](const pugi::xml_node& node) { rows.push_back(RowOf(node, attributes)); });
+  ForEachTag(reply, tag, [&](const Element& element) { rows.push_back(RowOf(element, attributes)); });
   return rows;
 }
 
 std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes) {
   std::vector<Row> rows;
-  ForEachTag(reply, tag, [&](const pugi::xml_node& node) {
-    for (const pugi::xml_node& child : node.children()) {
-      if (child.type() == pugi::node_element) rows.push_back(RowOf(child, attributes));
-    }
+  ForEachTag(reply, tag, [&](const Element& element) {
+    for (const Element& child : element.children) rows.push_back(RowOf(child, attributes));
   });
   return rows;
 }

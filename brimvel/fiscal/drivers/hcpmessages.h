@@ -66,10 +66,12 @@ std::string DdMmYy(const didizev::Date& d);
 // Every reader below reads only a reply that a conforming XML reader takes
 // whole: an XML declaration at most, then the top-level elements with
 // nothing but white space, comments and processing instructions around them,
-// in UTF-8 or the encoding the declaration names. Any other reply (an element
-// cut short, an attribute named twice, a control byte, a byte that is no
-// UTF-8, a stray "&", "<" in a value, text beside the elements) is one
-// without elements; so is one with a document type.
+// in UTF-8 or an ISO-8859 page the declaration names. Any other reply (an
+// element cut short, an attribute named twice, a control byte, a byte that
+// is no UTF-8, a stray "&", "<" in a value, text beside the elements, a name
+// that is no XML name, another declared encoding) is one without elements;
+// so is one with a document type. What is read is what was judged: the
+// elements come out of that one reading of the decoded reply.
 using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 // One row per top-level element named `tag` (names compared exactly).
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);

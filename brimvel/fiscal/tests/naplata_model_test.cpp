@@ -43,19 +43,37 @@ TEST_F(NaplataModelTest, OpeningShowsTheAmountDueAndTheCallersPaidAmount) {
   EXPECT_EQ(m.InfUpl(), "1,000.00");
 }
 
-// A payment already made opens as it was made: the caller's kinds, and the
-// recapitulation of them rather than the caller's Upl.
+// A payment already made opens as it was made: each of the caller's kinds in
+// its own field, and the recapitulation of them rather than the caller's Upl.
+// The amounts differ per kind, so a kind dropped or shown in another's field
+// shows.
 TEST_F(NaplataModelTest, OpeningOnGivenKindsShowsTheirRecapitulation) {
-  TType inp;
-  for (const auto& [name, value] : {std::pair{"Izn", "160"}, {"Got", "100"}, {"Kre", "100"}, {"Upl", "0"}})
-    inp.Set(name, D(value));
-  m.Load(inp, NaplataStart::GivenKinds);
-  EXPECT_EQ(m.got, D("100"));
-  EXPECT_EQ(m.kre, D("100"));
-  EXPECT_TRUE(m.cek.IsZero() && m.ost.IsZero());
-  EXPECT_EQ(m.InfUpl(), "200.00");
-  EXPECT_EQ(m.InfPov(), "40.00");
-  EXPECT_EQ(m.povBackground, gui::Colour::Cyan);
+  const struct {
+    const char *izn, *got, *cek, *kre, *ost, *upl, *pov;
+    long povBackground;
+  } cases[] = {
+      {"160", "100", "0", "100", "0", "200.00", "40.00", gui::Colour::Cyan},
+      {"1000", "0", "1000", "0", "0", "1,000.00", "0.00", gui::Colour::White},
+      {"500", "0", "0", "0", "500", "500.00", "0.00", gui::Colour::White},
+      {"1500", "100", "200", "400", "800", "1,500.00", "0.00", gui::Colour::White},
+      {"1500", "7", "30", "0", "1000", "1,037.00", "-463.00", gui::Colour::Pink},
+      {"100", "0", "60", "0", "45.50", "105.50", "5.50", gui::Colour::Cyan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.got) + " " + c.cek + " " + c.kre + " " + c.ost);
+    TType inp;
+    const std::pair<const char*, const char*> given[] = {
+        {"Izn", c.izn}, {"Got", c.got}, {"Cek", c.cek}, {"Kre", c.kre}, {"Ost", c.ost}, {"Upl", "0"}};
+    for (const auto& [name, value] : given) inp.Set(name, D(value));
+    m.Load(inp, NaplataStart::GivenKinds);
+    EXPECT_EQ(m.got, D(c.got));
+    EXPECT_EQ(m.cek, D(c.cek));
+    EXPECT_EQ(m.kre, D(c.kre));
+    EXPECT_EQ(m.ost, D(c.ost));
+    EXPECT_EQ(m.InfUpl(), c.upl);
+    EXPECT_EQ(m.InfPov(), c.pov);
+    EXPECT_EQ(m.povBackground, c.povBackground);
+  }
 }
 
 TEST_F(NaplataModelTest, RecapitulationColoursTheDifference) {

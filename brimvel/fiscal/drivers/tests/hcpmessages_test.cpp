@@ -189,6 +189,16 @@ TEST(HcpReplies, AreJudgedByTheirWellFormedElements) {
   EXPECT_TRUE(TagRows(twice, "STANJE_KASE", {"VREME"}).empty());
 }
 
+// Nothing comes out of the reply: no status, no running total, no "no
+// receipt started", no rows.
+void ExpectNothingFrom(const std::string& reply, const char* name) {
+  EXPECT_FALSE(JudgeReply(reply).ok) << name;
+  EXPECT_FALSE(RunningTotal(reply).has_value()) << name;
+  EXPECT_FALSE(NoReceiptStarted(reply)) << name;
+  EXPECT_TRUE(TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"}).empty()) << name;
+  EXPECT_TRUE(ChildRows(reply, "ROOT", {"NUMBER", "DESCRIPTION"}).empty()) << name;
+}
+
 // Only a reply that a conforming XML reader takes whole is read: an XML
 // declaration at most, then the service's top-level elements with nothing
 // but white space, comments and processing instructions around them. Any
@@ -229,13 +239,7 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       // values) would go unread: refused as well.
       {"a document type", "<!DOCTYPE STANJE_RACUNA>" + total},
   };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(JudgeReply(c.reply).ok) << c.name;
-    EXPECT_FALSE(RunningTotal(c.reply).has_value()) << c.name;
-    EXPECT_FALSE(NoReceiptStarted(c.reply)) << c.name;
-    EXPECT_TRUE(TagRows(c.reply, "STANJE_RACUNA", {"MEDJUZBIR"}).empty()) << c.name;
-    EXPECT_TRUE(ChildRows(c.reply, "ROOT", {"NUMBER", "DESCRIPTION"}).empty()) << c.name;
-  }
+  for (const auto& c : cases) ExpectNothingFrom(c.reply, c.name);
 
   // Replies as the service sends them still read.
   const std::optional<Decimal> none;
@@ -264,6 +268,58 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
   const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>" + ok + "<A DESC='Caf\xE9'/>";
   EXPECT_TRUE(JudgeReply(latin1).ok);
   EXPECT_EQ(TagRows(latin1, "A", {"DESC"}), (std::vector<Row>{{"Caf\xC3\xA9"}}));
+}
+
+// A reply is read as the check read it: from the characters its declared
+// encoding gives, with every name an XML name. In UTF-7 the bytes below are
+// one comment ("+ADwAIQAtAC0-" is "<!--", "+AC0ALQA+-" is "-->"); read as
+// they stand they would be a status, a total and "no receipt started". Only
+// UTF-8 and the ISO-8859 pages are read; a name holding a character XML
+// forbids in one, or a control character, refuses the whole reply.
+TEST(HcpReplies, AreReadOnlyAsTheirCheckReadThem) {
+  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
+  const std::string data = ok + total + "<X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
+  const auto named = [&](const std::string& name) {
+    return ok + "<STANJE_RACUNA MEDJUZBIR='12345' " + name + "='1'/><X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
+  };
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"UTF-7: all one comment", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADwAIQAtAC0-" + data + "+AC0ALQA+-"},
+      {"UTF-7, the declaration in apostrophes", "<?xml version='1.0' encoding='utf-7'?>+ADwAIQAtAC0-" + data + "+AC0ALQA+-"},
+      {"another encoding, its bytes as ASCII's", "<?xml version='1.0' encoding='windows-1250'?>" + data},
+      {"a byte-order mark before a declared ISO-8859 page",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?>" + data},
+      {"a multiplication sign in an attribute's name", named("A\xC3\x97")},
+      {"a middle dot starting an attribute's name", named("\xC2\xB7" "A")},
+      {"a combining accent starting an attribute's name", named("\xCC\x80" "A")},
+      {"a control byte in an instruction's target", data + "<?a\x01?>"},
+      {"a C1 control as an instruction's target", data + "<?\xC2\x85?>"},
+      {"a line separator in an instruction's target", data + "<?a\xE2\x80\xA8" "b?>"},
+  };
+  for (const auto& c : cases) ExpectNothingFrom(c.reply, c.name);
+
+  // UTF-8, declared or not, and the ISO-8859 pages read, their letters in
+  // UTF-8.
+  const struct {
+    const char* name;
+    std::string declaration, letters, read;
+  } good[] = {
+      {"no declaration", "", "\xC4\x8C" "aj", "Čaj"},
+      {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>", "\xC4\x8C" "aj", "Čaj"},
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9", "Café"},
+      {"ISO-8859-2", "<?xml version='1.0' encoding='ISO-8859-2' standalone='yes'?>", "\xC8" "aj", "Čaj"},
+      {"iso-8859-5", "<?xml version='1.0' encoding = 'iso-8859-5'?>", "\xC7\xD0\xF8", "Чај"},
+  };
+  for (const auto& c : good) {
+    const std::string reply = c.declaration + data + "<A DESC='" + c.letters + "'/>";
+    EXPECT_TRUE(JudgeReply(reply).ok) << c.name;
+    EXPECT_EQ(RunningTotal(reply), D("123.45")) << c.name;
+    EXPECT_TRUE(NoReceiptStarted(reply)) << c.name;
+    EXPECT_EQ(TagRows(reply, "A", {"DESC"}), (std::vector<Row>{{c.read}})) << c.name;
+  }
 }
 
 TEST(HcpErrors, TheBoxShowsThreeNumbersWithTheirTexts) {
