@@ -17,8 +17,39 @@ OneBox*& Gathering() {
   return current;
 }
 
+// What the TellOnce that lives has told and holds (GUI thread only).
+struct Tellings {
+  bool active = false;
+  std::vector<std::string> told;
+  struct Notice {
+    std::string subject, text, title;
+  };
+  std::vector<Notice> held;
+};
+
+Tellings& Told() {
+  static Tellings t;
+  return t;
+}
+
+bool WasTold(std::string_view subject) {
+  const auto& told = Told().told;
+  return std::find(told.begin(), told.end(), subject) != told.end();
+}
+
+void ShowPlain(const std::string& text, const std::string& title) {
+  if (Gathering()) return Gathering()->Add(text, kBoxWarning);
+  gui::MsgBox(text, title);
+}
+
+// A box shows only after the notices held before it.
+void ShowHeld() {
+  for (const Tellings::Notice& n : std::exchange(Told().held, {})) ShowPlain(n.text, n.title);
+}
+
 // A question is not asked before what led to it has been told.
 void ShowGathered() {
+  ShowHeld();
   if (Gathering()) Gathering()->Show();
 }
 
@@ -27,6 +58,7 @@ void ShowGathered() {
 OneBox::OneBox(gui::Window* parent) : parent_(parent), outer_(Gathering()) { Gathering() = this; }
 
 OneBox::~OneBox() {
+  ShowHeld();  // met while gathering
   Gathering() = outer_;
   Show();
 }
@@ -37,6 +69,7 @@ void OneBox::Add(const std::string& text, int kind) {
 }
 
 void OneBox::Show() {
+  ShowHeld();
   if (texts_.empty()) return;
   std::string text;
   for (const std::string& t : texts_) text += (text.empty() ? "" : "\r\n\r\n") + t;
@@ -49,6 +82,7 @@ void OneBox::Show() {
 }
 
 void MYMSGBOX(gui::Window* parent, int kind, const std::string& text) {
+  ShowHeld();
   if (Gathering()) return Gathering()->Add(text, kind == kBoxWarning || kind == kBoxError ? kind : kBoxInfo);
   if (!gui::CurrentAnswerer()) return vistel::MYMSGBOX(parent, kind, text);
   gui::BoxRequest r;
@@ -86,8 +120,32 @@ int ALERTBOX(gui::Window* parent, const std::string& title, const std::string& t
 }
 
 void PlainBox(const std::string& text, const std::string& title) {
-  if (Gathering()) return Gathering()->Add(text, kBoxWarning);
-  gui::MsgBox(text, title);
+  ShowHeld();
+  ShowPlain(text, title);
+}
+
+TellOnce::TellOnce() : owner_(!Told().active) {
+  if (owner_) Told() = Tellings{true, {}, {}};
+}
+
+TellOnce::~TellOnce() {
+  if (!owner_) return;
+  ShowHeld();
+  Told() = Tellings{};
+}
+
+void TellOnce::Telling(std::string_view subject) {
+  if (!Told().active) return;
+  auto& held = Told().held;
+  held.erase(std::remove_if(held.begin(), held.end(), [&](const auto& n) { return n.subject == subject; }), held.end());
+  if (!WasTold(subject)) Told().told.emplace_back(subject);
+}
+
+void PlainBoxAbout(std::string_view subject, const std::string& text, const std::string& title) {
+  if (!Told().active) return PlainBox(text, title);
+  if (WasTold(subject)) return;
+  Told().told.emplace_back(subject);
+  Told().held.push_back({std::string(subject), text, title});
 }
 
 }  // namespace brimvel

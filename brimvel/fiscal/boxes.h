@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gui {
@@ -61,5 +62,29 @@ class OneBox {
   std::vector<std::string> texts_;
   int kind_ = kBoxInfo;
 };
+
+// While one lives (one payment or one settling with the device), a notice
+// about something the device keeps reporting on every reply (a roll out of
+// paper) is told once: the first is held and shown just before the next box
+// of the fiscal code, or when the scope ends, and later ones about the same
+// subject are dropped. A question that tells the subject itself (the wait for
+// paper) says so with Telling first: a notice held about it is dropped, and
+// later ones too. An inner scope joins the outer one.
+class TellOnce {
+ public:
+  TellOnce();
+  ~TellOnce();
+  TellOnce(const TellOnce&) = delete;
+  TellOnce& operator=(const TellOnce&) = delete;
+
+  // The caller tells `subject` itself, now.
+  static void Telling(std::string_view subject);
+
+ private:
+  bool owner_;
+};
+
+// A plain box about `subject`: told once while a TellOnce lives, else at once.
+void PlainBoxAbout(std::string_view subject, const std::string& text, const std::string& title = {});
 
 }  // namespace brimvel

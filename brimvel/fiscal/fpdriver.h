@@ -53,11 +53,14 @@ struct FpClock {
 
 // What RacunInfo tells: a fiscal receipt left open on the device, and its
 // amount still due; paid is what the device has taken on it so far (0 where
-// the device does not say).
+// the device does not say). paperOut: the reply also said the device has no
+// paper, so it takes no line and no payment until paper is in (the driver has
+// told it).
 struct FpOpenReceipt {
   bool open = false;
   didizev::Decimal amount;
   didizev::Decimal paid;
+  bool paperOut = false;
 };
 
 class TFpDriver {

@@ -168,6 +168,9 @@ bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dok
 // the device will not take that way (or what is left once it has taken part
 // of the payment) is paid in cash, and stored as the device took it.
 Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenReceipt open, Settling& s) {
+  // Without paper the device takes nothing: the question would offer what
+  // cannot be done, and the paper out has been told.
+  if (open.paperOut) return Verdict::Open;
   if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
   if (open.paid.IsZero()) {
     if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent, s);
@@ -226,7 +229,9 @@ bool CloseForeignReceipt(TFpDriver& fp, gui::Window* parent) {
   }
   if (!state->open) return true;
   if (fp.VoidReceipt()) return true;
-  if (MYMSGALERT(parent, OpenReceiptQuestion(state->amount), {"Ne", "Da"}) == 2 && fp.RacunPlati(state->amount))
+  // Without paper it cannot be paid: not offered.
+  if (!state->paperOut && MYMSGALERT(parent, OpenReceiptQuestion(state->amount), {"Ne", "Da"}) == 2 &&
+      fp.RacunPlati(state->amount))
     return true;
   MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
   return false;
@@ -323,6 +328,7 @@ std::string ForeignLinesText(const std::string& dokId) {
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   const TFpDriver::OneWait lostOnce(fp);
+  const TellOnce paperOnce;
   return SettleAllBut(fp, parent, "");
 }
 
@@ -344,6 +350,9 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   // A device lost on the way is asked nothing more: the receipt is judged on
   // what went out (pending once anything did) and the next check asks again.
   const TFpDriver::OneWait lostOnce(fp);
+  // Paper out is one event of the payment, told once however many replies
+  // report it.
+  const TellOnce paperOnce;
   TType copy = Record(payData);
   FiscalResult result = FiscalResult::NotIssued;
   // Nothing goes out while an earlier receipt is in doubt.

@@ -21,7 +21,10 @@
 // device last said of it (kasa_dok.fp_stanje) for whoever settles it. A
 // device that went silent is asked nothing more in that payment or settling
 // (TFpDriver::OneWait): the silence costs one wait, and the next check asks
-// the device again.
+// the device again. Paper out, which the device reports on every reply, is
+// told once in a payment or settling (TellOnce), and a receipt the device
+// holds open without paper is neither offered for finishing nor paid: it
+// stays as it is until the paper is in.
 //
 // A driver that cannot tell its state (AnswersReceiptState false) is judged
 // by Racun's result alone, as before.

@@ -257,17 +257,20 @@ bool TFp600::PluDelAll() {
 // ---- receipt ----
 
 bool TFp600::WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
-                       const std::string& notice) {
+                       const std::string& notice, const std::string& subject) {
   for (;;) {
     const auto holds = condition();
     if (!holds) return false;
     if (!*holds) return true;
+    if (!subject.empty()) TellOnce::Telling(subject);
     if (!WaitOrLeave(oParent, notice)) return false;
   }
 }
 
+// The wait's notice tells the paper out with the way on: the device's own
+// notice of it is not told besides.
 bool TFp600::WaitForPaper(gui::Window* oParent) {
-  return WaitWhile(oParent, [this] { return ProvPapir(); }, kNoPaper);
+  return WaitWhile(oParent, [this] { return ProvPapir(); }, kNoPaper, RollSubject(kPaperRoll));
 }
 
 bool TFp600::TrsHdr(gui::Window* oParent) {
@@ -291,7 +294,7 @@ std::optional<FpOpenReceipt> TFp600::TrsState() {
   if (!Message("76", "T") && !PaperOut()) return std::nullopt;
   const auto v = Extract({"L", "N", "N", "N"});
   const Decimal total = Hundredths(NumberAt(v, 2)), paid = Hundredths(NumberAt(v, 3));
-  return FpOpenReceipt{FlagAt(v, 0), total - paid, paid};
+  return FpOpenReceipt{FlagAt(v, 0), total - paid, paid, PaperOut()};
 }
 
 FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }

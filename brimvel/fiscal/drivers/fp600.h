@@ -183,8 +183,6 @@ class TFp600 : public TFpFramed {
 
   // The last exchange got no reply: the device is gone.
   bool Lost() const { return nError == framed::kNoReply; }
-  // The last reply said the paper (or the control tape) is out.
-  bool PaperOut() const { return nError == framed::kDeviceError && (nErrSub == 30 || nErrSub == 32); }
 
  private:
   // The device's articles through "F" and "N"; false when an exchange failed
@@ -196,9 +194,10 @@ class TFp600 : public TFpFramed {
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);
   // Shows the notice while the condition holds; true once it no longer does,
-  // false when the cashier leaves or the condition cannot be told.
+  // false when the cashier leaves or the condition cannot be told. A notice
+  // about a subject (TellOnce) tells it in place of the device's own.
   bool WaitWhile(gui::Window* oParent, const std::function<std::optional<bool>()>& condition,
-                 const std::string& notice);
+                 const std::string& notice, const std::string& subject = {});
   bool WaitForPaper(gui::Window* oParent);
   // Every line has its device article; else the article is named.
   bool EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines);

@@ -241,7 +241,9 @@ void TFpFramed::ErrDisplay(const std::string& cCmd) {
   std::string text = framed::TextOf(*model_.errorTexts, nError);
   if (nError == framed::kDeviceError) text += "\r\n(" + std::to_string(nErrSub) + ") " + ErrMsg();
   if (model_.codeInText) text = "(" + std::to_string(nError) + ") " + text;
-  PlainBox(text, model_.titleNamesCommand ? model_.titlePrefix + cCmd + "]" : model_.titlePrefix);
+  const std::string title = model_.titleNamesCommand ? model_.titlePrefix + cCmd + "]" : model_.titlePrefix;
+  if (PaperOut()) return PlainBoxAbout(RollSubject(nErrSub), text, title);
+  PlainBox(text, title);
 }
 
 std::vector<Value> TFpFramed::Extract(const std::vector<std::string>& types, std::string_view sep) {

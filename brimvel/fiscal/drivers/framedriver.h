@@ -114,6 +114,17 @@ class TFpFramed : public TFpDriver {
   // (devicesilence.h).
   bool DeviceSilent() const;
 
+  // The last reply said a roll is out: the receipt's paper or the control tape.
+  bool PaperOut() const {
+    return nError == framed::kDeviceError && (nErrSub == kPaperRoll || nErrSub == kControlTape);
+  }
+  static constexpr int kPaperRoll = 30;
+  static constexpr int kControlTape = 32;
+  // What the notice of a roll out is about. The device reports it on every
+  // reply until the roll is in, so it is told once in a payment or settling
+  // (TellOnce, boxes.h).
+  static std::string RollSubject(int sub) { return "roll " + std::to_string(sub); }
+
   // Set while the exchanges are display lines (DisplayLineScope): not sent
   // to a silent device (31 at once), waited for kDisplayLineWait at most,
   // never sent again and never shown in a box.

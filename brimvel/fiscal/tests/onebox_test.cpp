@@ -1,5 +1,6 @@
 // The gathering of the fiscal code's notices into one box: their order, the
-// box's kind, and a question that comes between them.
+// box's kind, and a question that comes between them; and a notice about what
+// the device keeps reporting, told once.
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 
@@ -48,6 +49,49 @@ TEST_F(OneBoxTest, AQuestionComesAfterWhatLedToIt) {
   EXPECT_EQ(boxes.boxes[0].text, "(51) Fiskalni printer:\r\n(30) Nema papira");
   EXPECT_EQ(boxes.boxes[1].text, "Nema papira !");
   EXPECT_EQ(boxes.boxes[2].text, "Fiskalni račun nije izdat !");
+}
+
+// What the device reports on every reply is told once in a payment: held
+// until the next box, dropped once told, told by a question about it instead.
+TEST_F(OneBoxTest, ANoticeAboutASubjectIsToldOnce) {
+  const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
+  const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
+  {
+    TellOnce once;
+    PlainBoxAbout("roll 30", paper, "Greska [Fp600:52]");
+    PlainBoxAbout("roll 30", paper, "Greska [Fp600:76]");
+    EXPECT_TRUE(boxes.boxes.empty());
+    MYMSGBOX(nullptr, kBoxError, "Fiskalni račun nije izdat !");
+    PlainBoxAbout("roll 30", paper, "Greska [Fp600:74]");
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{paper, "Fiskalni račun nije izdat !"}));
+  EXPECT_EQ(boxes.boxes[0].title, "Greska [Fp600:52]");
+
+  // A question about the subject tells it in place of the notice held; a
+  // notice of another subject goes before the question.
+  boxes.boxes.clear();
+  {
+    TellOnce once;
+    PlainBoxAbout("roll 30", paper, "Greska !");
+    PlainBoxAbout("roll 32", tape, "Greska !");
+    TellOnce::Telling("roll 30");
+    ALERTBOX(nullptr, "Paznja !", "Nema papira !", {"Ok", "Odustani"});
+    PlainBoxAbout("roll 30", paper, "Greska !");
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{tape, "Nema papira !"}));
+
+  // In the hall's one box, in the order met; without a scope, told at once.
+  boxes.boxes.clear();
+  {
+    OneBox box(nullptr);
+    {
+      TellOnce once;
+      PlainBoxAbout("roll 30", paper, "Greska !");
+    }
+    box.Add("Porudžbine su sačuvane.");
+  }
+  PlainBoxAbout("roll 30", paper, "Greska !");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{paper + "\r\n\r\nPorudžbine su sačuvane.", paper}));
 }
 
 }  // namespace

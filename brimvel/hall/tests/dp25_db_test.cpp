@@ -10,7 +10,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kPaperOut = "Fiskalni printer:\r\n(30) Nema papira";
 const std::string kLoadPaper = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
 
 class Dp25SaleTest : public FramedSaleTest<TFpDp25> {
@@ -92,10 +91,11 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
     device.paperAfterLines = 0;
     return reply;
   };
-  answers.answers = {1, 1, 1};  // every box takes an answer; the third is the wait's "Ok"
+  answers.answers = {1};  // the wait's "Ok"
   EXPECT_TRUE(IssueFiscal(fp, nullptr, kDokId, Payment("300")));
   EXPECT_EQ(Sent("52"), (Lines{"S+12*2.500", "S-12*1.000", "S+11"}));
-  EXPECT_EQ(Texts(), (Lines{kPaperOut, kPaperOut, kLoadPaper}));
+  // The wait tells the paper out; the replies that reported it do not.
+  EXPECT_EQ(Texts(), (Lines{kLoadPaper}));
   EXPECT_EQ(device.receipts, 1);
   EXPECT_TRUE(Issued());
 }
@@ -111,9 +111,10 @@ TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
        "false/3"},
       {"garbage for the payment", DamagedPayment(true), false, {"Poruka oštećena, čeksum nije ispravan.", pending},
        "false/3"},
-      // The cashier leaves the wait for paper; the state query reports the paper again.
+      // The cashier leaves the wait for paper, which told it; the replies
+      // that reported it before and after tell it no more.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {kPaperOut, kPaperOut, kLoadPaper, kPaperOut, pending}, "false/2"},
+       {kLoadPaper, pending}, "false/2"},
       // Lost once: the state query after it is not sent to the silent device.
       {"device lost after the first line", LostAfterFirstLine, false, {silent, pending}, "false/2"},
       // A refused takings read is no evidence and no business of the cashier's.

@@ -159,13 +159,11 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
   const std::string tape = "(51) Fiskalni printer:\r\n(32) Nema papira na kontrolnoj traci";
   // With the control tape out every reply reports it (the two articles, the
-  // two header lines, the display and paper checks; the day's takings read
-  // before the receipt tells nothing of it, being no business of the
-  // cashier's) and the cashier leaves the wait for paper; the state query,
-  // though its reply reports the tape too, shows that no receipt was opened.
-  std::vector<std::string> tapeOut(6, tape);
-  tapeOut.insert(tapeOut.end(),
-                 {"Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", tape, kNotIssuedText});
+  // two header lines, the display and paper checks, the state query); it is
+  // told once, before the wait for paper, which the cashier leaves; the state
+  // query shows that no receipt was opened.
+  const std::vector<std::string> tapeOut = {
+      tape, "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", kNotIssuedText};
   const std::vector<Fault> faults = {
       {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka FP-u nije ispravna", pending}, "false/2"},
       {"garbage for the payment", DamagedPayment(true), false,
@@ -178,9 +176,9 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
          };
        },
        false, {silent, pending}, "false/2"},
-      // The state query after the paper ran out reports it again.
+      // The state query after the paper ran out reports it again, untold.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {paper, paper, pending}, "false/2"},
+       {paper, pending}, "false/2"},
       {"control tape out before the receipt", [](Fp600Device& d) { d.controlTapeOut = true; }, false, tapeOut,
        "false/0"},
       // Lost once: the state query after it is not sent to the silent device.

@@ -50,7 +50,7 @@ TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
       {"garbage for the payment", DamagedPayment(true), false, {"(43) Poruka oštećena, Čeksum nije ispravan", pending},
        "false/3"},
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,
-       {paper, paper, pending}, "false/2"},
+       {paper, pending}, "false/2"},
       {"device lost after the first line", LostAfterFirstLine, false, lost, "false/2"},
       // A refused takings read is no evidence and no business of the cashier's.
       {"takings read refused", TakingsRefused, true, {}},

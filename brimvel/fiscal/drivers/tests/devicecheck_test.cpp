@@ -22,11 +22,18 @@ using Lines = std::vector<std::string>;
 constexpr int kPort = 19;
 const std::string kPaperWayOn = "Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !";
 
+// What keeps the date away.
+enum class Fault {
+  PaperOut,
+  Silent,        // the device answers nothing
+  ClockRefused,  // the clock command is answered with the device's own error bit
+};
+
 struct CheckCase {
   const char* name;
   std::function<DriverRef(didizev::Clock&)> make;
   bool dp25;
-  bool lost;  // the device answers nothing (else: its paper is out)
+  Fault fault;
   bool passes;
   Lines texts;
 };
@@ -57,8 +64,13 @@ TEST_P(DeviceCheck, ADeviceThatGaveNoDateIsToldAsItsCause) {
   const CheckCase& c = GetParam();
   device.dp25 = c.dp25;
   device.clock = "12-12-26 10:15:00";
-  device.paperOut = !c.lost;
-  device.lost = c.lost;
+  device.paperOut = c.fault == Fault::PaperOut;
+  device.lost = c.fault == Fault::Silent;
+  if (c.fault == Fault::ClockRefused)
+    device.intercept = [this](const Request& r) -> std::optional<serial::testing::Reply> {
+      if (r.cmd != 62) return std::nullopt;
+      return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, "", device.Status(0, 1))}};
+    };
   fake.SetModel(device.AsModel());
   const PcNow pc{*didizev::Date::FromYmd(2026, 12, 12), "10:15:30"};
   EXPECT_EQ(KASAINIT(nullptr, [&] { return pc; }), c.passes);
@@ -74,15 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
     Framed, DeviceCheck,
     ::testing::Values(
         // Paper out is told once, by the check, with the way on.
-        CheckCase{"Fp600PaperOut", Make<TFp600>(), false, false, false, {kPaperWayOn}},
-        CheckCase{"GpGalebPaperOut", Make<TGpGaleb>(), false, false, false, {kPaperWayOn}},
-        CheckCase{"FpGalebPaperOut", Make<TFpGaleb>(), false, false, false, {kPaperWayOn}},
+        CheckCase{"Fp600PaperOut", Make<TFp600>(), false, Fault::PaperOut, false, {kPaperWayOn}},
+        CheckCase{"GpGalebPaperOut", Make<TGpGaleb>(), false, Fault::PaperOut, false, {kPaperWayOn}},
+        CheckCase{"FpGalebPaperOut", Make<TFpGaleb>(), false, Fault::PaperOut, false, {kPaperWayOn}},
         // The DP25's clock is the PC's: the check meets the paper at the
         // open-receipt question, whose reply still tells the receipt, and the
         // receipt itself waits for paper.
-        CheckCase{"Dp25PaperOut", Make<TFpDp25>(), true, false, true, {"Fiskalni printer:\r\n(30) Nema papira"}},
-        CheckCase{"Fp600Silent", Make<TFp600>(), false, true, false,
-                  {"(31) Uredjaj se ne odaziva", "Komunikacija sa uređajem nije moguća."}}),
+        CheckCase{"Dp25PaperOut", Make<TFpDp25>(), true, Fault::PaperOut, true,
+                  {"Fiskalni printer:\r\n(30) Nema papira"}},
+        CheckCase{"Fp600Silent", Make<TFp600>(), false, Fault::Silent, false,
+                  {"(31) Uredjaj se ne odaziva", "Komunikacija sa uređajem nije moguća."}},
+        // Any other device error on the clock is the driver's to tell, as it
+        // tells it, before the check stops.
+        CheckCase{"Fp600ClockRefused", Make<TFp600>(), false, Fault::ClockRefused, false,
+                  {"(51) Fiskalni printer:\r\n(11) Neispravna komanda", "Komunikacija sa uređajem nije moguća."}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
