@@ -6,6 +6,7 @@
 #include "platform/gui/painter.h"
 #include "platform/gui/private/paintwidget.h"
 #include "platform/gui/private/titlestrip.h"
+#include "platform/gui/secondtouch.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -280,6 +281,13 @@ ModalValue Dialog::AppEventLoop(bool whileHidden) {
 void HintTapAgain(Window* control, bool show) {
   for (Window* w = control; w; w = w->Parent())
     if (auto* dialog = dynamic_cast<Dialog*>(w)) return dialog->ShowHint(show ? kTapAgainHint : "");
+}
+
+void TouchToChoose(Window* control, SecondTouch& touches, int row, std::uint64_t ms, std::function<void()> choose) {
+  if (!choose) return;
+  const bool chooses = touches.Touch(row, ms);
+  if (row >= 0) HintTapAgain(control, !chooses);
+  if (chooses) choose();  // last: the handler may close the dialog or end the control
 }
 
 }  // namespace gui

@@ -27,6 +27,8 @@
 #include "platform/gui/striplayout.h"
 #include "platform/gui/window.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -34,6 +36,8 @@
 class QEventLoop;
 
 namespace gui {
+
+class SecondTouch;
 
 // A modal result: a number (0 while none is set) or any text.
 using ModalValue = std::variant<long, std::string>;
@@ -141,10 +145,15 @@ class Dialog : public Window {
   QPointer<QWidget> strip_;  // a TitleStrip
 };
 
-// The hint a list that chooses on a double tap shows at its first tap.
+// The hint a list that chooses by a second touch shows at the touch that marks.
 inline constexpr const char* kTapAgainHint = "Dodirnite još jednom za izbor";
 // Shows that hint in the strip of the dialog that holds the control, if any,
 // or takes it away again (once the row is chosen).
 void HintTapAgain(Window* control, bool show = true);
+// A touch at `ms` on `row` (-1: off the rows) of a control whose rows are
+// chosen by a second touch (SecondTouch), with `choose` its handler (none: it
+// chooses nothing and says nothing): a touch that marks shows the hint, the
+// one that chooses takes it away and runs `choose`.
+void TouchToChoose(Window* control, SecondTouch& touches, int row, std::uint64_t ms, std::function<void()> choose);
 
 }  // namespace gui

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -26,6 +27,23 @@ class TouchRows : public QStyledItemDelegate {
   }
 };
 
+// Every press of the left button reaches `pressed` with its row and time,
+// after the list marked the row. The second press of a quick double touch
+// comes as a double click: here a press as any other, so the item view's own
+// double click never chooses and a double touch chooses once.
+class TouchList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  std::function<void(int row, std::uint64_t ms)> pressed;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QListWidget::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && pressed) pressed(indexAt(e->position().toPoint()).row(), e->timestamp());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+};
+
 }  // namespace
 
 // ---- ListBox ----
@@ -34,7 +52,7 @@ ListBox::ListBox(Window* parent, Window* owner, Point pos, Size size, PresParams
     : Window(parent, owner, pos, size, std::move(pp), visible) {}
 
 QWidget* ListBox::MakeWidget(QWidget* parentClient) {
-  auto* l = new QListWidget(parentClient);
+  auto* l = new TouchList(parentClient);
   l->setItemDelegate(new TouchRows(l));
   // A list longer than its box scrolls: its bar as wide as a finger too.
   l->setStyleSheet(QString("QScrollBar:vertical { width: %1px; }").arg(kTouchRowHeight));
@@ -44,14 +62,9 @@ QWidget* ListBox::MakeWidget(QWidget* parentClient) {
     if (ItemMarked) ItemMarked();
   });
   // An item is chosen by a second touch: the first tells so.
-  QObject::connect(l, &QListWidget::itemPressed, l, [this, l] {
-    if (Window::Of(l) == this && ItemSelected) HintTapAgain(this);
-  });
-  QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, l] {
-    if (Window::Of(l) != this || !ItemSelected) return;
-    HintTapAgain(this, false);
-    ItemSelected();
-  });
+  l->pressed = [this, l](int row, std::uint64_t ms) {
+    if (Window::Of(l) == this) TouchToChoose(this, touches_, row, ms, ItemSelected);
+  };
   return l;
 }
 
@@ -65,6 +78,7 @@ void ListBox::AfterCreate() {
 bool ListBox::HandleKey(long key) {
   const bool taken = Window::HandleKey(key);
   if (key == Key::Enter && ItemSelected) {
+    touches_.Forget();
     ItemSelected();
     return true;
   }

@@ -2,13 +2,14 @@
 // list). Items are texts; item numbers count from 1.
 //
 // ItemMarked runs when the user moves the selection, ItemSelected when an
-// item is chosen (double click, or Enter on the list; a pick in the combo's
-// drop-down list). A list box that chooses on a double tap says so in its
-// dialog's strip at the first touch of an item.
+// item is chosen (a second touch on the item, as SecondTouch rules, or Enter
+// on the list; a pick in the combo's drop-down list). A list box that chooses
+// says so in its dialog's strip at the touch that marks an item.
 // The rows of the list box and of the drop-down list are at least
 // kTouchRowHeight high, for a finger.
 #pragma once
 
+#include "platform/gui/secondtouch.h"
 #include "platform/gui/window.h"
 
 #include <functional>
@@ -43,6 +44,7 @@ class ListBox : public Window {
  private:
   std::vector<std::string> items_;
   int selected_ = 0;
+  SecondTouch touches_;
 };
 
 class ComboBox : public Window {

@@ -16,6 +16,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/font.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/secondtouch.h"
 #include "vistel/grids/columndef.h"
 #include "vistel/grids/gridtext.h"
 
@@ -238,12 +239,12 @@ class BrowseView : public QTableView {
   // A press and its release on one cell: a click, also when the press was
   // the second of a double click (each touch counts).
   std::function<void(const QModelIndex& cell)> touched;
-  // The second press of a double click on the row of the first. Counted by
-  // row, not by the view's own pressed index, which a refresh of the rows
-  // between the two presses (the cursor moved by the first) drops.
-  std::function<void()> doubled;
-  // A left press on a row, not the second of a double click.
-  std::function<void()> rowPressed;
+  // Every left press, with its row (-1: off the rows) and time, once the
+  // cursor is there. The second press of a double click is one too: rows
+  // are told apart by number, not by the view's own pressed index, which a
+  // refresh of the rows between the two presses (the cursor moved by the
+  // first) drops.
+  std::function<void(int row, std::uint64_t ms)> rowPressed;
 
   // Adds the model's new last row. Qt answers any change of the row count
   // with a layout that repaints the whole viewport; here that layout runs at
@@ -274,14 +275,9 @@ class BrowseView : public QTableView {
   void mousePressEvent(QMouseEvent* e) override {
     Pressed(e);
     QTableView::mousePressEvent(e);
-    if (lastRow_ >= 0 && rowPressed) rowPressed();
+    if (e->button() == Qt::LeftButton && rowPressed) rowPressed(pressed_.y(), e->timestamp());
   }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    const int before = lastRow_;
-    Pressed(e);
-    QTableView::mousePressEvent(e);
-    if (e->button() == Qt::LeftButton && lastRow_ >= 0 && lastRow_ == before && doubled) doubled();
-  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint pressed = pressed_;
     pressed_ = QPoint(-1, -1);
@@ -317,13 +313,11 @@ class BrowseView : public QTableView {
   void Pressed(QMouseEvent* e) {
     const QModelIndex at = e->button() == Qt::LeftButton ? indexAt(e->position().toPoint()) : QModelIndex();
     pressed_ = at.isValid() ? QPoint(at.column(), at.row()) : QPoint(-1, -1);
-    lastRow_ = pressed_.y();
   }
   Browse* browse_;
   QHeaderView* footer_;
   int footerHeight_ = 0;
   QPoint pressed_{-1, -1};  // column, row of the press not yet released
-  int lastRow_ = -1;        // row of the last press
   bool quietLayout_ = false;
 };
 
@@ -340,7 +334,6 @@ void Browse::Destroy() {
     QObject::disconnect(view, nullptr, nullptr, nullptr);
     QObject::disconnect(view->selectionModel(), nullptr, nullptr, nullptr);
     view->touched = nullptr;
-    view->doubled = nullptr;
     view->rowPressed = nullptr;
     static_cast<BrowseHeader*>(view->horizontalHeader())->Detach();
     static_cast<BrowseModel*>(view->Footer()->model())->Detach();
@@ -372,14 +365,7 @@ QWidget* Browse::MakeWidget(QWidget* parentClient) {
                      if (now.isValid()) UserMoved(now.row());
                    });
   // A row is chosen by a second touch: the first tells so.
-  view->rowPressed = [this] {
-    if (ItemSelected) gui::HintTapAgain(this);
-  };
-  view->doubled = [this] {
-    if (!ItemSelected) return;
-    gui::HintTapAgain(this, false);
-    ItemSelected();
-  };
+  view->rowPressed = [this](int row, std::uint64_t ms) { gui::TouchToChoose(this, touches_, row, ms, ItemSelected); };
   view->touched = [this](const QModelIndex& at) {
     if (ItemClicked) ItemClicked(at.column() + 1);
   };
@@ -595,7 +581,10 @@ void Browse::UserMoved(long row) {
 }
 
 bool Browse::HandleKey(long key) {
-  if (key == gui::Key::Enter && ItemSelected) ItemSelected();
+  if (key == gui::Key::Enter && ItemSelected) {
+    touches_.Forget();
+    ItemSelected();
+  }
   return gui::Window::HandleKey(key);
 }
 

@@ -26,6 +26,7 @@
 #include "didizev/value.h"
 #include <QWidget>  // window.h's inline members need the whole class
 
+#include "platform/gui/secondtouch.h"
 #include "platform/gui/window.h"
 
 class QHeaderView;
@@ -127,7 +128,7 @@ class Browse : public gui::Window {
 
   // ---- callbacks ----
   std::function<void()> ItemMarked;    // the user moved the row cursor
-  std::function<void()> ItemSelected;  // double click or Enter on a row
+  std::function<void()> ItemSelected;  // a second touch on a row (gui::SecondTouch) or Enter
   // A click (a touch) on a row's cell, column from 1, once the cursor is there.
   std::function<void(int column)> ItemClicked;
   std::function<void(gui::Point pos)> ItemRbDown;
@@ -184,6 +185,7 @@ class Browse : public gui::Window {
   bool syncing_ = false;
   int columnBatches_ = 0;
   bool columnsPending_ = false;  // columns changed in a batch, view not reset yet
+  gui::SecondTouch touches_;
   void ColumnsChanged();
 };
 

@@ -10,6 +10,7 @@
 #include "platform/gui/static.h"
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
+#include "platform/gui/tests/touchpairs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -136,6 +137,21 @@ TEST_F(TouchTest, ListBoxRowsAreTallEnoughAndTapsMarkAndChoose) {
   QApplication::processEvents();
   ASSERT_TRUE(view->verticalScrollBar()->isVisible());
   EXPECT_GE(view->verticalScrollBar()->width(), kTouchRowHeight);
+}
+
+// A row is chosen by a second touch on it, however slow a finger is, and a
+// quick double touch chooses it once.
+TEST_F(TouchTest, ListBoxChoosesARowByASecondTouchOnIt) {
+  ListBox list(&screen, nullptr, {4, 4}, {226, 200});
+  std::vector<int> chosen;
+  list.ItemSelected = [&] { chosen.push_back(list.GetData().at(0) - 1); };
+  ASSERT_TRUE(list.Create());
+  for (const char* row : {"00 Admin.Lozinka", "10 Postavka", "12 Baza podataka"}) list.AddItem(row);
+  auto* view = qobject_cast<QListWidget*>(list.Widget());
+  ASSERT_NE(view, nullptr);
+  test::RunSecondTouchCases(
+      {view->viewport(), view, [view](int row) { return view->visualItemRect(view->item(row)).center(); }, &screen,
+       &chosen});
 }
 
 // The drop-down list of a combo box: finger-sized rows, one tap picks.

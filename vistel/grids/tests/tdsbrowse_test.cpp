@@ -16,6 +16,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/static.h"
+#include "platform/gui/tests/touchpairs.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tpgtable.h"
 #include "vistel/grids/columndef.h"
@@ -233,6 +234,19 @@ TEST_F(DsBrowseTest, TheRowTheUserChoosesIsTheDataSetsRow) {
   // Painting other rows does not move the data set.
   (void)Cell(*grid, 0, 1);
   EXPECT_EQ(ds->RecNo(), 3);
+}
+
+// A row is chosen by a second touch on it, however slow a finger is, and a
+// quick double touch chooses it once.
+TEST_F(DsBrowseTest, ARowIsChosenByASecondTouchOnIt) {
+  auto grid = Grid(Orders({{1, "Kafa", "120", true}, {2, "Čaj", "95.5", false}, {3, "Sok", "1", true}}));
+  std::vector<int> chosen;
+  grid->ItemSelected = [&] { chosen.push_back(static_cast<int>(grid->RowPos())); };
+  ASSERT_TRUE(grid->Create());
+  QTableView* view = View(*grid);
+  gui::test::RunSecondTouchCases(
+      {view->viewport(), view, [view](int row) { return view->visualRect(view->model()->index(row, 1)).center(); },
+       &dlg, &chosen});
 }
 
 TEST_F(DsBrowseTest, HeadingClicksSortAndMark) {
