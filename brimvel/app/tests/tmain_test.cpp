@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,18 +109,33 @@ namespace {
 
 // A file left in the update folder of the running program, which the update
 // check empties first, with or without a server to ask.
+//
+// The folder is the test binary's own, and CTest runs each test in a process
+// of its own side by side: the lock keeps one test's check from clearing
+// another's file.
 class LeftUpdate {
  public:
-  LeftUpdate() : made_(std::filesystem::create_directories(Dir())) { std::ofstream(Dir() / "old.so") << "x"; }
+  LeftUpdate() : lock_(Lock()), made_(std::filesystem::create_directories(Dir())) {
+    std::ofstream(Dir() / "old.so") << "x";
+  }
   ~LeftUpdate() {
     std::filesystem::remove(Dir() / "old.so");
     if (made_) std::filesystem::remove_all(Dir());
+    if (lock_ >= 0) ::close(lock_);
   }
+  LeftUpdate(const LeftUpdate&) = delete;
+  LeftUpdate& operator=(const LeftUpdate&) = delete;
   // True once an update check has run.
   bool Cleared() const { return !std::filesystem::exists(Dir() / "old.so"); }
 
  private:
   static std::filesystem::path Dir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Update"; }
+  static int Lock() {
+    const int fd = ::open((Dir().parent_path() / ".update-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    return fd;
+  }
+  int lock_;
   bool made_;
 };
 
