@@ -350,16 +350,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_EQ(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))),
                 HandSettled::Done);
     }
-    // The limit the README states: A is stored fiscal, never printed, and
-    // left out of what follows.
-    std::string besides;
-    if (rig.device.TakenForPrinted(f)) {
-      EXPECT_TRUE(DeviceFiscal().empty());
-      EXPECT_EQ(Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T5F' and dokid='") + kA + "';")
-                    .Text(),
-                "true/0");
-      besides = kA;
-    }
+    // The limit the README states: A, never printed, ends stored fiscal; it
+    // is left out of what is compared.
+    const std::string besides = rig.device.TakenForPrinted(f) ? kA : "";
     // Nothing is fiscal that the device did not print; what it printed while
     // its reply was lost may wait, pending, for the next sale's settling.
     const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true, besides);
@@ -379,6 +372,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB))) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false, besides)) << "after the next sale";
+    if (!besides.empty()) {
+      EXPECT_EQ(DeviceFiscal().size(), 1u) << "A printed";
+      EXPECT_EQ(Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T5F' and dokid='") + kA + "';")
+                    .Text(),
+                "true/0");
+    }
     EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");
