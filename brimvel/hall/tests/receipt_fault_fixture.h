@@ -72,9 +72,9 @@ enum class RoadFault {
   CardPartRefused,
   // The device's day already counts receipt A's amount; the read of its last
   // daily report's number is refused before A (at the check after A), the
-  // power fails at A's first payment, a daily report is made on the device's
-  // own keys and its own sales then bring the takings to twice A's amount:
-  // grown by exactly A since before it.
+  // power fails at A's first payment and the device comes back without A, a
+  // daily report is made on the device's own keys and its own sales then
+  // bring the takings to twice A's amount: grown by exactly A since before.
   NumberRefusedThenReport,
   NumberRefusedAtCheckThenReport,
 };

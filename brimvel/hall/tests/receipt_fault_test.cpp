@@ -56,8 +56,9 @@ class FaultyFp600 : public FaultyDevice {
       return Reply{};
     };
     // The device's day counts A's amount; the n-th read of the report's
-    // number ("64") is refused; the power fails at the first payment, a
-    // daily report follows and the device's own sales take twice A.
+    // number ("64") is refused; the power fails at the first payment (the
+    // device, back without the receipt, refuses it), a daily report follows
+    // and the device's own sales take twice A.
     auto numberRefusedThenReport = [this, &d, refuse, powerCut](int n) {
       model.cash = model.dayTotal = kReceiptACents;
       model.intercept = [&d, refuse, powerCut, n, seen = 0, cut = false](const Request& r) mutable
@@ -65,10 +66,10 @@ class FaultyFp600 : public FaultyDevice {
         if (r.cmd == 64 && ++seen == n) return refuse(r);
         if (r.cmd != 53 || cut) return std::nullopt;
         cut = true;
-        Reply none = powerCut();
+        powerCut();
         d.DailyReport();
         d.cash = d.dayTotal = 2 * kReceiptACents;
-        return none;
+        return refuse(r);
       };
     };
     auto afterLines = [this](int cmd, std::function<Reply(const Request&)> fault) {
