@@ -5,13 +5,16 @@
 // agreeing to finish whatever the device was left holding. After the sale and
 // after the next one, the receipts the device closed (total, lines, payment by
 // kind) must be exactly those the database stores as fiscal: no receipt
-// printed and stored non-fiscal, none stored fiscal and never printed, and no
-// change printed (every payment is exact: change is a payment made twice).
-// Where the device's day cannot tell (no takings kept or read before, a daily
-// report in between, takings that did not move without the report's
-// number), a receipt whose close may have gone out unseen stays pending until
-// the administrator settles it by hand. A pending receipt of another outlet
-// of the same till database is left as it was.
+// printed and stored non-fiscal, none stored fiscal and never printed (but
+// the one limit the README states: on a device without report numbers,
+// takings brought to a receipt's growth after a daily report), and no change
+// printed (every payment is exact: change is a payment made twice). Where the
+// device's day cannot tell (no takings kept or read before, a daily report in
+// between, a report number the device tells missing on one side, takings
+// that did not move without the report's number), a receipt whose close may
+// have gone out unseen stays pending until the administrator settles it by
+// hand. A pending receipt of another outlet of the same till database is left
+// as it was.
 //
 // A driver joins with a rig: its device model behind FaultyDevice, the driver
 // made and opened on it (Start), and made anew as a program started again
@@ -269,8 +272,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
   // The receipts stored as fiscal (or also those still pending), as the
-  // device would list them.
-  // Receipt `besides` is left out.
+  // device would list them; receipt `besides` left out.
   std::vector<std::string> StoredFiscal(bool orPending = false, const std::string& besides = "") {
     const didizev::Value v = Get(
         "select coalesce(string_agg(x, '|' order by x), '') from (select (iznos*100)::bigint||' '||"
@@ -373,7 +375,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB))) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false, besides)) << "after the next sale";
     if (!besides.empty()) {
-      EXPECT_EQ(DeviceFiscal().size(), 1u) << "A printed";
+      EXPECT_EQ(DeviceFiscal().size(), 1u) << "only B printed";
       EXPECT_EQ(Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T5F' and dokid='") + kA + "';")
                     .Text(),
                 "true/0");
