@@ -70,6 +70,10 @@ enum HandSettleAnswer { kSettleNotFiscal = 2, kSettleFiscal = 3 };
 inline constexpr const char* kHandSettlePaymentTitle = "Plaćanje na fiskalnom uređaju";
 inline constexpr const char* kHandSettleAdminOnly = "Račun na čekanju može razrešiti samo administrator.";
 inline constexpr const char* kHandSettleNotPending = "Račun ne čeka potvrdu fiskalnog uređaja.";
+// Another session holds the receipt (the till's device check, another
+// administrator): nothing was written.
+inline constexpr const char* kHandSettleBusy =
+    "Račun upravo razrešava neko drugi.\r\nPokušajte ponovo za nekoliko trenutaka.";
 
 // Said when the receipts of a non-empty review give no list to print.
 inline constexpr const char* kEmptyDokLista = "Nijedan račun sa spiska ne može da se odštampa.";

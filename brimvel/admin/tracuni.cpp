@@ -245,7 +245,12 @@ void TRacuni::Razresi() {
   } else if (answer != kSettleNotFiscal) {
     return;
   }
-  if (!SettleByHand(r->dokId, billed)) MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
+  switch (SettleByHand(r->dokId, billed)) {
+    case HandSettled::NotPending: MYMSGBOX(this, kBoxInfo, kHandSettleNotPending); break;
+    case HandSettled::Busy: MYMSGBOX(this, kBoxWarning, kHandSettleBusy); break;
+    case HandSettled::Done:
+    case HandSettled::Failed: break;  // a failure has shown its error
+  }
   refreshed_();
 }
 

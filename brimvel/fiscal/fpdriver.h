@@ -146,6 +146,9 @@ class TFpDriver {
   // no valid reply. A refusal is no evidence, not the cashier's business: it
   // shows no box (a device gone silent is still told).
   virtual std::optional<DeviceDay> Takings() { return std::nullopt; }
+  // Whether Takings tells the daily report's number: where it does, a number
+  // missing on one side is no evidence.
+  virtual bool ReadsReportNumber() const { return false; }
 
   // Set by the road while a receipt is on its way: the driver tells it the
   // step it is about to take (with the payment it is about to send for

@@ -21,6 +21,9 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (!takings.before || !takings.now || takings.amount.IsZero()) return Verdict::Unknown;
   const DeviceDay &before = *takings.before, &now = *takings.now;
   const bool numbered = before.report && now.report;
+  // A number the device tells but did not on one side may hide a daily
+  // report in between.
+  if (takings.numbered && !numbered) return Verdict::Unknown;
   // A daily report in between started the takings again.
   if (numbered && *before.report != *now.report) return Verdict::Unknown;
   const Decimal grown = now.takings - before.takings;

@@ -8,16 +8,20 @@
 // its whole amount). Only the device's answers decide: a receipt is issued
 // when the device confirmed the close while it was open, or when, after the
 // close was sent, the device holds no open receipt any more and its day's
-// takings grew by the receipt since before it went out; it was not issued
+// takings grew by the receipt since before it went out (within one daily
+// report, where the device tells the report's number); it was not issued
 // when nothing was sent, when the device holds no receipt although no close
 // was ever sent, or when its takings did not move within one daily report of
 // the device (its number read before and after, and the same). "No receipt
 // open" alone after a close that may never have gone out (a power cut drops
 // the open receipt) proves nothing, nor does a missing, late or damaged
 // reply, nor takings that were never read, nor takings across a daily report
-// (it starts them again): the receipt stays pending, where only the
+// (it starts them again), nor takings whose report number the device tells
+// but did not on one side: the receipt stays pending, where only the
 // administrator can settle it. Takings cannot tell this receipt from another
-// of the same amount made on the device in between.
+// of the same amount made on the device in between, nor, where the device
+// tells no report number, from a daily report in between followed by sales
+// that bring the takings to the same growth.
 #pragma once
 
 #include "didizev/decimal.h"
@@ -50,10 +54,12 @@ struct DeviceDay {
 };
 
 // The device's day read before the receipt went out and now; nothing where
-// the device keeps no takings or did not tell. `amount` is the receipt's.
+// the device keeps no takings or did not tell. `amount` is the receipt's;
+// `numbered`, whether the device tells its daily report's number at all.
 struct DayTakings {
   std::optional<DeviceDay> before, now;
   didizev::Decimal amount;
+  bool numbered = false;
 };
 
 // The verdict on a pending receipt at `step`, from the device's answer to a

@@ -8,6 +8,7 @@
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
+#include "sqlgate/ui_hooks.h"
 
 #include <initializer_list>
 #include <optional>
@@ -20,6 +21,8 @@ using didizev::TType;
 using didizev::Value;
 
 constexpr const char* kCrLf = "\r\n";
+// The server's code for a lock not had within lock_timeout.
+constexpr const char* kLockNotAvailable = "55P03";
 
 // A statement on this till's receipts: $KLIJENT, $OBJEKAT and $DOKID set.
 std::shared_ptr<didizev::TQuery> TillQuery(const std::string& dokId, std::initializer_list<std::string> lines) {
@@ -66,13 +69,33 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   return sqlgate::PGEXEC(nullptr, q);
 }
 
+enum class Written { Yes, NotPending, Failed };
+
 // The receipt's end as the device tells it: fiscal or not, and no longer
-// pending. False when nothing was written.
-bool WriteVerdict(const std::string& dokId, bool fiscal) {
+// pending. Only a receipt still pending takes it: one settled meanwhile (by
+// hand) keeps that verdict with its payment.
+Written WriteVerdict(const std::string& dokId, bool fiscal) {
   auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID "
-                             "returning dokid;"});
+                             "and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
-  return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
+  const Value written = sqlgate::PGGET(nullptr, q);
+  if (written.IsNil()) return Written::Failed;  // the error is shown
+  return didizev::Var2Char(written).empty() ? Written::NotPending : Written::Yes;
+}
+
+// The device's verdict on pending receipt `dokId`. False when it came
+// second (settled by hand meanwhile): nothing is written and the cashier is
+// told.
+bool Conclude(gui::Window* parent, const std::string& dokId, bool fiscal) {
+  if (WriteVerdict(dokId, fiscal) != Written::NotPending) return true;
+  MYMSGBOX(parent, kBoxWarning, SettledMeanwhileText(dokId));
+  return false;
+}
+
+// The verdict a receipt no longer pending holds.
+FiscalResult StoredVerdict(const std::string& dokId) {
+  auto q = TillQuery(dokId, {"select stt_fp from kasa_dok where kid=$KLIJENT and dokid=$DOKID;"});
+  return sqlgate::PGGET(nullptr, q).Logical() ? FiscalResult::Issued : FiscalResult::NotIssued;
 }
 
 // What the device last said of a receipt that stays pending.
@@ -135,6 +158,7 @@ Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment.
 // when only they can tell): open receipts stay Open.
 Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
   s.takings.now.reset();
+  s.takings.numbered = fp.ReadsReportNumber();
   if (step == PendingStep::Closing && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
   s.report = DeviceReport(step, state, s.takings);
   return Judge(step, state, s.takings);
@@ -212,7 +236,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
     }
   }
   if (v == Verdict::Issued || v == Verdict::NotIssued)
-    WriteVerdict(p.dokId, v == Verdict::Issued);
+    Conclude(parent, p.dokId, v == Verdict::Issued);
   else
     KeepReport(p.dokId, s.report);
   return v;
@@ -310,6 +334,11 @@ std::string PendingText(const std::string& dokId) {
          "Račun čeka proveru uređaja pre sledeće prodaje." + kCrLf + kSettleWhereText;
 }
 
+std::string SettledMeanwhileText(const std::string& dokId) {
+  return "Račun " + dokId + " je u međuvremenu razrešen u \"Pregled računa\"." + kCrLf +
+         "Važi to razrešenje; nalaz fiskalnog uređaja nije upisan.";
+}
+
 std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
   return "Na fiskalnom uređaju je ostao otvoren isečak računa " + dokId + " u iznosu od " +
          didizev::AllTrim(didizev::Transform(amount, "999,999,999.99")) + " Din." + kCrLf + kCrLf +
@@ -332,18 +361,39 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   return SettleAllBut(fp, parent, "");
 }
 
-bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
+std::string& HandSettleLockWait() {
+  static std::string wait = kHandSettleLockWait;
+  return wait;
+}
+
+HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
   // Payment and verdict in one statement that only a receipt still pending
-  // takes: of two administrators settling it at once, the one whose write
-  // comes second finds it settled and writes nothing, so the receipt never
-  // holds one's payment under the other's verdict. The payment is stored as
-  // the closing step stores it: cash net of the change.
+  // takes: of two settling it at once, the one whose write comes second
+  // finds it settled and writes nothing, so the receipt never holds one's
+  // payment under the other's verdict. The payment is stored as the closing
+  // step stores it: cash net of the change.
   auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0") +
                                  (billed ? std::string(", ") + kStoredPayment : ""),
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", billed.has_value());
   if (billed) SetPayment(*q, *billed);
-  return !didizev::Var2Char(sqlgate::PGGET(nullptr, q)).empty();
+  // A receipt another session holds (a till writing its verdict, another
+  // administrator, the receipts being sent to the master) is waited for only
+  // briefly: the administrator is told at once instead of a window that
+  // stops answering.
+  auto wait = didizev::TQuery::New();
+  wait->Query = "select set_config('lock_timeout', $CEKANJE, false);";
+  wait->Set("Cekanje", HandSettleLockWait());
+  if (!sqlgate::PGEXEC(nullptr, wait)) return HandSettled::Failed;
+  const bool ok = sqlgate::PGEXEC(nullptr, q, false);
+  const sqlgate::ConnRef& c = sqlgate::orDefault(nullptr);
+  const sqlgate::PgError error = c->LastError;
+  const bool written = ok && c->Result && c->Result->rows() == 1;
+  sqlgate::PGEXEC(nullptr, "reset lock_timeout;", false);
+  if (ok) return written ? HandSettled::Done : HandSettled::NotPending;
+  if (error.sqlState == kLockNotAvailable) return HandSettled::Busy;
+  sqlgate::showErrorBox(error.message);
+  return HandSettled::Failed;
 }
 
 FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Value& payData) {
@@ -362,9 +412,9 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
     MYMSGBOX(parent, kBoxError, PendingText(dokId));
     return result;
   }
-  // The receipt just sent takes the device's word even where an earlier
-  // check has already settled it.
-  WriteVerdict(dokId, result == FiscalResult::Issued);
+  // Settled by hand meanwhile: that verdict stands, and the sale goes on
+  // with it.
+  if (!Conclude(parent, dokId, result == FiscalResult::Issued)) return StoredVerdict(dokId);
   if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
   return result;
 }

@@ -59,13 +59,27 @@ FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::s
 // been told why.
 bool SettlePending(TFpDriver& driver, gui::Window* parent);
 
+// How a settling by hand ended.
+enum class HandSettled {
+  Done,        // payment and verdict written
+  NotPending,  // the receipt no longer waits: settled meanwhile
+  Busy,        // another session holds the receipt: nothing written
+  Failed,      // the write failed (its error shown)
+};
+
 // Settles pending receipt `dokId` on the administrator's word, after he has
 // read the device himself: fiscal with the payment the device shows
 // (`billed`, cash with the change as paid), or not fiscal without one.
 // Payment and verdict are one write that only a receipt still pending takes:
-// of two settling it at once, one writes both and the other gets false. False
-// when the receipt is not pending (any more) or the write failed.
-bool SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
+// of two settling it at once (two administrators, or one and the device
+// check of the till), one writes the whole and the other writes nothing.
+// A receipt another session holds is waited for at most HandSettleLockWait.
+HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
+
+inline constexpr const char* kHandSettleLockWait = "1s";
+// The wait of a settling by hand for a receipt another session holds (a
+// PostgreSQL lock_timeout), kHandSettleLockWait unless a test changed it.
+std::string& HandSettleLockWait();
 
 // The payment of a payment record ({Got, Cek, Kre, Ost, Rac}) by the kinds a
 // receipt stores: a transfer goes with "other".
@@ -77,6 +91,9 @@ inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
+// The device's verdict came after the receipt was settled elsewhere (by hand):
+// that settlement stands and the device's is not written.
+std::string SettledMeanwhileText(const std::string& dokId);
 // The question for a receipt the device holds open for a pending document.
 std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& amount);
 // A line whose article is not on the device: the receipt is not sent.

@@ -2,11 +2,17 @@
 // workstation of his own: this process (in a thread) and a child process,
 // each on its own session. Exactly one of them settles it, and the receipt
 // then holds his payment and his verdict together; the other is told no.
+// The same between the till's device and an administrator, and an
+// administrator is told at once when another session holds the receipt.
 //
 // The receipt must be seen by every session, so these tests commit it and
 // remove their company's rows themselves.
+#include "brimvel/admin/journals_model.h"
+#include "brimvel/admin/tracuni.h"
+#include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/receipts/tests/receipts_db_fixture.h"
+#include "brimvel/tests/fixtures/instant_clock.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +27,10 @@ namespace {
 
 using sqlgate::ConnRef;
 
-constexpr const char* kDokId = "966255000001";
+// The receipt every test settles, of the test's own company and till (tests
+// may run side by side).
+std::string Kid() { return SysPos().Get("Kli_Sifra").Text(); }
+std::string DokId() { return SysPos().Get("Pos_Sifra").Text() + "255000001"; }
 
 // A session as the program opens one: the year's documents on the path.
 ConnRef Session() {
@@ -34,7 +43,7 @@ ConnRef Session() {
 }
 
 // The other workstation: a process that connects, waits for Go, settles the
-// receipt on its own session and ends with 0 when it settled it, 1 when not.
+// receipt on its own session and ends with the outcome (HandSettled).
 class OtherWorkstation {
  public:
   explicit OtherWorkstation(const std::optional<ReceiptPayment>& billed) {
@@ -43,12 +52,12 @@ class OtherWorkstation {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(go[1]);
-      int code = 2;
+      int code = kNoOutcome;
       // The parent's session stays held (and untouched) by the fixture.
       if (ConnRef own = Session()) {
         sqlgate::oPg = own;
         char c = 0;
-        if (::read(go[0], &c, 1) == 1) code = SettleByHand(kDokId, billed) ? 0 : 1;
+        if (::read(go[0], &c, 1) == 1) code = static_cast<int>(SettleByHand(DokId(), billed));
       }
       ::_exit(code);
     }
@@ -65,57 +74,74 @@ class OtherWorkstation {
   void Go() { EXPECT_EQ(::write(go_, "g", 1), 1); }
   // Waits for its end: true when it settled the receipt.
   std::optional<bool> Settled() {
+    const std::optional<HandSettled> end = Outcome(true);
+    if (!end || (end != HandSettled::Done && end != HandSettled::NotPending)) return std::nullopt;
+    return end == HandSettled::Done;
+  }
+  // How it ended; nothing while it runs (`wait` false) or when it could not
+  // settle at all.
+  std::optional<HandSettled> Outcome(bool wait) {
     int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, wait ? 0 : WNOHANG) != pid_) return std::nullopt;
     pid_ = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
-    return WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == kNoOutcome) return std::nullopt;
+    return static_cast<HandSettled>(WEXITSTATUS(status));
   }
 
  private:
+  static constexpr int kNoOutcome = 9;
   pid_t pid_ = -1;
   int go_ = -1;
 };
 
 class HandSettleTwoSessionsTest : public ReceiptsDbTest {
  protected:
-  HandSettleTwoSessionsTest() : ReceiptsDbTest(false) {}
+  explicit HandSettleTwoSessionsTest(const char* kid = "R66", const char* till = "966")
+      : ReceiptsDbTest(false), kid_(kid), till_(till) {}
   void SetUp() override {
     ReceiptsDbTest::SetUp();
-    SysPos().Set("Kli_Sifra", "R66");
-    SysPos().Set("Pos_Sifra", "966");
+    SysPos().Set("Kli_Sifra", kid_);
+    SysPos().Set("Pos_Sifra", till_);
     for (ConnRef* c : {&holder, &queued, &watch}) {
       *c = Session();
       ASSERT_TRUE(*c);
     }
+    // The writes line up behind the holders for as long as the race needs.
+    HandSettleLockWait() = "1min";
     Clean();
   }
   void TearDown() override {
+    HandSettleLockWait() = kHandSettleLockWait;
     for (const ConnRef& c : {holder, queued, watch})
       if (c) c->disconnect();
     Clean();
     ReceiptsDbTest::TearDown();
   }
   void Clean() {
-    pg->exec("delete from kasa_dok where kid='R66'; delete from replikacija where kid='R66';");
+    pg->exec("delete from kasa_dok where kid='" + Kid() + "'; delete from replikacija where kid='" + Kid() + "';");
   }
-  // Pending at the close with a cheque of 160 as stored when it went out.
-  void StorePending() {
+  // Pending at `step` (at the close unless given) with a cheque of 160 as
+  // stored when it went out.
+  void StorePending(int step = 3) {
     Clean();
     ASSERT_TRUE(pg->exec("insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got, pl_cek, pl_kre, "
-                         "pl_ost, stt_fp, fp_ceka) values ('R66', '966', '255', '000001', 'S', '0291', 160, 0, 160, "
-                         "0, 0, false, 3);"));
+                         "pl_ost, stt_fp, fp_ceka) values ('" + Kid() + "', '" + till_ + "', '255', '000001', 'S', '0291', 160, 0, 160, "
+                         "0, 0, false, " + std::to_string(step) + ");"));
+  }
+  // The statement by which a session holds the receipt.
+  std::string Lock() {
+    return "select 1 from kasa_dok where kid='" + Kid() + "' and dokid='" + DokId() + "' for update;";
   }
   std::string Stored() {
     return Text("select stt_fp::text||' '||fp_ceka||' '||pl_got||' '||pl_cek||' '||pl_kre||' '||pl_ost from "
-                "kasa_dok where kid='R66' and dokid='" + std::string(kDokId) + "';");
+                "kasa_dok where kid='" + Kid() + "' and dokid='" + DokId() + "';");
   }
   // How many sessions wait for a lock with a statement on the receipt; `pid`
   // given, whether that session does.
   int Waiting(int pid = 0) {
     const bool ok = watch->execParams("select count(*) from pg_stat_activity where wait_event_type='Lock' and "
                                       "query like '%'||$1||'%' and (pid=$2::int or $2::int=0);",
-                                      {kDokId, std::to_string(pid)});
+                                      {DokId(), std::to_string(pid)});
     return ok ? static_cast<int>(watch->Result->FieldGet(1, 1).Number().ToInt64()) : -1;
   }
   // Polls `done` for up to a minute.
@@ -135,14 +161,13 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
   // anything else A writes. Gives whether A and B each settled it.
   std::pair<bool, std::optional<bool>> Race(const std::optional<ReceiptPayment>& a,
                                             const std::optional<ReceiptPayment>& b) {
-    const std::string lock = "select 1 from kasa_dok where kid='R66' and dokid='" + std::string(kDokId) +
-                             "' for update;";
+    const std::string lock = Lock();
     OtherWorkstation other(b);
     EXPECT_TRUE(holder->execParams("begin;", {}) && holder->execParams(lock, {}));
     std::atomic<bool> aDone = false;
     bool aSettled = false;
     std::thread settler([&] {
-      aSettled = SettleByHand(kDokId, a);
+      aSettled = SettleByHand(DokId(), a) == HandSettled::Done;
       aDone = true;
     });
     EXPECT_TRUE(Until([&] { return Waiting() == 1; })) << "A waits";
@@ -160,6 +185,10 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
   }
 
   ConnRef holder, queued, watch;
+
+ private:
+  const char* kid_;
+  const char* till_;
 };
 
 TEST_F(HandSettleTwoSessionsTest, OneSettlesWithHisPaymentAndVerdictAndTheOtherIsToldNo) {
@@ -183,8 +212,140 @@ TEST_F(HandSettleTwoSessionsTest, OneSettlesWithHisPaymentAndVerdictAndTheOtherI
     ASSERT_TRUE(b.has_value()) << "the other workstation did not settle";
     EXPECT_NE(a, *b) << "exactly one settles it";
     EXPECT_EQ(Stored(), a ? c.aStored : c.bStored);
-    EXPECT_FALSE(SettleByHand(kDokId, std::nullopt)) << "settled once";
+    EXPECT_EQ(SettleByHand(DokId(), std::nullopt), HandSettled::NotPending) << "settled once";
   }
+}
+
+// The till's device: no receipt open. `atCheck` runs once when the device
+// check asks for the receipt's state, `atClose` between the receipt's sending
+// and its close.
+class TillDevice : public TFpTest {
+ public:
+  using TFpTest::TFpTest;
+  std::optional<FpOpenReceipt> ReceiptState() override {
+    Once(atCheck);
+    return FpOpenReceipt{};
+  }
+  didizev::Value Racun(gui::Window*, const std::string&, didizev::TType& pay) override {
+    if (!OnReceiptStep(PendingStep::Sent, {})) return {};
+    Once(atClose);
+    if (!OnReceiptStep(PendingStep::Closing, PaymentOf(pay))) return {};
+    return pay.GetData();
+  }
+  std::function<void()> atCheck, atClose;
+
+ private:
+  static void Once(std::function<void()>& f) {
+    if (f) std::exchange(f, nullptr)();
+  }
+};
+
+// The receipt's payment as the hall hands it to the device: a cheque of 160.
+didizev::Value ChequePayment() {
+  didizev::TType pay;
+  for (const char* name : {"Got", "Kre", "Ost", "Rac"}) pay.Set(name, D("0"));
+  pay.Set("Izn", D("160"));
+  pay.Set("Cek", D("160"));
+  return pay.GetData();
+}
+
+class TillAndHandTest : public HandSettleTwoSessionsTest {
+ protected:
+  TillAndHandTest() : HandSettleTwoSessionsTest("R67", "967") {}
+};
+
+class HeldReceiptTest : public HandSettleTwoSessionsTest {
+ protected:
+  HeldReceiptTest() : HandSettleTwoSessionsTest("R68", "968") {}
+};
+
+// The administrator settles the receipt while the till talks to the device:
+// his whole (verdict and payment) stands, the till's verdict coming second
+// writes nothing and the cashier is told, also on the receipt just sent.
+TEST_F(TillAndHandTest, ATillsVerdictThatComesSecondWritesNothingAndIsTold) {
+  struct Case {
+    const char* name;
+    int step;                           // where the receipt waits
+    std::optional<ReceiptPayment> hand;  // the administrator's word
+    bool atCheck;                       // settled during the device check, else during its sending
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"the check finds it never closed, the administrator says fiscal", 2,
+       ReceiptPayment{D("200"), D("0"), D("0"), D("0")}, true, "true 0 160.00 0.00 0.00 0.00"},
+      {"the receipt just sent closes, the administrator says not fiscal", 1, std::nullopt, false,
+       "false 0 0.00 160.00 0.00 0.00"},
+  };
+  test::InstantClock clock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(StorePending(c.step));
+    answers.boxes.clear();
+    OtherWorkstation admin(c.hand);
+    TillDevice till(clock);
+    till.Create();
+    std::optional<HandSettled> settled;
+    (c.atCheck ? till.atCheck : till.atClose) = [&] {
+      admin.Go();
+      settled = admin.Outcome(true);
+    };
+    if (c.atCheck)
+      EXPECT_TRUE(SettlePending(till, nullptr));
+    else
+      EXPECT_EQ(IssueConfirmed(till, nullptr, DokId(), ChequePayment()), FiscalResult::NotIssued);
+    EXPECT_EQ(settled, HandSettled::Done);
+    EXPECT_EQ(Stored(), c.stored) << "the administrator's whole";
+    EXPECT_EQ(Shown(), std::vector<std::string>{SettledMeanwhileText(DokId())});
+    till.Destroy();
+  }
+}
+
+// While the till writes its verdict (held up behind another session), the
+// administrator is told at once that someone else settles the receipt, and
+// nothing of his is written; "Razreši račun" says so in its own words.
+TEST_F(HeldReceiptTest, AnAdministratorIsToldAtOnceWhileAnotherSessionHoldsTheReceipt) {
+  HandSettleLockWait() = kHandSettleLockWait;
+  ASSERT_NO_FATAL_FAILURE(StorePending(2));
+  OtherWorkstation admin(ReceiptPayment{D("200"), D("0"), D("0"), D("0")});
+  test::InstantClock clock;
+  TillDevice till(clock);
+  till.Create();
+  ASSERT_TRUE(holder->execParams("begin;", {}) && holder->execParams(Lock(), {}));
+  std::thread check([&] { EXPECT_TRUE(SettlePending(till, nullptr)); });
+  EXPECT_TRUE(Until([&] { return Waiting() == 1; })) << "the till's verdict waits";
+  admin.Go();
+  std::optional<HandSettled> told;
+  EXPECT_TRUE(Until([&] { return (told = admin.Outcome(false)).has_value(); })) << "the administrator waits";
+  holder->execParams("commit;", {});
+  check.join();
+  till.Destroy();
+  EXPECT_EQ(told, HandSettled::Busy);
+  EXPECT_EQ(Stored(), "false 0 0.00 160.00 0.00 0.00") << "the till's whole";
+  EXPECT_EQ(SettleByHand(DokId(), std::nullopt), HandSettled::NotPending);
+
+  // The window: held until it answers, or released after a minute.
+  ASSERT_NO_FATAL_FAILURE(StorePending(2));
+  SysUsr().Set("Sifra", "000000");
+  answers.boxes.clear();
+  answers.answers = {kSettleNotFiscal};
+  TRacuni dlg;
+  ASSERT_TRUE(dlg.Create());
+  ASSERT_TRUE(holder->execParams("begin;", {}) && holder->execParams(Lock(), {}));
+  std::atomic<bool> back = false, released = false;
+  std::thread watchdog([&] {
+    if (Until([&] { return back.load(); })) return;
+    released = true;
+    holder->execParams("commit;", {});
+  });
+  dlg.Razresi();
+  back = true;
+  watchdog.join();
+  EXPECT_FALSE(released) << "the window waited for the other session";
+  if (!released) holder->execParams("commit;", {});
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().back(), kHandSettleBusy);
+  EXPECT_EQ(Stored(), "false 2 0.00 160.00 0.00 0.00") << "nothing written";
+  dlg.Destroy();
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST_F(HandSettleTest, TheDeviceCheckTellsWhereToSettleAndLetsTheNextSaleThrough
   EXPECT_TRUE(SettlePending(device, nullptr));
   EXPECT_TRUE(Shown().empty());
   // Settled once: a second verdict finds nothing pending.
-  EXPECT_FALSE(SettleByHand(dokId, std::nullopt));
+  EXPECT_EQ(SettleByHand(dokId, std::nullopt), HandSettled::NotPending);
   device.Destroy();
 }
 

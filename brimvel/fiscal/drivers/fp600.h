@@ -91,6 +91,7 @@ class TFp600 : public TFpFramed {
   bool PayReceipt(const ReceiptPayment& p) override;
   // Cash, card and cheque of the day's payments together.
   std::optional<DeviceDay> Takings() override;
+  bool ReadsReportNumber() const override { return !layout_.numberFromClose; }
 
   // Cash in (above zero) or out: the three amounts the device reports after
   // it (0, 0, 0 when it did not take the command).

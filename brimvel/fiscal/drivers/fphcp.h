@@ -118,6 +118,7 @@ class TFpHcp : public TFpDriver {
   std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Card, PayKind::Cheque}; }
   // Cash, card and cheque of the day's totals together.
   std::optional<DeviceDay> Takings() override;
+  bool ReadsReportNumber() const override { return true; }
 
   // ---- device commands ----
   FpClock GetClk();

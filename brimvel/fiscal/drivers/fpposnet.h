@@ -107,6 +107,7 @@ class TFpPosNet : public TFpDriver {
   bool PayReceipt(const ReceiptPayment& p) override;
   // The day's totals of the tax groups together.
   std::optional<DeviceDay> Takings() override;
+  bool ReadsReportNumber() const override { return true; }
 
   // True when the printer reports that it has no paper.
   bool ProvPapir();

@@ -44,37 +44,48 @@ TEST(ReceiptEvidenceTest, AfterTheCloseOnlyTheTakingsTell) {
     return std::optional<DeviceDay>(DeviceDay{D(takings), report});
   };
   const std::optional<std::int64_t> noNumber;
+  // Whether the device tells its daily report's number at all.
+  constexpr bool kNumbers = true, kNoNumbers = false;
   struct Case {
     const char* name;
     std::optional<FpOpenReceipt> state;
     std::optional<DeviceDay> before, now;
     const char* amount;
+    bool numbered;
     Verdict verdict;
   } cases[] = {
-      {"grew by the receipt", none, day("1000.50", 41), day("1276.48", 41), "275.98", Verdict::Issued},
+      {"grew by the receipt", none, day("1000.50", 41), day("1276.48", 41), "275.98", kNumbers, Verdict::Issued},
       {"grew by the receipt, no report number", none, day("1000.50", noNumber), day("1276.48", noNumber), "275.98",
-       Verdict::Issued},
+       kNoNumbers, Verdict::Issued},
+      // A number the device tells, missing on one side, may hide a daily
+      // report after which other sales brought the takings to this growth.
+      {"grew by the receipt, the number not read before", none, day("1620", noNumber), day("3240", 42), "1620",
+       kNumbers, Verdict::Unknown},
+      {"grew by the receipt, the number not read now", none, day("1620", 41), day("3240", noNumber), "1620",
+       kNumbers, Verdict::Unknown},
+      {"grew by the receipt, the number read on neither side", none, day("1620", noNumber), day("3240", noNumber),
+       "1620", kNumbers, Verdict::Unknown},
       {"did not move in one daily report: the close never went out", none, day("1000.50", 41), day("1000.50", 41),
-       "275.98", Verdict::NotIssued},
+       "275.98", kNumbers, Verdict::NotIssued},
       // Without the number a daily report in between cannot be ruled out.
       {"did not move, no report number", none, day("1000.50", noNumber), day("1000.50", noNumber), "275.98",
-       Verdict::Unknown},
+       kNoNumbers, Verdict::Unknown},
       {"did not move, the number read only once", none, day("1000.50", 41), day("1000.50", noNumber), "275.98",
+       kNumbers, Verdict::Unknown},
+      {"0 before and after a daily report", none, day("0", 41), day("0", 42), "275.98", kNumbers, Verdict::Unknown},
+      {"grew by the receipt across a daily report", none, day("0", 41), day("275.98", 42), "275.98", kNumbers,
        Verdict::Unknown},
-      {"0 before and after a daily report", none, day("0", 41), day("0", 42), "275.98", Verdict::Unknown},
-      {"grew by the receipt across a daily report", none, day("0", 41), day("275.98", 42), "275.98",
+      {"grew by something else", none, day("1000.50", 41), day("1100.50", 41), "275.98", kNumbers, Verdict::Unknown},
+      {"fell: a daily report between", none, day("1000.50", noNumber), day("0", noNumber), "275.98", kNoNumbers,
        Verdict::Unknown},
-      {"grew by something else", none, day("1000.50", 41), day("1100.50", 41), "275.98", Verdict::Unknown},
-      {"fell: a daily report between", none, day("1000.50", noNumber), day("0", noNumber), "275.98",
-       Verdict::Unknown},
-      {"not read before", none, unread, day("275.98", 41), "275.98", Verdict::Unknown},
-      {"not read now", none, day("1000.50", 41), unread, "275.98", Verdict::Unknown},
-      {"a receipt of nothing", none, day("1000.50", 41), day("1000.50", 41), "0", Verdict::Unknown},
-      {"still open", open, day("1000.50", 41), day("1000.50", 41), "275.98", Verdict::Open},
+      {"not read before", none, unread, day("275.98", 41), "275.98", kNumbers, Verdict::Unknown},
+      {"not read now", none, day("1000.50", 41), unread, "275.98", kNumbers, Verdict::Unknown},
+      {"a receipt of nothing", none, day("1000.50", 41), day("1000.50", 41), "0", kNumbers, Verdict::Unknown},
+      {"still open", open, day("1000.50", 41), day("1000.50", 41), "275.98", kNumbers, Verdict::Open},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, D(c.amount)}), c.verdict);
+    EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, D(c.amount), c.numbered}), c.verdict);
   }
   // Before the close the takings do not count.
   EXPECT_EQ(Judge(PendingStep::Sent, none, {day("1000.50", 41), day("1276.48", 41), D("275.98")}),

@@ -125,6 +125,17 @@ class FaultyHcp : public FaultyDevice {
           return kRefused;
         };
         break;
+      // The number comes in the one reply with the day's totals: refusing
+      // it refuses them.
+      case RoadFault::NumberRefusedThenReport:
+      case RoadFault::NumberRefusedAtCheckThenReport:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.refuse = [n = f == RoadFault::NumberRefusedThenReport ? 1 : 2, seen = 0](const Request& r) mutable {
+          return r.command == 0x56 && ++seen == n ? kNotNow : 0;
+        };
+        d.soldAfterReport = {2 * kReceiptACents, 0, 0};
+        d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
+        break;
     }
   }
   void Heal() override { model->Heal(); }

@@ -116,6 +116,8 @@ class FaultyHcpService : public FaultyDevice {
         break;
       case RoadFault::PowerCutAtClose:
       case RoadFault::TakingsRefusedThenPowerCut:  // nor has takings to refuse
+      case RoadFault::NumberRefusedThenReport:     // nor a report number
+      case RoadFault::NumberRefusedAtCheckThenReport:
         once(payments, [&m](const Request&) {
           m.state.open = false;
           m.state.total = 0;

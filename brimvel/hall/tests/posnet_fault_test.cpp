@@ -97,6 +97,12 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::CardPartRefused:  // every kind goes in the one payment message
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;
+      case RoadFault::NumberRefusedThenReport:
+        NumberRefusedThenReport(*s.s, 1);
+        break;
+      case RoadFault::NumberRefusedAtCheckThenReport:
+        NumberRefusedThenReport(*s.s, 2);
+        break;
     }
   }
   void Heal() override {
@@ -107,6 +113,23 @@ class FaultyPosNet : public FaultyDevice {
     s->paperAfterLines = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
+
+  // The day counts A's amount; the n-th read of the report's number ("$j")
+  // is refused; the power fails at the payment (the printer, back without
+  // the receipt, refuses it), a daily report follows and the printer's own
+  // sales take twice A.
+  static void NumberRefusedThenReport(PosNetDeviceState& s, int n) {
+    s.totals[0] = kReceiptACents;
+    s.fate = [&s, number = Befall({"$j"}, PosNetFate::Refused, n), cut = false](const std::string& code) mutable {
+      const PosNetFate f = number(code);
+      if (f != PosNetFate::Normal || code != "*e" || cut) return f;
+      cut = true;
+      s.receiptOpen = false;
+      PosNetDevice::DailyReport(s);
+      s.totals[0] = 2 * kReceiptACents;
+      return PosNetFate::Refused;
+    };
+  }
   long ChangeGiven() const override { return model.State()->change; }
   int AskedWhileLost() const override { return model.State()->askedWhileLost; }
 };

@@ -5,13 +5,16 @@
 // agreeing to finish whatever the device was left holding. After the sale and
 // after the next one, the receipts the device closed (total, lines, payment by
 // kind) must be exactly those the database stores as fiscal: no receipt
-// printed and stored non-fiscal, none stored fiscal and never printed, and no
-// change printed (every payment is exact: change is a payment made twice).
-// Where the device's day cannot tell (no takings kept or read before, a daily
-// report in between, takings that did not move without the report's
-// number), a receipt whose close may have gone out unseen stays pending until
-// the administrator settles it by hand. A pending receipt of another outlet
-// of the same till database is left as it was.
+// printed and stored non-fiscal, none stored fiscal and never printed (but
+// the one limit the README states: on a device without report numbers,
+// takings brought to a receipt's growth after a daily report), and no change
+// printed (every payment is exact: change is a payment made twice). Where the
+// device's day cannot tell (no takings kept or read before, a daily report in
+// between, a report number the device tells missing on one side, takings
+// that did not move without the report's number), a receipt whose close may
+// have gone out unseen stays pending until the administrator settles it by
+// hand. A pending receipt of another outlet of the same till database is left
+// as it was.
 //
 // A driver joins with a rig: its device model behind FaultyDevice, the driver
 // made and opened on it (Start), and made anew as a program started again
@@ -70,6 +73,13 @@ enum class RoadFault {
   // Paid by card and cash: the card payment is refused (where every kind
   // goes in one message, that message).
   CardPartRefused,
+  // The device's day already counts receipt A's amount; the read of its last
+  // daily report's number is refused before A (at the check after A), the
+  // power fails at A's first payment and the device comes back without A, a
+  // daily report is made on the device's own keys and its own sales then
+  // bring the takings to twice A's amount: grown by exactly A since before.
+  NumberRefusedThenReport,
+  NumberRefusedAtCheckThenReport,
 };
 
 // Receipt A's amount in hundredths.
@@ -82,7 +92,8 @@ inline const char* FaultName(RoadFault f) {
                                       "DeviceLost",     "PaperOutForever", "Restarted",  "PowerCutAtClose",
                                       "SecondPaymentRefused", "SecondPaymentLost", "SecondPaymentLate",
                                       "TakingsRefused", "TakingsRefusedThenPowerCut", "DailyReportAfterClose",
-                                      "CardPartRefused"};
+                                      "CardPartRefused", "NumberRefusedThenReport",
+                                      "NumberRefusedAtCheckThenReport"};
   return names[static_cast<int>(f)];
 }
 
@@ -90,7 +101,8 @@ inline const char* FaultName(RoadFault f) {
 inline bool CloseUnseen(RoadFault f) {
   return f == RoadFault::ClosedReplyLost || f == RoadFault::CloseLate || f == RoadFault::PowerCutAtClose ||
          f == RoadFault::SecondPaymentLost || f == RoadFault::SecondPaymentLate ||
-         f == RoadFault::TakingsRefusedThenPowerCut || f == RoadFault::DailyReportAfterClose;
+         f == RoadFault::TakingsRefusedThenPowerCut || f == RoadFault::DailyReportAfterClose ||
+         f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport;
 }
 
 // How the broken receipt is paid.
@@ -118,6 +130,8 @@ inline std::vector<RoadCase> AllCases() {
   all.push_back({RoadFault::TakingsRefusedThenPowerCut});
   all.push_back({RoadFault::DailyReportAfterClose});
   all.push_back({RoadFault::CardPartRefused, RoadPay::CardCash});
+  all.push_back({RoadFault::NumberRefusedThenReport});
+  all.push_back({RoadFault::NumberRefusedAtCheckThenReport});
   return all;
 }
 
@@ -163,16 +177,30 @@ class FaultyDevice {
         return true;
       case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
         return !NumbersReports();
+      // A number missing on one side proves nothing; where the device tells
+      // none, the takings decide (TakenForPrinted).
+      case RoadFault::NumberRefusedThenReport:
+      case RoadFault::NumberRefusedAtCheckThenReport:
+        return NumbersReports();
       default:
         return false;
     }
+  }
+  // Whether receipt A, broken by `f` and never printed, is stored fiscal all
+  // the same: on a device that tells no report number, takings that its own
+  // sales after a daily report brought to exactly A's growth are taken for
+  // A, as the README says.
+  bool TakenForPrinted(RoadFault f) const {
+    return KeepsTakings() && !NumbersReports() &&
+           (f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport);
   }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
 // whose tariff has no device group; receipt A (the broken one, 275.98 paid by
 // card, or by card and cash or cheque) and B (the next sale, 190.90 in cash),
-// both stored pending as the receipt statement stores them.
+// each stored pending as the receipt statement stores it, just before its
+// sale.
 template <typename Rig>
 class ReceiptFaultTest : public ExchangeSaleTest {
  protected:
@@ -194,7 +222,6 @@ class ReceiptFaultTest : public ExchangeSaleTest {
           "('T5FA','000501','T5 Caj','Y9','KOM',120.35),('T5FB','000502','T5 Sok','Y9','KOM',95.45),"
           "('T5FC','000503','T5 Burek','Y8','KOM',150);");
     Receipt(kA, {{"T5FA", "2.5", "120.35"}, {"T5FA", "-1", "120.35"}, {"T5FB", "1", "95.45"}}, "0", "275.98");
-    Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
     // A receipt of another outlet of this till database, pending after it was
     // sent: only its own outlet's device can tell what became of it.
     Given("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,stt_fp,fp_ceka) values "
@@ -245,13 +272,14 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
   // The receipts stored as fiscal (or also those still pending), as the
-  // device would list them.
-  std::vector<std::string> StoredFiscal(bool orPending = false) {
+  // device would list them; receipt `besides` left out.
+  std::vector<std::string> StoredFiscal(bool orPending = false, const std::string& besides = "") {
     const didizev::Value v = Get(
         "select coalesce(string_agg(x, '|' order by x), '') from (select (iznos*100)::bigint||' '||"
         "(select count(*) from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid)||' '||(pl_got*100)::bigint||'/'||"
         "((pl_cek+pl_ost)*100)::bigint||'/'||(pl_kre*100)::bigint as x from kasa_dok d "
-        "where kid='T5F' and vd='255' and (stt_fp" + std::string(orPending ? " or fp_ceka>0" : "") + ")) r;");
+        "where kid='T5F' and vd='255' and dokid<>'" + besides + "' and (stt_fp" +
+        std::string(orPending ? " or fp_ceka>0" : "") + ")) r;");
     std::vector<std::string> out;
     std::string all = v.IsText() ? v.Text() : std::string();
     for (std::size_t at = 0; !all.empty();) {
@@ -321,12 +349,16 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
       EXPECT_EQ(Pending(), std::string(kA) + ":3") << "settled by the device's day";
       EXPECT_NE(Reported(kA), "");
-      EXPECT_TRUE(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))));
+      EXPECT_EQ(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))),
+                HandSettled::Done);
     }
+    // The limit the README states: A, never printed, ends stored fiscal; it
+    // is left out of what is compared.
+    const std::string besides = rig.device.TakenForPrinted(f) ? kA : "";
     // Nothing is fiscal that the device did not print; what it printed while
     // its reply was lost may wait, pending, for the next sale's settling.
-    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true);
-    for (const std::string& r : StoredFiscal())
+    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true, besides);
+    for (const std::string& r : StoredFiscal(false, besides))
       EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end()) << r << " fiscal, never printed";
     for (const std::string& r : printed)
       EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
@@ -339,8 +371,15 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::Restarted) ASSERT_TRUE(rig.Restart());
     answers.answers = std::deque<int>(8, 2);
     answers.boxes.clear();
+    Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
     EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB))) << Boxes();
-    EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << "after the next sale";
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false, besides)) << "after the next sale";
+    if (!besides.empty()) {
+      EXPECT_EQ(DeviceFiscal().size(), 1u) << "only B printed";
+      EXPECT_EQ(Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T5F' and dokid='") + kA + "';")
+                    .Text(),
+                "true/0");
+    }
     EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");

@@ -48,6 +48,30 @@ class FaultyFp600 : public FaultyDevice {
       };
     };
     auto once = [nth](int cmd, std::function<Reply(const Request&)> fault) { nth(cmd, 1, std::move(fault)); };
+    // The power fails at the first payment: the device comes back without
+    // the open receipt.
+    auto powerCut = [&d] {
+      d.open = false;
+      d.total = d.paid = 0;
+      return Reply{};
+    };
+    // The device's day counts A's amount; the n-th read of the report's
+    // number ("64") is refused; the power fails at the first payment (the
+    // device, back without the receipt, refuses it), a daily report follows
+    // and the device's own sales take twice A.
+    auto numberRefusedThenReport = [this, &d, refuse, powerCut](int n) {
+      model.cash = model.dayTotal = kReceiptACents;
+      model.intercept = [&d, refuse, powerCut, n, seen = 0, cut = false](const Request& r) mutable
+          -> std::optional<Reply> {
+        if (r.cmd == 64 && ++seen == n) return refuse(r);
+        if (r.cmd != 53 || cut) return std::nullopt;
+        cut = true;
+        powerCut();
+        d.DailyReport();
+        d.cash = d.dayTotal = 2 * kReceiptACents;
+        return refuse(r);
+      };
+    };
     auto afterLines = [this](int cmd, std::function<Reply(const Request&)> fault) {
       model.intercept = [cmd, fault, sold = false](const Request& r) mutable -> std::optional<Reply> {
         sold = sold || r.cmd == 52;
@@ -109,11 +133,7 @@ class FaultyFp600 : public FaultyDevice {
         model.paperAfterLines = 2;
         break;
       case RoadFault::PowerCutAtClose:
-        once(53, [&d](const Request&) {
-          d.open = false;
-          d.total = d.paid = 0;
-          return Reply{};
-        });
+        once(53, [powerCut](const Request&) { return powerCut(); });
         break;
       case RoadFault::SecondPaymentRefused:
         nth(53, 2, refuse);
@@ -132,7 +152,7 @@ class FaultyFp600 : public FaultyDevice {
         break;
       case RoadFault::TakingsRefusedThenPowerCut:
         model.cash = model.dayTotal = kReceiptACents;
-        model.intercept = [&d, refuse, takings = d.dp25 ? 65 : 110, refused = false,
+        model.intercept = [powerCut, refuse, takings = d.dp25 ? 65 : 110, refused = false,
                            cut = false](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd == takings && !refused) {
             refused = true;
@@ -140,9 +160,7 @@ class FaultyFp600 : public FaultyDevice {
           }
           if (r.cmd != 53 || cut) return std::nullopt;
           cut = true;
-          d.open = false;
-          d.total = d.paid = 0;
-          return Reply{};
+          return powerCut();
         };
         break;
       case RoadFault::DailyReportAfterClose:
@@ -158,6 +176,12 @@ class FaultyFp600 : public FaultyDevice {
           done = true;
           return refuse(r);
         };
+        break;
+      case RoadFault::NumberRefusedThenReport:  // GP Galeb and DP25 read no number
+        numberRefusedThenReport(1);
+        break;
+      case RoadFault::NumberRefusedAtCheckThenReport:
+        numberRefusedThenReport(2);
         break;
     }
   }

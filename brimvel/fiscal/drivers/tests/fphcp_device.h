@@ -59,8 +59,11 @@ class HcpDevice {
   // PowerCut: not carried out nor answered, and the device comes back
   // without its open receipt. ReplyLostThenReport: carried out, the reply
   // lost, and the daily report made on the device's own keys.
-  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport };
+  // PowerCutThenReport: PowerCut, then the daily report made on the device's
+  // own keys, after which its own sales take `soldAfterReport`.
+  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport, PowerCutThenReport };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
+  std::array<std::uint64_t, 3> soldAfterReport{};  // cash, card, cheque
   std::chrono::milliseconds lateBy{3000};
   // The paper runs out at the n-th sale line (0: never); the line is carried
   // out and answered with the status notice 07 00 alone, and every printing
@@ -144,8 +147,12 @@ class HcpDevice {
     int code = refuse(r);
     const Fate f = code == 0 ? fate(r) : Fate::Answer;
     if (f == Fate::Silent) return {whole, {}};
-    if (f == Fate::PowerCut) {
+    if (f == Fate::PowerCut || f == Fate::PowerCutThenReport) {
       CloseReceipt(false);
+      if (f == Fate::PowerCutThenReport) {
+        DailyReport();
+        day_ = soldAfterReport;
+      }
       return {whole, {}};
     }
     const bool paperBefore = paperOut;

@@ -136,6 +136,12 @@ class PosNetDevice {
 
   serial::testing::FakeDevice fake;
 
+  // The daily report: the day's totals start again, the number moves on.
+  static void DailyReport(PosNetDeviceState& s) {
+    ++s.reportNumber;
+    for (long& t : s.totals) t = 0;
+  }
+
  private:
   struct Shared {
     std::mutex lock;
@@ -145,12 +151,6 @@ class PosNetDevice {
   static std::string Ack(const std::string& code) { return "#Z" + code + "\n0\x1F"; }
   static std::string Refusal(const std::string& code, int err) {
     return "#Z" + code + "\n" + std::to_string(err) + "\x1F";
-  }
-
-  // The daily report: the day's totals start again, the number moves on.
-  static void DailyReport(PosNetDeviceState& s) {
-    ++s.reportNumber;
-    for (long& t : s.totals) t = 0;
   }
 
   // The payment closes the open receipt, the change given from the cash.
