@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "didizev/expr.h"
 #include "didizev/text.h"
@@ -35,6 +36,17 @@ public:
 private:
   int fd_;
 };
+
+// Writes every byte; false when a write fails.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 // A value from outside as an SQL text literal.
 std::string sqlLiteral(std::string_view value) { return QUOTELITERAL(StrTran(value, "'", "''")); }
@@ -72,16 +84,21 @@ std::string FILELOAD(const std::string& fileName) {
 
 bool FILESAVE(const std::string& fileName, std::string_view content) {
   FileDescriptor fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
-  while (!content.empty()) {
-    ssize_t n = ::write(fd.get(), content.data(), content.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return fd.close();
+  return fd.get() >= 0 && WriteAll(fd.get(), content) && fd.close();
+}
+
+NewFile::NewFile(const std::string& fileName) {
+  ::unlink(fileName.c_str());
+  fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+NewFile::~NewFile() { Close(); }
+
+bool NewFile::Write(std::string_view bytes) { return fd_ >= 0 && WriteAll(fd_, bytes); }
+
+bool NewFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  return fd >= 0 && ::close(fd) == 0;
 }
 
 bool FILEDELETE(const std::string& fileName) {

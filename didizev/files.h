@@ -20,6 +20,27 @@ std::string FILELOAD(const std::string& fileName);
 // False when the file cannot be created or not every byte was written.
 bool FILESAVE(const std::string& fileName, std::string_view content);
 
+// A file made new for writing, for a folder others may have written into.
+// Whatever stands at the path (a file left by an interrupted run, a link)
+// goes first: a link itself, never what it points at. The file is then only
+// ever made, never opened, so a link put in its place meanwhile makes the
+// open fail rather than be written through.
+class NewFile {
+public:
+  explicit NewFile(const std::string& fileName);
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile();
+  bool Opened() const { return fd_ >= 0; }
+  // False when not every byte was written.
+  bool Write(std::string_view bytes);
+  // Whether the file was open and its close went well.
+  bool Close();
+
+private:
+  int fd_ = -1;
+};
+
 // Removes the file; false when it is missing, protected or not a plain file.
 bool FILEDELETE(const std::string& fileName);
 

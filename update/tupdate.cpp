@@ -1,5 +1,6 @@
 #include "update/tupdate.h"
 
+#include "didizev/files.h"
 #include "didizev/gui_placement.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colour.h"
@@ -9,15 +10,11 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
-#include <utility>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -113,39 +110,6 @@ constexpr double kBarSteps = 100;
 // Where a download is collected before it becomes the file.
 fs::path PartFile(const std::string& folder, const std::string& name) { return fs::path(folder) / (".part-" + name); }
 
-// A file made new for writing. Whatever stands at the path from an
-// interrupted run goes first (a link itself, never what it points at); the
-// file is then only ever made, never opened, so a link put in its place
-// meanwhile makes the open fail rather than be written through.
-class NewFile {
- public:
-  explicit NewFile(const fs::path& path) {
-    ::unlink(path.c_str());
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  }
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-  ~NewFile() { Close(); }
-  bool Opened() const { return fd_ >= 0; }
-  bool Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  // Whether the file was open and its close went well.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd >= 0 && ::close(fd) == 0;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 // One program file into the update folder, streamed to disk within `left`:
 // the reason it did not come, empty when it did. `received` follows the
 // bytes.
@@ -154,7 +118,7 @@ std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::c
   const std::string folder = UpdateFolder(ctx.path);
   const fs::path part = PartFile(folder, entry.name);
   const std::string unwritten = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
-  NewFile out(part);
+  didizev::NewFile out(part.string());
   if (!out.Opened()) return unwritten;
   std::vector<std::string> headers;
   LoadError error = LoadError::None;
@@ -257,7 +221,7 @@ void TUpdate::Preuzmi() {
 void TUpdate::Instaliraj() {
   const std::string script = (fs::path(UpdateFolder(ctx_.path)) / "Update.sh").string();
   const std::string temp = script + ".part";
-  NewFile out(temp);
+  didizev::NewFile out(temp);
   if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close()) return;
   std::error_code ec;
   fs::rename(temp, script, ec);

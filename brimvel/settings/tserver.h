@@ -15,9 +15,9 @@
 // place, would let in what a reject line behind it refused, it names those
 // lines and writes nothing unless the user answers "Da". It warns again of
 // grants no row shows and names the reject lines a new row's line stands
-// behind, writes the
-// file through a temporary file that keeps the old one's owner, group and
-// mode, has the server reload it over the program's connection and compares
+// behind, writes the file through a temporary file that keeps the old
+// one's owner, group and mode, has the server reload it over the program's
+// connection and compares
 // the server's own view of it (pg_hba_file_rules) with the one before:
 // when the server does not read that file, finds a line it cannot take, or
 // its rules differ in anything but the changed rows' lines, the old file
