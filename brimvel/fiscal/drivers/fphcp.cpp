@@ -61,6 +61,12 @@ constexpr const char* kCrLf = "\r\n";
 constexpr int kReadWaitMs = 100;
 constexpr std::chrono::milliseconds kLineSilence{LineExchange::kMaxEmptyReads * kReadWaitMs};
 
+// What the paper notices are about. Once its paper is out the device says so
+// on every command it is sent, so the paper is told once in a payment or a
+// settling (TellOnce, boxes.h).
+constexpr std::string_view kPaperSubject = "paper";
+constexpr int kNoPaper = 218;  // the device's error code for a roll out of paper
+
 // Device texts are bytes of the device's code page: padded and cut by bytes.
 std::string Fit(std::string bytes, std::size_t width) {
   bytes.resize(width, ' ');
@@ -197,11 +203,15 @@ bool TFpHcp::Message(const std::string& code, const std::string& data, bool long
     wait.Step(x.EmptyReadsLeft() * std::chrono::milliseconds(kReadWaitMs));
     const LineExchange::Output out = x.Feed(serial::COM_READ(nCom));
     if (!out.send.empty()) send(out.send);
-    if (out.askForPaper)
+    if (out.askForPaper) {
+      // The notice waits for the paper: it tells the paper out itself, and
+      // a refusal for want of paper is not told besides.
+      TellOnce::Telling(kPaperSubject);
       PlainBox(std::string("(51) Fiskalni printer") + kCrLf +
                    "(0) Komanda izvrsena, problem sa stampacam ili nema papira" + kCrLf +
                    "Zamenite papir, pritisnite OK na stampacu a zatim OK na programu",
                "Greska [FpP2DS:" + code + "]");
+    }
   }
   SetRx(false);
   replyOwed_ = x.Error() == 31;
@@ -233,8 +243,10 @@ void TFpHcp::DrainLateReply() {
 
 void TFpHcp::ErrDisplay(const std::string& code) const {
   if (nError <= 0) return;
-  PlainBox("(" + std::to_string(nError) + ") " + ErrorText(nError, nErrSub),
-           "Greška [" + model_.className + ":" + code + "]");
+  const std::string text = "(" + std::to_string(nError) + ") " + ErrorText(nError, nErrSub);
+  const std::string title = "Greška [" + model_.className + ":" + code + "]";
+  if (nError == 51 && nErrSub == kNoPaper) return PlainBoxAbout(kPaperSubject, text, title);
+  PlainBox(text, title);
 }
 
 void TFpHcp::Notice(int kind, const std::string& text) const { MYMSGBOX(gui::SetAppWindow(), kind, text); }

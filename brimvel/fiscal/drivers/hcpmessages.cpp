@@ -23,7 +23,9 @@ constexpr const char* kCrLf = "\r\n";
 
 // ---- the reply as read ----
 // Its elements with their names, attributes, runs of character data and
-// children, as the one reading that judged the reply saw them.
+// children, as the one reading that judged the reply saw them. An element
+// frees its children by recursion; Parse never builds one deeper than
+// kMaxReplyDepth, which keeps that recursion short.
 struct Element {
   std::string name;
   std::vector<std::pair<std::string, std::string>> attributes;
@@ -62,10 +64,14 @@ bool Iso8859(std::string_view name) {
 }
 
 // The reply's characters as its declaration says they are written: UTF-8
-// (also with a byte-order mark) or one of the ISO-8859 pages. Nothing for
+// (also after one byte-order mark) or one of the ISO-8859 pages. Nothing for
 // any other encoding (in UTF-7 or UTF-16 the same bytes say something else
 // than they seem to), for bytes that are not in it, and for a character XML
-// forbids in a document (a control byte, U+FFFE, U+FFFF).
+// forbids in a document (a control byte, U+FFFE, U+FFFF). The decoder keeps
+// no state between calls, so a letter cut short at the end is an error
+// rather than bytes kept for a next call that never comes, and it skips no
+// byte-order mark of its own: a second one stays a character, which no
+// reply may start with.
 std::optional<QString> Decoded(std::string_view reply, std::string& declared) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   const bool bom = reply.starts_with(kBom);
@@ -73,7 +79,9 @@ std::optional<QString> Decoded(std::string_view reply, std::string& declared) {
   declared = DeclaredEncoding(reply);
   const bool utf8 = declared.empty() || declared == "utf-8";
   if (!utf8 && (bom || !Iso8859(declared))) return std::nullopt;
-  QStringDecoder decoder = utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(declared.c_str());
+  constexpr auto kWhole = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+  QStringDecoder decoder =
+      utf8 ? QStringDecoder(QStringDecoder::Utf8, kWhole) : QStringDecoder(declared.c_str(), kWhole);
   if (!decoder.isValid()) return std::nullopt;
   QString text = decoder(QByteArrayView(reply.data(), static_cast<qsizetype>(reply.size())));
   if (decoder.hasError()) return std::nullopt;
@@ -140,8 +148,9 @@ bool Characters(const QXmlStreamReader& xml, std::vector<Element*>& open, bool c
 // reader from the characters Decoded gave; none unless it takes the reply
 // whole: the XML declaration at most, then elements with nothing but white
 // space, comments and processing instructions around them, every name an XML
-// name. A document type is refused: what it declares (entities, default
-// values) would go unread.
+// name, none nested deeper than kMaxReplyDepth (the reading stops at the
+// first that is, before it is built). A document type is refused: what it
+// declares (entities, default values) would go unread.
 std::vector<Element> Parse(std::string_view reply) {
   std::string declared;
   const std::optional<QString> decoded = Decoded(reply, declared);
@@ -157,7 +166,10 @@ std::vector<Element> Parse(std::string_view reply) {
     switch (token) {
       // The declaration as the reader took it names what was decoded.
       case QXmlStreamReader::StartDocument: read = didizev::Lower(Std(xml.documentEncoding())) == declared; break;
-      case QXmlStreamReader::StartElement: read = Opened(xml, open); break;
+      // `open` holds our holder and wrapper besides the reply's elements.
+      case QXmlStreamReader::StartElement:
+        read = open.size() < static_cast<std::size_t>(kMaxReplyDepth) + 2 && Opened(xml, open);
+        break;
       case QXmlStreamReader::EndElement: open.pop_back(); break;
       case QXmlStreamReader::Characters: read = Characters(xml, open, last == token); break;
       case QXmlStreamReader::ProcessingInstruction: read = XmlName(xml.processingInstructionTarget()); break;
@@ -172,14 +184,21 @@ std::vector<Element> Parse(std::string_view reply) {
 }
 
 // Whether a value or a text of any element holds `word` (comments and
-// processing instructions are no part of the reply's data).
+// processing instructions are no part of the reply's data). The elements
+// are walked from a list of those still to see, not by recursion.
 bool ElementsHold(const std::vector<Element>& elements, std::string_view word) {
   const auto holds = [&](const std::string& text) { return text.find(word) != std::string::npos; };
-  return std::any_of(elements.begin(), elements.end(), [&](const Element& e) {
-    return std::any_of(e.texts.begin(), e.texts.end(), holds) ||
-           std::any_of(e.attributes.begin(), e.attributes.end(), [&](const auto& a) { return holds(a.second); }) ||
-           ElementsHold(e.children, word);
-  });
+  std::vector<const Element*> left;
+  for (const Element& e : elements) left.push_back(&e);
+  while (!left.empty()) {
+    const Element& e = *left.back();
+    left.pop_back();
+    if (std::any_of(e.texts.begin(), e.texts.end(), holds) ||
+        std::any_of(e.attributes.begin(), e.attributes.end(), [&](const auto& a) { return holds(a.second); }))
+      return true;
+    for (const Element& child : e.children) left.push_back(&child);
+  }
+  return false;
 }
 
 // The values of the named attributes of an element, "" for a missing one

@@ -66,12 +66,22 @@ std::string DdMmYy(const didizev::Date& d);
 // Every reader below reads only a reply that a conforming XML reader takes
 // whole: an XML declaration at most, then the top-level elements with
 // nothing but white space, comments and processing instructions around them,
-// in UTF-8 or an ISO-8859 page the declaration names. Any other reply (an
-// element cut short, an attribute named twice, a control byte, a byte that
-// is no UTF-8, a stray "&", "<" in a value, text beside the elements, a name
-// that is no XML name, another declared encoding) is one without elements;
-// so is one with a document type. What is read is what was judged: the
-// elements come out of that one reading of the decoded reply.
+// in UTF-8 (after one byte-order mark at most) or an ISO-8859 page the
+// declaration names. Any other reply (an element cut short, an attribute
+// named twice, a control byte, a byte that is no UTF-8, a letter cut short
+// at the reply's end, a second byte-order mark, a stray "&", "<" in a value,
+// text beside the elements, a name that is no XML name, another declared
+// encoding) is one without elements;
+// so is one with a document type, and one whose elements nest deeper than
+// kMaxReplyDepth. What is read is what was judged: the elements come out of
+// that one reading of the decoded reply.
+//
+// The deepest reply the service sends nests two levels (ROOT or ARTICAL and
+// their rows). Sixteen times that leaves room for whatever else the service
+// adds, and a reply nested deeper is refused as soon as the reading meets
+// the first element past it: the elements read stay this shallow, so nothing
+// that walks or frees them goes deeper than the limit.
+inline constexpr int kMaxReplyDepth = 32;
 using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 // One row per top-level element named `tag` (names compared exactly).
 std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);

@@ -173,5 +173,51 @@ struct HcpRig {
 using HcpRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpP2DS>, HcpRig<TFpHcpPrima>, HcpRig<TFpHcpSecunda>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Hcp, ReceiptFaultTest, HcpRigs);
 
+// How often the boxes shown say that the paper is out.
+std::size_t PaperTexts(const gui::ScriptedAnswerer& answers) {
+  std::size_t n = 0;
+  for (const auto& box : answers.boxes)
+    for (std::size_t at = box.text.find("nema papira"); at != std::string::npos;
+         at = box.text.find("nema papira", at + 1))
+      ++n;
+  return n;
+}
+
+// Paper out on the serial HCP drivers: the paper runs out at the receipt's
+// second line and is not put back. The device tells it first with its
+// notice that waits for the paper (alone, or followed by the line's reply),
+// then by refusing every line and payment. The hall's payment is one event
+// and the settling after it another; each tells the paper out once, and the
+// receipt stays pending.
+template <typename Rig>
+class HcpPaperOutTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(HcpPaperOutTest, HcpRigs);
+
+TYPED_TEST(HcpPaperOutTest, IsToldOnceAtTheSaleAndOnceAtTheSettlingAfterIt) {
+  for (const bool replyAfterNotice : {false, true}) {
+    SCOPED_TRACE(replyAfterNotice ? "the line's reply after the notice" : "the notice alone");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    auto& t = *this;
+    t.answers.boxes.clear();
+    t.answers.answers.clear();
+    t.rig.device.Inject(RoadFault::PaperOutForever);
+    t.rig.device.model->replyAfterPaperNotice = replyAfterNotice;
+    EXPECT_FALSE(PayFiscal(*t.rig.fp, nullptr, t.kA, t.Payment(t.kA)));
+    ASSERT_EQ(t.answers.boxes.size(), 1u) << t.Boxes();
+    EXPECT_EQ(PaperTexts(t.answers), 1u) << t.Boxes();
+    EXPECT_NE(t.Pending(), "");
+
+    // The cashier agrees to whatever is asked; the paper is still out.
+    t.answers.boxes.clear();
+    t.answers.answers = {2, 2, 2};
+    EXPECT_FALSE(SettlePending(*t.rig.fp, nullptr));
+    EXPECT_EQ(PaperTexts(t.answers), 1u) << t.Boxes();
+    EXPECT_NE(t.Pending(), "");
+    EXPECT_TRUE(t.rig.device.Fiscalised().empty());
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing

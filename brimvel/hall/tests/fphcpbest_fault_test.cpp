@@ -14,6 +14,7 @@
 #include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
+#include "didizev/text.h"
 
 #include <memory>
 
@@ -181,6 +182,30 @@ struct HcpNetRig {
 
 using HcpRigs = ::testing::Types<HcpNetRig>;
 INSTANTIATE_TYPED_TEST_SUITE_P(HcpNet, ReceiptFaultTest, HcpRigs);
+
+// A reply nested far deeper than any the service sends (150,000 levels, 1 MB,
+// inside the size a reply may have) answers the receipt-state request in the
+// middle of a sale: it is a reply without a status, and the sale ends as
+// after a refused state, the device and the database agreeing.
+using HcpNetSale = ReceiptFaultTest<HcpNetRig>;
+TEST_F(HcpNetSale, AReceiptStateNestedDeepIsNoState) {
+  const std::string deep = "<ROOT><E NUMBER='0'/></ROOT><STANJE_RACUNA MEDJUZBIR='27598'>" +
+                           didizev::Replicate("<a>", 150'000) + didizev::Replicate("</a>", 150'000) +
+                           "</STANJE_RACUNA>";
+  {
+    std::lock_guard lock(rig.device.model.mutex);
+    rig.device.model.intercept = [deep, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
+      sold = sold || r.Sale();
+      if (!sold || !r.Command("STANJE_RACUNA")) return std::nullopt;
+      return net::testing::Reply(deep);
+    };
+  }
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_NE(Boxes().find("Informacija o stanju racuna nije dostupna."), std::string::npos) << Boxes();
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty());
+  EXPECT_NE(Pending(), "");
+}
 
 }  // namespace
 }  // namespace brimvel::testing

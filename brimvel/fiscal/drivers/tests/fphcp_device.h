@@ -66,10 +66,13 @@ class HcpDevice {
   std::array<std::uint64_t, 3> soldAfterReport{};  // cash, card, cheque
   std::chrono::milliseconds lateBy{3000};
   // The paper runs out at the n-th sale line (0: never); the line is carried
-  // out and answered with the status notice 07 00 alone, and every printing
-  // command after it is refused until paperOut is cleared.
+  // out and answered with the status notice 07 00 alone, or followed by the
+  // line's reply (replyAfterPaperNotice: the wait for it goes on after the
+  // notice), and every printing command after it is refused until paperOut
+  // is cleared.
   int paperAfterLines = 0;
   bool paperOut = false;
+  bool replyAfterPaperNotice = false;
   int articlesPerReply = 2;
 
   // ---- what the test reads (after the driver's call returned) ----
@@ -160,12 +163,11 @@ class HcpDevice {
     if (f == Fate::ReplyLostThenReport) DailyReport();
     if (f == Fate::ReplyLost || f == Fate::ReplyLostThenReport) return {whole, {}};
     std::string answer(1, kAck);
-    if (!paperBefore && paperOut)
-      answer += std::string{kStatus, '\0'};  // carried out, and the paper is out
-    else if (code != 0)
-      answer += BuildFrame(kErrorReply, std::string(1, static_cast<char>(code)), false, longStart_);
-    else
-      answer += BuildFrame(r.command, reply, reply.size() > 200, longStart_);
+    const bool notice = !paperBefore && paperOut;  // carried out, and the paper is out
+    if (notice) answer += std::string{kStatus, '\0'};
+    if (!notice || replyAfterPaperNotice)
+      answer += code != 0 ? BuildFrame(kErrorReply, std::string(1, static_cast<char>(code)), false, longStart_)
+                          : BuildFrame(r.command, reply, reply.size() > 200, longStart_);
     return {whole, {{answer, f == Fate::ReplyLate ? lateBy : std::chrono::milliseconds(0)}}};
   }
 

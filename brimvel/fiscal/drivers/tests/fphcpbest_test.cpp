@@ -306,6 +306,13 @@ TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
       {"two totals", kOk + "<STANJE_RACUNA MEDJUZBIR='100'/><STANJE_RACUNA MEDJUZBIR='200'/>"},
       {"two totals in one element", kOk + "<STANJE_RACUNA MEDJUZBIR='204' MEDJUZBIR=\"-5\"/>"},
       {"refused", ServiceError(100)},
+      // Read by a reader that takes no well-formed reply's word for them:
+      // nested 150,000 deep (1 MB), a letter cut short at the end, and a
+      // second byte-order mark.
+      {"nested 150,000 deep", kOk + "<STANJE_RACUNA MEDJUZBIR='204'>" + didizev::Replicate("<a>", 150'000) +
+                                    didizev::Replicate("</a>", 150'000) + "</STANJE_RACUNA>"},
+      {"a letter cut short at the end", kOk + "<STANJE_RACUNA MEDJUZBIR='204'/>\xC9"},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kOk + "<STANJE_RACUNA MEDJUZBIR='204'/>"},
   };
   for (const auto& c : cases) {
     boxes.boxes.clear();

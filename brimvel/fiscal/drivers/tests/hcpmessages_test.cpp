@@ -1,6 +1,7 @@
 // The HCP service's texts without a socket: requests byte for byte, the
 // number forms, reading replies, judging their status and the error box.
 #include "brimvel/fiscal/drivers/hcpmessages.h"
+#include "didizev/text.h"
 #include "platform/net/tcp.h"
 
 #include <QXmlStreamReader>
@@ -211,6 +212,9 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
   const auto withNote = [&](const std::string& note) {
     return ok + "<STANJE_RACUNA MEDJUZBIR='12345' NOTE='" + note + "'/>";
   };
+  // Read whole, a total, "no receipt started" and success.
+  const std::string stateReply =
+      "<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT><STANJE_RACUNA MEDJUZBIR='204'/>";
   const struct {
     const char* name;
     std::string reply;
@@ -238,6 +242,13 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       // Well-formed, but what a document type declares (entities, default
       // values) would go unread: refused as well.
       {"a document type", "<!DOCTYPE STANJE_RACUNA>" + total},
+      // A letter cut short at the reply's very end, and a second byte-order
+      // mark, which a decoder left to itself passes over.
+      {"a two-byte letter cut short at the end", stateReply + "\xC9"},
+      {"a three-byte letter cut short at the end", stateReply + "\xEF\xBB"},
+      {"a four-byte letter cut short at the end", stateReply + "\xF0\x9F\x98"},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + stateReply},
+      {"two byte-order marks and a declaration", "\xEF\xBB\xBF\xEF\xBB\xBF<?xml version='1.0'?>" + stateReply},
   };
   for (const auto& c : cases) ExpectNothingFrom(c.reply, c.name);
 
@@ -258,6 +269,7 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       {"a byte-order mark and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + ok + total, D("123.45"), false},
       {"CDATA inside an element", ok + "<X><![CDATA[<&>]]></X>" + total, D("123.45"), false},
       {"DEL, C1 and U+FFFD, which XML allows", withNote("\x7F\xC2\x85\xEF\xBF\xBD"), D("123.45"), false},
+      {"whole letters of two to four bytes", stateReply + "<!-- \xC3\xA9 \xF0\x9F\x98\x80 -->", D("2.04"), true},
   };
   for (const auto& c : good) {
     EXPECT_TRUE(JudgeReply(c.reply).ok) << c.name;
@@ -268,6 +280,37 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
   const std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>" + ok + "<A DESC='Caf\xE9'/>";
   EXPECT_TRUE(JudgeReply(latin1).ok);
   EXPECT_EQ(TagRows(latin1, "A", {"DESC"}), (std::vector<Row>{{"Caf\xC3\xA9"}}));
+}
+
+// `depth` elements, each inside the one before, the innermost holding `text`.
+std::string Nested(int depth, const std::string& text = {}) {
+  return didizev::Replicate("<a>", depth) + text + didizev::Replicate("</a>", depth);
+}
+
+// However deep a reply nests, reading it costs no deeper a stack: a reply
+// nested deeper than any the service sends is refused whole, well-formed or
+// not (a million levels, 7 MB, is inside the size a reply may have).
+TEST(HcpReplies, NestedDeeperThanAnyReplyGiveNothing) {
+  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
+  const std::string words = "ERROR_FISCAL_BILL_NOT_STARTED";
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"one level past the limit", ok + total + Nested(kMaxReplyDepth + 1, words)},
+      {"150,000 levels in the status", "<ROOT><E NUMBER='0'>" + Nested(150'000) + "</E></ROOT>" + total},
+      {"a million levels after the total", ok + total + Nested(1'000'000, words)},
+      {"a million levels, never closed", ok + total + Nested(1'000'000).substr(0, 3'000'000)},
+  };
+  for (const auto& c : cases) ExpectNothingFrom(c.reply, c.name);
+
+  // At the limit the reply reads, to its innermost text.
+  const std::string deepest = ok + total + Nested(kMaxReplyDepth, words);
+  EXPECT_TRUE(JudgeReply(deepest).ok);
+  EXPECT_EQ(RunningTotal(deepest), D("123.45"));
+  EXPECT_TRUE(NoReceiptStarted(deepest));
+  EXPECT_EQ(ChildRows("<ROOT>" + Nested(kMaxReplyDepth - 1) + "</ROOT>", "ROOT", {"X"}), (std::vector<Row>{{""}}));
 }
 
 // A reply is read as the check read it: from the characters its declared
