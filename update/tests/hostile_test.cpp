@@ -229,6 +229,9 @@ TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
   const fs::path outside = dir / "outside";
   const fs::path library = update / "libold.so";
   const fs::path part = update / ".part-libold.so";
+  tls.SetFile("libold.so", "new-lib!");
+  const std::string list =
+      "{{\"libold.so\",8,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
   for (const bool whileItCame : {false, true}) {
     SCOPED_TRACE(whileItCame ? "swapped in for the part file" : "put there after the download");
     fs::remove_all(update);
@@ -237,8 +240,8 @@ TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
     std::ofstream(outside, std::ios::trunc) << "secret";
     const auto outsideTime = fs::last_write_time(outside) - std::chrono::hours(24 * 30);
     fs::last_write_time(outside, outsideTime);
-    // The library trickles (1.5 s): the link goes in as soon as its part
-    // file is there, long before it is whole.
+    // The library trickles (4 s): the link goes in as soon as its part file
+    // is there, long before it is whole.
     bool swapped = false;
     gui::Timer swap(10, [&] {
       if (swapped || !fs::is_regular_file(fs::symlink_status(part))) return;
@@ -250,7 +253,7 @@ TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
       tls.Misbehave("slow");
       swap.Start();
     }
-    const bool offered = Download(kList, nullptr, true);
+    const bool offered = Download(list, nullptr, true);
     swap.Stop();
     EXPECT_EQ(swapped, whileItCame);
     if (whileItCame) {
