@@ -1,6 +1,7 @@
 #include "didizev/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,9 +88,26 @@ bool FILESAVE(const std::string& fileName, std::string_view content) {
   return fd.get() >= 0 && WriteAll(fd.get(), content) && fd.close();
 }
 
-NewFile::NewFile(const std::string& fileName) {
+NewFile::NewFile(const std::string& fileName) : name_(fileName) {
   ::unlink(fileName.c_str());
   fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  struct stat own {};
+  made_ = fd_ >= 0 && ::fstat(fd_, &own) == 0;
+  dev_ = own.st_dev;
+  ino_ = own.st_ino;
+}
+
+bool NewFile::HeldAt(const std::string& path) const {
+  struct stat there {};
+  return made_ && ::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_dev == dev_ &&
+         there.st_ino == ino_;
+}
+
+bool NewFile::Rename(const std::string& to) {
+  if (!HeldAt(name_) || ::rename(name_.c_str(), to.c_str()) != 0) return false;
+  if (HeldAt(to)) return true;
+  ::unlink(to.c_str());
+  return false;
 }
 
 NewFile::~NewFile() { Close(); }

@@ -36,9 +36,20 @@ public:
   bool Write(std::string_view bytes);
   // Whether the file was open and its close went well.
   bool Close();
+  // Gives the file made the name `to` (in the same folder's file system),
+  // only while its own name still holds it: a link or another file put in
+  // its place is never moved. Should one be swapped in between that look
+  // and the move, it is removed from `to` (a link itself) and the answer is
+  // false. Also after Close.
+  bool Rename(const std::string& to);
 
 private:
+  // Whether `path` names the file made itself, not a link to it nor another.
+  bool HeldAt(const std::string& path) const;
+  std::string name_;
   int fd_ = -1;
+  unsigned long long dev_ = 0, ino_ = 0;
+  bool made_ = false;
 };
 
 // Removes the file; false when it is missing, protected or not a plain file.

@@ -141,9 +141,10 @@ std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::c
   std::string why = !written ? unwritten : ReplyFault(error, HttpStatus(headers));
   if (why.empty() && received != entry.size)
     why = "Fajl " + entry.name + " sa servera za nadogradnju nije veličine iz spiska.";
+  // Only the file written here becomes the file, never what was put at its
+  // part name meanwhile.
+  if (why.empty() && !out.Rename((fs::path(folder) / entry.name).string())) why = unwritten;
   std::error_code ec;
-  if (why.empty()) fs::rename(part, fs::path(folder) / entry.name, ec);
-  if (ec) why = unwritten;
   if (!why.empty()) fs::remove(part, ec);
   return why;
 }
@@ -220,12 +221,8 @@ void TUpdate::Preuzmi() {
 
 void TUpdate::Instaliraj() {
   const std::string script = (fs::path(UpdateFolder(ctx_.path)) / "Update.sh").string();
-  const std::string temp = script + ".part";
-  didizev::NewFile out(temp);
-  if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close()) return;
-  std::error_code ec;
-  fs::rename(temp, script, ec);
-  if (ec) return;
+  didizev::NewFile out(script + ".part");
+  if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(script)) return;
   if (ctx_.endProgram) ctx_.endProgram();
 }
 
@@ -285,9 +282,13 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# and programs in place as one set: each is staged beside its place first, and\n"
                   "# only when all are staged are they switched, the old ones kept until the last\n"
                   "# is in place. On any failure the old set stays whole and the staged files go.\n"
-                  "cd " + Quote(UpdateFolder(ctx.path)) + " || exit 1\n\n";
+                  "# Only regular files are taken from the update folder, and no link there is\n"
+                  "# ever followed: a listed name that holds anything else stops the install.\n"
+                  "cd " + Quote(UpdateFolder(ctx.path)) + " || exit 1\n"
+                  "plain() { [ ! -L \"$1\" ] && { [ ! -e \"$1\" ] || [ -f \"$1\" ]; }; }\n\n";
+  for (const UpdateEntry& e : list) s += "plain " + Quote(e.name) + " || exit 1\n";
   for (const UpdateEntry& e : list)
-    s += "touch -c -d " + Quote(ToDateTime(e.date, e.time)) + " -- " + Quote(e.name) + " || exit 1\n";
+    s += "touch -h -c -d " + Quote(ToDateTime(e.date, e.time)) + " -- " + Quote(e.name) + " || exit 1\n";
   if (placed.empty()) return s + "\nexit " + std::to_string(kScriptDatedOnly) + "\n";
 
   s += "\n" + Handlers(placed) + "\n";
@@ -295,7 +296,9 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
     // Never into a folder, nor over anything but a file.
     s += "rm -f -- " + p.fresh + " " + p.kept + " || fail\n";
     s += "if [ -e " + p.target + " ] && [ ! -f " + p.target + " ]; then fail; fi\n";
-    s += "cp -pT -- " + Quote(p.name) + " " + p.fresh + " || fail\n";
+    // A link swapped in after the look above is copied as a link, and refused.
+    s += "{ cp -PpT -- " + Quote(p.name) + " " + p.fresh + " && [ -f " + p.fresh + " ] && [ ! -L " + p.fresh +
+         " ]; } || fail\n";
     if (p.name.find('.') == std::string::npos) s += "chmod 755 -- " + p.fresh + " || fail\n";
   }
   s += "\n";

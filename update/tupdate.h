@@ -8,7 +8,8 @@
 // names a file twice or a file above the limit is refused before anything is
 // fetched; each file is streamed to disk into a hidden part file (".part-"
 // and its name) and becomes the file only when the server answered 200 with
-// exactly the listed size; the whole download ends by the limits'
+// exactly the listed size, and only while that name still holds the file
+// written (NewFile::Rename); the whole download ends by the limits'
 // updateDeadline. The install button is enabled only when every file
 // arrived, so nothing is installed from an incomplete download.
 //
@@ -65,13 +66,15 @@ class TUpdate : public gui::Dialog {
 // is 12:05 PM).
 std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
-// The install script (POSIX sh, every name quoted): dates each listed file
-// in the update folder as the server did, then puts the libraries and
-// programs in place as one set (each in its folder, TargetFolder): all are
-// staged beside their places before any is switched, and on any failure the
-// old set is left whole, the staged files removed and the status is 1. A
-// file never goes into a folder of its name. It ends with status 0 when it
-// put program files in place, 2 when it only dated files.
+// The install script (POSIX sh, every name quoted): takes only regular
+// files from the update folder and follows no link there (a listed name
+// holding anything else ends it with status 1 before it changes anything);
+// dates each listed file in the update folder as the server did, then puts
+// the libraries and programs in place as one set (each in its folder,
+// TargetFolder): all are staged beside their places before any is switched,
+// and on any failure the old set is left whole, the staged files removed and
+// the status is 1. A file never goes into a folder of its name. It ends with
+// status 0 when it put program files in place, 2 when it only dated files.
 std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
 inline constexpr int kScriptDatedOnly = 2;
 

@@ -82,6 +82,42 @@ TEST_F(FilesTest, DeleteAndCopy) {
   EXPECT_EQ(FILELOAD(path("b")), "abc");
 }
 
+// A new file takes its final name only while its own name still holds it:
+// what was put there meanwhile is never moved into place, and a link stays
+// what it was, its target untouched.
+TEST_F(FilesTest, ANewFileIsRenamedOnlyWhileItsNameHoldsIt) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* putThere;  // at its name after it was made: "link", "file", "gone", or "" (nothing)
+    bool renamed;
+  } cases[] = {
+      {"its own file", "", true},
+      {"a link to a file elsewhere", "link", false},
+      {"another file", "file", false},
+      {"nothing", "gone", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path("new"));
+    fs::remove(path("final"));
+    ASSERT_TRUE(FILESAVE(path("outside"), "secret"));
+    NewFile file(path("new"));
+    ASSERT_TRUE(file.Opened());
+    const std::string put = c.putThere;
+    if (!put.empty()) fs::remove(path("new"));
+    if (put == "link") fs::create_symlink(path("outside"), path("new"));
+    if (put == "file") ASSERT_TRUE(FILESAVE(path("new"), "other"));
+    EXPECT_TRUE(file.Write("written"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(file.Rename(path("final")), c.renamed);
+    EXPECT_EQ(FILELOAD(path("final")), c.renamed ? "written" : "");
+    EXPECT_EQ(fs::exists(fs::symlink_status(path("final"))), c.renamed);
+    EXPECT_EQ(FILELOAD(path("outside")), "secret");
+    EXPECT_EQ(fs::is_symlink(path("new")), put == "link");
+  }
+}
+
 TEST(FileToArray, LineBreaks) {
   struct Case {
     std::string text;

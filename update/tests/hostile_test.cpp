@@ -219,6 +219,63 @@ TEST_F(Hostile, ALeftoverPartFileOrLinkIsNeverWrittenThrough) {
   }
 }
 
+// A symbolic link to a file outside at a listed name of the update folder:
+// put there once the files came, or swapped in for the part file while the
+// file came (the rename would move it into place). The install never
+// follows it: the file outside keeps its bytes and its time, and the
+// program's library is not overwritten with them.
+TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
+  const fs::path update = dir / "Update";
+  const fs::path outside = dir / "outside";
+  const fs::path library = update / "libold.so";
+  const fs::path part = update / ".part-libold.so";
+  tls.SetFile("libold.so", "new-lib!");
+  const std::string list =
+      "{{\"libold.so\",8,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
+  for (const bool whileItCame : {false, true}) {
+    SCOPED_TRACE(whileItCame ? "swapped in for the part file" : "put there after the download");
+    fs::remove_all(update);
+    fs::create_directories(update);
+    std::ofstream(dir / "libold.so", std::ios::trunc) << "old";
+    std::ofstream(outside, std::ios::trunc) << "secret";
+    const auto outsideTime = fs::last_write_time(outside) - std::chrono::hours(24 * 30);
+    fs::last_write_time(outside, outsideTime);
+    // The library trickles (4 s): the link goes in as soon as its part file
+    // is there, long before it is whole.
+    bool swapped = false;
+    gui::Timer swap(10, [&] {
+      if (swapped || !fs::is_regular_file(fs::symlink_status(part))) return;
+      fs::remove(part);
+      fs::create_symlink(outside, part);
+      swapped = true;
+    });
+    if (whileItCame) {
+      tls.Misbehave("slow");
+      swap.Start();
+    }
+    const bool offered = Download(list, nullptr, true);
+    swap.Stop();
+    EXPECT_EQ(swapped, whileItCame);
+    if (whileItCame) {
+      EXPECT_FALSE(offered);
+      EXPECT_FALSE(fs::is_symlink(library)) << "moved into place";
+    } else {
+      ASSERT_TRUE(offered);
+      fs::remove(library);
+      fs::create_symlink(outside, library);
+    }
+    gui::ScriptedAnswerer answers;
+    EXPECT_EQ(RUNUPDATESCRIPT(ctx.path), !whileItCame);
+    if (!whileItCame) {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
+    }
+    EXPECT_EQ(Read(outside), "secret");
+    EXPECT_EQ(fs::last_write_time(outside), outsideTime);
+    EXPECT_EQ(Read(dir / "libold.so"), "old");
+  }
+}
+
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {
   tls.Misbehave("cut");  // the listed size arrives, less than announced
   const Outcome cut = Get("/s");

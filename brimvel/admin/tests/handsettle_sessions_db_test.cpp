@@ -32,10 +32,13 @@ using sqlgate::ConnRef;
 std::string Kid() { return SysPos().Get("Kli_Sifra").Text(); }
 std::string DokId() { return SysPos().Get("Pos_Sifra").Text() + "255000001"; }
 
-// A session as the program opens one: the year's documents on the path.
-ConnRef Session() {
+// A session as the program opens one: the year's documents on the path;
+// `options` are its own start-up settings.
+ConnRef Session(const std::string& options = "") {
+  sqlgate::ConnParams params = sqlgate::builtInConnParams();
+  if (!options.empty()) params.emplace_back("options", options);
   ConnRef c = sqlgate::TPostGre::New();
-  if (!c->connect(sqlgate::builtInConnParams()) || !c->exec("set datestyle to sql, dmy;") || !sqlgate::PGTYPES(c) ||
+  if (!c->connect(params) || !c->exec("set datestyle to sql, dmy;") || !sqlgate::PGTYPES(c) ||
       !c->exec("set search_path to public, root, funkcije, posl" + std::to_string(didizev::Date::Today().Year()) +
                ";"))
     return nullptr;
@@ -346,6 +349,51 @@ TEST_F(HeldReceiptTest, AnAdministratorIsToldAtOnceWhileAnotherSessionHoldsTheRe
   EXPECT_EQ(Shown().back(), kHandSettleBusy);
   EXPECT_EQ(Stored(), "false 2 0.00 160.00 0.00 0.00") << "nothing written";
   dlg.Destroy();
+}
+
+class LockWaitTest : public HandSettleTwoSessionsTest {
+ protected:
+  LockWaitTest() : HandSettleTwoSessionsTest("R69", "969") {}
+};
+
+// The wait for a held receipt is the settling's own: whatever it ends in,
+// the session it ran on waits for locks as long as it did before, here 7 s
+// of its own start-up settings.
+TEST_F(LockWaitTest, TheSessionsOwnLockWaitIsBackAfterEveryOutcome) {
+  HandSettleLockWait() = kHandSettleLockWait;
+  const ConnRef own = Session("-c lock_timeout=7s");
+  ASSERT_TRUE(own);
+  sqlgate::oPg = own;
+  const auto lockWait = [&] {
+    return own->exec("show lock_timeout;") ? own->Result->FieldValue(1) : std::string("-");
+  };
+  ASSERT_EQ(lockWait(), "7s");
+  const ReceiptPayment tooLarge{D("0"), D("10000000000000"), D("0"), D("0")};  // beyond numeric(14,2)
+  const struct {
+    const char* name;
+    HandSettled outcome;
+    std::optional<ReceiptPayment> billed;
+    bool pending, held;
+  } cases[] = {
+      {"settled", HandSettled::Done, std::nullopt, true, false},
+      {"settled before", HandSettled::NotPending, std::nullopt, false, false},
+      {"held by another session", HandSettled::Busy, std::nullopt, true, true},
+      {"the write fails", HandSettled::Failed, tooLarge, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.pending) {
+      ASSERT_NO_FATAL_FAILURE(StorePending());
+    }
+    if (c.held) {
+      ASSERT_TRUE(holder->execParams("begin;", {}) && holder->execParams(Lock(), {}));
+    }
+    EXPECT_EQ(SettleByHand(DokId(), c.billed), c.outcome);
+    if (c.held) holder->execParams("commit;", {});
+    EXPECT_EQ(lockWait(), "7s");
+  }
+  sqlgate::oPg = pg;
+  own->disconnect();
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ class PaperOutTest : public FramedSaleTest<Driver> {
     FramedSaleTest<Driver>::SetUp();
     this->device.dp25 = kDp25;
   }
+  // How the driver tells the device's own report of the paper out.
+  static std::string DeviceText() {
+    return kDp25 ? "Fiskalni printer:\r\n(30) Nema papira" : "(51) Fiskalni printer:\r\n(30) Nema papira";
+  }
   // The device check of "Prodaja", with a driver of its own made from the
   // settings on the same device, on the device's day.
   bool Check() {
@@ -52,8 +56,7 @@ TYPED_TEST_SUITE(PaperOutTest, FramedDrivers);
 TYPED_TEST(PaperOutTest, IsToldOnceAtTheSaleAndOnceAtTheCheckAfterIt) {
   const std::string pending = PendingText(kDokId);
   const std::string kept = "Porudžbine su sačuvane u računu " + kDokId + ".";
-  const std::string deviceText = this->kDp25 ? "Fiskalni printer:\r\n(30) Nema papira"
-                                             : "(51) Fiskalni printer:\r\n(30) Nema papira";
+  const std::string deviceText = this->DeviceText();
   this->device.paperAfterLines = 1;
 
   // The sale: the DP25 waits for paper, and the wait's question tells it (the
@@ -82,6 +85,34 @@ TYPED_TEST(PaperOutTest, IsToldOnceAtTheSaleAndOnceAtTheCheckAfterIt) {
   EXPECT_TRUE(this->device.open);
   EXPECT_EQ(this->device.receipts, 0);
   EXPECT_TRUE(this->fp.Open());
+}
+
+// A receipt open on the device while the paper is out, the till's own
+// pending receipt or one no document of the till stands for: the device
+// takes no line and no payment now, so the check offers neither to finish
+// nor to close it (the cashier would agree), and stops for it with the
+// receipt left as the device holds it.
+TYPED_TEST(PaperOutTest, AnOpenReceiptIsNotOfferedForClosingWhileThePaperIsOut) {
+  const std::string deviceText = this->DeviceText();
+  const struct {
+    const char* name;
+    int step;  // where the till's receipt waits; 0: it does not
+  } cases[] = {{"the till's pending receipt", 2}, {"a receipt of no document", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->Given("update kasa_dok set fp_ceka=" + std::to_string(c.step) + " where kid='T1F';");
+    this->device.open = true;
+    this->device.total = 27500;
+    this->device.paperOut = true;
+    this->answers.boxes.clear();
+    this->answers.answers = {2, 2, 2};
+    EXPECT_FALSE(SettlePending(this->fp, nullptr));
+    EXPECT_EQ(this->Texts(), (Lines{deviceText, kOpenReceiptStopText}));
+    EXPECT_TRUE(this->device.open);
+    EXPECT_EQ(this->device.paid, 0);
+    EXPECT_EQ(this->device.receipts, 0);
+    EXPECT_EQ(this->Stored(), "false/" + std::to_string(c.step));
+  }
 }
 
 }  // namespace
