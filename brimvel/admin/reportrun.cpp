@@ -1,6 +1,7 @@
 #include "brimvel/admin/reportrun.h"
 
 #include "brimvel/admin/reportparams.h"
+#include "brimvel/admin/reportpreview.h"
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/shell/records.h"
@@ -15,9 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QWidget>
 
 namespace brimvel {
@@ -28,10 +27,6 @@ using didizev::AllTrim;
 using didizev::Value;
 
 void ErrorBox(const std::string& text) { MYMSGBOX(nullptr, kBoxError, text); }
-
-void FailureBox(const ReportFailure& failure) {
-  ErrorBox(std::string(kReportFailed) + "\r\n" + failure.operation + "\r\n" + failure.description);
-}
 
 // The connection a run reads from: the program's own, or one of its own for
 // the caller's connection text (closed when the run is over).
@@ -66,14 +61,18 @@ void Run(const ReportCall& call) {
     params = std::move(*edited);
   }
   RunConnection run;
-  if (auto failure = Connect(call.connection, run)) return FailureBox(*failure);
+  if (auto failure = Connect(call.connection, run)) return ShowReportFailure(*failure);
   report::PgSource source(run.conn);
   auto result = PrepareReport(*stored, params, source);
-  if (auto* failure = std::get_if<ReportFailure>(&result)) return FailureBox(*failure);
-  PreviewReport(std::get<PreparedReport>(result), QApplication::activeWindow());
+  if (auto* failure = std::get_if<ReportFailure>(&result)) return ShowReportFailure(*failure);
+  PreviewReport(std::get<PreparedReport>(result));
 }
 
 }  // namespace
+
+void ShowReportFailure(const ReportFailure& failure) {
+  ErrorBox(std::string(kReportFailed) + "\r\n" + failure.operation + "\r\n" + failure.description);
+}
 
 std::optional<StoredReport> ReadStoredReport(const std::string& code, const std::string& kind) {
   auto qry = didizev::TQuery::New();
@@ -121,20 +120,11 @@ std::string PrintReport(const PreparedReport& prepared, QPrinter& printer) {
   return report::PaintPages(prepared.tmpl, prepared.layout, printer);
 }
 
-void PreviewReport(const PreparedReport& prepared, QWidget* parent) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog dlg(&printer, parent);
-  dlg.setObjectName("ReportPreview");
-  dlg.setWindowTitle(QString::fromStdString(prepared.title));
-  QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&prepared](QPrinter* target) {
-    if (std::string error = PrintReport(prepared, *target); !error.empty()) FailureBox({"Print", error});
-  });
-  // Brought to the front once, from inside its own loop: nothing polls for it.
-  QTimer::singleShot(0, &dlg, [&dlg] {
-    dlg.raise();
-    dlg.activateWindow();
-  });
-  dlg.exec();
+void PreviewReport(const PreparedReport& prepared) {
+  TReportPreview dlg(prepared);
+  dlg.Create();
+  dlg.ShowModal(dlg.BtnPrint.get());
+  dlg.Destroy();
 }
 
 void RunReport(const ReportCall& call) {

@@ -8,9 +8,9 @@
 // ends the run with nothing shown), runs the template's
 // datasets over the program's connection, or over a connection of its own
 // made with the caller's key/value pairs (never glued into a text), lays the
-// pages out and shows them in a print preview brought to the front, from
-// which the user prints (CUPS) or saves a PDF. It returns when the preview is
-// closed, with the input focus back where it was.
+// pages out and shows them in the preview (reportpreview.h), from which the
+// user prints (CUPS) or saves a PDF. It returns when the preview is closed,
+// with the input focus back where it was.
 //
 // What the user sees when it fails, each in an error box:
 //   a blank code           "Nevalidno zadat naziv izveštaja."
@@ -31,7 +31,6 @@
 #include <variant>
 
 class QPrinter;
-class QWidget;
 
 namespace brimvel {
 
@@ -71,6 +70,10 @@ struct PreparedReport {
   std::string title;
 };
 
+// Tells a failed run in an error box: "Greška pri izvršavanju reporta.", the
+// operation and what went wrong, each on a line of its own.
+void ShowReportFailure(const ReportFailure& failure);
+
 // Parses the template, runs its datasets and lays the pages out.
 std::variant<PreparedReport, ReportFailure> PrepareReport(const StoredReport& stored, const report::Params& params,
                                                           report::DataSource& source);
@@ -79,9 +82,9 @@ std::variant<PreparedReport, ReportFailure> PrepareReport(const StoredReport& st
 // an empty text on success.
 std::string PrintReport(const PreparedReport& prepared, QPrinter& printer);
 
-// Shows the report in a modal print preview titled with the template's name,
-// raised and activated once it is on screen. Returns when it is closed.
-void PreviewReport(const PreparedReport& prepared, QWidget* parent = nullptr);
+// Shows the report in its preview, modal, raised and active. Returns when it
+// is closed.
+void PreviewReport(const PreparedReport& prepared);
 
 // The whole run of one VIEWREPORT call, boxes included.
 void RunReport(const ReportCall& call);

@@ -2,23 +2,30 @@
 // every stored template printed to PDF against the demo restaurant and read
 // back, the preview it shows, and what the user is told when a run fails.
 #include "brimvel/admin/reportparams.h"
+#include "brimvel/admin/reportpreview.h"
 #include "brimvel/admin/reportrun.h"
 #include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/statements.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -398,27 +405,45 @@ TEST_F(ReportRunnerTest, FailuresAreToldInAnErrorBoxAndShowNoPreview) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// Closes the report preview as soon as it is on screen, noting what it showed.
+// Closes the report preview by a touch on its close box as soon as it is on
+// screen, noting what it showed. A preview that has no close box is closed
+// from outside, so that the run returns and the test can tell.
 class PreviewCloser {
  public:
   PreviewCloser() {
     QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* dlg = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-      if (!dlg || !dlg->isVisible()) return;
+      QWidget* top = QApplication::activeModalWidget();
+      if (!top || !top->isVisible() || !top->findChild<QPrintPreviewWidget*>()) return;
       // Brought to the front from inside its own loop: give that a few turns.
-      active = dlg->isActiveWindow();
+      active = top->isActiveWindow();
       if (!active && ++turns_ < 50) return;
-      title = dlg->windowTitle().toStdString();
-      if (auto* view = dlg->findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
-      if (meanwhile) meanwhile();
       poll_.stop();
-      dlg->reject();
+      title = top->windowTitle().toStdString();
+      pages = top->findChild<QPrintPreviewWidget*>()->pageCount();
+      window = QRect(top->pos(), top->size());  // as placed: the offscreen platform adds a frame of its own
+      screen = top->screen()->geometry();
+      for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+        if (b->isVisible()) buttons.push_back({b->text().toStdString(), QRect(b->mapTo(top, QPoint()), b->size())});
+      if (meanwhile) meanwhile();
+      auto* dialog = dynamic_cast<gui::Dialog*>(gui::Window::Of(top));
+      closeBox = dialog && dialog->CloseBox();
+      if (closeBox)
+        gui::test::Finger().Tap(dialog->CloseBox());
+      else if (auto* other = qobject_cast<QDialog*>(top))
+        other->reject();
     });
     poll_.start(10);
   }
   std::string title;
   int pages = -1;
   bool active = false;
+  bool closeBox = false;  // closed by a touch on it
+  QRect window, screen;
+  struct Button {
+    std::string text;
+    QRect place;  // in the window
+  };
+  std::vector<Button> buttons;
   std::function<void()> meanwhile;  // run just before it is closed
 
  private:
@@ -445,6 +470,77 @@ TEST_F(ReportRunnerTest, PreviewComesToTheFrontAndTheFocusGoesBackAfterIt) {
   EXPECT_EQ(seen.pages, 2);
   EXPECT_TRUE(seen.active);
   EXPECT_EQ(window.focusWidget(), edit);
+}
+
+// A till has no window manager and no Esc: the preview is left by a touch
+// on the close box of its strip, and that prints nothing. It fits on the
+// screen, and every button of it takes a finger, none behind an overflow.
+TEST_F(ReportRunnerTest, PreviewIsLeftByATouchOnItsCloseBoxAndPrintsNothing) {
+  QTemporaryDir scratch;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+  PreviewCloser seen;
+  gui::ScriptedAnswerer answers;
+  VIEWREPORT("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}});
+  QDir::setCurrent(before);
+  EXPECT_EQ(seen.title, "Prodaja na dan");
+  EXPECT_TRUE(seen.closeBox) << "no close box";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Nothing printed: no printer asked for, no file written.
+  EXPECT_EQ(answers.printerRequests, 0);
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+
+  EXPECT_TRUE(seen.screen.contains(seen.window)) << seen.window.x() << "," << seen.window.y() << " "
+                                                 << seen.window.width() << "x" << seen.window.height() << " on "
+                                                 << seen.screen.width() << "x" << seen.screen.height();
+  EXPECT_GE(seen.buttons.size(), 5u);  // print, two for the pages, two for the zoom
+  for (const auto& b : seen.buttons) {
+    EXPECT_GE(b.place.width(), gui::Pixel(gui::kTouchButton.width)) << b.text;
+    EXPECT_GE(b.place.height(), gui::Pixel(gui::kTouchButton.height)) << b.text;
+    EXPECT_TRUE(QRect(QPoint(), seen.window.size()).contains(b.place)) << b.text;
+  }
+}
+
+// The buttons by touch: the pages of a two-page report, the zoom, and print,
+// which asks for a printer and, given none, leaves the preview open.
+TEST_F(ReportRunnerTest, PreviewPagesZoomAndPrintAreTouchedWithAFinger) {
+  std::vector<std::string> numbers;
+  double zoomed = 0, back = 0, fitted = 0;
+  int asked = -1;
+  bool openAfterPrint = false;
+  gui::ScriptedAnswerer answers;
+  test::ShowWatcher watcher("TReportPreview", [&](gui::Window& window) {
+    test::Later([&] {
+      auto& dlg = static_cast<TReportPreview&>(window);
+      QPrintPreviewWidget* view = dlg.View();
+      gui::test::Finger finger;
+      numbers.push_back(dlg.PageNumber->CaptionText());
+      finger.Tap(*dlg.BtnNext);
+      numbers.push_back(dlg.PageNumber->CaptionText() + " " + std::to_string(view->currentPage()));
+      finger.Tap(*dlg.BtnNext);  // there is no third page
+      numbers.push_back(dlg.PageNumber->CaptionText());
+      finger.Tap(*dlg.BtnPrevious);
+      numbers.push_back(dlg.PageNumber->CaptionText() + " " + std::to_string(view->currentPage()));
+      fitted = view->zoomFactor();
+      finger.Tap(*dlg.BtnLarger);
+      zoomed = view->zoomFactor();
+      finger.Tap(*dlg.BtnSmaller);
+      back = view->zoomFactor();
+      finger.Tap(*dlg.BtnPrint);
+      asked = answers.printerRequests;
+      openAfterPrint = dlg.IsVisible();
+      finger.Tap(dlg.CloseBox());
+    });
+  });
+  VIEWREPORT("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}});
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1 / 2", "2 / 2 2", "2 / 2", "1 / 2 1"}));
+  EXPECT_GT(zoomed, fitted);
+  EXPECT_NEAR(back, fitted, 1e-9);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(openAfterPrint);
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ReportRunnerTest, CallersConnectionReadsThatDatabase) {
