@@ -5,7 +5,9 @@
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace brimvel::testing {
 namespace {
@@ -30,6 +32,21 @@ std::function<Fate(const Request&)> StateAfterLines(Fate fate) {
   return [=, sold = false](const Request& r) mutable {
     sold = sold || SaleLine(r);
     return sold && r.command == 0x38 ? fate : Fate::Answer;
+  };
+}
+
+// The cash field of the day's totals (56) past the range numbers hold: its
+// high byte damaged.
+void DamageCash(std::string& reply) {
+  constexpr std::size_t kCashHighByte = 4 + 9 * 8 + 7;
+  if (reply.size() > kCashHighByte) reply[kCashHighByte] = static_cast<char>(0xFF);
+}
+
+// The n-th reading of the day's totals (56) for which `damaged` holds comes
+// with its cash field damaged.
+std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bool(int)> damaged) {
+  return [damaged = std::move(damaged), seen = 0](const Request& r, std::string& reply) mutable {
+    if (r.command == 0x56 && damaged(++seen)) DamageCash(reply);
   };
 }
 
@@ -133,6 +150,35 @@ class FaultyHcp : public FaultyDevice {
         d.refuse = [n = f == RoadFault::NumberRefusedThenReport ? 1 : 2, seen = 0](const Request& r) mutable {
           return r.command == 0x56 && ++seen == n ? kNotNow : 0;
         };
+        d.soldAfterReport = {2 * kReceiptACents, 0, 0};
+        d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
+        break;
+      case RoadFault::TakingsDamagedThenPowerCut:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.garble = DamagedTotals([](int n) { return n == 1; });
+        d.fate = Nth(0x33, 1, Fate::PowerCut);
+        break;
+      case RoadFault::TakingsDamagedAtCheck: {
+        d.SetDay({kReceiptACents, 0, 0});
+        auto closed = std::make_shared<bool>(false);
+        d.garble = [closed](const Request& r, std::string& reply) {
+          if (r.command == 0x56 && *closed) DamageCash(reply);
+        };
+        d.fate = [closed, lost = Nth(0x33, 1, Fate::ReplyLost)](const Request& r) mutable {
+          const Fate fate = lost(r);
+          if (fate == Fate::ReplyLost) *closed = true;
+          return fate;
+        };
+        break;
+      }
+      // The number comes in the one reply with the day's totals, and is
+      // binary: the totals are damaged on its sides.
+      case RoadFault::NumberLettersAtCheckThenReport:
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.garble = DamagedTotals([both = f == RoadFault::NumberEmptyOnBothSidesThenReport](int n) {
+          return n == 2 || (both && n == 1);
+        });
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
         break;
