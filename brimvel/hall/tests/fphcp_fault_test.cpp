@@ -56,6 +56,7 @@ class FaultyHcp : public FaultyDevice {
 
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
+    lasting = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -161,8 +162,9 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::TakingsDamagedAtCheck: {
         d.SetDay({kReceiptACents, 0, 0});
         auto closed = std::make_shared<bool>(false);
-        d.garble = [closed](const Request& r, std::string& reply) {
-          if (r.command == 0x56 && *closed) DamageCash(reply);
+        lasting = DamagedTotals([](int) { return true; });
+        d.garble = [closed, damaged = lasting](const Request& r, std::string& reply) mutable {
+          if (*closed) damaged(r, reply);
         };
         d.fate = [closed, lost = Nth(0x33, 1, Fate::ReplyLost)](const Request& r) mutable {
           const Fate fate = lost(r);
@@ -184,7 +186,12 @@ class FaultyHcp : public FaultyDevice {
         break;
     }
   }
-  void Heal() override { model->Heal(); }
+  void Heal() override {
+    model->Heal();
+    model->garble = lasting;
+  }
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<void(const Request&, std::string&)> lasting;
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }

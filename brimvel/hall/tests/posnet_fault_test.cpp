@@ -34,8 +34,12 @@ class FaultyPosNet : public FaultyDevice {
  public:
   PosNetDevice model;
 
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<std::string(const std::string&, const std::string&)> lasting;
+
   void Inject(RoadFault f) override {
     auto s = model.State();
+    lasting = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -112,8 +116,8 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::TakingsDamagedAtCheck: {
         s->totals[0] = kReceiptACents;
         auto closed = std::make_shared<bool>(false);
-        s->garble = [closed, damaged = Damaged("$t", 0, "ab", [](int) { return true; })](
-                        const std::string& code, const std::string& body) mutable {
+        lasting = Damaged("$t", 0, "ab", [](int) { return true; });
+        s->garble = [closed, damaged = lasting](const std::string& code, const std::string& body) mutable {
           return *closed ? damaged(code, body) : body;
         };
         s->fate = [closed, lost = Befall({"*e"}, PosNetFate::ReplyLost)](const std::string& code) mutable {
@@ -146,7 +150,7 @@ class FaultyPosNet : public FaultyDevice {
   void Heal() override {
     auto s = model.State();
     s->fate = nullptr;
-    s->garble = nullptr;
+    s->garble = lasting;
     s->lost = false;
     s->paperOut = false;
     s->paperAfterLines = 0;

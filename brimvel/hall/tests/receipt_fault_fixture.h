@@ -87,8 +87,8 @@ enum class RoadFault {
   // and the power fails at A's first payment.
   TakingsDamagedThenPowerCut,
   // The same day; A, paid by card, is closed and its reply lost, and the
-  // cash field of every takings read after the close comes damaged until
-  // the device is healed.
+  // cash field of every takings read after the close comes damaged, also
+  // once the device is healed: the check that settles A meets it.
   TakingsDamagedAtCheck,
   // As NumberRefusedAtCheckThenReport on a device that has made no daily
   // report yet (number 0), the number coming as letters at the check rather
@@ -202,6 +202,7 @@ class FaultyDevice {
     switch (f) {
       case RoadFault::TakingsRefusedThenPowerCut:  // nothing read before it
       case RoadFault::TakingsDamagedThenPowerCut:
+      case RoadFault::TakingsDamagedAtCheck:       // nothing read after it
       case RoadFault::DailyReportAfterClose:       // the takings started again
         return true;
       case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
@@ -213,7 +214,7 @@ class FaultyDevice {
       case RoadFault::NumberLettersAtCheckThenReport:
       case RoadFault::NumberEmptyOnBothSidesThenReport:
         return NumbersReports();
-      default:  // TakingsDamagedAtCheck: the check once healed tells
+      default:
         return false;
     }
   }

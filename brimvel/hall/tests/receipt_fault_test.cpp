@@ -26,6 +26,8 @@ class FaultyFp600 : public FaultyDevice {
   JumpClock* clock = nullptr;
   bool numbered = true;  // the driver reads the daily report's number ("64")
   bool resends = false;  // the driver sends a frame again after silence
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<std::optional<Reply>(const Request&)> lasting;
 
   void Inject(RoadFault f) override {
     // A reply 3 s late is late on the driver's own time limit too, not only
@@ -33,6 +35,7 @@ class FaultyFp600 : public FaultyDevice {
     if (clock != nullptr)
       clock->SetStep(f == RoadFault::CloseLate || f == RoadFault::SecondPaymentLate ? 1s : 30s);
     Fp600Device& d = model;
+    lasting = nullptr;
     auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
     // Carried out, and the reply lost (or sent late).
     auto carriedOut = [&d](const Request& r, std::chrono::milliseconds late) {
@@ -209,10 +212,14 @@ class FaultyFp600 : public FaultyDevice {
         break;
       case RoadFault::TakingsDamagedAtCheck:
         model.cash = model.dayTotal = kReceiptACents;
-        model.intercept = [payments, carriedOut, takings, closed = false](const Request& r) mutable
+        lasting = [payments, takings](const Request& r) -> std::optional<Reply> {
+          if (r.cmd != takings) return std::nullopt;
+          return payments(r, "ab");
+        };
+        model.intercept = [damaged = lasting, carriedOut, closed = false](const Request& r) mutable
             -> std::optional<Reply> {
-          if (r.cmd == takings && closed) return payments(r, "ab");
-          if (r.cmd != 56 || closed) return std::nullopt;
+          if (closed) return damaged(r);
+          if (r.cmd != 56) return std::nullopt;
           closed = true;
           return carriedOut(r, 0ms);
         };
@@ -231,7 +238,7 @@ class FaultyFp600 : public FaultyDevice {
     }
   }
   void Heal() override {
-    model.intercept = nullptr;
+    model.intercept = lasting;
     model.lost = false;
     model.paperOut = false;
     model.paperAfterLines = 0;
@@ -243,7 +250,7 @@ class FaultyFp600 : public FaultyDevice {
   bool NumbersReports() const override { return numbered; }
   bool LeftForHand(RoadFault f) const override {
     // The close sent again is answered as it was: confirmed.
-    if (resends && f == RoadFault::DailyReportAfterClose) return false;
+    if (resends && (f == RoadFault::DailyReportAfterClose || f == RoadFault::TakingsDamagedAtCheck)) return false;
     return FaultyDevice::LeftForHand(f);
   }
 };
