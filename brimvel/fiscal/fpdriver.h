@@ -143,7 +143,8 @@ class TFpDriver {
   // The day's takings the device counts: what its fiscal receipts took since
   // its last daily report, and that report's number where the device tells
   // it, read without printing. Nothing where the device keeps none or gave
-  // no valid reply. A refusal is no evidence, not the cashier's business: it
+  // no valid reply, and no number where its field did not hold it whole
+  // (ReplyNumber). A refusal is no evidence, not the cashier's business: it
   // shows no box (a device gone silent is still told).
   virtual std::optional<DeviceDay> Takings() { return std::nullopt; }
   // Whether Takings tells the daily report's number: where it does, a number

@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
@@ -36,6 +37,13 @@ std::string Plu(const Decimal& plu) { return didizev::NUMTOSTR(plu, 0); }
 Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
 
 Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
+
+// The number of field `at` (from 1) of a reply read as texts, when the field
+// holds it whole in `form`.
+std::optional<Decimal> StrictAt(const std::vector<Value>& v, std::size_t at, NumberForm form) {
+  if (at == 0 || at > v.size() || !v[at - 1].IsText()) return std::nullopt;
+  return ReplyNumber(v[at - 1].Text(), form);
+}
 
 // A notice that waits for a condition to clear; false when the cashier gives up.
 bool WaitOrLeave(gui::Window* oParent, const std::string& text) {
@@ -397,22 +405,26 @@ bool TFp600::PerRep(const didizev::Date& from, const didizev::Date& to) {
   return Message("79", ReportDate(from) + "," + ReportDate(to));
 }
 
+// The fields are read as texts: a field that does not hold its number whole
+// tells nothing (read as 0 it would be takings or a report that never were).
 std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
   if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return std::nullopt;
-  std::vector<std::string> types(layout_.paymentFields, "N");
+  std::vector<std::string> types(layout_.paymentFields, "C");
   if (layout_.paymentsFlagFirst) types[0] = "L";
   const auto v = Extract(types);
-  // A reply without the three fields tells no amounts (0 would be a guess).
-  if (v.size() < std::max({layout_.cash, layout_.card, layout_.cheque})) return std::nullopt;
-  return std::array<Decimal, 3>{Hundredths(NumberAt(v, layout_.cash - 1)), Hundredths(NumberAt(v, layout_.card - 1)),
-                                Hundredths(NumberAt(v, layout_.cheque - 1))};
+  std::array<Decimal, 3> paid;
+  const std::size_t at[] = {layout_.cash, layout_.card, layout_.cheque};
+  for (std::size_t k = 0; k < paid.size(); ++k) {
+    const auto n = StrictAt(v, at[k], kHundredthsForm);
+    if (!n) return std::nullopt;
+    paid[k] = Hundredths(*n);
+  }
+  return paid;
 }
 
 std::optional<Decimal> TFp600::LastReportNumber() {
   if (!Message("64")) return std::nullopt;
-  const auto v = Extract({"N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "D"});
-  if (v.empty()) return std::nullopt;
-  return NumberAt(v, 0);
+  return StrictAt(Extract({"C", "C"}), 1, kCountForm);
 }
 
 std::optional<DeviceDay> TFp600::Takings() {

@@ -175,10 +175,10 @@ class TFp600 : public TFpFramed {
   virtual bool InterSec();
   bool DayRep();
   // The day's payments as the device counts them ({cash, card, cheque});
-  // nothing when it did not answer.
+  // nothing when it did not answer or a field did not hold its amount whole.
   std::optional<std::array<didizev::Decimal, 3>> DayPayments();
   // The number of the device's last daily report (field 1 of "64"); nothing
-  // when the device did not tell it.
+  // when the device did not tell it or the field did not hold it whole.
   std::optional<didizev::Decimal> LastReportNumber();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 

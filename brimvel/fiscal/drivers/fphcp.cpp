@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/fphcp_line.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -423,7 +424,15 @@ std::optional<DeviceDay> TFpHcp::Takings() {
   const auto v = DayTotals();
   // A short reply would read as takings that never moved.
   if (!v || cBuffer.size() < 4 + 12 * 8) return std::nullopt;
-  return DeviceDay{(*v)[10].Number() + (*v)[11].Number() + (*v)[12].Number(), (*v)[0].Number().ToInt64()};
+  // Cash, card and cheque (fields 11 to 13), each within the range numbers
+  // hold exactly: a field past it (high bytes damaged) is no reading.
+  Decimal takings;
+  for (std::size_t field = 11; field <= 13; ++field) {
+    const auto amount = ReplyUnits(hcp::ByteToNum(std::string_view(cBuffer).substr(4 + (field - 2) * 8, 8)), 2);
+    if (!amount) return std::nullopt;
+    takings += *amount;
+  }
+  return DeviceDay{takings, (*v)[0].Number().ToInt64()};
 }
 
 bool TFpHcp::DayRep() {

@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/devicewait.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -55,6 +56,13 @@ Decimal Field(const PosNetResult& r, std::size_t n) {
 }
 
 bool HasFields(const PosNetResult& r, std::size_t n) { return r.kind == Kind::Fields && r.fields.size() >= n; }
+
+// Field n (from 0) as the reply wrote it, when it holds its number whole in
+// `form`: read as Field reads it, a damaged field would be a reading.
+std::optional<Decimal> WholeField(const PosNetResult& r, std::size_t n, NumberForm form) {
+  if (r.kind != Kind::Fields || n >= r.texts.size() || !r.texts[n].number) return std::nullopt;
+  return ReplyNumber(r.texts[n].text, form);
+}
 
 std::string FieldBytes(const Value& v) { return v.IsText() ? v.Text() : PosNetNumber(v).ToString(); }
 
@@ -191,14 +199,16 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   const std::string code = frame.substr(2, 2);
   const std::string reply = Receive(code == "#z" || code == "#w" || code == "#o", code);
   if (nError != 0) return {};
-  PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply)};
+  PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply), PosNetMsgFields(reply)};
   if (PosNetReplyCode(reply) != "#Z") return r;
   // The device's error reply: the refused command, then its error code (an
-  // error reply without the code counts as a refusal of unknown cause).
-  const Decimal err = Field(r, 1);
-  if (r.fields.size() >= 2 && err <= Decimal(0)) return {Kind::Accepted, {}};
-  if (!displayLines_ && !quiet_) PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err), "Paznja");
-  return {Kind::Refused, {}};
+  // error reply without the code, or with one not written whole, counts as a
+  // refusal of unknown cause: a damaged code accepts nothing).
+  const std::optional<Decimal> err = WholeField(r, 1, NumberForm{0, true});
+  if (err && *err <= Decimal(0)) return {Kind::Accepted, {}, {}};
+  if (!displayLines_ && !quiet_)
+    PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err.value_or(Decimal())), "Paznja");
+  return {Kind::Refused, {}, {}};
 }
 
 void TFpPosNet::Send(const std::string& frame) {
@@ -422,7 +432,7 @@ PosNetResult TFpPosNet::PluDefrag(const std::string& mode) {
 
 PosNetResult TFpPosNet::TrsHdr() {
   // The user gave up waiting for paper: no receipt is opened.
-  if (!WaitForPaper()) return {Kind::Refused, {}};
+  if (!WaitForPaper()) return {Kind::Refused, {}, {}};
   OpnDrw();
   return Command("*t");
 }
@@ -461,10 +471,13 @@ bool TFpPosNet::PerRep(const std::string& kind, const didizev::Date& from, const
 
 std::optional<std::array<Decimal, 9>> TFpPosNet::GroupTotals() {
   const PosNetResult tot = GetTot();
-  if (!Ok(tot) || !HasFields(tot, 9)) return std::nullopt;
+  if (!Ok(tot)) return std::nullopt;
   std::array<Decimal, 9> groups{};
-  for (std::size_t i = 0; i < groups.size(); ++i)
-    if (Field(tot, i) > Decimal(0)) groups[i] = Hundredths(Field(tot, i));
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const auto n = WholeField(tot, i, kHundredthsForm);
+    if (!n) return std::nullopt;
+    if (*n > Decimal(0)) groups[i] = Hundredths(*n);
+  }
   return groups;
 }
 
@@ -480,8 +493,8 @@ std::optional<DeviceDay> TFpPosNet::Takings() {
 
 std::optional<Decimal> TFpPosNet::LastReportNumber() {
   const PosNetResult j = Command("$j");
-  if (!Ok(j) || !HasFields(j, 2)) return std::nullopt;
-  return Field(j, 1);
+  if (!Ok(j)) return std::nullopt;
+  return WholeField(j, 1, kCountForm);
 }
 
 bool TFpPosNet::DayRep() {

@@ -53,6 +53,7 @@ struct PosNetResult {
   enum class Kind { Fields, Accepted, Refused };
   Kind kind = Kind::Fields;
   didizev::Array fields;
+  std::vector<PosNetField> texts;  // the same fields as the reply wrote them
 };
 
 // A receipt header line; style "normal" or "double" (double width).
@@ -125,10 +126,10 @@ class TFpPosNet : public TFpDriver {
   PosNetResult InterSec();
   bool DayRep();
   // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
-  // nothing without a reply of nine fields.
+  // nothing without a reply of nine number fields that hold them whole.
   std::optional<std::array<didizev::Decimal, 9>> GroupTotals();
   // The number of the device's last daily report (field 2 of "$j"); nothing
-  // when the device did not tell it.
+  // when the device did not tell it or the field did not hold it whole.
   std::optional<didizev::Decimal> LastReportNumber();
   // kind "fiscal" or "nonfiscal"; false without sending for other texts.
   bool PerRep(const std::string& kind, const didizev::Date& from, const didizev::Date& to);

@@ -4,6 +4,7 @@
 #include "didizev/text.h"
 
 #include <map>
+#include <utility>
 
 namespace brimvel {
 
@@ -54,21 +55,24 @@ bool PosNetCheckOk(std::string_view reply) {
   return PosNetDecToHex(PosNetCheckSum(body)) == reply.substr(reply.size() - 4, 2);
 }
 
-didizev::Array PosNetMsgUnPack(std::string_view reply) {
-  didizev::Array fields;
+std::vector<PosNetField> PosNetMsgFields(std::string_view reply) {
+  std::vector<PosNetField> fields;
   if (reply.size() < 6) return fields;
   std::string current;
   for (char c : reply.substr(4, reply.size() - 6)) {
-    if (c == kTab || c == kUs) {
-      fields.emplace_back(didizev::Val(current));
-    } else if (c == kLf) {
-      fields.emplace_back(current);
-    } else {
+    if (c != kTab && c != kUs && c != kLf) {
       current += c;
       continue;
     }
-    current.clear();
+    fields.push_back({std::exchange(current, {}), c != kLf});
   }
+  return fields;
+}
+
+didizev::Array PosNetMsgUnPack(std::string_view reply) {
+  didizev::Array fields;
+  for (PosNetField& f : PosNetMsgFields(reply))
+    fields.emplace_back(f.number ? didizev::Value(didizev::Val(f.text)) : didizev::Value(std::move(f.text)));
   return fields;
 }
 

@@ -48,6 +48,13 @@ bool PosNetCheckOk(std::string_view reply);
 // The reply's fields: numbers (TAB, US) and texts (LF); the checksum digits
 // form no field.
 didizev::Array PosNetMsgUnPack(std::string_view reply);
+// The same fields as the reply wrote them, each with whether it ends as a
+// number.
+struct PosNetField {
+  std::string text;
+  bool number = false;
+};
+std::vector<PosNetField> PosNetMsgFields(std::string_view reply);
 
 // The reply's two-character code ("#Z" for the device's error reply).
 std::string PosNetReplyCode(std::string_view reply);

@@ -5,7 +5,9 @@
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace brimvel::testing {
 namespace {
@@ -33,12 +35,28 @@ std::function<Fate(const Request&)> StateAfterLines(Fate fate) {
   };
 }
 
+// The cash field of the day's totals (56) past the range numbers hold: its
+// high byte damaged.
+void DamageCash(std::string& reply) {
+  constexpr std::size_t kCashHighByte = 4 + 9 * 8 + 7;
+  if (reply.size() > kCashHighByte) reply[kCashHighByte] = static_cast<char>(0xFF);
+}
+
+// The n-th reading of the day's totals (56) for which `damaged` holds comes
+// with its cash field damaged.
+std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bool(int)> damaged) {
+  return [damaged = std::move(damaged), seen = 0](const Request& r, std::string& reply) mutable {
+    if (r.command == 0x56 && damaged(++seen)) DamageCash(reply);
+  };
+}
+
 class FaultyHcp : public FaultyDevice {
  public:
   std::unique_ptr<HcpDevice> model;
 
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
+    lasting = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -136,9 +154,44 @@ class FaultyHcp : public FaultyDevice {
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
         break;
+      case RoadFault::TakingsDamagedThenPowerCut:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.garble = DamagedTotals([](int n) { return n == 1; });
+        d.fate = Nth(0x33, 1, Fate::PowerCut);
+        break;
+      case RoadFault::TakingsDamagedAtCheck: {
+        d.SetDay({kReceiptACents, 0, 0});
+        auto closed = std::make_shared<bool>(false);
+        lasting = DamagedTotals([](int) { return true; });
+        d.garble = [closed, damaged = lasting](const Request& r, std::string& reply) mutable {
+          if (*closed) damaged(r, reply);
+        };
+        d.fate = [closed, lost = Nth(0x33, 1, Fate::ReplyLost)](const Request& r) mutable {
+          const Fate fate = lost(r);
+          if (fate == Fate::ReplyLost) *closed = true;
+          return fate;
+        };
+        break;
+      }
+      // The number comes in the one reply with the day's totals, and is
+      // binary: the totals are damaged on its sides.
+      case RoadFault::NumberLettersAtCheckThenReport:
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
+        d.SetDay({kReceiptACents, 0, 0});
+        d.garble = DamagedTotals([both = f == RoadFault::NumberEmptyOnBothSidesThenReport](int n) {
+          return n == 2 || (both && n == 1);
+        });
+        d.soldAfterReport = {2 * kReceiptACents, 0, 0};
+        d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
+        break;
     }
   }
-  void Heal() override { model->Heal(); }
+  void Heal() override {
+    model->Heal();
+    model->garble = lasting;
+  }
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<void(const Request&, std::string&)> lasting;
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }

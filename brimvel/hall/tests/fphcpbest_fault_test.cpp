@@ -91,6 +91,7 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::ClosedReplyLost:
       case RoadFault::SecondPaymentLost:
       case RoadFault::DailyReportAfterClose:  // the service tells no takings: only the lost reply counts
+      case RoadFault::TakingsDamagedAtCheck:
         once(payments, lostReply);
         break;
       case RoadFault::CloseLate:
@@ -119,6 +120,9 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::TakingsRefusedThenPowerCut:  // nor has takings to refuse
       case RoadFault::NumberRefusedThenReport:     // nor a report number
       case RoadFault::NumberRefusedAtCheckThenReport:
+      case RoadFault::TakingsDamagedThenPowerCut:
+      case RoadFault::NumberLettersAtCheckThenReport:
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
         once(payments, [&m](const Request&) {
           m.state.open = false;
           m.state.total = 0;

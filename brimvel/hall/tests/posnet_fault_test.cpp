@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -33,8 +34,12 @@ class FaultyPosNet : public FaultyDevice {
  public:
   PosNetDevice model;
 
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<std::string(const std::string&, const std::string&)> lasting;
+
   void Inject(RoadFault f) override {
     auto s = model.State();
+    lasting = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -103,11 +108,49 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::NumberRefusedAtCheckThenReport:
         NumberRefusedThenReport(*s.s, 2);
         break;
+      case RoadFault::TakingsDamagedThenPowerCut:
+        s->totals[0] = kReceiptACents;
+        s->garble = Damaged("$t", 0, "ab", [](int n) { return n == 1; });
+        s->fate = Befall({"*e"}, PosNetFate::PowerCut);
+        break;
+      case RoadFault::TakingsDamagedAtCheck: {
+        s->totals[0] = kReceiptACents;
+        auto closed = std::make_shared<bool>(false);
+        lasting = Damaged("$t", 0, "ab", [](int) { return true; });
+        s->garble = [closed, damaged = lasting](const std::string& code, const std::string& body) mutable {
+          return *closed ? damaged(code, body) : body;
+        };
+        s->fate = [closed, lost = Befall({"*e"}, PosNetFate::ReplyLost)](const std::string& code) mutable {
+          const PosNetFate f = lost(code);
+          if (f == PosNetFate::ReplyLost) *closed = true;
+          return f;
+        };
+        break;
+      }
+      case RoadFault::NumberLettersAtCheckThenReport:  // the printer has made no daily report: number 0
+        NumberRefusedThenReport(*s.s, 0);
+        s->garble = Damaged("$j", 1, "ab", [](int n) { return n == 2; });
+        break;
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
+        NumberRefusedThenReport(*s.s, 0);
+        s->garble = Damaged("$j", 1, "", [](int n) { return n <= 2; });
+        break;
     }
+  }
+  // The n-th reply to `code` for which `when` holds comes with its field
+  // `field` written as `text`.
+  static std::function<std::string(const std::string&, const std::string&)> Damaged(std::string code,
+                                                                                   std::size_t field,
+                                                                                   std::string text,
+                                                                                   std::function<bool(int)> when) {
+    return [=, seen = 0](const std::string& c, const std::string& body) mutable {
+      return c == code && when(++seen) ? PosNetWithField(body, field, text) : body;
+    };
   }
   void Heal() override {
     auto s = model.State();
     s->fate = nullptr;
+    s->garble = lasting;
     s->lost = false;
     s->paperOut = false;
     s->paperAfterLines = 0;
@@ -115,7 +158,7 @@ class FaultyPosNet : public FaultyDevice {
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
 
   // The day counts A's amount; the n-th read of the report's number ("$j")
-  // is refused; the power fails at the payment (the printer, back without
+  // is refused (none for 0); the power fails at the payment (the printer, back without
   // the receipt, refuses it), a daily report follows and the printer's own
   // sales take twice A.
   static void NumberRefusedThenReport(PosNetDeviceState& s, int n) {

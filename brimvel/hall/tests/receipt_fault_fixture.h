@@ -11,7 +11,8 @@
 // printed (every payment is exact: change is a payment made twice). Where the
 // device's day cannot tell (no takings kept or read before, a daily report in
 // between, a report number the device tells missing on one side, takings
-// that did not move without the report's number), a receipt whose close may
+// that did not move without the report's number, a damaged number on either
+// side, which is no reading at all), a receipt whose close may
 // have gone out unseen stays pending until the administrator settles it by
 // hand. A pending receipt of another outlet of the same till database is left
 // as it was.
@@ -80,6 +81,21 @@ enum class RoadFault {
   // bring the takings to twice A's amount: grown by exactly A since before.
   NumberRefusedThenReport,
   NumberRefusedAtCheckThenReport,
+  // A damaged number is no reading. The device's day already counts receipt
+  // A's amount in cash; the cash field of the takings read before A comes
+  // as letters (where the fields are binary: past the range numbers hold),
+  // and the power fails at A's first payment.
+  TakingsDamagedThenPowerCut,
+  // The same day; A, paid by card, is closed and its reply lost, and the
+  // cash field of every takings read after the close comes damaged, also
+  // once the device is healed: the check that settles A meets it.
+  TakingsDamagedAtCheck,
+  // As NumberRefusedAtCheckThenReport on a device that has made no daily
+  // report yet (number 0), the number coming as letters at the check rather
+  // than refused; and with the number an empty field on both sides. Where
+  // the number shares its reply with the takings, the cash field is damaged.
+  NumberLettersAtCheckThenReport,
+  NumberEmptyOnBothSidesThenReport,
 };
 
 // Receipt A's amount in hundredths.
@@ -93,8 +109,15 @@ inline const char* FaultName(RoadFault f) {
                                       "SecondPaymentRefused", "SecondPaymentLost", "SecondPaymentLate",
                                       "TakingsRefused", "TakingsRefusedThenPowerCut", "DailyReportAfterClose",
                                       "CardPartRefused", "NumberRefusedThenReport",
-                                      "NumberRefusedAtCheckThenReport"};
+                                      "NumberRefusedAtCheckThenReport", "TakingsDamagedThenPowerCut",
+                                      "TakingsDamagedAtCheck", "NumberLettersAtCheckThenReport",
+                                      "NumberEmptyOnBothSidesThenReport"};
   return names[static_cast<int>(f)];
+}
+
+// The faults that damage the daily report's number.
+inline bool NumberDamaged(RoadFault f) {
+  return f == RoadFault::NumberLettersAtCheckThenReport || f == RoadFault::NumberEmptyOnBothSidesThenReport;
 }
 
 // Faults after which the close may have gone out, its reply never seen.
@@ -102,7 +125,9 @@ inline bool CloseUnseen(RoadFault f) {
   return f == RoadFault::ClosedReplyLost || f == RoadFault::CloseLate || f == RoadFault::PowerCutAtClose ||
          f == RoadFault::SecondPaymentLost || f == RoadFault::SecondPaymentLate ||
          f == RoadFault::TakingsRefusedThenPowerCut || f == RoadFault::DailyReportAfterClose ||
-         f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport;
+         f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport ||
+         f == RoadFault::TakingsDamagedThenPowerCut || f == RoadFault::TakingsDamagedAtCheck ||
+         NumberDamaged(f);
 }
 
 // How the broken receipt is paid.
@@ -132,6 +157,9 @@ inline std::vector<RoadCase> AllCases() {
   all.push_back({RoadFault::CardPartRefused, RoadPay::CardCash});
   all.push_back({RoadFault::NumberRefusedThenReport});
   all.push_back({RoadFault::NumberRefusedAtCheckThenReport});
+  for (int f = static_cast<int>(RoadFault::TakingsDamagedThenPowerCut);
+       f <= static_cast<int>(RoadFault::NumberEmptyOnBothSidesThenReport); ++f)
+    all.push_back({static_cast<RoadFault>(f)});
   return all;
 }
 
@@ -173,6 +201,8 @@ class FaultyDevice {
     if (!KeepsTakings()) return true;
     switch (f) {
       case RoadFault::TakingsRefusedThenPowerCut:  // nothing read before it
+      case RoadFault::TakingsDamagedThenPowerCut:
+      case RoadFault::TakingsDamagedAtCheck:       // nothing read after it
       case RoadFault::DailyReportAfterClose:       // the takings started again
         return true;
       case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
@@ -181,6 +211,8 @@ class FaultyDevice {
       // none, the takings decide (TakenForPrinted).
       case RoadFault::NumberRefusedThenReport:
       case RoadFault::NumberRefusedAtCheckThenReport:
+      case RoadFault::NumberLettersAtCheckThenReport:
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
         return NumbersReports();
       default:
         return false;
@@ -192,7 +224,8 @@ class FaultyDevice {
   // A, as the README says.
   bool TakenForPrinted(RoadFault f) const {
     return KeepsTakings() && !NumbersReports() &&
-           (f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport);
+           (f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport ||
+            NumberDamaged(f));
   }
 };
 

@@ -7,6 +7,7 @@
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "platform/serial/testing/fakedevice.h"
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -25,6 +26,8 @@ class FaultyFp600 : public FaultyDevice {
   JumpClock* clock = nullptr;
   bool numbered = true;  // the driver reads the daily report's number ("64")
   bool resends = false;  // the driver sends a frame again after silence
+  // What of the fault outlasts the heal (a damaged reading).
+  std::function<std::optional<Reply>(const Request&)> lasting;
 
   void Inject(RoadFault f) override {
     // A reply 3 s late is late on the driver's own time limit too, not only
@@ -32,6 +35,7 @@ class FaultyFp600 : public FaultyDevice {
     if (clock != nullptr)
       clock->SetStep(f == RoadFault::CloseLate || f == RoadFault::SecondPaymentLate ? 1s : 30s);
     Fp600Device& d = model;
+    lasting = nullptr;
     auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
     // Carried out, and the reply lost (or sent late).
     auto carriedOut = [&d](const Request& r, std::chrono::milliseconds late) {
@@ -55,15 +59,26 @@ class FaultyFp600 : public FaultyDevice {
       d.total = d.paid = 0;
       return Reply{};
     };
-    // The device's day counts A's amount; the n-th read of the report's
-    // number ("64") is refused; the power fails at the first payment (the
-    // device, back without the receipt, refuses it), a daily report follows
-    // and the device's own sales take twice A.
-    auto numberRefusedThenReport = [this, &d, refuse, powerCut](int n) {
+    // The day's payments, or the last report's number, with the cash field
+    // or the number written as given.
+    auto payments = [&d](const Request& r, const std::string& cash) {
+      return Reply{{ReplyFrame(r.seq, r.cmd, d.PaymentsData(r.cmd, cash), d.Status())}};
+    };
+    auto number = [&d](const Request& r, const std::string& field) -> std::optional<Reply> {
+      return Reply{{ReplyFrame(r.seq, r.cmd, Fp600Device::ReportNumberData(field), d.Status())}};
+    };
+    const int takings = d.dp25 ? 65 : 110;
+    // The device's day counts A's amount; the reads of the report's number
+    // ("64") meet `fault` (given how many were asked); the power fails at the
+    // first payment (the device, back without the receipt, refuses it), a
+    // daily report follows and the device's own sales take twice A.
+    using NumberFault = std::function<std::optional<Reply>(const Request&, int)>;
+    auto numberThenReport = [this, &d, refuse, powerCut](NumberFault fault) {
       model.cash = model.dayTotal = kReceiptACents;
-      model.intercept = [&d, refuse, powerCut, n, seen = 0, cut = false](const Request& r) mutable
+      model.intercept = [&d, refuse, powerCut, fault, seen = 0, cut = false](const Request& r) mutable
           -> std::optional<Reply> {
-        if (r.cmd == 64 && ++seen == n) return refuse(r);
+        if (r.cmd == 64)
+          if (auto reply = fault(r, ++seen)) return reply;
         if (r.cmd != 53 || cut) return std::nullopt;
         cut = true;
         powerCut();
@@ -145,14 +160,14 @@ class FaultyFp600 : public FaultyDevice {
         nth(53, 2, [carriedOut](const Request& r) { return carriedOut(r, 3000ms); });
         break;
       case RoadFault::TakingsRefused:
-        model.intercept = [refuse, takings = d.dp25 ? 65 : 110](const Request& r) -> std::optional<Reply> {
+        model.intercept = [refuse, takings](const Request& r) -> std::optional<Reply> {
           if (r.cmd != takings) return std::nullopt;
           return refuse(r);
         };
         break;
       case RoadFault::TakingsRefusedThenPowerCut:
         model.cash = model.dayTotal = kReceiptACents;
-        model.intercept = [powerCut, refuse, takings = d.dp25 ? 65 : 110, refused = false,
+        model.intercept = [powerCut, refuse, takings, refused = false,
                            cut = false](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd == takings && !refused) {
             refused = true;
@@ -178,15 +193,52 @@ class FaultyFp600 : public FaultyDevice {
         };
         break;
       case RoadFault::NumberRefusedThenReport:  // GP Galeb and DP25 read no number
-        numberRefusedThenReport(1);
-        break;
       case RoadFault::NumberRefusedAtCheckThenReport:
-        numberRefusedThenReport(2);
+        numberThenReport([refuse, n = f == RoadFault::NumberRefusedThenReport ? 1 : 2](const Request& r, int seen)
+                             -> std::optional<Reply> { return seen == n ? std::optional(refuse(r)) : std::nullopt; });
+        break;
+      case RoadFault::TakingsDamagedThenPowerCut:
+        model.cash = model.dayTotal = kReceiptACents;
+        model.intercept = [payments, powerCut, takings, read = false, cut = false](const Request& r) mutable
+            -> std::optional<Reply> {
+          if (r.cmd == takings && !read) {
+            read = true;
+            return payments(r, "ab");
+          }
+          if (r.cmd != 53 || cut) return std::nullopt;
+          cut = true;
+          return powerCut();
+        };
+        break;
+      case RoadFault::TakingsDamagedAtCheck:
+        model.cash = model.dayTotal = kReceiptACents;
+        lasting = [payments, takings](const Request& r) -> std::optional<Reply> {
+          if (r.cmd != takings) return std::nullopt;
+          return payments(r, "ab");
+        };
+        model.intercept = [damaged = lasting, carriedOut, closed = false](const Request& r) mutable
+            -> std::optional<Reply> {
+          if (closed) return damaged(r);
+          if (r.cmd != 56) return std::nullopt;
+          closed = true;
+          return carriedOut(r, 0ms);
+        };
+        break;
+      case RoadFault::NumberLettersAtCheckThenReport:
+        numberThenReport([number](const Request& r, int seen) {
+          return seen == 2 ? number(r, "ab") : std::nullopt;
+        });
+        model.reportNumber = 0;
+        break;
+      case RoadFault::NumberEmptyOnBothSidesThenReport:
+        numberThenReport([number](const Request& r, int seen) {
+          return seen <= 2 ? number(r, "") : std::nullopt;
+        });
         break;
     }
   }
   void Heal() override {
-    model.intercept = nullptr;
+    model.intercept = lasting;
     model.lost = false;
     model.paperOut = false;
     model.paperAfterLines = 0;
@@ -198,7 +250,7 @@ class FaultyFp600 : public FaultyDevice {
   bool NumbersReports() const override { return numbered; }
   bool LeftForHand(RoadFault f) const override {
     // The close sent again is answered as it was: confirmed.
-    if (resends && f == RoadFault::DailyReportAfterClose) return false;
+    if (resends && (f == RoadFault::DailyReportAfterClose || f == RoadFault::TakingsDamagedAtCheck)) return false;
     return FaultyDevice::LeftForHand(f);
   }
 };

@@ -96,6 +96,18 @@ class Fp600Device {
 
   static inline const std::string kDp25Healthy = Bytes({0x80, 0x80, 0x80, 0x80, 0x86, 0xBA});
 
+  // The data of the day's payments ("110", on the DP25 "65") and of the last
+  // daily report ("64"), with the cash field or the number written as given
+  // (a damaged field).
+  std::string PaymentsData(int cmd, const std::string& cashField) const {
+    const std::string c = std::to_string(card), q = std::to_string(cheque);
+    if (cmd == 65) return "P," + cashField + "," + q + "," + c;
+    return galeb350 ? cashField + ",7," + c + "," + q + ",0,0" : cashField + "," + c + "," + q + ",0,0";
+  }
+  static std::string ReportNumberData(const std::string& numberField) {
+    return numberField + ",0,0,0,0,0,0,0,0,0,12-12-26";
+  }
+
   // The daily report, also as made on the device's own keys: the day's
   // totals start again and the report number moves on.
   void DailyReport() {
@@ -211,17 +223,10 @@ class Fp600Device {
                      Status());
       }
       case 65:
-        return Frame(r, "P," + std::to_string(cash) + "," + std::to_string(cheque) + "," + std::to_string(card),
-                     Status());
+      case 110:
+        return Frame(r, PaymentsData(r.cmd, std::to_string(cash)), Status());
       case 107:
         return Articles(r);
-      case 110:
-        return Frame(r,
-                     galeb350 ? std::to_string(cash) + ",7," + std::to_string(card) + "," + std::to_string(cheque) +
-                                    ",0,0"
-                              : std::to_string(cash) + "," + std::to_string(card) + "," + std::to_string(cheque) +
-                                    ",0,0",
-                     Status());
       case 69:
         if (r.data == (dp25 ? "0" : "0A")) {
           const long total = dayTotal;
@@ -233,7 +238,7 @@ class Fp600Device {
         }
         return Frame(r, "", Status());
       case 64:
-        return Frame(r, std::to_string(reportNumber) + ",0,0,0,0,0,0,0,0,0,12-12-26", Status());
+        return Frame(r, ReportNumberData(std::to_string(reportNumber)), Status());
       default:
         return Frame(r, "", Status());
     }

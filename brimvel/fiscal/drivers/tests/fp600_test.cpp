@@ -261,6 +261,40 @@ TEST_F(Fp600Test, TheOpenReceiptIsReadToTheHundredthOrNotAtAll) {
   EXPECT_FALSE(fp.ReceiptState().has_value());
 }
 
+// A field of the day's reading that does not hold its number whole is no
+// reading: the report's number is then not known, the takings not at all;
+// neither is ever 0, and "7.1" is not report 7.
+TEST_F(Fp600Test, ADamagedNumberOfTheDayIsNoReading) {
+  device.cash = 950;
+  device.card = 75;
+  const auto day = fp.Takings();
+  ASSERT_TRUE(day.has_value());
+  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41}));
+  std::vector<std::string> damaged = DamagedNumberFields();
+  damaged.push_back("-41");  // a count has no sign
+  for (const std::string& field : damaged) {
+    SCOPED_TRACE("\"" + field + "\"");
+    device.intercept = [&](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 64) return std::nullopt;
+      return Reply{{ReplyFrame(r.seq, r.cmd, Fp600Device::ReportNumberData(field), device.Status())}};
+    };
+    const auto unnumbered = fp.Takings();
+    ASSERT_TRUE(unnumbered.has_value());
+    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt}));
+    if (field == "-41") continue;  // an amount may be below 0
+    device.intercept = [&](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 110) return std::nullopt;
+      return Reply{{ReplyFrame(r.seq, r.cmd, device.PaymentsData(110, field), device.Status())}};
+    };
+    EXPECT_EQ(fp.Takings(), std::nullopt);
+  }
+  // A reply with no data at all still splits into one, empty, field.
+  device.intercept = [&](const Request& r) -> std::optional<Reply> {
+    return Reply{{ReplyFrame(r.seq, r.cmd, "", device.Status())}};
+  };
+  EXPECT_EQ(fp.Takings(), std::nullopt);
+}
+
 // Display lines are best-effort: a refused one shows no box, a silent device
 // holds one for a moment only and the next is not sent; a receipt command
 // keeps its full wait, and the notice shows the seconds left meanwhile.

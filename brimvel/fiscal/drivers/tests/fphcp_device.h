@@ -64,6 +64,9 @@ class HcpDevice {
   enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport, PowerCutThenReport };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
   std::array<std::uint64_t, 3> soldAfterReport{};  // cash, card, cheque
+  // The reply data of a command carried out, changed by the test (a field
+  // damaged).
+  std::function<void(const Request&, std::string& reply)> garble;
   std::chrono::milliseconds lateBy{3000};
   // The paper runs out at the n-th sale line (0: never); the line is carried
   // out and answered with the status notice 07 00 alone, or followed by the
@@ -122,6 +125,7 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     refuse = [](const Request&) { return 0; };
     fate = [](const Request&) { return Fate::Answer; };
+    garble = nullptr;
     silentAfter = 0;
     paperAfterLines = 0;
     paperOut = false;
@@ -160,6 +164,7 @@ class HcpDevice {
     }
     const bool paperBefore = paperOut;
     if (code == 0) code = Run(r, reply);
+    if (code == 0 && garble) garble(r, reply);
     if (f == Fate::ReplyLostThenReport) DailyReport();
     if (f == Fate::ReplyLost || f == Fate::ReplyLostThenReport) return {whole, {}};
     std::string answer(1, kAck);

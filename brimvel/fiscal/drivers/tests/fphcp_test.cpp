@@ -267,6 +267,23 @@ TEST_F(HcpDriverTest, NoticesAndOptions) {
   EXPECT_TRUE(fp->Izvestaj(nullptr, "P"));
 }
 
+// An amount of the day's totals past the range numbers hold exactly (a high
+// byte damaged) is no reading, never a sum that no day took.
+TEST_F(HcpDriverTest, AnAmountOfTheDayPastTheRangeIsNoReading) {
+  Connect();
+  const auto day = fp->Takings();
+  ASSERT_TRUE(day.has_value());
+  EXPECT_EQ(*day, (DeviceDay{D("30"), 41}));
+  for (std::size_t field : {11, 12, 13})
+    for (int high : {0x01, 0x80, 0xFF}) {
+      SCOPED_TRACE(std::to_string(field) + " " + std::to_string(high));
+      device->garble = [=](const Request& r, std::string& reply) {
+        if (r.command == 0x56) reply[4 + (field - 2) * 8 + 7] = static_cast<char>(high);
+      };
+      EXPECT_EQ(fp->Takings(), std::nullopt);
+    }
+}
+
 TEST(HcpDriverTable, ModelsAreMadeByClassName) {
   for (const char* name : {"TFpHcp", "TFpHcpP2DS", "TFpHcpPrima", "TFpHcpSecunda"}) {
     const auto found = DriverClasses().find(didizev::Upper(name));

@@ -390,6 +390,43 @@ TEST_F(PosNetDriverTest, TheWaitForPaperLeavesAWayOut) {
   EXPECT_TRUE(Codes().empty());
 }
 
+// A number field of the day's totals ("$t") or of the last report ("$j")
+// that does not hold its number whole is no reading: the report's number is
+// then not known, the takings not at all. Neither is ever 0.
+TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
+  dev.State()->totals[0] = 950;
+  dev.State()->totals[3] = 75;
+  dev.State()->reportNumber = 41;
+  const auto day = fp.Takings();
+  ASSERT_TRUE(day.has_value());
+  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41}));
+  for (const std::string& field : DamagedNumberFields()) {
+    SCOPED_TRACE("\"" + field + "\"");
+    dev.State()->garble = [&](const std::string& code, const std::string& body) {
+      return code == "$j" ? PosNetWithField(body, 1, field) : body;
+    };
+    const auto unnumbered = fp.Takings();
+    ASSERT_TRUE(unnumbered.has_value());
+    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt}));
+    dev.State()->garble = [&](const std::string& code, const std::string& body) {
+      return code == "$t" ? PosNetWithField(body, 3, field) : body;
+    };
+    EXPECT_EQ(fp.Takings(), std::nullopt);
+  }
+  // A group's total written as text (ended by LF) is no number either; nor
+  // is an error reply whose code is damaged an acceptance.
+  dev.State()->garble = [](const std::string& code, const std::string& body) {
+    return code == "$t" ? "$t950\n" + body.substr(body.find('\x1F') + 1) : body;
+  };
+  EXPECT_EQ(fp.Takings(), std::nullopt);
+  dev.State()->garble = [](const std::string& code, const std::string& body) {
+    return code == "*x" ? "#Z*x\nab\x1F" : body;
+  };
+  EXPECT_EQ(fp.TrsExit().kind, Kind::Refused);
+  dev.State()->garble = nullptr;
+  EXPECT_EQ(fp.TrsExit().kind, Kind::Accepted);
+}
+
 TEST_F(PosNetDriverTest, ReportCommands) {
   const didizev::Date from = didizev::Date::FromYmd(2024, 3, 1).value();
   const didizev::Date to = didizev::Date::FromYmd(2024, 3, 31).value();

@@ -24,6 +24,7 @@
 #include "didizev/clock.h"
 #include "platform/serial/testing/fakedevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -75,6 +76,9 @@ struct PosNetDeviceState {
   std::vector<std::string> closed;  // "total lines cash/cheque/card"
   // Faults.
   std::function<PosNetFate(const std::string& code)> fate;
+  // The body of a reply the printer gives, changed by the test (a field
+  // damaged).
+  std::function<std::string(const std::string& code, const std::string& body)> garble;
   std::string heldReply;     // a late reply, sent ahead of the next one
   bool lost = false;         // nothing is answered, the status neither
   int askedWhileLost = 0;    // frames that met the silence
@@ -101,6 +105,18 @@ class PosNetTestClock : public didizev::Clock {
  private:
   TimePoint now_{};
 };
+
+// A reply body ("$t", then fields each ended by US) with its field n (from
+// 0) written as `text`.
+inline std::string PosNetWithField(const std::string& body, std::size_t n, const std::string& text) {
+  std::size_t start = 2;
+  for (std::size_t i = 0; i < n && start != std::string::npos; ++i) {
+    start = body.find('\x1F', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return body;
+  return body.substr(0, start) + text + body.substr(std::min(body.find('\x1F', start), body.size()));
+}
 
 // The fields of a frame's body, each ended by LF, TAB or US.
 inline std::vector<std::string> PosNetTestFields(std::string_view body) {
@@ -266,9 +282,10 @@ class PosNetDevice {
       const PosNetFate fate = s.lost ? PosNetFate::Silent : s.fate ? s.fate(code) : PosNetFate::Normal;
       if (fate == PosNetFate::PowerCut) s.receiptOpen = false;
       if (s.silent.count(code) || fate == PosNetFate::Silent || fate == PosNetFate::PowerCut) return {frame.size(), {}};
-      std::string reply = PosNetTestFrame(fate == PosNetFate::Refused
-                                              ? Refusal(code, 4)
-                                              : Answer(s, code, PosNetTestFields(body.substr(2))));
+      std::string answer =
+          fate == PosNetFate::Refused ? Refusal(code, 4) : Answer(s, code, PosNetTestFields(body.substr(2)));
+      if (fate != PosNetFate::Refused && s.garble) answer = s.garble(code, answer);
+      std::string reply = PosNetTestFrame(answer);
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
       if (fate == PosNetFate::ThenLost) s.lost = true;
       if (fate == PosNetFate::ReplyLostThenReport) DailyReport(s);
