@@ -146,6 +146,13 @@ void ComboBox::AfterCreate() {
   if (Editable) c->setEditText(QString::fromStdString(text_));
 }
 
+void ComboBox::ApplyGeometry() {
+  if (!widget_ || IsTopLevel()) return Window::ApplyGeometry();
+  const double field = std::min(size_.height, static_cast<double>(kComboFieldHeight));
+  const QtBox box = ToQt({pos_.x, pos_.y + size_.height - field}, {size_.width, field}, parent_->PlacementHeight());
+  widget_->setGeometry(box.left, box.top, box.width, box.height);
+}
+
 int ComboBox::AddItem(const std::string& text) {
   items_.push_back(text);
   if (auto* c = qobject_cast<QComboBox*>(Widget())) {
