@@ -10,8 +10,8 @@
 //
 // A combo box is placed as the system's forms size it: its drop-down list
 // included. Closed, it is the field at the top of that area, one row
-// (kComboFieldHeight) high, or lower when the area is; its list drops over
-// what lies below only while it is open.
+// (kComboFieldHeight) high, or lower when the area is; its list drops below
+// it, over what lies there, only while it is open.
 #pragma once
 
 #include "platform/gui/secondtouch.h"

@@ -210,7 +210,7 @@ TEST_F(TServerTest, EachClosedMaskBoxShowsItsRowsMaskBesideItsRow) {
   box->showPopup();
   QAbstractItemView* list = box->view();
   ASSERT_TRUE(list->isVisible());
-  EXPECT_GT(list->window()->geometry().bottom(), box->mapToGlobal(QPoint(0, box->height())).y());
+  EXPECT_GE(list->window()->geometry().top(), box->mapToGlobal(QPoint(0, box->height() - 1)).y()) << "drops below";
   EXPECT_EQ(box->geometry(), closed);
   gui::test::Finger().Tap(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
   EXPECT_FALSE(list->isVisible());
