@@ -492,6 +492,13 @@ std::vector<std::string> OvertakenRejects(std::string_view text, const std::vect
   return named;
 }
 
+// The line end of new lines: LF when the IPv4 comment's line ends in a lone
+// LF, else CR LF. The CRs before it, and lone CRs, are blanks to the server:
+// a line that ends in them has no end yet, and only an LF gives it one.
+std::string NewLineEnd(std::string_view comment) {
+  return comment.ends_with('\n') && !comment.ends_with("\r\n") ? "\n" : "\r\n";
+}
+
 // Builds the new text and notes where each kept line and each row's line
 // starts; Number gives them the numbers the server will.
 struct Writer {
@@ -511,7 +518,8 @@ struct Writer {
   }
   // A new line starts a line of its own: the line the text ends in first
   // gets line ends until it is whole (it may lack its end, or run on after
-  // a backslash or a NUL), which leaves what it reads as it was.
+  // a backslash or a NUL), which leaves what it reads as it was. Each line
+  // end added ends the line or the run-on before it, so a few do.
   void AddNewRow(const HbaRow& row) {
     while (!out.text.empty() && Lines(out.text).back().open) out.text += eol;
     AddRow(row, eol);
@@ -603,11 +611,7 @@ HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& 
   }
   const std::array<std::size_t, 3> at = PlaceNewLines(text, entries, block, changed, now, out.rejects);
   out.overtaken = OvertakenRejects(text, entries, changed, now);
-  const std::string_view marker = Raw(text, entries[block.start].line);
-  std::string eol(marker.substr(WithoutEnd(marker).size()));
-  if (eol.empty()) eol = "\r\n";
-
-  Writer w{out, eol};
+  Writer w{out, NewLineEnd(Raw(text, entries[block.start].line))};
   for (std::size_t k = 0; k <= entries.size(); ++k) {
     for (int i = 0; i < 3; ++i) {
       if (at[i] == k) w.AddNewRow(now[i]);

@@ -121,10 +121,10 @@ struct HbaRewrite {
 // the file whose addresses meet the row's (a keyword or host name may be
 // any address), even outside the block, so each reject still refuses what
 // it refused. A cleared row's line leaves the block, or is commented out
-// with a leading "#" outside it. New lines end as the IPv4 comment's line
-// does (CR LF when it has no line end); a line before one that would run on
-// into it (no line end, a backslash or a NUL) first gets line ends until it
-// is whole. A changed ticked row with an invalid address, or a file without
+// with a leading "#" outside it. New lines end in LF when the IPv4
+// comment's line ends in a lone LF, else in CR LF (lone CRs end no line);
+// a line before one that would run on into it (no line end, a backslash or
+// a NUL) first gets line ends until it is whole. A changed ticked row with an invalid address, or a file without
 // the IPv4 comment, gives a fault and no text. Where a changed row's line in
 // its place lets in what a reject line behind it refused, that reject is
 // named in `overtaken`; the text keeps the line in its place all the same.

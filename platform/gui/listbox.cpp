@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -42,6 +43,18 @@ class TouchList : public QListWidget {
     if (e->button() == Qt::LeftButton && pressed) pressed(indexAt(e->position().toPoint()).row(), e->timestamp());
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+};
+
+// A combo box's list drops below its field, as the system's did, instead of
+// opening over the field and what lies above it.
+class DropDownStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
 };
 
 }  // namespace
@@ -126,6 +139,9 @@ QWidget* ComboBox::MakeWidget(QWidget* parentClient) {
   auto* c = new QComboBox(parentClient);
   c->setEditable(Editable);
   c->setInsertPolicy(QComboBox::NoInsert);
+  auto* style = new DropDownStyle();
+  style->setParent(c);
+  c->setStyle(style);
   c->setItemDelegate(new TouchRows(c));  // the drop-down list's rows
   QObject::connect(c, &QComboBox::currentIndexChanged, c, [this, c](int index) {
     if (Window::Of(c) != this) return;
@@ -144,6 +160,13 @@ void ComboBox::AfterCreate() {
   for (const auto& item : items_) c->addItem(QString::fromStdString(item));
   c->setCurrentIndex(selected_ - 1);
   if (Editable) c->setEditText(QString::fromStdString(text_));
+}
+
+void ComboBox::ApplyGeometry() {
+  if (!widget_ || IsTopLevel()) return Window::ApplyGeometry();
+  const double field = std::min(size_.height, static_cast<double>(kComboFieldHeight));
+  const QtBox box = ToQt({pos_.x, pos_.y + size_.height - field}, {size_.width, field}, parent_->PlacementHeight());
+  widget_->setGeometry(box.left, box.top, box.width, box.height);
 }
 
 int ComboBox::AddItem(const std::string& text) {

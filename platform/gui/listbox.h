@@ -7,6 +7,11 @@
 // says so in its dialog's strip at the touch that marks an item.
 // The rows of the list box and of the drop-down list are at least
 // kTouchRowHeight high, for a finger.
+//
+// A combo box is placed as the system's forms size it: its drop-down list
+// included. Closed, it is the field at the top of that area, one row
+// (kComboFieldHeight) high, or lower when the area is; its list drops below
+// it, over what lies there, only while it is open.
 #pragma once
 
 #include "platform/gui/secondtouch.h"
@@ -47,6 +52,8 @@ class ListBox : public Window {
   SecondTouch touches_;
 };
 
+inline constexpr int kComboFieldHeight = 20;
+
 class ComboBox : public Window {
  public:
   ComboBox(Window* parent, Window* owner, Point pos, Size size, PresParams pp = {},
@@ -72,6 +79,7 @@ class ComboBox : public Window {
  protected:
   QWidget* MakeWidget(QWidget* parentClient) override;
   void AfterCreate() override;
+  void ApplyGeometry() override;
   bool TakesFocus() const override { return true; }
 
  private:

@@ -286,6 +286,9 @@ TEST(HbaRules, AChangedRowNamesTheRejectsItsLineWouldOvertake) {
        {}},
       {"reject the old line already overtook", v4, "host all all 127.0.0.0/24 md5\n", r2 + v6, kHbaLok,
        [](HbaRow& r) { r.mask = "/8"; }, {}},
+      {"network mask widened over the zeros of its address", v4, "host all all 192.168.0.0/24 md5\n",
+       "host all all 192.168.0.0/16 reject\n" + v6, kHbaNet, [](HbaRow& r) { r.mask = "/16"; },
+       {"host all all 192.168.0.0/16 reject"}},
       {"narrowed", v4, "host all all 127.0.0.0/8 md5\n", "host all all 127.0.0.0/16 reject\n" + v6, kHbaLok,
        [](HbaRow& r) { r.parts[3] = "1"; r.mask = "/32"; }, {}},
   };
@@ -352,6 +355,44 @@ TEST(HbaRules, NewRowsTakeTheirOrderAndTheCommentsLineEnd) {
   EXPECT_EQ(Saved("# IPv4 local connections:\nhost all all 10.0.0.0/8 reject",
                   [](HbaRows& r) { r[kHbaLok] = Row({"127", "0", "0", "1"}, "/32"); }),
             "# IPv4 local connections:\nhost all all 10.0.0.0/8 reject\nhost    all    all    127.0.0.1/32    md5\n");
+}
+
+// Lone CRs are blanks to the server, not line ends: a comment line that
+// ends in them (or in nothing) has no line end, and a new line after it
+// first gives it a CR LF. A site's damaged file, whose save never ended
+// when the new lines took the CRs for their line end.
+TEST(HbaRules, ACommentLineEndingInLoneCrsGetsARealLineEnd) {
+  const std::string damaged = std::string(46, 'H') + "# TYPE  TATABASE        " + std::string(8, '\xff') +
+                              "et connections only\nlocal hostongs          all \xac" + std::string(30, ' ') +
+                              "2    peer\n# IPv4 local connections:host   " + std::string(23, '\r') +
+                              "\xf6\x8eost   " + std::string(70, '\r');
+  const std::string v4 = "local all all trust\n# IPv4 local connections:";
+  const std::string net = "host    all    all    192.168.1.0/24    md5";
+  const struct {
+    const char* name;
+    std::string text, saved;
+    int line;  // the server's line of the new rule
+  } cases[] = {
+      {"damaged file", damaged, damaged + "\r\n" + net + "\r\n", 4},
+      {"lone CR at the end", v4 + "\r", v4 + "\r\r\n" + net + "\r\n", 3},
+      {"CRs before the LF", v4 + "\r\r\n# IPv6 local connections:\n",
+       v4 + "\r\r\n" + net + "\r\n# IPv6 local connections:\n", 3},
+      {"IPv6 comment behind a lone CR", v4 + "\r# IPv6 local connections:\n",
+       v4 + "\r# IPv6 local connections:\n" + net + "\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HbaRows was = ReadHbaRows(c.text);
+    ASSERT_FALSE(was[kHbaNet].on);
+    HbaRows now = was;
+    now[kHbaNet] = Row({"192", "168", "1", "0"}, "/24");
+    const HbaRewrite r = RewriteHba(c.text, was, now);
+    ASSERT_EQ(r.fault, HbaFault::None);
+    EXPECT_EQ(r.text, c.saved);
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_EQ(r.written[0].line, c.line);
+    EXPECT_EQ(ReadHbaRows(r.text)[kHbaNet].parts, now[kHbaNet].parts);
+  }
 }
 
 TEST(HbaRules, FaultsWriteNothing) {

@@ -11,9 +11,16 @@
 #include "didizev/registry.h"
 #include "didizev/regstore.h"
 #include "didizev/text.h"
+#include "platform/gui/tests/finger.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +138,83 @@ TEST_F(TServerTest, CancelLeavesTheFile) {
   d.KeyBoard(gui::Key::Esc);
   EXPECT_EQ(Result(d), 2);
   EXPECT_EQ(didizev::FILELOAD(Hba()), kFile);
+}
+
+// Where a changed row's line would let in what a reject line behind it
+// refused, every answer to the question but "Da" writes nothing: "Ne", and
+// Esc or the close box (0). The file keeps its bytes and its time, and the
+// dialog stays open. ("Da" writes; the test cluster reads another file, so
+// the old one goes back.)
+TEST_F(TServerTest, OnlyDaToTheOvertakingQuestionWrites) {
+  const std::string text = "local all all peer\r\n# IPv4 local connections:\r\nhost all all 127.0.0.1/32 md5\r\n"
+                           "host all all 127.0.0.2/32 reject\r\n# IPv6 local connections:\r\n";
+  const std::string question =
+      "Izmenjeni red bi na svom mestu propustio ono što ovi redovi do sada odbijaju:\r\n"
+      "host all all 127.0.0.2/32 reject\r\nSnimiti ipak ?";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const struct {
+    const char* name;
+    std::deque<int> answers;
+    bool written;
+  } cases[] = {{"Ne", {1}, false}, {"Esc or the close box", {0}, false}, {"Da", {2}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(didizev::FILESAVE(Hba(), text));
+    fs::last_write_time(Hba(), old);
+    TServer& d = OpenServer();
+    d.LstLokMsk->SetData(didizev::Value("/8"));
+    answers.boxes.clear();
+    answers.answers = c.answers;
+    d.BtnOk->Activate();
+    EXPECT_EQ(Result(d), 0);
+    ASSERT_EQ(answers.boxes.size(), c.written ? 2u : 1u);
+    EXPECT_EQ(answers.boxes[0].text, question);
+    EXPECT_EQ(didizev::FILELOAD(Hba()), text);
+    EXPECT_EQ(fs::last_write_time(Hba()) != old, c.written);
+    d.Destroy();
+    server.reset();
+  }
+}
+
+// Each mask box, closed, is one row beside its row's address fields, over
+// no other row, and nothing covers it: what the dialog shows there is the
+// box with its row's mask. So also after a pick from its list, which drops
+// over what lies below only while it is open.
+TEST_F(TServerTest, EachClosedMaskBoxShowsItsRowsMaskBesideItsRow) {
+  TServer& d = OpenServer();
+  d.Show();
+  QApplication::processEvents();
+  const auto rows = std::to_array<std::pair<vistel::TArListBox*, vistel::TEditString*>>(
+      {{d.LstLokMsk.get(), d.EdtLokD.get()}, {d.LstNetMsk.get(), d.EdtNetD.get()}, {d.LstAllMsk.get(), d.EdtAllD.get()}});
+  const auto shown = [&](std::size_t r, const std::string& mask) {
+    SCOPED_TRACE(r);
+    auto* box = qobject_cast<QComboBox*>(rows[r].first->Widget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText().toStdString(), mask);
+    EXPECT_EQ(rows[r].first->GetData(), didizev::Value(mask));
+    const QRect at = box->geometry(), field = rows[r].second->Widget()->geometry();
+    EXPECT_LE(std::abs(at.top() - field.top()), 2) << "beside its row";
+    EXPECT_LE(std::abs(at.height() - field.height()), 4) << "one row tall";
+    if (r + 1 < rows.size()) {
+      EXPECT_FALSE(at.intersects(rows[r + 1].first->Widget()->geometry()));
+      EXPECT_FALSE(at.intersects(rows[r + 1].second->Widget()->geometry()));
+    }
+    QWidget* seen = box->parentWidget()->childAt(at.center());
+    EXPECT_TRUE(seen == box || box->isAncestorOf(seen)) << (seen ? seen->metaObject()->className() : "nothing");
+  };
+  const char* masks[] = {"/32", "/24", "/0"};
+  for (std::size_t r = 0; r < rows.size(); ++r) shown(r, masks[r]);
+
+  auto* box = qobject_cast<QComboBox*>(d.LstNetMsk->Widget());
+  const QRect closed = box->geometry();
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_GE(list->window()->geometry().top(), box->mapToGlobal(QPoint(0, box->height() - 1)).y()) << "drops below";
+  EXPECT_EQ(box->geometry(), closed);
+  gui::test::Finger().Tap(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+  EXPECT_FALSE(list->isVisible());
+  for (std::size_t r = 0; r < rows.size(); ++r) shown(r, r == kHbaNet ? "/16" : masks[r]);
 }
 
 // A fresh registry store names no folder of its own.
@@ -443,8 +527,8 @@ TEST_F(TServerClusterTest, PartsAreWrittenAsNumbersAndASaveIsARoundTrip) {
 // addresses of the loopback network: an unchanged save changes no byte, no
 // rule and no login; a changed row changes its own rule and logins only. A
 // new row's line stays behind a reject line it meets, which the warning
-// names, and after a last line that runs on (a backslash, a NUL) it still
-// starts a line of its own.
+// names, and after a last line that runs on (a backslash, a NUL, lone CRs,
+// which are blanks to the server) it still starts a line of its own.
 TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
   const std::string v4 = "# IPv4 local connections:\n";
   const std::string v6 = "# IPv6 local connections:\nhost all all ::1/128 md5\n";
@@ -526,6 +610,8 @@ TEST_F(TServerClusterTest, ASaveChangesOnlyWhatTheChangedRowGrants) {
       {"a last rule ending in a backslash", kHead + v4 + "host all all 10.0.0.0/8 md5 \\\n",
        {{"127.0.0.9", "u_md5", "pw"}}, {"no entry"}, tickAll, {"in"}, "", "host {all} {all} 0.0.0.0 0.0.0.0 md5"},
       {"a last rule with a NUL", kHead + v4 + "host all all 10.0.0.0/8 md5\0 off\n"s,
+       {{"127.0.0.9", "u_md5", "pw"}}, {"no entry"}, tickAll, {"in"}, "", "host {all} {all} 0.0.0.0 0.0.0.0 md5"},
+      {"lone CRs ending the IPv4 comment", kHead + "# IPv4 local connections:host   \r\r\r\xf6\x8eost   \r\r\r",
        {{"127.0.0.9", "u_md5", "pw"}}, {"no entry"}, tickAll, {"in"}, "", "host {all} {all} 0.0.0.0 0.0.0.0 md5"},
   };
   for (const auto& c : cases) {

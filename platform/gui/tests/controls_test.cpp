@@ -68,6 +68,32 @@ TEST_F(ControlsTest, ListsCountItemsFromOne) {
   EXPECT_EQ(combo.Selected(), 1);
 }
 
+// A combo box is sized with its drop-down list; closed, it is one row at
+// the top of that area (or the whole area when it is lower), moved along
+// when the size changes.
+TEST_F(ControlsTest, AClosedComboBoxIsTheRowAtTheTopOfItsArea) {
+  const struct {
+    Point pos;
+    Size size;
+    QRect closed;  // in the drawing area, y down
+  } cases[] = {
+      {{288, -4}, {80, 200}, {288, 300 - 196, 80, kComboFieldHeight}},
+      {{10, 100}, {150, 24}, {10, 300 - 124, 150, kComboFieldHeight}},
+      {{10, 100}, {150, 16}, {10, 300 - 116, 150, 16}},
+  };
+  ASSERT_EQ(dlg.ClientSize().height, 300);
+  for (const auto& c : cases) {
+    ComboBox combo(&dlg, nullptr, c.pos, c.size);
+    ASSERT_TRUE(combo.Create());
+    EXPECT_EQ(combo.Widget()->geometry(), c.closed) << c.size.height;
+    EXPECT_EQ(combo.CurrentSize(), c.size);
+  }
+  ComboBox combo(&dlg, nullptr, {0, 0}, {100, 200});
+  ASSERT_TRUE(combo.Create());
+  combo.SetSize({100, 100});
+  EXPECT_EQ(combo.Widget()->geometry(), QRect(0, 300 - 100, 100, kComboFieldHeight));
+}
+
 TEST_F(ControlsTest, CheckBoxAndSpinButtonHoldTheirValues) {
   CheckBox promet(&dlg, nullptr, {0, 0}, {100, 20});
   promet.ThreeState = true;

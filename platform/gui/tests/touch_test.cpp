@@ -154,7 +154,8 @@ TEST_F(TouchTest, ListBoxChoosesARowByASecondTouchOnIt) {
        &chosen});
 }
 
-// The drop-down list of a combo box: finger-sized rows, one tap picks.
+// The drop-down list of a combo box: below its field, finger-sized rows, one
+// tap picks.
 TEST_F(TouchTest, DropDownRowsAreTallEnoughAndOneTapPicks) {
   ComboBox combo(&screen, nullptr, {10, 200}, {200, 24}, {{Pp::Font, std::string("8.Arial")}});
   int picked = 0;
@@ -166,6 +167,7 @@ TEST_F(TouchTest, DropDownRowsAreTallEnoughAndOneTapPicks) {
   box->showPopup();
   QAbstractItemView* rows = box->view();
   ASSERT_TRUE(rows->isVisible());
+  EXPECT_GE(rows->window()->geometry().top(), box->mapToGlobal(QPoint(0, box->height() - 1)).y()) << "drops below";
   for (int r = 0; r < box->count(); ++r) EXPECT_GE(rows->visualRect(rows->model()->index(r, 0)).height(), kTouchRowHeight);
   finger.Tap(rows->viewport(), rows->visualRect(rows->model()->index(2, 0)).center());
   QApplication::processEvents();
