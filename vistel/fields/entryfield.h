@@ -3,10 +3,11 @@
 // key handling.
 //
 // Focus in: When(value, field) is asked; only when it agrees do OnFocusIn,
-// the highlight colour and the editing form of the value follow. Focus out:
-// the value is taken, the colour and the formatted form are put back, then
-// Valid(value, field) is asked; it agreeing runs OnFocusOut, refusing gives
-// the focus back to the field.
+// the highlight colour and the editing form of the value follow, all of it
+// marked so that the first key typed replaces it, by a touch as by Tab.
+// Focus out: the value is taken, the colour and the formatted form are put
+// back, then Valid(value, field) is asked; it agreeing runs OnFocusOut,
+// refusing gives the focus back to the field.
 //
 // Keys: the field's filter decides first (typed keys and keys posted by the
 // on-screen keypads alike); a key it lets through goes to the caller's hook
@@ -17,6 +18,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
+#include "vistel/fields/touchfocus.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -87,6 +89,14 @@ class EntryField : public gui::Sle {
   bool HasInputFocus() const { return Widget() && Widget()->hasFocus(); }
 
  protected:
+  // The edit keeps what focus-in marked through the touch that gave it the
+  // focus (touchfocus.h).
+  QWidget* MakeWidget(QWidget* parentClient) override {
+    QWidget* edit = gui::Sle::MakeWidget(parentClient);
+    KeepMarkOnTouchFocus(edit);
+    return edit;
+  }
+
   // Part of Create: the focus callbacks of the window run the hooks.
   void WireFocus() {
     SetInputFocus = [this] { FocusIn(); };

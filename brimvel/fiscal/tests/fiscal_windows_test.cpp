@@ -11,6 +11,7 @@
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QTest>
 #include <QTimer>
 
 namespace brimvel::testing {
@@ -215,6 +216,32 @@ TEST_F(NaplataWindowTest, KeypadTypesIntoTheFocusedField) {
   EXPECT_EQ(dlg.OutParam.Get("Got").Number(), D("2000"));
   EXPECT_EQ(dlg.OutParam.Get("Pov").Number(), D("765.50"));
   EXPECT_EQ(dlg.OutParam.Get("Isecak").Number(), D("123"));
+}
+
+// A new cashier pays by card with a finger: "Kartica" touched, 410 typed,
+// then "Gotovina" touched and 0 typed, then "Ok". Each touched field takes
+// what is typed in place of what it held, wherever the finger landed on it.
+TEST_F(NaplataWindowTest, PaidByCardByTouch) {
+  Open("410");
+  std::string kre;
+  const auto result = Run([&] {
+    gui::test::Finger finger;
+    QWidget* card = dlg.EdtKre->Widget();
+    finger.Tap(card, QPoint(card->width() - 12, card->height() / 2));  // on the last decimals of 0.00
+    QTest::keyClicks(card, "410");
+    QWidget* cash = dlg.EdtGot->Widget();
+    finger.Tap(cash, QPoint(cash->width() - 12, cash->height() / 2));
+    kre = Shown(*dlg.EdtKre);
+    QTest::keyClicks(cash, "0");
+    finger.Tap(*dlg.BtnOk);
+    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(2L);  // refused: no hang
+  });
+  EXPECT_EQ(kre, "410.00");
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Kre").Number(), D("410"));
+  EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
+  EXPECT_TRUE(dlg.OutParam.Get("Pov").Number().IsZero());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/tests/finger.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 namespace gui::test {
 
 struct RowTouch {
-  int row;            // from 0
+  int row;            // from 0; -1 off the rows
   int gap;            // ms from the previous touch's lift
   bool enter = false;  // Enter pressed instead of a touch
 };
@@ -40,6 +41,8 @@ inline std::vector<TouchCase> SecondTouchCases() {
       {"four quick touches choose twice", {{1, 0}, {1, 150}, {1, 150}, {1, 150}}, {1, 1}, false},
       {"a second touch too late only marks again", {{1, 0}, {1, 2000}}, {}, true},
       {"after Enter chose, a touch only marks", {{1, 0}, {1, 0, true}, {1, 500}}, {1}, true},
+      {"a touch off the rows after marking chooses nothing", {{1, 0}, {-1, 300}}, {}, true},
+      {"and the row touched after it is only marked", {{1, 0}, {-1, 300}, {1, 300}}, {}, true},
   };
 }
 
@@ -61,7 +64,13 @@ inline void RunSecondTouchCases(const TouchedRows& rows) {
       if (t.enter) {
         QTest::keyClick(rows.keys, Qt::Key_Return);
       } else {
-        finger.Tap(rows.viewport, rows.where(t.row), t.gap);
+        // Off the rows: near the bottom of the view, below its few rows.
+        const QPoint at =
+            t.row >= 0 ? rows.where(t.row) : QPoint(rows.viewport->width() / 2, rows.viewport->height() - 4);
+        auto* view = qobject_cast<QAbstractItemView*>(rows.viewport->parentWidget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->indexAt(at).row(), t.row);
+        finger.Tap(rows.viewport, at, t.gap);
       }
     }
     EXPECT_EQ(*rows.chosen, c.chosen);

@@ -9,6 +9,7 @@
 #include "platform/gui/tests/qtapp.h"
 
 #include <QLineEdit>
+#include <QPoint>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -57,5 +58,21 @@ inline void PostText(gui::Window& to, const std::string& text) {
 inline QLineEdit* Edit(const gui::Window& w) { return qobject_cast<QLineEdit*>(w.Widget()); }
 inline std::string Shown(const gui::Window& w) { return Edit(w)->text().toStdString(); }
 inline std::string Selected(const gui::Window& w) { return Edit(w)->selectedText().toStdString(); }
+
+// Where a finger puts the caret before the character at a 0-based position
+// of what the edit shows: the middle of the stretch that gives it.
+inline QPoint CaretPoint(const gui::Window& w, int position) {
+  QLineEdit* e = Edit(w);
+  e->repaint();  // the edit places its text when it paints it
+  const int y = e->height() / 2;
+  int first = -1, last = -1;
+  for (int x = 0; x < e->width(); ++x) {
+    if (e->cursorPositionAt(QPoint(x, y)) != position) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_GE(first, 0) << "no caret point " << position;
+  return {(first + last) / 2, y};
+}
 
 }  // namespace vistel::test

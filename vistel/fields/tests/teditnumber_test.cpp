@@ -2,6 +2,7 @@
 // and shows, its key filter for typed and posted keys, and its focus cycle.
 #include "vistel/fields/teditnumber.h"
 
+#include "platform/gui/tests/finger.h"
 #include "vistel/fields/tests/fieldtest.h"
 
 #include <QApplication>
@@ -155,6 +156,37 @@ TEST_F(TEditNumberTest, TextPastCodesIsUndoneWhenItIsNoNumber) {
   QApplication::clipboard()->setText("3.5");
   Post(field, {22});
   EXPECT_EQ(Shown(field), "123.5");
+}
+
+// A finger that gives the field the focus leaves its number all selected, as
+// Tab does, wherever it lands: what is typed then is the amount. A touch in
+// the field that has the focus puts the caret where the finger is.
+TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
+  TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
+  field.Picture = "9,999,999.99";
+  Open({&field});
+  gui::test::Finger finger;
+  QLineEdit* edit = test::Edit(field);
+  for (const int fromRight : {4, 1, 0}) {  // before "0.00", inside its decimals, after it
+    SCOPED_TRACE(fromRight);
+    gui::SetAppFocus(&anchor);
+    field.SetData(0);
+    finger.Tap(edit, test::CaretPoint(field, static_cast<int>(Shown(field).size()) - fromRight));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(Selected(field), Shown(field));
+    QTest::keyClicks(edit, "410");
+    EXPECT_EQ(Shown(field), "410");
+    gui::SetAppFocus(&anchor);
+    EXPECT_EQ(field.GetData(), Decimal(410));
+    EXPECT_EQ(Shown(field), "      410.00");
+  }
+
+  finger.Tap(field);  // the focus by touch
+  finger.Tap(edit, test::CaretPoint(field, 1));  // the caret after "4"
+  EXPECT_EQ(Selected(field), "");
+  EXPECT_EQ(edit->cursorPosition(), 1);
+  QTest::keyClicks(edit, "5");
+  EXPECT_EQ(Shown(field), "4510.00");
 }
 
 }  // namespace

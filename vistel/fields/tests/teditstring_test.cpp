@@ -2,6 +2,7 @@
 // filter for typed and posted keys, and the focus cycle with its hooks.
 #include "vistel/fields/teditstring.h"
 
+#include "platform/gui/tests/finger.h"
 #include "vistel/fields/tests/fieldtest.h"
 
 #include <vector>
@@ -196,6 +197,28 @@ TEST_F(TEditStringTest, RefusingWhenLeavesTheFieldUnhighlighted) {
   // it can still be typed into
   Post(field, {'c'});
   EXPECT_EQ(field.GetData(), "abc ");
+}
+
+// A finger that gives the field the focus leaves its text all selected, as
+// Tab does: what is typed replaces it. A touch in the field that has the
+// focus puts the caret where the finger is.
+TEST_F(TEditStringTest, TouchedFieldTakesTheTypedText) {
+  TEditString field(&dlg, nullptr, {10, 200}, {200, 24});
+  field.Length = 20;
+  Open({&field});
+  field.SetData("Novi Sad");
+  gui::test::Finger finger;
+  QLineEdit* edit = test::Edit(field);
+  finger.Tap(edit, test::CaretPoint(field, 5));  // between "Novi " and "Sad"
+  ASSERT_TRUE(edit->hasFocus());
+  EXPECT_EQ(Selected(field), "Novi Sad");
+  QTest::keyClicks(edit, "Beograd");
+  EXPECT_EQ(Shown(field), "Beograd");
+
+  finger.Tap(edit, test::CaretPoint(field, 3));
+  EXPECT_EQ(Selected(field), "");
+  QTest::keyClicks(edit, "-");
+  EXPECT_EQ(field.GetData(), "Beo-grad" + std::string(12, ' '));
 }
 
 }  // namespace

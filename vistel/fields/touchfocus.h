@@ -1,0 +1,22 @@
+// The touch that gives a text or number field the focus.
+//
+// The field's focus-in marks its whole text so that the first key typed
+// replaces it, whether the focus came by Tab, a function key or a finger.
+// The press that gave the focus would then put the caret where the finger
+// is and drop that mark; here it keeps the mark instead, and the finger
+// sliding while it is down marks nothing. A touch in a field that already
+// has the focus is the edit's own: it places the caret (a double touch
+// there marks a word). A field whose focus-in marked nothing is touched as
+// any edit is.
+#pragma once
+
+class QWidget;
+
+namespace vistel {
+
+// Puts the rule on a field's edit. Called before the window's own handling
+// of the edit's events is put on it, so that handling still sees every
+// press: the edit's filters run the last put on first.
+void KeepMarkOnTouchFocus(QWidget* edit);
+
+}  // namespace vistel
