@@ -124,8 +124,9 @@ struct HbaRewrite {
 // with a leading "#" outside it. New lines end in LF when the IPv4
 // comment's line ends in a lone LF, else in CR LF (lone CRs end no line);
 // a line before one that would run on into it (no line end, a backslash or
-// a NUL) first gets line ends until it is whole. A changed ticked row with an invalid address, or a file without
-// the IPv4 comment, gives a fault and no text. Where a changed row's line in
+// a NUL) first gets line ends until it is whole. A changed ticked row with
+// an invalid address, or a file without the IPv4 comment, gives a fault and
+// no text. Where a changed row's line in
 // its place lets in what a reject line behind it refused, that reject is
 // named in `overtaken`; the text keeps the line in its place all the same.
 HbaRewrite RewriteHba(std::string_view text, const HbaRows& was, const HbaRows& now);
