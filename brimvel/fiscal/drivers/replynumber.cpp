@@ -19,8 +19,10 @@ std::size_t Digits(std::string_view text) {
 
 std::optional<didizev::Decimal> ReplyNumber(std::string_view field, NumberForm form) {
   std::string_view rest = field;
+  // The devices' manuals write amounts with their sign: "+" on any number,
+  // "-" only where the form has one.
   const bool below = form.negative && !rest.empty() && rest.front() == '-';
-  if (below) rest.remove_prefix(1);
+  if (below || (!rest.empty() && rest.front() == '+')) rest.remove_prefix(1);
   const std::size_t whole = Digits(rest);
   if (whole == 0) return std::nullopt;
   std::string units(rest.substr(0, whole));

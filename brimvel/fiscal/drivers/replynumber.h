@@ -7,10 +7,10 @@
 // empty field or letters for 0 and "7.1" for 7: a damaged reply would then
 // show takings that did not move, or the same daily report on both sides.
 //
-// Text fields (the framed families, PosNet): an optional "-" where the form
-// allows one, then decimal digits, then, where the form has decimals, a point
-// and one up to that many digits. No blanks, no "+", nothing after the
-// number. Binary fields (HCP serial): the unsigned value of the field.
+// Text fields (the framed families, PosNet): an optional sign ("+" on any
+// number, "-" only where the form allows one), then decimal digits, then,
+// where the form has decimals, a point and one up to that many digits. No
+// blanks, one sign at most, nothing after the number. Binary fields (HCP serial): the unsigned value of the field.
 // Either way the number in its smallest units may not pass 2^53 - 1.
 #pragma once
 

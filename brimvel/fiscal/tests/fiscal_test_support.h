@@ -21,10 +21,10 @@ namespace brimvel::testing {
 inline didizev::Decimal D(const char* text) { return *didizev::Decimal::Parse(text); }
 
 // Number fields of a damaged reply, none of them a count or an amount in
-// whole hundredths: empty, letters, a point, trailing junk, a plus sign, a
-// blank inside, a hexadecimal text, past the range.
+// whole hundredths: empty, letters, a point, trailing junk, two signs, a
+// sign alone, a blank inside, a hexadecimal text, past the range.
 inline const std::vector<std::string>& DamagedNumberFields() {
-  static const std::vector<std::string> fields = {"", "ab", "7.1", "41x", "+41", "4 1", "0x29",
+  static const std::vector<std::string> fields = {"", "ab", "7.1", "41x", "++41", "+-41", "+", "4 1", "0x29",
                                                   "99999999999999999999"};
   return fields;
 }

@@ -22,7 +22,10 @@ TEST(ReplyNumber, OnlyAFieldHoldingItsNumberWholeIsRead) {
       {"41", kCountForm, "41"},
       {"0", kCountForm, "0"},
       {"0041", kCountForm, "41"},
-      {"-41", kCountForm, std::nullopt},  // a count has no sign
+      {"-41", kCountForm, std::nullopt},  // a count is never below zero
+      {"+41", kCountForm, "41"},          // the manuals write the sign
+      {"+000162000", kHundredthsForm, "162000"},
+      {"-+5", kHundredthsForm, std::nullopt},
       {"7.9", kCountForm, std::nullopt},  // not report 7
       {" 41", kCountForm, std::nullopt},
       {"41 ", kCountForm, std::nullopt},
