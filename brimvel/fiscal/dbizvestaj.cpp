@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/dbizvestaj.h"
 
+#include "brimvel/fiscal/boxes.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -42,6 +43,15 @@ bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
 }
 
 }  // namespace
+
+void TellUnreadFigures(const std::vector<std::string>& figures) {
+  if (figures.empty()) return;
+  std::string list;
+  for (const std::string& f : figures) list += (list.empty() ? "" : ", ") + f;
+  MYMSGBOX(nullptr, kBoxWarning,
+           "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: " + list +
+               ".\r\nU bazi su upisani kao 0; proverite ih na izveštaju koji je uređaj odštampao.");
+}
 
 std::string NextDailyReportId() {
   auto q = Lines({"select max(broj) from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='250';"});

@@ -7,6 +7,7 @@
 #include "didizev/value.h"
 
 #include <string>
+#include <vector>
 
 namespace brimvel {
 
@@ -14,6 +15,13 @@ namespace brimvel {
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
 // at all; false when nothing was stored (the database layer has shown why).
 bool DBIZVESTAJ(const didizev::Value& totals);
+
+// Tells the cashier, in one warning, the daily report's figures that the
+// device did not give (refused, or a field that did not hold its number
+// whole), in the user's words ("gotovina", "kartica", "ček", "broj
+// izveštaja"...). They are stored as 0, as for a refused read, so the row
+// must not be taken for the device's word on them. Nothing is shown for none.
+void TellUnreadFigures(const std::vector<std::string>& figures);
 
 // The document id of the till's next daily report, read from its headers.
 std::string NextDailyReportId();
