@@ -96,6 +96,12 @@ enum class RoadFault {
   // the number shares its reply with the takings, the cash field is damaged.
   NumberLettersAtCheckThenReport,
   NumberEmptyOnBothSidesThenReport,
+  // The program dies after A's second line, the device holding A open with
+  // two of its three lines; started again, the device check meets the
+  // receipt-state reply with a clean status and the field that tells whether
+  // a receipt is open as letters (or empty); the reads after it are clean.
+  StateLettersAfterRestart,
+  StateEmptyAfterRestart,
 };
 
 // Receipt A's amount in hundredths.
@@ -111,13 +117,20 @@ inline const char* FaultName(RoadFault f) {
                                       "CardPartRefused", "NumberRefusedThenReport",
                                       "NumberRefusedAtCheckThenReport", "TakingsDamagedThenPowerCut",
                                       "TakingsDamagedAtCheck", "NumberLettersAtCheckThenReport",
-                                      "NumberEmptyOnBothSidesThenReport"};
+                                      "NumberEmptyOnBothSidesThenReport", "StateLettersAfterRestart",
+                                      "StateEmptyAfterRestart"};
   return names[static_cast<int>(f)];
 }
 
 // The faults that damage the daily report's number.
 inline bool NumberDamaged(RoadFault f) {
   return f == RoadFault::NumberLettersAtCheckThenReport || f == RoadFault::NumberEmptyOnBothSidesThenReport;
+}
+
+// Faults after which the program is started again before the next sale.
+inline bool RestartsAfterA(RoadFault f) {
+  return f == RoadFault::Restarted || f == RoadFault::StateLettersAfterRestart ||
+         f == RoadFault::StateEmptyAfterRestart;
 }
 
 // Faults after which the close may have gone out, its reply never seen.
@@ -158,8 +171,52 @@ inline std::vector<RoadCase> AllCases() {
   all.push_back({RoadFault::NumberRefusedThenReport});
   all.push_back({RoadFault::NumberRefusedAtCheckThenReport});
   for (int f = static_cast<int>(RoadFault::TakingsDamagedThenPowerCut);
-       f <= static_cast<int>(RoadFault::NumberEmptyOnBothSidesThenReport); ++f)
+       f <= static_cast<int>(RoadFault::StateEmptyAfterRestart); ++f)
     all.push_back({static_cast<RoadFault>(f)});
+  return all;
+}
+
+// Where on the road a field of a reply comes damaged.
+enum class FieldStage {
+  Sale,   // the first time A's sale reads the reply
+  Check,  // the first time the device check reads it, after the program died
+          // with A open on the device holding two of its three lines and was
+          // started again
+};
+
+// One field of one reply the road reads, damaged in one form at one stage:
+// a case of the table's generated column.
+struct FieldFault {
+  std::string reply;  // the command whose reply is damaged, as the rig names it
+  std::size_t field = 0;  // the field's position in that reply (from 1)
+  std::string form;   // "letters", "empty", "out of range", "sign"...
+  std::string text;   // what the field holds instead (the bytes, for a binary field)
+  FieldStage stage = FieldStage::Sale;
+};
+
+inline std::string FieldFaultName(const FieldFault& f) {
+  return f.reply + " field " + std::to_string(f.field) + " " + f.form +
+         (f.stage == FieldStage::Sale ? " at the sale" : " at the check");
+}
+
+// The forms a text field of a reply is damaged in: letters, empty, a number
+// past any range the till holds, and a sign where the field takes none
+// (a field that takes a "-" is given "-" alone, which no form holds).
+inline std::vector<std::pair<std::string, std::string>> DamagedFieldForms(bool signedField = false) {
+  return {{"letters", "ab"}, {"empty", ""}, {"out of range", "99999999999999999999"},
+          {"sign", signedField ? "-" : "-1"}};
+}
+
+// Every field of `reply` (1 to `fields`) in every damaged form, at both
+// stages: the generated column of one reply of a text protocol.
+inline std::vector<FieldFault> EveryFieldDamaged(const std::string& reply, std::size_t fields,
+                                                 const std::vector<std::size_t>& signedFields = {}) {
+  std::vector<FieldFault> all;
+  for (FieldStage stage : {FieldStage::Sale, FieldStage::Check})
+    for (std::size_t n = 1; n <= fields; ++n) {
+      const bool sign = std::find(signedFields.begin(), signedFields.end(), n) != signedFields.end();
+      for (const auto& [form, text] : DamagedFieldForms(sign)) all.push_back({reply, n, form, text, stage});
+    }
   return all;
 }
 
@@ -227,6 +284,14 @@ class FaultyDevice {
            (f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport ||
             NumberDamaged(f));
   }
+  // The generated column: every field of every reply the road reads,
+  // damaged in each form it can take, at each stage (none where the rig
+  // lists none).
+  virtual std::vector<FieldFault> FieldFaults() const { return {}; }
+  // The field fault, for the receipt about to be sent. At FieldStage::Check
+  // the device falls silent after A's second line (the program is started
+  // again) and the damage outlasts the heal until the reply is first read.
+  virtual void InjectField(const FieldFault&) {}
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -306,12 +371,15 @@ class ReceiptFaultTest : public ExchangeSaleTest {
 
   // The receipts stored as fiscal (or also those still pending), as the
   // device would list them; receipt `besides` left out.
-  std::vector<std::string> StoredFiscal(bool orPending = false, const std::string& besides = "") {
+  // (only receipt `only`, when given).
+  std::vector<std::string> StoredFiscal(bool orPending = false, const std::string& besides = "",
+                                        const std::string& only = "") {
     const didizev::Value v = Get(
         "select coalesce(string_agg(x, '|' order by x), '') from (select (iznos*100)::bigint||' '||"
         "(select count(*) from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid)||' '||(pl_got*100)::bigint||'/'||"
         "((pl_cek+pl_ost)*100)::bigint||'/'||(pl_kre*100)::bigint as x from kasa_dok d "
-        "where kid='T5F' and vd='255' and dokid<>'" + besides + "' and (stt_fp" +
+        "where kid='T5F' and vd='255' and dokid<>'" + besides + "' and ('" + only + "'='' or dokid='" + only +
+        "') and (stt_fp" +
         std::string(orPending ? " or fp_ceka>0" : "") + ")) r;");
     std::vector<std::string> out;
     std::string all = v.IsText() ? v.Text() : std::string();
@@ -388,24 +456,23 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // The limit the README states: A, never printed, ends stored fiscal; it
     // is left out of what is compared.
     const std::string besides = rig.device.TakenForPrinted(f) ? kA : "";
-    // Nothing is fiscal that the device did not print; what it printed while
-    // its reply was lost may wait, pending, for the next sale's settling.
-    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true, besides);
-    for (const std::string& r : StoredFiscal(false, besides))
-      EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end()) << r << " fiscal, never printed";
-    for (const std::string& r : printed)
-      EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
-          << r << " printed, stored as not fiscal";
-    EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal(besides);
 
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.
     rig.device.Heal();
-    if (f == RoadFault::Restarted) ASSERT_TRUE(rig.Restart());
-    answers.answers = std::deque<int>(8, 2);
-    answers.boxes.clear();
-    Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
-    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kB, Payment(kB))) << Boxes();
+    if (RestartsAfterA(f)) ASSERT_TRUE(rig.Restart());
+    if (f == RoadFault::StateLettersAfterRestart || f == RoadFault::StateEmptyAfterRestart) {
+      // The damaged state proves nothing: A ends fiscal with all its lines
+      // or still waits; never stored non-fiscal while the device prints it.
+      SaleB();
+      ExpectNothingFiscalUnprintedNorPrintedNonFiscal(besides);
+      if (!Pending().empty()) SettlePending(*rig.fp, nullptr);
+      EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+      EXPECT_EQ(Pending(), "");
+      return;
+    }
+    EXPECT_TRUE(SaleB()) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false, besides)) << "after the next sale";
     if (!besides.empty()) {
       EXPECT_EQ(DeviceFiscal().size(), 1u) << "only B printed";
@@ -419,6 +486,57 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::Clean) {
       EXPECT_EQ(DeviceFiscal().size(), 2u);
     }
+  }
+
+  // Nothing is fiscal that the device did not print; what it printed while
+  // its reply was lost may wait, pending, for the next sale's settling.
+  void ExpectNothingFiscalUnprintedNorPrintedNonFiscal(const std::string& besides = "") {
+    const std::vector<std::string> printed = DeviceFiscal(), storedOrPending = StoredFiscal(true, besides);
+    for (const std::string& r : StoredFiscal(false, besides))
+      EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end()) << r << " fiscal, never printed";
+    for (const std::string& r : printed)
+      EXPECT_NE(std::find(storedOrPending.begin(), storedOrPending.end(), r), storedOrPending.end())
+          << r << " printed, stored as not fiscal";
+    EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
+  }
+
+  // The next sale, B in cash, the cashier agreeing to finish whatever the
+  // device was left holding.
+  bool SaleB() {
+    answers.answers = std::deque<int>(8, 2);
+    answers.boxes.clear();
+    Receipt(kB, {{"T5FB", "2", "95.45"}}, "190.90", "0");
+    return IssueFiscal(*rig.fp, nullptr, kB, Payment(kB));
+  }
+
+  // A case of the generated column: one field damaged once. Whatever the
+  // road then decides rests on the device's word: after A's sale, and after
+  // the next one, nothing is fiscal that the device did not print, nothing
+  // printed is stored non-fiscal; what still waits is settled by hand as the
+  // device's journal shows, and then the device and the database agree.
+  void RunFieldCase(const FieldFault& ff) {
+    SCOPED_TRACE(FieldFaultName(ff));
+    rig.device.InjectField(ff);
+    answers.boxes.clear();
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    rig.device.Heal();
+    if (ff.stage == FieldStage::Check) ASSERT_TRUE(rig.Restart());
+    SaleB();
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    for (const std::string& dokId : {std::string(kA), std::string(kB)}) {
+      if (Pending().find(dokId) == std::string::npos) continue;
+      rig.device.Heal();
+      if (SettlePending(*rig.fp, nullptr)) continue;
+      if (Pending().find(dokId) == std::string::npos) continue;
+      const std::vector<std::string> printed = DeviceFiscal(), row = StoredFiscal(true, "", dokId);
+      const bool wasPrinted = !row.empty() && std::find(printed.begin(), printed.end(), row[0]) != printed.end();
+      EXPECT_EQ(SettleByHand(dokId, wasPrinted ? std::optional(StoredPayment(dokId)) : std::nullopt),
+                HandSettled::Done);
+    }
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(OtherOutlet(), "false/2/");
   }
 
   Rig rig;
@@ -439,6 +557,20 @@ TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault);
+// The generated column: every field of every reply the road reads, damaged
+// in each form, at each stage (POS_FIELD names a reply to run alone).
+TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryDamagedField) {
+  const char* only = std::getenv("POS_FIELD");
+  for (const FieldFault& ff : this->rig.device.FieldFaults()) {
+    if (only != nullptr && std::string(only) != ff.reply) continue;
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->RunFieldCase(ff);
+  }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
+                            DeviceAndDatabaseAgreeUnderEveryDamagedField);
 
 }  // namespace brimvel::testing
