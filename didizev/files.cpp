@@ -91,26 +91,35 @@ bool FILESAVE(const std::string& fileName, std::string_view content) {
 NewFile::NewFile(const std::string& fileName) : name_(fileName) {
   ::unlink(fileName.c_str());
   fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  struct stat own {};
-  made_ = fd_ >= 0 && ::fstat(fd_, &own) == 0;
-  dev_ = own.st_dev;
-  ino_ = own.st_ino;
+  // The file stays open until it is renamed, so its inode number is never
+  // freed meanwhile: a file made at its name after the writing closed could
+  // otherwise get the same number and pass for it.
+  held_ = fd_ >= 0 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
+  if (held_ < 0) Close();
 }
 
 bool NewFile::HeldAt(const std::string& path) const {
-  struct stat there {};
-  return made_ && ::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_dev == dev_ &&
-         there.st_ino == ino_;
+  struct stat own {}, there {};
+  return held_ >= 0 && ::fstat(held_, &own) == 0 && ::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) &&
+         there.st_dev == own.st_dev && there.st_ino == own.st_ino;
 }
 
 bool NewFile::Rename(const std::string& to) {
-  if (!HeldAt(name_) || ::rename(name_.c_str(), to.c_str()) != 0) return false;
-  if (HeldAt(to)) return true;
-  ::unlink(to.c_str());
-  return false;
+  const bool moved = HeldAt(name_) && ::rename(name_.c_str(), to.c_str()) == 0;
+  const bool held = moved && HeldAt(to);
+  if (moved && !held) ::unlink(to.c_str());
+  Release();
+  return held;
 }
 
-NewFile::~NewFile() { Close(); }
+void NewFile::Release() {
+  if (held_ >= 0) ::close(std::exchange(held_, -1));
+}
+
+NewFile::~NewFile() {
+  Close();
+  Release();
+}
 
 bool NewFile::Write(std::string_view bytes) { return fd_ >= 0 && WriteAll(fd_, bytes); }
 

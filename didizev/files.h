@@ -38,18 +38,18 @@ public:
   bool Close();
   // Gives the file made the name `to` (in the same folder's file system),
   // only while its own name still holds it: a link or another file put in
-  // its place is never moved. Should one be swapped in between that look
-  // and the move, it is removed from `to` (a link itself) and the answer is
-  // false. Also after Close.
+  // its place, before or after Close, is never moved. Should one be swapped
+  // in between that look and the move, it is removed from `to` (a link
+  // itself) and the answer is false. Once only: the file is let go after it.
   bool Rename(const std::string& to);
 
 private:
   // Whether `path` names the file made itself, not a link to it nor another.
   bool HeldAt(const std::string& path) const;
+  void Release();
   std::string name_;
-  int fd_ = -1;
-  unsigned long long dev_ = 0, ino_ = 0;
-  bool made_ = false;
+  int fd_ = -1;    // for writing, until Close
+  int held_ = -1;  // the same file, kept open until Rename
 };
 
 // Removes the file; false when it is missing, protected or not a plain file.

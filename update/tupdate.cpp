@@ -205,6 +205,10 @@ void TUpdate::Preuzmi() {
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
   std::error_code ec;
   fs::create_directories(UpdateFolder(ctx_.path), ec);
+  // Ours alone, whatever the mask it was made with: the install takes
+  // nothing from a folder others may write in.
+  fs::permissions(UpdateFolder(ctx_.path), fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove,
+                  ec);
   downloading_ = true;
   BtnPreuzmi->Hide();
   BtnPrekini->Show();
@@ -282,10 +286,14 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# and programs in place as one set: each is staged beside its place first, and\n"
                   "# only when all are staged are they switched, the old ones kept until the last\n"
                   "# is in place. On any failure the old set stays whole and the staged files go.\n"
-                  "# Only regular files are taken from the update folder, and no link there is\n"
-                  "# ever followed: a listed name that holds anything else stops the install.\n"
+                  "# Only regular files of one link are taken from the update folder, and no\n"
+                  "# link there is ever followed: a listed name that holds anything else stops\n"
+                  "# the install. The folder must be ours alone, so nothing there changes\n"
+                  "# between the look and the copy.\n"
                   "cd " + Quote(UpdateFolder(ctx.path)) + " || exit 1\n"
-                  "plain() { [ ! -L \"$1\" ] && { [ ! -e \"$1\" ] || [ -f \"$1\" ]; }; }\n\n";
+                  "[ -n \"$(find . -prune -user \"$(id -u)\" ! -perm -020 ! -perm -002)\" ] || exit 1\n"
+                  "plain() { { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; } ||\n"
+                  "  [ -n \"$(find \"./$1\" -prune -type f -links 1)\" ]; }\n\n";
   for (const UpdateEntry& e : list) s += "plain " + Quote(e.name) + " || exit 1\n";
   for (const UpdateEntry& e : list)
     s += "touch -h -c -d " + Quote(ToDateTime(e.date, e.time)) + " -- " + Quote(e.name) + " || exit 1\n";

@@ -6,12 +6,13 @@
 // moves with the bytes that arrive, and "Prekini" (in the place of
 // "Preuzmi" while it runs) or closing the dialog cancels it. A list that
 // names a file twice or a file above the limit is refused before anything is
-// fetched; each file is streamed to disk into a hidden part file (".part-"
-// and its name) and becomes the file only when the server answered 200 with
-// exactly the listed size, and only while that name still holds the file
-// written (NewFile::Rename); the whole download ends by the limits'
-// updateDeadline. The install button is enabled only when every file
-// arrived, so nothing is installed from an incomplete download.
+// fetched; the update folder is made writable by its owner alone; each file
+// is streamed to disk into a hidden part file (".part-" and its name) and
+// becomes the file only when the server answered 200 with exactly the listed
+// size, and only while that name still holds the file written
+// (NewFile::Rename); the whole download ends by the limits' updateDeadline.
+// The install button is enabled only when every file arrived, so nothing is
+// installed from an incomplete download.
 //
 // The names the update works with besides the listed ones begin with a dot,
 // which no listed (plain) name does, and differ in their prefix: they never
@@ -67,8 +68,9 @@ class TUpdate : public gui::Dialog {
 std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
 // The install script (POSIX sh, every name quoted): takes only regular
-// files from the update folder and follows no link there (a listed name
-// holding anything else ends it with status 1 before it changes anything);
+// files of one link from the update folder and follows no link there (a
+// listed name holding anything else, or a folder that is not the running
+// user's alone, ends it with status 1 before it changes anything);
 // dates each listed file in the update folder as the server did, then puts
 // the libraries and programs in place as one set (each in its folder,
 // TargetFolder): all are staged beside their places before any is switched,

@@ -83,38 +83,51 @@ TEST_F(FilesTest, DeleteAndCopy) {
 }
 
 // A new file takes its final name only while its own name still holds it:
-// what was put there meanwhile is never moved into place, and a link stays
-// what it was, its target untouched.
+// what was put there meanwhile, before or after the writing closed, is never
+// moved into place, and a link stays what it was, its target untouched. A
+// file made at the name after the close likely gets the number the closed
+// file freed, were it let go: rounds make that likely.
 TEST_F(FilesTest, ANewFileIsRenamedOnlyWhileItsNameHoldsIt) {
   namespace fs = std::filesystem;
   const struct {
     const char* name;
     const char* putThere;  // at its name after it was made: "link", "file", "gone", or "" (nothing)
+    bool afterClose;       // put there once the writing closed
     bool renamed;
   } cases[] = {
-      {"its own file", "", true},
-      {"a link to a file elsewhere", "link", false},
-      {"another file", "file", false},
-      {"nothing", "gone", false},
+      {"its own file", "", false, true},
+      {"a link to a file elsewhere", "link", false, false},
+      {"another file", "file", false, false},
+      {"nothing", "gone", false, false},
+      {"another file after the close", "file", true, false},
+      {"a link after the close", "link", true, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(path("new"));
-    fs::remove(path("final"));
-    ASSERT_TRUE(FILESAVE(path("outside"), "secret"));
-    NewFile file(path("new"));
-    ASSERT_TRUE(file.Opened());
-    const std::string put = c.putThere;
-    if (!put.empty()) fs::remove(path("new"));
-    if (put == "link") fs::create_symlink(path("outside"), path("new"));
-    if (put == "file") ASSERT_TRUE(FILESAVE(path("new"), "other"));
-    EXPECT_TRUE(file.Write("written"));
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(file.Rename(path("final")), c.renamed);
-    EXPECT_EQ(FILELOAD(path("final")), c.renamed ? "written" : "");
-    EXPECT_EQ(fs::exists(fs::symlink_status(path("final"))), c.renamed);
-    EXPECT_EQ(FILELOAD(path("outside")), "secret");
-    EXPECT_EQ(fs::is_symlink(path("new")), put == "link");
+  for (int round = 0; round < 5; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      fs::remove(path("new"));
+      fs::remove(path("final"));
+      ASSERT_TRUE(FILESAVE(path("outside"), "secret"));
+      NewFile file(path("new"));
+      ASSERT_TRUE(file.Opened());
+      const std::string put = c.putThere;
+      const auto putIt = [&] {
+        if (!put.empty()) fs::remove(path("new"));
+        if (put == "link") fs::create_symlink(path("outside"), path("new"));
+        if (put == "file") {
+          ASSERT_TRUE(FILESAVE(path("new"), "other"));
+        }
+      };
+      if (!c.afterClose) putIt();
+      EXPECT_TRUE(file.Write("written"));
+      EXPECT_TRUE(file.Close());
+      if (c.afterClose) putIt();
+      EXPECT_EQ(file.Rename(path("final")), c.renamed);
+      EXPECT_EQ(FILELOAD(path("final")), c.renamed ? "written" : "");
+      EXPECT_EQ(fs::exists(fs::symlink_status(path("final"))), c.renamed);
+      EXPECT_EQ(FILELOAD(path("outside")), "secret");
+      EXPECT_EQ(fs::is_symlink(path("new")), put == "link");
+    }
   }
 }
 

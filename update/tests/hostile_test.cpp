@@ -18,7 +18,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace update {
 namespace {
@@ -219,11 +221,12 @@ TEST_F(Hostile, ALeftoverPartFileOrLinkIsNeverWrittenThrough) {
   }
 }
 
-// A symbolic link to a file outside at a listed name of the update folder:
-// put there once the files came, or swapped in for the part file while the
-// file came (the rename would move it into place). The install never
-// follows it: the file outside keeps its bytes and its time, and the
-// program's library is not overwritten with them.
+// A link to a file outside at a listed name of the update folder: a
+// symbolic link put there once the files came, or swapped in for the part
+// file while the file came (the rename would move it into place), or a hard
+// link put there once the files came (a regular file, but the outside one).
+// The install never follows it: the file outside keeps its bytes and its
+// time, and the program's library is not overwritten with them.
 TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
   const fs::path update = dir / "Update";
   const fs::path outside = dir / "outside";
@@ -232,11 +235,21 @@ TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
   tls.SetFile("libold.so", "new-lib!");
   const std::string list =
       "{{\"libold.so\",8,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
-  for (const bool whileItCame : {false, true}) {
-    SCOPED_TRACE(whileItCame ? "swapped in for the part file" : "put there after the download");
+  const struct {
+    const char* name;
+    bool whileItCame;
+    bool hard;
+  } cases[] = {
+      {"a symbolic link put there after the download", false, false},
+      {"a symbolic link swapped in for the part file", true, false},
+      {"a hard link put there after the download", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::remove_all(update);
     fs::create_directories(update);
     std::ofstream(dir / "libold.so", std::ios::trunc) << "old";
+    fs::remove(dir / "keydeck");
     std::ofstream(outside, std::ios::trunc) << "secret";
     const auto outsideTime = fs::last_write_time(outside) - std::chrono::hours(24 * 30);
     fs::last_write_time(outside, outsideTime);
@@ -249,30 +262,76 @@ TEST_F(Hostile, ALinkAtAListedNameIsNeverFollowedByTheInstall) {
       fs::create_symlink(outside, part);
       swapped = true;
     });
-    if (whileItCame) {
+    if (c.whileItCame) {
       tls.Misbehave("slow");
       swap.Start();
     }
     const bool offered = Download(list, nullptr, true);
     swap.Stop();
-    EXPECT_EQ(swapped, whileItCame);
-    if (whileItCame) {
+    EXPECT_EQ(swapped, c.whileItCame);
+    if (c.whileItCame) {
       EXPECT_FALSE(offered);
       EXPECT_FALSE(fs::is_symlink(library)) << "moved into place";
     } else {
       ASSERT_TRUE(offered);
       fs::remove(library);
-      fs::create_symlink(outside, library);
+      if (c.hard)
+        fs::create_hard_link(outside, library);
+      else
+        fs::create_symlink(outside, library);
     }
     gui::ScriptedAnswerer answers;
-    EXPECT_EQ(RUNUPDATESCRIPT(ctx.path), !whileItCame);
-    if (!whileItCame) {
+    EXPECT_EQ(RUNUPDATESCRIPT(ctx.path), !c.whileItCame);
+    if (!c.whileItCame) {
       ASSERT_EQ(answers.boxes.size(), 1u);
       EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
     }
     EXPECT_EQ(Read(outside), "secret");
     EXPECT_EQ(fs::last_write_time(outside), outsideTime);
     EXPECT_EQ(Read(dir / "libold.so"), "old");
+    EXPECT_FALSE(fs::exists(dir / "keydeck"));
+  }
+}
+
+// Whoever else may write in the update folder could put a link at a listed
+// name between the install's look and its copy: the install takes nothing
+// from a folder that is not the running user's alone. The download makes the
+// folder so, whatever the mask it was made with.
+TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
+  const fs::path update = dir / "Update";
+  const struct {
+    const char* name;
+    std::function<void()> before;  // before the download
+    std::function<void()> after;   // between the download and the install
+    bool installed;
+    bool byRoot;  // only root gives a folder away
+  } cases[] = {
+      {"made writable by all before the download",
+       [&] { fs::permissions(update, fs::perms::all); }, [] {}, true, false},
+      {"the group may write in it",
+       [] {}, [&] { fs::permissions(update, fs::perms::group_write, fs::perm_options::add); }, false, false},
+      {"others may write in it",
+       [] {}, [&] { fs::permissions(update, fs::perms::others_write, fs::perm_options::add); }, false, false},
+      {"another user's",
+       [] {}, [&] { ASSERT_EQ(::chown(update.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byRoot && getuid() != 0) continue;
+    fs::remove_all(update);
+    fs::create_directories(update);
+    std::ofstream(dir / "libold.so", std::ios::trunc) << "old";
+    fs::remove(dir / "keydeck");
+    c.before();
+    ASSERT_TRUE(Download(kList, nullptr, true));
+    c.after();
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text,
+              c.installed ? "Nadogradnja programa završena" : "Nadogradnja programa nije uspela.");
+    EXPECT_EQ(Read(dir / "libold.so"), c.installed ? "new" : "old");
+    EXPECT_EQ(fs::exists(dir / "keydeck"), c.installed);
   }
 }
 
