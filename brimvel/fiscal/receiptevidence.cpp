@@ -106,4 +106,14 @@ std::optional<std::size_t> LinesOnDevice(const std::vector<Decimal>& amounts, co
   return std::nullopt;
 }
 
+bool SlipHoldsNothing(const FpOpenReceipt& slip, const std::vector<Decimal>& amounts) {
+  if (!slip.open || !slip.amount.IsZero() || !slip.paid.IsZero()) return false;
+  Decimal sum;
+  for (const Decimal& a : amounts) {
+    sum += a;
+    if (sum.IsZero()) return false;
+  }
+  return true;
+}
+
 }  // namespace brimvel

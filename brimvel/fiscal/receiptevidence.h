@@ -94,4 +94,10 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
 std::optional<std::size_t> LinesOnDevice(const std::vector<didizev::Decimal>& amounts,
                                          const didizev::Decimal& total);
 
+// Whether the device's open slip holds nothing of a receipt whose lines come
+// to `amounts` (in order; the road sells them from the first): nothing due
+// and nothing paid on it, and no run of the receipt's first lines that comes
+// to nothing, which would leave the same state behind.
+bool SlipHoldsNothing(const FpOpenReceipt& slip, const std::vector<didizev::Decimal>& amounts);
+
 }  // namespace brimvel

@@ -171,20 +171,58 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 Verdict AfterVoid(TFpDriver& fp, Settling& s) {
   return Ask(fp, PendingStep::Sent, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
 }
-// Sells the lines the device is missing; false when it holds other lines or
-// refused one.
-bool SellMissingLines(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const Decimal& onDevice) {
-  const std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, false);
+
+// What each line comes to at the document's price, or at the price the
+// mirror (and so the device) holds.
+std::vector<Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mirror) {
   std::vector<Decimal> amounts;
-  for (const ReceiptLine& l : lines) amounts.push_back((l.kol.Number() * l.cena.Number()).Round(2));
-  const auto sold = LinesOnDevice(amounts, onDevice);
+  for (const ReceiptLine& l : lines)
+    amounts.push_back((l.kol.Number() * (mirror ? l.mirrorCena : l.cena).Number()).Round(2));
+  return amounts;
+}
+
+// The slip holds nothing of the receipt at either price.
+bool HoldsNothingOf(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) {
+  return SlipHoldsNothing(slip, LineAmounts(lines, false)) && SlipHoldsNothing(slip, LineAmounts(lines, true));
+}
+
+// A line of pending receipt p refused again under a slip that held nothing
+// of it: once the device shows the slip still empty, it is closed as the
+// device check closes a slip left open (no receipt is printed), and the
+// receipt, never printed, is not fiscal. Its step stays Sent: a close of an
+// empty slip that goes unseen still leaves nothing of it printed. The
+// cashier is told which line the device would not take, after the device's
+// own words, in `box`.
+Verdict CloseEmptySlip(TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
+                       const ReceiptLine& refused, Settling& s, OneBox& box) {
+  const auto now = fp.ReceiptState();
+  if (!now || now->paperOut || !HoldsNothingOf(*now, lines)) return Weigh(fp, PendingStep::Sent, now, s);
+  fp.RacunPlati(now->amount);
+  const Verdict v = Ask(fp, PendingStep::Sent, s);
+  if (v == Verdict::NotIssued) box.Add(EmptySlipClosedText(p.dokId, didizev::Var2Char(refused.naziv)), kBoxError);
+  return v;
+}
+
+// Sells the lines the device is missing from its slip `open` of pending
+// receipt p. Nothing when the device took them all; else the verdict the
+// device leaves (it holds other lines, or refused one).
+std::optional<Verdict> SellMissingLines(TFpDriver& fp, gui::Window* parent, const Pending& p,
+                                        const FpOpenReceipt& open, Settling& s) {
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  const auto sold = LinesOnDevice(LineAmounts(lines, false), open.amount);
   if (!sold) {
-    MYMSGBOX(parent, kBoxError, ForeignLinesText(dokId));
-    return false;
+    MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
+    return Ask(fp, PendingStep::Sent, s);
   }
+  // Under an empty slip, the device's refusal and what became of the slip
+  // are told in one box.
+  const bool empty = HoldsNothingOf(open, lines);
+  std::optional<OneBox> box;
+  if (empty) box.emplace(parent);
   for (std::size_t n = *sold; n < lines.size(); ++n)
-    if (!fp.SellLine(lines[n])) return false;
-  return true;
+    if (!fp.SellLine(lines[n]))
+      return empty ? CloseEmptySlip(fp, p, lines, lines[n], s, *box) : Ask(fp, PendingStep::Sent, s);
+  return std::nullopt;
 }
 
 // The device holds pending receipt p open and cannot void it: with the
@@ -197,7 +235,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenRecei
   if (open.paperOut) return Verdict::Open;
   if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
   if (open.paid.IsZero()) {
-    if (!SellMissingLines(fp, parent, p.dokId, open.amount)) return Ask(fp, PendingStep::Sent, s);
+    if (const auto left = SellMissingLines(fp, parent, p, open, s)) return *left;
     const auto now = fp.ReceiptState();
     if (!now || !now->open) return Weigh(fp, PendingStep::Sent, now, s);
     if (now->amount != p.iznos) {
@@ -348,6 +386,11 @@ std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
 std::string NotOnDeviceText(const std::string& naziv) {
   return "Artikal \"" + didizev::AllTrim(naziv) + "\" nije upisan u fiskalni uređaj !" + kCrLf +
          "Fiskalni račun nije poslat uređaju.";
+}
+
+std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv) {
+  return "Fiskalni uređaj nije primio stavku \"" + didizev::AllTrim(naziv) + "\" računa " + dokId + " !" + kCrLf +
+         "Prazan isečak je zatvoren; račun je zapisan kao nefiskalni.";
 }
 
 std::string ForeignLinesText(const std::string& dokId) {

@@ -7,9 +7,14 @@
 // the device billed) or not (then not fiscal). A receipt the device still
 // holds open is voided where the device can void; elsewhere the cashier is
 // asked, with the document named, to finish it on the device: the lines the
-// device is missing are sold and the receipt is paid. A receipt open on the
-// device that belongs to no pending document is offered for closing as the
-// device check always did.
+// device is missing are sold and the receipt is paid. A slip that holds
+// nothing of the receipt (no line, no payment) and under which the device
+// refuses a line again is closed as the device check closes a slip left
+// open: the receipt, never printed, is not fiscal, the cashier is told in one
+// box which line the device refused and what it said, and the sale goes on.
+// A slip holding anything is never closed so. A receipt open on the device
+// that belongs to no pending document is offered for closing as the device
+// check always did.
 //
 // While the new receipt goes out, the driver tells the road each step before
 // it takes it (TFpDriver::OnReceiptStep), and the road writes it down first,
@@ -100,5 +105,9 @@ std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& amo
 std::string NotOnDeviceText(const std::string& naziv);
 // The device holds lines that are not the document's.
 std::string ForeignLinesText(const std::string& dokId);
+// The device refused line `naziv` of pending receipt `dokId` again under a
+// slip that held nothing of it: the slip was closed and the receipt stored
+// not fiscal.
+std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv);
 
 }  // namespace brimvel

@@ -187,6 +187,12 @@ class Fp600Device {
       }
       case 56:
         if (!open || paid < total) return refuse();
+        // A slip with nothing sold or paid on it closes without a receipt:
+        // nothing is printed or counted.
+        if (lines == 0 && paid == 0) {
+          open = false;
+          return Frame(r, "P", Status());
+        }
         cash -= paid - total;  // the change leaves the drawer
         change += paid - total;
         dayTotal += total;
