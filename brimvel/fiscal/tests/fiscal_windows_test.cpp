@@ -11,6 +11,7 @@
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -242,6 +243,56 @@ TEST_F(NaplataWindowTest, PaidByCardByTouch) {
   EXPECT_EQ(dlg.OutParam.Get("Kre").Number(), D("410"));
   EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
   EXPECT_TRUE(dlg.OutParam.Get("Pov").Number().IsZero());
+}
+
+// The same by a quick double touch on "Ček" over its decimals: the second
+// touch keeps the amount selected as the first did, so 410 typed is 410,
+// not 0.410.
+TEST_F(NaplataWindowTest, PaidByChequeByDoubleTouch) {
+  Open("410");
+  std::string cek;
+  const auto result = Run([&] {
+    gui::test::Finger finger;
+    QWidget* cheque = dlg.EdtCek->Widget();
+    const QPoint decimals(cheque->width() - 12, cheque->height() / 2);
+    finger.Tap(cheque, decimals);
+    finger.Tap(cheque, decimals, 100);  // quick enough for a double click
+    QTest::keyClicks(cheque, "410");
+    QWidget* cash = dlg.EdtGot->Widget();
+    finger.Tap(cash, QPoint(cash->width() - 12, cash->height() / 2));
+    cek = Shown(*dlg.EdtCek);
+    QTest::keyClicks(cash, "0");
+    finger.Tap(*dlg.BtnOk);
+    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(2L);  // refused: no hang
+  });
+  EXPECT_EQ(cek, "410.00");
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Cek").Number(), D("410"));
+  EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
+}
+
+// A field reached by its function key shows its amount selected; a touch in
+// it then is one in a field that has the focus: the caret goes where the
+// finger is, after the last decimal here.
+TEST_F(NaplataWindowTest, FieldReachedByItsFunctionKeyTakesTheCaretWhereTouched) {
+  Open("410");
+  bool reached = false;
+  std::string selected;
+  int caret = -1, length = -1;
+  Run([&] {
+    QTest::keyClick(dlg.EdtGot->Widget(), Qt::Key_F7);  // "Kartica"
+    auto* card = qobject_cast<QLineEdit*>(dlg.EdtKre->Widget());
+    reached = card->hasFocus() && card->hasSelectedText() && card->selectedText() == card->text();
+    gui::test::Finger().Tap(card, QPoint(card->width() - 3, card->height() / 2));
+    selected = card->selectedText().toStdString();
+    caret = card->cursorPosition();
+    length = static_cast<int>(card->text().size());
+    dlg.SetModalResult(2L);
+  });
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(selected, "");
+  EXPECT_EQ(caret, length);
+  EXPECT_GT(length, 0);
 }
 
 }  // namespace

@@ -221,5 +221,31 @@ TEST_F(TEditStringTest, TouchedFieldTakesTheTypedText) {
   EXPECT_EQ(field.GetData(), "Beo-grad" + std::string(12, ' '));
 }
 
+// A quick double touch that gives the field the focus leaves its text all
+// selected through the second touch; a double touch in the field that has
+// the focus marks the word under the finger, as in any edit.
+TEST_F(TEditStringTest, DoubleTouchedFieldTakesTheTypedText) {
+  TEditString field(&dlg, nullptr, {10, 200}, {200, 24});
+  field.Length = 20;
+  Open({&field});
+  field.SetData("Novi Sad");
+  gui::test::Finger finger;
+  QLineEdit* edit = test::Edit(field);
+  const QPoint sad = test::CaretPoint(field, 6);  // inside "Sad"
+  finger.Tap(edit, sad);
+  finger.Tap(edit, sad, 100);  // quick enough for a double click
+  ASSERT_TRUE(edit->hasFocus());
+  EXPECT_EQ(Selected(field), "Novi Sad");
+  QTest::keyClicks(edit, "Stari Grad");
+  EXPECT_EQ(Shown(field), "Stari Grad");
+
+  const QPoint grad = test::CaretPoint(field, 8);  // inside "Grad"
+  finger.Tap(edit, grad);
+  finger.Tap(edit, grad, 100);
+  EXPECT_EQ(Selected(field), "Grad");
+  QTest::keyClicks(edit, "Ras");
+  EXPECT_EQ(Shown(field), "Stari Ras");
+}
+
 }  // namespace
 }  // namespace vistel
