@@ -4,6 +4,9 @@
 #include "didizev/decimal.h"
 #include "platform/gui/colour.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+
 namespace brimvel {
 
 namespace {
@@ -11,12 +14,34 @@ constexpr const char* kWaiterFont = "8.MS Sans Serif Bold";
 constexpr const char* kNumberFont = "12.Calibri Bold";
 
 bool GradientLook() { return SysApp().Get("Gradient").Logical(); }
+
+// Hands every touch on the button's window to its Touched hook; the
+// window's own handling of the press still follows.
+class TouchTimes : public QObject {
+ public:
+  TouchTimes(TMyTable& button, QObject* parent) : QObject(parent), button_(button) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+    const auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() == Qt::LeftButton && button_.Touched) button_.Touched(button_, m->timestamp());
+    return false;
+  }
+
+ private:
+  TMyTable& button_;
+};
 }  // namespace
 
 TMyTable::TMyTable(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::Size size, gui::PresParams pp,
                    bool visible)
     : TOwnerButton(parent, owner, pos, size, std::move(pp), visible) {
   for (int i = 0; i < 5; ++i) ColorSchema[i] = SchemeColour(Status::Free, i + 1);
+}
+
+QWidget* TMyTable::MakeWidget(QWidget* parentClient) {
+  QWidget* widget = TOwnerButton::MakeWidget(parentClient);
+  if (widget) widget->installEventFilter(new TouchTimes(*this, widget));
+  return widget;
 }
 
 TableRef TMyTable::Record() const {

@@ -8,6 +8,8 @@
 #include "brimvel/touch/ownerbutton.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 namespace brimvel {
 
@@ -21,6 +23,11 @@ class TMyTable : public TOwnerButton {
   // pressed: a private copy of SysApp's ClrTblZeleni.
   std::array<long, 5> ColorSchema{};
 
+  // Run at each touch on the button (a left press, the second of a double
+  // click too) with its time stamp in milliseconds, as the window system
+  // gave it: the zone page tells a second touch by it.
+  std::function<void(TMyTable& button, std::uint64_t ms)> Touched;
+
   // The record in Cargo (null when Cargo holds none).
   TableRef Record() const;
 
@@ -28,6 +35,7 @@ class TMyTable : public TOwnerButton {
   void SetColorFg(long colour);
 
  protected:
+  QWidget* MakeWidget(QWidget* parentClient) override;
   CaptionRules Rules() const override;
   bool BuildsLinesOnPaint() const override { return true; }
   void DrawFrame(gui::Painter& ps, int mode) override;

@@ -83,7 +83,10 @@ void TProdajaTab::Load(const sqlgate::TResult& zone, int index, double tabWidth,
     button->CaptionVAlign = 4;
     // The page's hooks as they are now.
     button->Activate = [activate = bActivate](TOwnerButton& b) { activate(static_cast<TMyTable&>(b)); };
-    button->LbDblClickAction = [dbl = bDblClick](TOwnerButton& b) { dbl(static_cast<TMyTable&>(b)); };
+    const int place = static_cast<int>(aTbl.size());
+    button->Touched = [this, place, open = bDblClick](TMyTable& b, std::uint64_t ms) {
+      if (touches_.Touch(place, ms)) open(b);
+    };
     button->Caption = record->naziv;
     button->Cargo = TableRef(record);
     Anchor.push_back({button.get(), {"XC", "YC"}, {"XC", "YC"}});

@@ -2,6 +2,11 @@
 // area (the zone's floor picture, or a plain grey area) with one table
 // button per table of the zone at its stored place and size.
 //
+// A touch on a table chooses it (bActivate); a second touch on the same
+// table within the time a finger needs opens it (bDblClick), as a second
+// touch chooses a row of a list (gui::SecondTouch), whether or not the
+// desktop counted the pair as a double click.
+//
 // The page's Cargo is {zone code, page index}; every button's Cargo is its
 // table record (a TableRef).
 #pragma once
@@ -13,6 +18,7 @@
 #include "didizev/gui_placement.h"
 #include "didizev/tquery.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/secondtouch.h"
 #include "platform/gui/static.h"
 #include "platform/gui/tabpage.h"
 #include "sqlgate/tresult.h"
@@ -49,6 +55,9 @@ class TProdajaTab : public gui::TabPage {
   // from the current one on that belong to this zone, leaving it on the
   // first row of a later zone.
   void Load(const sqlgate::TResult& zone, int index, double tabWidth, sqlgate::TResult* tables);
+
+ private:
+  gui::SecondTouch touches_;  // on the tables, by their place in aTbl
 };
 
 // The tables of every zone, by zone and table code: one statement for the

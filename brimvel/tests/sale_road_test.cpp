@@ -33,6 +33,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tests/pg_fixture.h"
@@ -195,7 +196,7 @@ class SaleRoad : public ::testing::Test {
   }
 
   // How the order entry screen is opened on a table.
-  enum class Opening { NewOrderIcon, DoubleClick };
+  enum class Opening { NewOrderIcon, SecondTouch };
 
   // An order at table `sto` of the hall: the table touched, the order entry
   // screen opened from the hall, `lines` entered while it is shown and the
@@ -213,12 +214,13 @@ class SaleRoad : public ::testing::Test {
         s->Racun();
       });
     });
-    Click(table);
     if (how == Opening::NewOrderIcon) {
+      Click(table);
       Click(hall.BtnAdd.get());
     } else {
-      table->LbDblClick({0, 0});
-      gui::ProcessEvents();
+      gui::test::Finger finger;
+      finger.Tap(*table);  // chooses the table
+      finger.Tap(*table);  // a second later: opens it
       gui::ProcessEvents();
     }
     return shown;
@@ -508,7 +510,7 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
   // Started again: an order at table 5.
   bool entered = false;
   Walk([&entered](TReon& hall) {
-    entered = Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
+    entered = Order(hall, 5, Opening::SecondTouch, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
   });
   ASSERT_TRUE(ran);
   EXPECT_TRUE(entered);
@@ -526,7 +528,7 @@ TEST_F(SaleRoad, AnOrderCutOffByAKilledProgramNeverComesBackInTheNextOne) {
 TEST_F(SaleRoad, DISABLED_FiscalPaymentWhenTheProgramIsKilled) {
   if (std::getenv(kRoadDb) == nullptr) GTEST_SKIP() << "only run by the test that kills it";
   Walk([](TReon& hall) {
-    Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) {
+    Order(hall, 5, Opening::SecondTouch, [](TProdaja& s) {
       Type(s, "000401");  // one Espreso
       Type(s, "000104");  // one Sremska kobasica
     });
@@ -747,7 +749,7 @@ TEST_P(SaleRoadSettles, OrdersOfATableSettledFromTheHall) {
   long ordersAfter = -1;
   Walk([&](TReon& hall) {
     for (int n = 0; n < v.orders; ++n)
-      entered += Order(hall, 5, Opening::DoubleClick, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
+      entered += Order(hall, 5, Opening::SecondTouch, [](TProdaja& s) { Type(s, "000401"); });  // one Espreso
     if (kind == "house") {
       boxes.answers = {1};  // "Kuće"
       Touch(hall.BtnRk.get());

@@ -21,13 +21,18 @@ class TouchFocus : public QObject {
         focusedByPress_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
         return false;
       case QEvent::FocusOut:
-        focusedByPress_ = held_ = false;
+        focusedByPress_ = held_ = firstHeld_ = false;
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
+        // Qt hands the second touch of a quick pair over as the double click
+        // alone: when the first gave the focus, it is kept from the edit as
+        // the first was, or it would mark the word under the finger.
+        const bool focusTouch = focusedByPress_ || (e->type() == QEvent::MouseButtonDblClick && firstHeld_);
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        held_ = focusedByPress_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && edit &&
+        held_ = focusTouch && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && edit &&
                 edit->hasSelectedText();
+        firstHeld_ = held_ && e->type() == QEvent::MouseButtonPress;
         focusedByPress_ = false;
         return held_;
       }
@@ -44,6 +49,7 @@ class TouchFocus : public QObject {
  private:
   bool focusedByPress_ = false;  // the focus came with a press not yet seen
   bool held_ = false;            // that press is down and kept from the edit
+  bool firstHeld_ = false;       // the last press was the one that gave the focus
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // replaces it, whether the focus came by Tab, a function key or a finger.
 // The press that gave the focus would then put the caret where the finger
 // is and drop that mark; here it keeps the mark instead, and the finger
-// sliding while it is down marks nothing. A touch in a field that already
+// sliding while it is down marks nothing. So does the second touch of a
+// double touch whose first gave the focus. A touch in a field that already
 // has the focus is the edit's own: it places the caret (a double touch
 // there marks a word). A field whose focus-in marked nothing is touched as
 // any edit is.

@@ -503,12 +503,14 @@ TEST_F(ReportRunnerTest, PreviewIsLeftByATouchOnItsCloseBoxAndPrintsNothing) {
 }
 
 // The buttons by touch: the pages of a two-page report, the zoom, and print,
-// which asks for a printer and, given none, leaves the preview open.
+// which asks for a printer and, given none, leaves the preview open: its
+// loop still runs once the refusal is handled, and the run returns only when
+// the close box is touched after it.
 TEST_F(ReportRunnerTest, PreviewPagesZoomAndPrintAreTouchedWithAFinger) {
   std::vector<std::string> numbers;
   double zoomed = 0, back = 0, fitted = 0;
   int asked = -1;
-  bool openAfterPrint = false;
+  std::vector<std::string> steps;  // in the order they happened
   gui::ScriptedAnswerer answers;
   test::ShowWatcher watcher("TReportPreview", [&](gui::Window& window) {
     test::Later([&] {
@@ -529,16 +531,23 @@ TEST_F(ReportRunnerTest, PreviewPagesZoomAndPrintAreTouchedWithAFinger) {
       back = view->zoomFactor();
       finger.Tap(*dlg.BtnPrint);
       asked = answers.printerRequests;
-      openAfterPrint = dlg.IsVisible();
-      finger.Tap(dlg.CloseBox());
+      steps.push_back("no printer");
+      // Seen from the preview's own loop, once the touch is handled; gone
+      // with the preview's window if the run ended first.
+      QTimer::singleShot(0, dlg.Widget(), [&dlg, &steps] {
+        steps.push_back(dlg.IsVisible() && !gui::IsSet(dlg.ModalResult()) ? "still open" : "ending");
+        gui::test::Finger().Tap(dlg.CloseBox());
+        steps.push_back("close box");
+      });
     });
   });
   VIEWREPORT("PRODAJA", "P", {{"DATUM", Value(didizev::Date::Today())}});
+  steps.push_back("returned");
   EXPECT_EQ(numbers, (std::vector<std::string>{"1 / 2", "2 / 2 2", "2 / 2", "1 / 2 1"}));
   EXPECT_GT(zoomed, fitted);
   EXPECT_NEAR(back, fitted, 1e-9);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(openAfterPrint);
+  EXPECT_EQ(steps, (std::vector<std::string>{"no printer", "still open", "close box", "returned"}));
   EXPECT_TRUE(answers.boxes.empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -292,6 +292,46 @@ TEST_F(HallDbTest, TouchingAnotherWaitersTableSaysWhoseItIs) {
   EXPECT_EQ(answers.boxes.size(), 1u);
 }
 
+// A touch on a table chooses it; a second touch on it within a finger's
+// time opens the order entry screen on it, as a second touch chooses a row
+// of a list, also when the desktop did not count the pair as a double click.
+// Touch times are the finger's own clock.
+TEST_F(HallDbTest, ASecondTouchOnATableOpensIt) {
+  TReon hall;
+  ForWaiter(hall);
+  hall.Show();
+  gui::ProcessEvents();
+  const TProdajaTab& sala = *hall.aTab[0];
+  std::vector<long> opened;  // the table each screen was opened on
+  test::ShowWatcher watcher("TProdaja", [&opened](gui::Window& w) {
+    auto& screen = static_cast<TProdaja&>(w);
+    opened.push_back(static_cast<long>(screen.InpParam.Get("Sto").Number().ToInt64()));
+    test::Later([&screen] { screen.SetModalResult(2L); });
+  });
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> touches;  // {table in the page, ms after the previous touch ended}
+    std::vector<long> opened;
+    int chosen;  // the table chosen at the end
+  } cases[] = {
+      {"a second touch a second after the first", {{0, 0}, {0, 1000}}, {1}, 0},
+      {"a quick double touch opens once", {{0, 0}, {0, 150}}, {1}, 0},
+      {"a second touch too late only chooses again", {{0, 0}, {0, 2000}}, {}, 0},
+      {"a touch on another table chooses that one", {{0, 0}, {2, 1000}}, {}, 2},
+      {"and a second touch on that one opens it", {{0, 0}, {2, 1000}, {2, 1000}}, {3}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    gui::test::Finger finger;  // long after the previous case's touches
+    for (const auto& [table, gap] : c.touches) finger.Tap(*sala.aTbl[table], std::nullopt, gap);
+    gui::ProcessEvents();
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(hall.Chosen(), sala.aTbl[c.chosen]->Record());
+  }
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
 TEST_F(HallDbTest, ChoosingATableListsTheWaitersOrdersAndMarksThem) {
   Order("000001", "0123", 1, 3, "100.00");
   Order("000002", "0123", 1, 3, "200.00");

@@ -11,6 +11,7 @@
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +80,25 @@ class NaplataWindowTest : public FiscalWindowTest {
   }
   // What a field shows (a right-aligned amount's leading blanks aside).
   static std::string Shown(gui::Sle& field) { return didizev::AllTrim(field.gui::Sle::GetData()); }
+  // Pays it all through `field` with a finger, from inside the dialog: the
+  // field touched on the last decimals of its 0.00 (`twice`: a quick double
+  // touch), the amount typed, then "Gotovina" touched and 0 typed, then
+  // "Ok". Gives what the field showed once left.
+  std::string PayByTouch(gui::Sle& field, const char* amount, bool twice) {
+    gui::test::Finger finger;
+    QWidget* edit = field.Widget();
+    const QPoint decimals(edit->width() - 12, edit->height() / 2);
+    finger.Tap(edit, decimals);
+    if (twice) finger.Tap(edit, decimals, 100);  // quick enough for a double click
+    QTest::keyClicks(edit, amount);
+    QWidget* cash = dlg.EdtGot->Widget();
+    finger.Tap(cash, QPoint(cash->width() - 12, cash->height() / 2));
+    const std::string shown = Shown(field);
+    QTest::keyClicks(cash, "0");
+    finger.Tap(*dlg.BtnOk);
+    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(2L);  // refused: no hang
+    return shown;
+  }
   TNaplata dlg;
 };
 
@@ -224,24 +244,50 @@ TEST_F(NaplataWindowTest, KeypadTypesIntoTheFocusedField) {
 TEST_F(NaplataWindowTest, PaidByCardByTouch) {
   Open("410");
   std::string kre;
-  const auto result = Run([&] {
-    gui::test::Finger finger;
-    QWidget* card = dlg.EdtKre->Widget();
-    finger.Tap(card, QPoint(card->width() - 12, card->height() / 2));  // on the last decimals of 0.00
-    QTest::keyClicks(card, "410");
-    QWidget* cash = dlg.EdtGot->Widget();
-    finger.Tap(cash, QPoint(cash->width() - 12, cash->height() / 2));
-    kre = Shown(*dlg.EdtKre);
-    QTest::keyClicks(cash, "0");
-    finger.Tap(*dlg.BtnOk);
-    if (!gui::IsSet(dlg.ModalResult())) dlg.SetModalResult(2L);  // refused: no hang
-  });
+  const auto result = Run([&] { kre = PayByTouch(*dlg.EdtKre, "410", false); });
   EXPECT_EQ(kre, "410.00");
   EXPECT_TRUE(Texts().empty());
   EXPECT_EQ(result, gui::ModalValue(1L));
   EXPECT_EQ(dlg.OutParam.Get("Kre").Number(), D("410"));
   EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
   EXPECT_TRUE(dlg.OutParam.Get("Pov").Number().IsZero());
+}
+
+// The same by a quick double touch on "Ček" over its decimals: the second
+// touch keeps the amount selected as the first did, so 410 typed is 410,
+// not 0.410.
+TEST_F(NaplataWindowTest, PaidByChequeByDoubleTouch) {
+  Open("410");
+  std::string cek;
+  const auto result = Run([&] { cek = PayByTouch(*dlg.EdtCek, "410", true); });
+  EXPECT_EQ(cek, "410.00");
+  EXPECT_EQ(result, gui::ModalValue(1L));
+  EXPECT_EQ(dlg.OutParam.Get("Cek").Number(), D("410"));
+  EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
+}
+
+// A field reached by its function key shows its amount selected; a touch in
+// it then is one in a field that has the focus: the caret goes where the
+// finger is, after the last decimal here.
+TEST_F(NaplataWindowTest, FieldReachedByItsFunctionKeyTakesTheCaretWhereTouched) {
+  Open("410");
+  bool reached = false;
+  std::string selected;
+  int caret = -1, length = -1;
+  Run([&] {
+    QTest::keyClick(dlg.EdtGot->Widget(), Qt::Key_F7);  // "Kartica"
+    auto* card = qobject_cast<QLineEdit*>(dlg.EdtKre->Widget());
+    reached = card->hasFocus() && card->hasSelectedText() && card->selectedText() == card->text();
+    gui::test::Finger().Tap(card, QPoint(card->width() - 3, card->height() / 2));
+    selected = card->selectedText().toStdString();
+    caret = card->cursorPosition();
+    length = static_cast<int>(card->text().size());
+    dlg.SetModalResult(2L);
+  });
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(selected, "");
+  EXPECT_EQ(caret, length);
+  EXPECT_GT(length, 0);
 }
 
 }  // namespace

@@ -19,9 +19,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +41,47 @@ const std::string kFile =
     "host    all             all             127.0.0.1/32            scram-sha-256\r\n"
     "# IPv6 local connections:\r\n"
     "host    all             all             ::1/128                 scram-sha-256\r\n";
+
+// The access file as it stood each time the program asked the server to
+// reload it: the connection's protocol trace goes to a stream that looks at
+// each statement as it leaves, before the program goes on.
+class FileAtEachReload {
+ public:
+  FileAtEachReload(sqlgate::TPostGre& connection, std::string path)
+      : connection_(connection), path_(std::move(path)) {
+    cookie_io_functions_t io{};
+    io.write = &Write;
+    stream_ = fopencookie(this, "w", io);
+    if (stream_ == nullptr) return;
+    setvbuf(stream_, nullptr, _IONBF, 0);
+    connection_.trace(stream_);
+  }
+  ~FileAtEachReload() {
+    connection_.untrace();
+    if (stream_) fclose(stream_);
+  }
+  FileAtEachReload(const FileAtEachReload&) = delete;
+  FileAtEachReload& operator=(const FileAtEachReload&) = delete;
+
+  std::vector<std::string> texts;  // one per reload asked for
+
+ private:
+  static ssize_t Write(void* cookie, const char* data, size_t size) {
+    static const std::string kReload = "select pg_reload_conf();";
+    auto& self = *static_cast<FileAtEachReload*>(cookie);
+    self.trace_.append(data, size);
+    for (std::size_t at; (at = self.trace_.find(kReload, self.seen_)) != std::string::npos;) {
+      self.texts.push_back(didizev::FILELOAD(self.path_));
+      self.seen_ = at + kReload.size();
+    }
+    return static_cast<ssize_t>(size);
+  }
+  sqlgate::TPostGre& connection_;
+  std::string path_;
+  FILE* stream_ = nullptr;
+  std::string trace_;
+  std::size_t seen_ = 0;
+};
 
 class TServerTest : public test::SettingsDialogTest {
  protected:
@@ -143,11 +188,15 @@ TEST_F(TServerTest, CancelLeavesTheFile) {
 // Where a changed row's line would let in what a reject line behind it
 // refused, every answer to the question but "Da" writes nothing: "Ne", and
 // Esc or the close box (0). The file keeps its bytes and its time, and the
-// dialog stays open. ("Da" writes; the test cluster reads another file, so
-// the old one goes back.)
+// dialog stays open. "Da" writes the widened line in its place and has the
+// server reload the file; the test cluster reads another file, so the old
+// one goes back and is reloaded again.
 TEST_F(TServerTest, OnlyDaToTheOvertakingQuestionWrites) {
   const std::string text = "local all all peer\r\n# IPv4 local connections:\r\nhost all all 127.0.0.1/32 md5\r\n"
                            "host all all 127.0.0.2/32 reject\r\n# IPv6 local connections:\r\n";
+  const std::string widened = "local all all peer\r\n# IPv4 local connections:\r\n"
+                              "host    all    all    127.0.0.1/8    md5\r\n"
+                              "host all all 127.0.0.2/32 reject\r\n# IPv6 local connections:\r\n";
   const std::string question =
       "Izmenjeni red bi na svom mestu propustio ono što ovi redovi do sada odbijaju:\r\n"
       "host all all 127.0.0.2/32 reject\r\nSnimiti ipak ?";
@@ -165,10 +214,16 @@ TEST_F(TServerTest, OnlyDaToTheOvertakingQuestionWrites) {
     d.LstLokMsk->SetData(didizev::Value("/8"));
     answers.boxes.clear();
     answers.answers = c.answers;
-    d.BtnOk->Activate();
+    std::vector<std::string> reloaded;
+    {
+      FileAtEachReload reloads(*pg, Hba());
+      d.BtnOk->Activate();
+      reloaded = reloads.texts;
+    }
     EXPECT_EQ(Result(d), 0);
     ASSERT_EQ(answers.boxes.size(), c.written ? 2u : 1u);
     EXPECT_EQ(answers.boxes[0].text, question);
+    EXPECT_EQ(reloaded, (c.written ? std::vector<std::string>{widened, text} : std::vector<std::string>{}));
     EXPECT_EQ(didizev::FILELOAD(Hba()), text);
     EXPECT_EQ(fs::last_write_time(Hba()) != old, c.written);
     d.Destroy();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace vistel {
@@ -159,26 +161,32 @@ TEST_F(TEditNumberTest, TextPastCodesIsUndoneWhenItIsNoNumber) {
 }
 
 // A finger that gives the field the focus leaves its number all selected, as
-// Tab does, wherever it lands: what is typed then is the amount. A touch in
-// the field that has the focus puts the caret where the finger is.
+// Tab does, wherever it lands: what is typed then is the amount. So does a
+// quick double touch: its second touch does not mark the word under the
+// finger. A touch in the field that has the focus puts the caret where the
+// finger is.
 TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
   TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
   field.Picture = "9,999,999.99";
   Open({&field});
   gui::test::Finger finger;
   QLineEdit* edit = test::Edit(field);
-  for (const int fromRight : {4, 1, 0}) {  // before "0.00", inside its decimals, after it
-    SCOPED_TRACE(fromRight);
-    gui::SetAppFocus(&anchor);
-    field.SetData(0);
-    finger.Tap(edit, test::CaretPoint(field, static_cast<int>(Shown(field).size()) - fromRight));
-    ASSERT_TRUE(edit->hasFocus());
-    EXPECT_EQ(Selected(field), Shown(field));
-    QTest::keyClicks(edit, "410");
-    EXPECT_EQ(Shown(field), "410");
-    gui::SetAppFocus(&anchor);
-    EXPECT_EQ(field.GetData(), Decimal(410));
-    EXPECT_EQ(Shown(field), "      410.00");
+  for (const bool twice : {false, true}) {
+    for (const int fromRight : {4, 1, 0}) {  // before "0.00", inside its decimals, after it
+      SCOPED_TRACE(std::to_string(fromRight) + (twice ? " double" : ""));
+      gui::SetAppFocus(&anchor);
+      field.SetData(0);
+      const QPoint at = test::CaretPoint(field, static_cast<int>(Shown(field).size()) - fromRight);
+      finger.Tap(edit, at);
+      if (twice) finger.Tap(edit, at, 100);  // quick enough for a double click
+      ASSERT_TRUE(edit->hasFocus());
+      EXPECT_EQ(Selected(field), Shown(field));
+      QTest::keyClicks(edit, "410");
+      EXPECT_EQ(Shown(field), "410");
+      gui::SetAppFocus(&anchor);
+      EXPECT_EQ(field.GetData(), Decimal(410));
+      EXPECT_EQ(Shown(field), "      410.00");
+    }
   }
 
   finger.Tap(field);  // the focus by touch
@@ -187,6 +195,35 @@ TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
   EXPECT_EQ(edit->cursorPosition(), 1);
   QTest::keyClicks(edit, "5");
   EXPECT_EQ(Shown(field), "4510.00");
+}
+
+// A field that got the focus otherwise shows its number all selected; a
+// touch then is one in a field that has the focus: the caret goes where the
+// finger is.
+TEST_F(TEditNumberTest, FieldFocusedOtherwiseTakesTheCaretWhereTouched) {
+  TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
+  field.SetTabStop(true);
+  Open({&field});
+  gui::test::Finger finger;
+  QLineEdit* edit = test::Edit(field);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Tab", [this] { QTest::keyClick(test::Edit(anchor), Qt::Key_Tab); }},
+      {"the program", [&field] { gui::SetAppFocus(&field); }},
+  };
+  for (const auto& [name, focus] : ways) {
+    SCOPED_TRACE(name);
+    gui::SetAppFocus(&anchor);
+    field.SetData(Val("1234.5"));
+    focus();
+    ASSERT_TRUE(edit->hasFocus());
+    ASSERT_EQ(Selected(field), Shown(field));
+    const std::string shown = Shown(field);
+    finger.Tap(edit, test::CaretPoint(field, 2));
+    EXPECT_EQ(Selected(field), "");
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    QTest::keyClicks(edit, "9");
+    EXPECT_EQ(Shown(field), shown.substr(0, 2) + "9" + shown.substr(2));
+  }
 }
 
 }  // namespace

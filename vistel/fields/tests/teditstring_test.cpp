@@ -200,25 +200,47 @@ TEST_F(TEditStringTest, RefusingWhenLeavesTheFieldUnhighlighted) {
 }
 
 // A finger that gives the field the focus leaves its text all selected, as
-// Tab does: what is typed replaces it. A touch in the field that has the
-// focus puts the caret where the finger is.
+// Tab does: what is typed replaces it. So does a quick double touch: its
+// second touch does not mark the word under the finger. In the field that
+// has the focus a touch puts the caret where the finger is, and a double
+// touch marks the word under it, as in any edit.
 TEST_F(TEditStringTest, TouchedFieldTakesTheTypedText) {
   TEditString field(&dlg, nullptr, {10, 200}, {200, 24});
   field.Length = 20;
   Open({&field});
-  field.SetData("Novi Sad");
   gui::test::Finger finger;
   QLineEdit* edit = test::Edit(field);
-  finger.Tap(edit, test::CaretPoint(field, 5));  // between "Novi " and "Sad"
-  ASSERT_TRUE(edit->hasFocus());
-  EXPECT_EQ(Selected(field), "Novi Sad");
-  QTest::keyClicks(edit, "Beograd");
-  EXPECT_EQ(Shown(field), "Beograd");
+  const struct {
+    bool twice;          // a quick double touch each time
+    const char* typed;   // in place of "Novi Sad"
+    int then;            // where the field is touched again
+    const char* marked;  // by that touch
+    const char* more;    // typed after it
+    const char* value;
+  } cases[] = {
+      {false, "Beograd", 3, "", "-", "Beo-grad"},
+      {true, "Stari Grad", 8, "Grad", "Ras", "Stari Ras"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    gui::SetAppFocus(&anchor);
+    field.SetData("Novi Sad");
+    const auto touch = [&](int position) {
+      const QPoint at = test::CaretPoint(field, position);
+      finger.Tap(edit, at);
+      if (c.twice) finger.Tap(edit, at, 100);  // quick enough for a double click
+    };
+    touch(6);  // inside "Sad"
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(Selected(field), "Novi Sad");
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(Shown(field), c.typed);
 
-  finger.Tap(edit, test::CaretPoint(field, 3));
-  EXPECT_EQ(Selected(field), "");
-  QTest::keyClicks(edit, "-");
-  EXPECT_EQ(field.GetData(), "Beo-grad" + std::string(12, ' '));
+    touch(c.then);
+    EXPECT_EQ(Selected(field), c.marked);
+    QTest::keyClicks(edit, c.more);
+    EXPECT_EQ(field.GetData(), c.value + std::string(20 - std::string(c.value).size(), ' '));
+  }
 }
 
 }  // namespace
