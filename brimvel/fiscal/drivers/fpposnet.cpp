@@ -64,6 +64,19 @@ std::optional<Decimal> WholeField(const PosNetResult& r, std::size_t n, NumberFo
   return ReplyNumber(r.texts[n].text, form);
 }
 
+// An amount of the receipt on the device in hundredths (the subtotal, the
+// amount due): never below 0.
+constexpr NumberForm kReceiptAmountForm{0, false};
+
+// The open flag of the receipt state: "1" while a receipt is open, "0" when
+// none is; anything else tells neither.
+std::optional<bool> OpenFlag(const PosNetResult& r) {
+  if (r.kind != Kind::Fields || r.texts.empty() || !r.texts[0].number) return std::nullopt;
+  if (r.texts[0].text == "1") return true;
+  if (r.texts[0].text == "0") return false;
+  return std::nullopt;
+}
+
 std::string FieldBytes(const Value& v) { return v.IsText() ? v.Text() : PosNetNumber(v).ToString(); }
 
 Decimal Hundredths(const Decimal& n) { return (n / Decimal(100)).Round(2); }
@@ -625,10 +638,13 @@ FpOpenReceipt TFpPosNet::RacunInfo() {
 // would show an open receipt as closed).
 std::optional<FpOpenReceipt> TFpPosNet::ReceiptState() {
   const PosNetResult r = TrsInfo();
-  if (!Ok(r) || !HasFields(r, 1)) return std::nullopt;
-  const bool open = Field(r, 0) == Decimal(1);
-  if (open && !HasFields(r, 3)) return std::nullopt;
-  return FpOpenReceipt{open, open ? Hundredths(Field(r, 2)) : Decimal(), Decimal()};
+  if (!Ok(r)) return std::nullopt;
+  const auto open = OpenFlag(r);
+  if (!open) return std::nullopt;
+  if (!*open) return FpOpenReceipt{};
+  const auto due = WholeField(r, 2, kReceiptAmountForm);
+  if (!due) return std::nullopt;
+  return FpOpenReceipt{true, Hundredths(*due), Decimal()};
 }
 
 bool TFpPosNet::VoidReceipt() { return Ok(TrsExit()); }
@@ -723,8 +739,9 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   step.closeWindow();
 
   const PosNetResult sub = TrsSub();
-  if (!Ok(sub) || !HasFields(sub, 1)) return false;
-  const Decimal due = Hundredths(Field(sub, 0));
+  const auto subtotal = WholeField(sub, 0, kReceiptAmountForm);
+  if (!Ok(sub) || !subtotal) return false;
+  const Decimal due = Hundredths(*subtotal);
   CorrectPayment(oParent, oPay, due, runNaplata);
   // The close goes out only while the device holds the receipt open with
   // the whole amount due.

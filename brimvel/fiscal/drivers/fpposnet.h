@@ -99,7 +99,9 @@ class TFpPosNet : public TFpDriver {
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
-  // From a valid reply to "*i" only: open, and the amount due.
+  // From a valid reply to "*i" only: the open flag "1" or "0" and, while a
+  // receipt is open, the amount due whole and not below 0; any other field
+  // is no state at all.
   std::optional<FpOpenReceipt> ReceiptState() override;
   // Abandons the open receipt ("*x"); true when the device accepted.
   bool VoidReceipt() override;
