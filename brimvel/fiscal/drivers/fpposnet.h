@@ -126,6 +126,10 @@ class TFpPosNet : public TFpDriver {
   bool DstSet(const std::string& cMode);
   PosNetResult AdvBmp();
   PosNetResult InterSec();
+  // The daily closing ("#z") goes out only once the day's totals and the
+  // device's clock are read whole; else the cashier is told that the report
+  // was not made and why. A report number not read back is stored as 0 and
+  // told (TellUnreadFigures).
   bool DayRep();
   // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
   // nothing without a reply of nine number fields that hold them whole.
