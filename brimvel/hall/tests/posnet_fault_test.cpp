@@ -181,21 +181,17 @@ class FaultyPosNet : public FaultyDevice {
   static std::function<std::string(const std::string&, const std::string&)> DamagedOnce(std::string code,
                                                                                        std::size_t field,
                                                                                        std::string text) {
-    auto done = std::make_shared<bool>(false);
-    return [=](const std::string& c, const std::string& body) {
-      if (c != code || *done) return body;
-      *done = true;
-      return PosNetWithField(body, field, text);
-    };
+    return Damaged(std::move(code), field, std::move(text), [](int n) { return n == 1; });
   }
   // The n-th reply to `code` for which `when` holds comes with its field
-  // `field` written as `text`.
+  // `field` written as `text`; the count goes on in the copies that each heal
+  // puts back.
   static std::function<std::string(const std::string&, const std::string&)> Damaged(std::string code,
                                                                                    std::size_t field,
                                                                                    std::string text,
                                                                                    std::function<bool(int)> when) {
-    return [=, seen = 0](const std::string& c, const std::string& body) mutable {
-      return c == code && when(++seen) ? PosNetWithField(body, field, text) : body;
+    return [=, seen = std::make_shared<int>(0)](const std::string& c, const std::string& body) {
+      return c == code && when(++*seen) ? PosNetWithField(body, field, text) : body;
     };
   }
   void Heal() override {
