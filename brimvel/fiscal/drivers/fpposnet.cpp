@@ -64,6 +64,26 @@ std::optional<Decimal> WholeField(const PosNetResult& r, std::size_t n, NumberFo
   return ReplyNumber(r.texts[n].text, form);
 }
 
+// An amount of the receipt on the device in hundredths (the subtotal, the
+// amount due): never below 0.
+constexpr NumberForm kReceiptAmountForm{0, false};
+
+// The open flag of the receipt state: "1" while a receipt is open, "0" when
+// none is; anything else tells neither.
+std::optional<bool> OpenFlag(const PosNetResult& r) {
+  if (r.kind != Kind::Fields || r.texts.empty() || !r.texts[0].number) return std::nullopt;
+  if (r.texts[0].text == "1") return true;
+  if (r.texts[0].text == "0") return false;
+  return std::nullopt;
+}
+
+// The clock field n as a two-digit number up to `largest`.
+std::optional<int> ClockField(const PosNetResult& r, std::size_t n, int largest) {
+  const auto v = WholeField(r, n, kCountForm);
+  if (!v || *v > Decimal(largest)) return std::nullopt;
+  return static_cast<int>(v->ToInt64());
+}
+
 std::string FieldBytes(const Value& v) { return v.IsText() ? v.Text() : PosNetNumber(v).ToString(); }
 
 Decimal Hundredths(const Decimal& n) { return (n / Decimal(100)).Round(2); }
@@ -282,14 +302,17 @@ std::string TFpPosNet::ToDevice(const std::string& text) const {
 
 // ---- clock, status, summer/winter time, options ----
 
+// The daily report closes the day on this date and time: a field that does
+// not hold its number whole is no clock.
 std::optional<FpClock> TFpPosNet::GetClk() {
   const PosNetResult r = Command("$c");
-  if (!Ok(r) || !HasFields(r, 5)) return std::nullopt;
-  const auto date = didizev::Date::FromYmd(2000 + static_cast<int>(Field(r, 0).ToInt64()),
-                                           static_cast<int>(Field(r, 1).ToInt64()),
-                                           static_cast<int>(Field(r, 2).ToInt64()));
+  if (!Ok(r)) return std::nullopt;
+  const auto year = ClockField(r, 0, 99), month = ClockField(r, 1, 12), day = ClockField(r, 2, 31);
+  const auto hour = ClockField(r, 3, 23), minute = ClockField(r, 4, 59);
+  if (!year || !month || !day || !hour || !minute) return std::nullopt;
+  const auto date = didizev::Date::FromYmd(2000 + *year, *month, *day);
   if (!date) return std::nullopt;
-  return FpClock{*date, TwoDigits(Field(r, 3)) + ":" + TwoDigits(Field(r, 4)) + ":00"};
+  return FpClock{*date, TwoDigits(*hour) + ":" + TwoDigits(*minute) + ":00"};
 }
 
 FpClock TFpPosNet::Vreme(const didizev::Date&, const std::string&) { return GetClk().value_or(FpClock{}); }
@@ -497,6 +520,17 @@ std::optional<Decimal> TFpPosNet::LastReportNumber() {
   return WholeField(j, 1, kCountForm);
 }
 
+namespace {
+
+// The daily closing did not go out: the cashier must not take the fiscal day
+// for closed.
+bool DayNotClosed(const std::string& why) {
+  PlainBox("Dnevni izveštaj nije urađen: " + why + "\r\nFiskalni dan na uređaju nije zatvoren.", "Paznja");
+  return false;
+}
+
+}  // namespace
+
 bool TFpPosNet::DayRep() {
   didizev::TType rec;
   rec.Set("Datum", didizev::Date());
@@ -506,7 +540,7 @@ bool TFpPosNet::DayRep() {
 
   // The day is closed only once its totals and the device's date are known.
   const auto groups = GroupTotals();
-  if (!groups) return false;
+  if (!groups) return DayNotClosed("fiskalni uređaj nije dao promet dana po poreskim grupama.");
   Decimal sum;
   for (std::size_t i = 0; i < groups->size(); ++i) {
     rec.Set("T" + std::to_string(i), (*groups)[i]);
@@ -514,7 +548,7 @@ bool TFpPosNet::DayRep() {
   }
   rec.Set("Iznos", sum);
   const std::optional<FpClock> clk = GetClk();
-  if (!clk) return false;
+  if (!clk) return DayNotClosed("fiskalni uređaj nije dao svoj datum i vreme.");
   rec.Set("Datum", clk->date);
   rec.Set("Vreme", clk->time);
 
@@ -525,8 +559,12 @@ bool TFpPosNet::DayRep() {
   const PosNetResult z = Command("#z", p);
   if (nError != 0 || z.kind != Kind::Accepted) return false;
   // The report is printed: its record is kept even when its number cannot
-  // be read back.
-  if (const auto n = LastReportNumber()) rec.Set("Broj", *n);
+  // be read back, the cashier told so in the one box.
+  const QuietScope quiet(quiet_);
+  if (const auto n = LastReportNumber())
+    rec.Set("Broj", *n);
+  else
+    TellUnreadFigures({"broj izveštaja"});
   DBIZVESTAJ(rec.GetData());
   return true;
 }
@@ -625,10 +663,13 @@ FpOpenReceipt TFpPosNet::RacunInfo() {
 // would show an open receipt as closed).
 std::optional<FpOpenReceipt> TFpPosNet::ReceiptState() {
   const PosNetResult r = TrsInfo();
-  if (!Ok(r) || !HasFields(r, 1)) return std::nullopt;
-  const bool open = Field(r, 0) == Decimal(1);
-  if (open && !HasFields(r, 3)) return std::nullopt;
-  return FpOpenReceipt{open, open ? Hundredths(Field(r, 2)) : Decimal(), Decimal()};
+  if (!Ok(r)) return std::nullopt;
+  const auto open = OpenFlag(r);
+  if (!open) return std::nullopt;
+  if (!*open) return FpOpenReceipt{};
+  const auto due = WholeField(r, 2, kReceiptAmountForm);
+  if (!due) return std::nullopt;
+  return FpOpenReceipt{true, Hundredths(*due), Decimal()};
 }
 
 bool TFpPosNet::VoidReceipt() { return Ok(TrsExit()); }
@@ -723,8 +764,9 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   step.closeWindow();
 
   const PosNetResult sub = TrsSub();
-  if (!Ok(sub) || !HasFields(sub, 1)) return false;
-  const Decimal due = Hundredths(Field(sub, 0));
+  const auto subtotal = WholeField(sub, 0, kReceiptAmountForm);
+  if (!Ok(sub) || !subtotal) return false;
+  const Decimal due = Hundredths(*subtotal);
   CorrectPayment(oParent, oPay, due, runNaplata);
   // The close goes out only while the device holds the receipt open with
   // the whole amount due.

@@ -99,7 +99,9 @@ class TFpPosNet : public TFpDriver {
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
-  // From a valid reply to "*i" only: open, and the amount due.
+  // From a valid reply to "*i" only: the open flag "1" or "0" and, while a
+  // receipt is open, the amount due whole and not below 0; any other field
+  // is no state at all.
   std::optional<FpOpenReceipt> ReceiptState() override;
   // Abandons the open receipt ("*x"); true when the device accepted.
   bool VoidReceipt() override;
@@ -124,6 +126,10 @@ class TFpPosNet : public TFpDriver {
   bool DstSet(const std::string& cMode);
   PosNetResult AdvBmp();
   PosNetResult InterSec();
+  // The daily closing ("#z") goes out only once the day's totals and the
+  // device's clock are read whole; else the cashier is told that the report
+  // was not made and why. A report number not read back is stored as 0 and
+  // told (TellUnreadFigures).
   bool DayRep();
   // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
   // nothing without a reply of nine number fields that hold them whole.

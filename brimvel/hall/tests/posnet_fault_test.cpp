@@ -2,7 +2,9 @@
 // stateful PosNet model. The printer pays and closes in one command ("*e"),
 // so the payment's faults, a second kind of payment's among them, fall on it
 // too; it programs no articles, so a lost
-// article reply cannot happen.
+// article reply cannot happen. The generated column damages every field of
+// every reply the road reads, the error reply that only tells a command's end
+// included.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/naplata.h"
@@ -135,16 +137,61 @@ class FaultyPosNet : public FaultyDevice {
         NumberRefusedThenReport(*s.s, 0);
         s->garble = Damaged("$j", 1, "", [](int n) { return n <= 2; });
         break;
+      case RoadFault::StateLettersAfterRestart:
+        DiesHoldingA(*s.s, DamagedOnce("*i", 0, "ab"));
+        break;
+      case RoadFault::StateEmptyAfterRestart:
+        DiesHoldingA(*s.s, DamagedOnce("*i", 0, ""));
+        break;
     }
   }
+  void InjectField(const FieldFault& ff) override {
+    auto s = model.State();
+    lasting = nullptr;
+    const auto damaged = DamagedOnce(ff.reply, ff.field - 1, ff.text);
+    if (ff.stage == FieldStage::Sale)
+      s->garble = damaged;
+    else
+      DiesHoldingA(*s.s, damaged);
+  }
+  // The replies the road reads, field by field: the device's word on each
+  // command that only reports its end (the error reply: the command, its
+  // code), the subtotal, the receipt state (open, -, amount due), the day's
+  // totals of the nine tax groups and the last daily report (-, number).
+  std::vector<FieldFault> FieldFaults() const override {
+    std::vector<FieldFault> all;
+    const auto add = [&all](std::vector<FieldFault> more) { all.insert(all.end(), more.begin(), more.end()); };
+    for (const char* acknowledged : {"#i", "*t", "*l", "*e", "*x"}) add(EveryFieldDamaged(acknowledged, 2, {2}));
+    add(EveryFieldDamaged("*u", 1));
+    add(EveryFieldDamaged("*i", 3));
+    add(EveryFieldDamaged("$t", 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    add(EveryFieldDamaged("$j", 2));
+    return all;
+  }
+  // The program dies after A's second line, the printer holding A open;
+  // `damage` outlasts the heal, for the device check of the program started
+  // again.
+  void DiesHoldingA(PosNetDeviceState& s,
+                    std::function<std::string(const std::string&, const std::string&)> damage) {
+    s.fate = Befall({"*l"}, PosNetFate::ThenLost, 2);
+    lasting = std::move(damage);
+  }
+  // The first reply to `code` comes with its field `field` (from 0) written
+  // as `text`; the replies after it, also once healed, are whole.
+  static std::function<std::string(const std::string&, const std::string&)> DamagedOnce(std::string code,
+                                                                                       std::size_t field,
+                                                                                       std::string text) {
+    return Damaged(std::move(code), field, std::move(text), [](int n) { return n == 1; });
+  }
   // The n-th reply to `code` for which `when` holds comes with its field
-  // `field` written as `text`.
+  // `field` written as `text`; the count goes on in the copies that each heal
+  // puts back.
   static std::function<std::string(const std::string&, const std::string&)> Damaged(std::string code,
                                                                                    std::size_t field,
                                                                                    std::string text,
                                                                                    std::function<bool(int)> when) {
-    return [=, seen = 0](const std::string& c, const std::string& body) mutable {
-      return c == code && when(++seen) ? PosNetWithField(body, field, text) : body;
+    return [=, seen = std::make_shared<int>(0)](const std::string& c, const std::string& body) {
+      return c == code && when(++*seen) ? PosNetWithField(body, field, text) : body;
     };
   }
   void Heal() override {
@@ -215,6 +262,22 @@ struct PosNetRig {
 
 using PosNetRigs = ::testing::Types<PosNetRig>;
 INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, ReceiptFaultTest, PosNetRigs);
+
+// The printer writing its amounts and counts as its manual does, with their
+// sign ("+000027598"): the day's takings and the report's number read so
+// settle a close whose reply was lost, or that never went out, without the
+// administrator.
+class PosNetSignedNumbersTest : public ReceiptFaultTest<PosNetRig> {};
+
+TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirSign) {
+  for (RoadFault f : {RoadFault::ClosedReplyLost, RoadFault::CloseLate, RoadFault::PowerCutAtClose}) {
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    rig.device.model.State()->signedNumbers = true;
+    RunCase({f});
+  }
+}
 
 }  // namespace
 }  // namespace brimvel::testing

@@ -1,7 +1,8 @@
 // The PosNet driver's operations that reach the database: a sale end to end
 // against the printer played on a pseudo-terminal (with the line held by
-// XOFF in the middle of every reply), the daily report's record, and the
-// device's article list.
+// XOFF in the middle of every reply), the daily report's record (and what
+// the cashier is told of figures the device did not give), and the device's
+// article list.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/fpartikli.h"
@@ -176,17 +177,23 @@ TEST_F(PosNetSaleTest, AnArticleWithoutADeviceTaxGroupStopsTheReceipt) {
   EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText("T35 Sok"));
 }
 
-// The report's record is written in a transaction of its own, so this case
-// leaves the fixture's and cleans up after itself.
-TEST_F(PosNetSaleTest, TheDailyReportIsRecorded) {
-  Given("rollback;");
-  const char* clean = "delete from kasa_report where kid='T35'; delete from kasa_dok where kid='T35';";
-  Given(clean);
-  SysPos().Set("Pos_Sifra", "035");
-  SysPos().Set("Obj_Sifra", "005");
-  SysPos().Set("Master_Persist", false);
-  SysUsr().Set("Sifra", "000000");
-  {
+// The daily report's record is written in a transaction of its own, so these
+// cases leave the fixture's, clean up after themselves and take the till's
+// reports in turn (the test programs run side by side). The device's day:
+// 123.45 in group 0, -5.00 in group 2, report 41 made last.
+class PosNetDailyReportTest : public PosNetSaleTest {
+ protected:
+  static constexpr const char* kClean = "delete from kasa_report where kid='T35'; delete from kasa_dok where kid='T35';";
+
+  void SetUp() override {
+    PosNetSaleTest::SetUp();
+    Given("rollback;");
+    Given("select pg_advisory_lock(35);");
+    Given(kClean);
+    SysPos().Set("Pos_Sifra", "035");
+    SysPos().Set("Obj_Sifra", "005");
+    SysPos().Set("Master_Persist", false);
+    SysUsr().Set("Sifra", "000000");
     auto s = dev.State();
     const int clock[5] = {25, 1, 5, 9, 7};
     std::copy(clock, clock + 5, s->clock);
@@ -194,14 +201,94 @@ TEST_F(PosNetSaleTest, TheDailyReportIsRecorded) {
     std::copy(totals, totals + 9, s->totals);
     s->reportNumber = 41;
   }
+  void TearDown() override {
+    Given(kClean);
+    Given("select pg_advisory_unlock(35);");
+    Given("begin;");  // for the fixture's rollback
+    PosNetSaleTest::TearDown();
+  }
+  // The stored report: number, total, groups 0 and 2, payments, group 9, when.
+  Value Stored() {
+    return sqlgate::PGGET(pg, "select coalesce(string_agg(broj||'/'||iznos||'/'||t0||'/'||t2||'/'||gotovina||'/'||"
+                              "t9||'/'||to_char(datum,'dd.mm.yyyy')||' '||vreme, '|'), '') from kasa_report "
+                              "where kid='T35';");
+  }
+  // Reply `code` with its field n (from 0) written as `text`.
+  void Damage(const std::string& code, std::size_t n, const std::string& text) {
+    dev.State()->garble = [=](const std::string& c, const std::string& body) {
+      return c == code ? PosNetWithField(body, n, text) : body;
+    };
+  }
+};
+
+TEST_F(PosNetDailyReportTest, TheDailyReportIsRecorded) {
   EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
   EXPECT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "#z", "$j"}));
   EXPECT_EQ(PosNetFrameFields(dev.State()->frames[2]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
-  EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||t0||'/'||t2||'/'||gotovina||'/'||t9||'/'||"
-                               "to_char(datum,'dd.mm.yyyy')||' '||vreme from kasa_report where kid='T35';"),
-            Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
-  Given(clean);
-  Given("begin;");  // for the fixture's rollback
+  EXPECT_EQ(Stored(), Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
+// As the printer's manual writes them, with their sign ("+000012345").
+TEST_F(PosNetDailyReportTest, FiguresWrittenWithTheirSignAreStored) {
+  dev.State()->signedNumbers = true;
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Stored(), Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
+  EXPECT_TRUE(answers.boxes.empty());
+}
+
+// A total of a tax group or a field of the clock that the device did not give
+// whole: the day is not closed on the device, nothing is stored, and the
+// cashier is told so in one box, with why.
+TEST_F(PosNetDailyReportTest, ADamagedTotalOrClockLeavesTheDayOpenAndSaysSo) {
+  struct Case {
+    const char* code;
+    std::size_t fields;
+    const char* why;
+  };
+  for (const Case& c : {Case{"$t", 9, "promet dana"}, Case{"$c", 5, "datum i vreme"}})
+    for (std::size_t n = 0; n < c.fields; ++n)
+      for (const char* text : {"ab", "", "99999999999999999999", "-", "+-1"}) {
+        SCOPED_TRACE(std::string(c.code) + " field " + std::to_string(n + 1) + " \"" + text + "\"");
+        Damage(c.code, n, text);
+        answers.boxes.clear();
+        dev.State()->codes.clear();
+        EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+        const std::vector<std::string> codes = Codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "#z"), 0);
+        EXPECT_EQ(Stored(), Value(""));
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_NE(answers.boxes[0].text.find("Dnevni izveštaj nije urađen"), std::string::npos);
+        EXPECT_NE(answers.boxes[0].text.find(c.why), std::string::npos) << answers.boxes[0].text;
+      }
+  // An hour or a minute past the clock's range is no clock either.
+  for (const auto& [n, text] : {std::pair<std::size_t, const char*>{3, "24"}, {4, "60"}}) {
+    Damage("$c", n, text);
+    EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+    EXPECT_EQ(Stored(), Value(""));
+  }
+}
+
+// The report printed, its number not read back (damaged or refused): the
+// record is stored with the number 0, and one box names the figure.
+TEST_F(PosNetDailyReportTest, AReportNumberNotReadIsStoredAs0AndTold) {
+  for (const char* text : {"ab", "", "99999999999999999999", "-1", "refused"}) {
+    SCOPED_TRACE(text);
+    Given(kClean);
+    if (std::string(text) == "refused") {
+      dev.State()->garble = nullptr;
+      dev.State()->refuse["$j"] = 1;
+    } else {
+      Damage("$j", 1, text);
+    }
+    answers.boxes.clear();
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+    const Value stored = Stored();
+    ASSERT_TRUE(stored.IsText());
+    EXPECT_EQ(stored.Text().substr(0, 2), "0/");
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].text.find("broj izveštaja"), std::string::npos) << answers.boxes[0].text;
+  }
 }
 
 TEST_F(PosNetSaleTest, TheDevicesArticlesAreReadAndCleared) {

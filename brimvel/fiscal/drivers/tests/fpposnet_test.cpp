@@ -427,6 +427,41 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
   EXPECT_EQ(fp.TrsExit().kind, Kind::Accepted);
 }
 
+// The receipt state ("*i") counts only with its open flag "1" or "0" and,
+// while a receipt is open, its amount due whole and not below 0: anything
+// else is no state, never "no receipt open". A closed receipt's amount is not
+// read; amounts written with their sign, as the printer's manual writes
+// them, count.
+TEST_F(PosNetDriverTest, TheReceiptStateCountsOnlyWholeFields) {
+  fp.TrsHdr();
+  fp.TrsLine("Sok", 400, 2, 0, "kom");
+  const std::pair<std::size_t, std::string> damaged[] = {
+      {0, "ab"}, {0, ""},  {0, "2"}, {0, "-1"}, {0, "01"}, {0, "1.0"},
+      {2, "ab"}, {2, ""},  {2, "-"}, {2, "-1"}, {2, "8.5"}, {2, "99999999999999999999"}};
+  for (const auto& [field, text] : damaged) {
+    SCOPED_TRACE("field " + std::to_string(field + 1) + " \"" + text + "\"");
+    dev.State()->garble = [&](const std::string& code, const std::string& body) {
+      return code == "*i" ? PosNetWithField(body, field, text) : body;
+    };
+    EXPECT_FALSE(fp.ReceiptState().has_value());
+    EXPECT_FALSE(fp.RacunInfo().open);
+  }
+  EXPECT_TRUE(dev.State()->receiptOpen) << "abandoned on a damaged state";
+  dev.State()->garble = nullptr;
+  dev.State()->signedNumbers = true;
+  const auto open = fp.ReceiptState();
+  ASSERT_TRUE(open.has_value());
+  EXPECT_TRUE(open->open);
+  EXPECT_EQ(open->amount, Decimal(800));
+  fp.TrsExit();
+  dev.State()->garble = [](const std::string& code, const std::string& body) {
+    return code == "*i" ? PosNetWithField(body, 2, "ab") : body;
+  };
+  const auto closed = fp.ReceiptState();
+  ASSERT_TRUE(closed.has_value());
+  EXPECT_FALSE(closed->open);
+}
+
 TEST_F(PosNetDriverTest, ReportCommands) {
   const didizev::Date from = didizev::Date::FromYmd(2024, 3, 1).value();
   const didizev::Date to = didizev::Date::FromYmd(2024, 3, 31).value();

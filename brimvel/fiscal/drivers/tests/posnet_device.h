@@ -72,6 +72,9 @@ struct PosNetDeviceState {
   long totals[9] = {};
   int reportNumber = 0;
   long change = 0;  // printed on the receipts closed, hundredths
+  // Amounts and counts written as the printer's manual writes them: a sign,
+  // then nine digits ("+000162000").
+  bool signedNumbers = false;
   std::vector<PosNetArticle> articles;
   std::vector<std::string> closed;  // "total lines cash/cheque/card"
   // Faults.
@@ -106,16 +109,17 @@ class PosNetTestClock : public didizev::Clock {
   TimePoint now_{};
 };
 
-// A reply body ("$t", then fields each ended by US) with its field n (from
-// 0) written as `text`.
+// A reply body (its code, then fields each ended by LF, TAB or US) with its
+// field n (from 0) written as `text`, its separator kept.
 inline std::string PosNetWithField(const std::string& body, std::size_t n, const std::string& text) {
+  static constexpr const char* kSeparators = "\n\t\x1F";
   std::size_t start = 2;
   for (std::size_t i = 0; i < n && start != std::string::npos; ++i) {
-    start = body.find('\x1F', start);
+    start = body.find_first_of(kSeparators, start);
     if (start != std::string::npos) ++start;
   }
   if (start == std::string::npos) return body;
-  return body.substr(0, start) + text + body.substr(std::min(body.find('\x1F', start), body.size()));
+  return body.substr(0, start) + text + body.substr(std::min(body.find_first_of(kSeparators, start), body.size()));
 }
 
 // The fields of a frame's body, each ended by LF, TAB or US.
@@ -190,6 +194,14 @@ class PosNetDevice {
     return Ack("*e");
   }
 
+  // An amount or a count as the printer writes it in a reply.
+  static std::string Number(const PosNetDeviceState& s, long n) {
+    if (!s.signedNumbers) return std::to_string(n);
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%09ld", n < 0 ? '-' : '+', n < 0 ? -n : n);
+    return text;
+  }
+
   // The reply body for one command, the printer's state moved on.
   static std::string Answer(PosNetDeviceState& s, const std::string& code, const std::vector<std::string>& f) {
     auto num = [](const std::string& t) { return std::stol(t.empty() ? "0" : t); };
@@ -211,22 +223,22 @@ class PosNetDevice {
       s.receiptTotal += (thousandths + (thousandths < 0 ? -500 : 500)) / 1000;
       if (s.paperAfterLines > 0 && s.lines.size() == s.paperAfterLines) s.paperOut = true;
     } else if (code == "*u") {
-      return code + std::to_string(s.receiptTotal) + "\t";
+      return code + Number(s, s.receiptTotal) + "\t";
     } else if (code == "*e") {
       return Close(s, f);
     } else if (code == "*x") {
       s.receiptOpen = false;
     } else if (code == "*i") {
-      return code + (s.receiptOpen ? "1" : "0") + "\x1F" "0\x1F" +
-             std::to_string(s.receiptOpen ? s.receiptTotal : 0) + "\x1F";
+      return code + (s.receiptOpen ? "1" : "0") + "\x1F" "0\x1F" + Number(s, s.receiptOpen ? s.receiptTotal : 0) +
+             "\x1F";
     } else if (code == "$t") {
       std::string b = code;
-      for (long t : s.totals) b += std::to_string(t) + "\x1F";
+      for (long t : s.totals) b += Number(s, t) + "\x1F";
       return b;
     } else if (code == "#z") {
       DailyReport(s);
     } else if (code == "$j") {
-      return code + "0\x1F" + std::to_string(s.reportNumber) + "\x1F";
+      return code + "0\x1F" + Number(s, s.reportNumber) + "\x1F";
     } else if (code == "#r" && f.size() == 4) {
       const PosNetArticle a{f[0], num(f[1]), static_cast<int>(num(f[2])), static_cast<int>(num(f[3]))};
       bool replaced = false;  // a name already there is programmed anew
