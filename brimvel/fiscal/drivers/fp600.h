@@ -174,8 +174,10 @@ class TFp600 : public TFpFramed {
   // ---- reports ----
   virtual bool InterSec();
   bool DayRep();
-  // The day's payments as the device counts them ({cash, card, cheque});
-  // nothing when it did not answer or a field did not hold its amount whole.
+  // The day's payments as the device counts them ({cash, card, cheque}),
+  // each nothing when the device did not answer or its field did not hold
+  // the amount whole; DayPayments only when all three were read.
+  std::array<std::optional<didizev::Decimal>, 3> PaymentFigures();
   std::optional<std::array<didizev::Decimal, 3>> DayPayments();
   // The number of the device's last daily report (field 1 of "64"); nothing
   // when the device did not tell it or the field did not hold it whole.
