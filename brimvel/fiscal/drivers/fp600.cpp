@@ -447,20 +447,28 @@ bool TFp600::DayRep() {
   if (clock.date.IsEmpty()) return false;
   totals.Set("Datum", clock.date);
   totals.Set("Vreme", clock.time);
-  if (const auto paid = DayPayments()) {
-    totals.Set("Gotovina", (*paid)[0]);
-    totals.Set("Kartica", (*paid)[1]);
-    totals.Set("Cek", (*paid)[2]);
-  }
+  // A figure the device did not give stays 0, as for a refused read, and is
+  // named to the cashier: the row must not pass for the device's word on it.
+  std::vector<std::string> unread;
+  auto figure = [&](const std::string& name, const std::string& told, const std::optional<Decimal>& n) {
+    if (n)
+      totals.Set(name, *n);
+    else
+      unread.push_back(told);
+  };
+  const auto paid = PaymentFigures();
+  figure("Gotovina", "gotovina", paid[0]);
+  figure("Kartica", "kartica", paid[1]);
+  figure("Cek", "ček", paid[2]);
   if (!Message("69", layout_.reportData)) return false;
-  const auto day = Extract(std::vector<std::string>(11, "N"));
-  totals.Set("Iznos", Hundredths(NumberAt(day, 1)));
-  for (std::size_t k = 0; k <= 8; ++k) totals.Set("T" + std::to_string(k), Hundredths(NumberAt(day, k + 2)));
-  if (layout_.numberFromClose)
-    totals.Set("Broj", NumberAt(day, 0));
-  else if (const auto n = LastReportNumber())
-    totals.Set("Broj", *n);
+  const auto day = Fields(std::vector<std::string>(11, "N"));
+  figure("Iznos", "ukupan iznos", StrictAmountAt(day, 1));
+  for (std::size_t k = 0; k <= 8; ++k)
+    figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), StrictAmountAt(day, k + 2));
+  figure("Broj", "broj izveštaja",
+         layout_.numberFromClose ? StrictNumberAt(day, 0, kCountForm) : LastReportNumber());
   DBIZVESTAJ(totals.GetData());
+  TellUnreadFigures(unread);
   return true;
 }
 
