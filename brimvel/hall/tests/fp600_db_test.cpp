@@ -247,6 +247,8 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
 
 // ---- the fault table: what the user sees and what the database holds ----
 
+TEST_F(Fp600SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }
+
 // A fault in the middle of a receipt leaves it open on the device and
 // pending in the database; the next check finishes it.
 TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
