@@ -154,7 +154,8 @@ class TFp600 : public TFpFramed {
   virtual bool TrsHdr(gui::Window* oParent);
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
-  // The receipt's state from a valid reply to "76"; nothing without one.
+  // The receipt's state from a valid reply to "76"; nothing without one, or
+  // when its open flag or an amount is not in its form.
   std::optional<FpOpenReceipt> TrsState();
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
