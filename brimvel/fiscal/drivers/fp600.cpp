@@ -38,13 +38,6 @@ Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
 
 Decimal Amount(const TType& pay, const char* name) { return pay.Get(name).Number(); }
 
-// The number of field `at` (from 1) of a reply read as texts, when the field
-// holds it whole in `form`.
-std::optional<Decimal> StrictAt(const std::vector<Value>& v, std::size_t at, NumberForm form) {
-  if (at == 0 || at > v.size() || !v[at - 1].IsText()) return std::nullopt;
-  return ReplyNumber(v[at - 1].Text(), form);
-}
-
 // A notice that waits for a condition to clear; false when the cashier gives up.
 bool WaitOrLeave(gui::Window* oParent, const std::string& text) {
   return ALERTBOX(oParent, "Paznja !", text, {"Ok", "Odustani"}) == 1;
@@ -297,12 +290,17 @@ bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
 
 // A valid reply tells the state, also one whose status says the paper is
 // out; a refused or missing one tells nothing (read as closed, it would show
-// an open receipt as closed).
+// an open receipt as closed). So does one whose open flag or amounts are not
+// in their form: a damaged flag read as closed would let the receipt be
+// judged never printed while the device holds it, and a damaged amount
+// would miscount the lines the device holds and have them sold again.
 std::optional<FpOpenReceipt> TFp600::TrsState() {
   if (!Message("76", "T") && !PaperOut()) return std::nullopt;
-  const auto v = Extract({"L", "N", "N", "N"});
-  const Decimal total = Hundredths(NumberAt(v, 2)), paid = Hundredths(NumberAt(v, 3));
-  return FpOpenReceipt{FlagAt(v, 0), total - paid, paid, PaperOut()};
+  const auto f = Fields({"L", "N", "N", "N"});
+  const auto open = StrictFlagAt(f, 0);
+  const auto total = StrictAmountAt(f, 2), paid = StrictAmountAt(f, 3);
+  if (!open || !total || !paid) return std::nullopt;
+  return FpOpenReceipt{*open, *total - *paid, *paid, PaperOut()};
 }
 
 FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }
@@ -405,26 +403,26 @@ bool TFp600::PerRep(const didizev::Date& from, const didizev::Date& to) {
   return Message("79", ReportDate(from) + "," + ReportDate(to));
 }
 
-// The fields are read as texts: a field that does not hold its number whole
-// tells nothing (read as 0 it would be takings or a report that never were).
-std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
-  if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return std::nullopt;
-  std::vector<std::string> types(layout_.paymentFields, "C");
+// A field that does not hold its number whole tells nothing (read as 0 it
+// would be takings or a report that never were).
+std::array<std::optional<Decimal>, 3> TFp600::PaymentFigures() {
+  if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return {};
+  std::vector<std::string> types(layout_.paymentFields, "N");
   if (layout_.paymentsFlagFirst) types[0] = "L";
-  const auto v = Extract(types);
-  std::array<Decimal, 3> paid;
-  const std::size_t at[] = {layout_.cash, layout_.card, layout_.cheque};
-  for (std::size_t k = 0; k < paid.size(); ++k) {
-    const auto n = StrictAt(v, at[k], kHundredthsForm);
-    if (!n) return std::nullopt;
-    paid[k] = Hundredths(*n);
-  }
-  return paid;
+  const auto f = Fields(types);
+  return {StrictAmountAt(f, layout_.cash - 1), StrictAmountAt(f, layout_.card - 1),
+          StrictAmountAt(f, layout_.cheque - 1)};
+}
+
+std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
+  const auto figures = PaymentFigures();
+  if (!figures[0] || !figures[1] || !figures[2]) return std::nullopt;
+  return std::array<Decimal, 3>{*figures[0], *figures[1], *figures[2]};
 }
 
 std::optional<Decimal> TFp600::LastReportNumber() {
   if (!Message("64")) return std::nullopt;
-  return StrictAt(Extract({"C", "C"}), 1, kCountForm);
+  return StrictNumberAt(Fields({"N", "N"}), 0, kCountForm);
 }
 
 std::optional<DeviceDay> TFp600::Takings() {
@@ -449,20 +447,28 @@ bool TFp600::DayRep() {
   if (clock.date.IsEmpty()) return false;
   totals.Set("Datum", clock.date);
   totals.Set("Vreme", clock.time);
-  if (const auto paid = DayPayments()) {
-    totals.Set("Gotovina", (*paid)[0]);
-    totals.Set("Kartica", (*paid)[1]);
-    totals.Set("Cek", (*paid)[2]);
-  }
+  // A figure the device did not give stays 0, as for a refused read, and is
+  // named to the cashier: the row must not pass for the device's word on it.
+  std::vector<std::string> unread;
+  auto figure = [&](const std::string& name, const std::string& told, const std::optional<Decimal>& n) {
+    if (n)
+      totals.Set(name, *n);
+    else
+      unread.push_back(told);
+  };
+  const auto paid = PaymentFigures();
+  figure("Gotovina", "gotovina", paid[0]);
+  figure("Kartica", "kartica", paid[1]);
+  figure("Cek", "ček", paid[2]);
   if (!Message("69", layout_.reportData)) return false;
-  const auto day = Extract(std::vector<std::string>(11, "N"));
-  totals.Set("Iznos", Hundredths(NumberAt(day, 1)));
-  for (std::size_t k = 0; k <= 8; ++k) totals.Set("T" + std::to_string(k), Hundredths(NumberAt(day, k + 2)));
-  if (layout_.numberFromClose)
-    totals.Set("Broj", NumberAt(day, 0));
-  else if (const auto n = LastReportNumber())
-    totals.Set("Broj", *n);
+  const auto day = Fields(std::vector<std::string>(11, "N"));
+  figure("Iznos", "ukupan iznos", StrictAmountAt(day, 1));
+  for (std::size_t k = 0; k <= 8; ++k)
+    figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), StrictAmountAt(day, k + 2));
+  figure("Broj", "broj izveštaja",
+         layout_.numberFromClose ? StrictNumberAt(day, 0, kCountForm) : LastReportNumber());
   DBIZVESTAJ(totals.GetData());
+  TellUnreadFigures(unread);
   return true;
 }
 

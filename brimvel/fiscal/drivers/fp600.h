@@ -154,7 +154,8 @@ class TFp600 : public TFpFramed {
   virtual bool TrsHdr(gui::Window* oParent);
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
-  // The receipt's state from a valid reply to "76"; nothing without one.
+  // The receipt's state from a valid reply to "76"; nothing without one, or
+  // when its open flag or an amount is not in its form.
   std::optional<FpOpenReceipt> TrsState();
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
@@ -174,8 +175,10 @@ class TFp600 : public TFpFramed {
   // ---- reports ----
   virtual bool InterSec();
   bool DayRep();
-  // The day's payments as the device counts them ({cash, card, cheque});
-  // nothing when it did not answer or a field did not hold its amount whole.
+  // The day's payments as the device counts them ({cash, card, cheque}),
+  // each nothing when the device did not answer or its field did not hold
+  // the amount whole; DayPayments only when all three were read.
+  std::array<std::optional<didizev::Decimal>, 3> PaymentFigures();
   std::optional<std::array<didizev::Decimal, 3>> DayPayments();
   // The number of the device's last daily report (field 1 of "64"); nothing
   // when the device did not tell it or the field did not hold it whole.

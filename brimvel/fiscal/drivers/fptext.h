@@ -29,6 +29,7 @@
 
 #include "didizev/value.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,14 @@ std::string FormatTxt(std::string_view text, std::string_view from, std::string_
 // As many values as the data has fields, at most one per type.
 std::vector<didizev::Value> Extract(std::string& data, const std::vector<std::string>& types,
                                     std::string_view sep = ",");
+// The fields Extract would type, as the texts it splits them into: what the
+// strict readers of the fields a verdict or a stored figure rests on read.
+std::vector<std::string> ExtractTexts(std::string& data, const std::vector<std::string>& types,
+                                      std::string_view sep = ",");
+// A flag field read strictly: "1", "T" and "P" are true, "0" and "F" false,
+// anything else (empty, other letters, a number) no reading at all. The
+// lenient "L" of Extract reads everything but the true letters as false.
+std::optional<bool> StrictFlag(std::string_view field);
 
 // The device's bytes of a name padded with blanks or cut to `width`.
 std::string FitBytes(std::string_view bytes, std::size_t width);

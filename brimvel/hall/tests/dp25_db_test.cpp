@@ -100,6 +100,8 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
   EXPECT_TRUE(Issued());
 }
 
+TEST_F(Dp25SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }
+
 // A fault leaves the receipt open and pending; the next check finishes it.
 TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string pending = PendingText(kDokId);

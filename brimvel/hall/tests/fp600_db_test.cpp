@@ -1,7 +1,9 @@
 // Sales, reports and article programming through the FP600 driver against the
 // stateful device model and the test cluster: what the device receives, what
 // the user sees and what the database holds, also when the device fails.
+#include "brimvel/fiscal/drivers/dp25.h"
 #include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/hall/hallreceipt.h"
 #include "brimvel/hall/tests/framed_sale_fixture.h"
@@ -149,7 +151,103 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
   galeb.Close();
 }
 
+// Each figure of the daily report whose field comes damaged under a clean
+// status (letters, empty, past any range, a sign where none is allowed) is
+// stored as 0, as for a refused read, and named in one box; the figures the
+// device gave are stored as it gave them, also written with their sign.
+TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
+  struct Figure {
+    int cmd;
+    std::size_t field;
+    std::size_t column;  // its place in Row()
+    const char* told;
+  };
+  struct Model {
+    const char* name;
+    std::unique_ptr<TFp600> (*make)(JumpClock&);
+    bool dp25, galeb350;
+    std::vector<Figure> own;  // the payments and the number
+  };
+  using Maker = std::unique_ptr<TFp600> (*)(JumpClock&);
+  auto made = []<typename Driver>(Driver*) -> Maker {
+    return [](JumpClock& c) -> std::unique_ptr<TFp600> { return std::make_unique<Driver>(c); };
+  };
+  const std::vector<Model> models = {
+      {"FP600", made(static_cast<TFp600*>(nullptr)), false, false,
+       {{110, 1, 2, "gotovina"}, {110, 2, 3, "kartica"}, {110, 3, 4, "ček"}, {64, 1, 0, "broj izveštaja"}}},
+      {"GP Galeb", made(static_cast<TGpGaleb*>(nullptr)), false, false,
+       {{110, 1, 2, "gotovina"}, {110, 2, 3, "kartica"}, {110, 3, 4, "ček"}, {69, 1, 0, "broj izveštaja"}}},
+      {"Galeb", made(static_cast<TFpGaleb*>(nullptr)), false, true,
+       {{110, 1, 2, "gotovina"}, {110, 3, 3, "kartica"}, {110, 4, 4, "ček"}, {64, 1, 0, "broj izveštaja"}}},
+      {"DP25", made(static_cast<TFpDp25*>(nullptr)), true, false,
+       {{65, 2, 2, "gotovina"}, {65, 4, 3, "kartica"}, {65, 3, 4, "ček"}, {69, 1, 0, "broj izveštaja"}}},
+  };
+  // broj, iznos, gotovina, kartica, ček, T0 to T8, as the device gives them.
+  const std::vector<std::string> clean = {"42",   "1050.00", "950.00", "75.00", "25.00", "0.00",   "0.00",
+                                          "1050.00", "0.00", "0.00", "0.00", "0.00",  "0.00",  "0.00"};
+  auto row = [this] {
+    return Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t0||'/'||t1||'/'||t2||'/'||"
+               "t3||'/'||t4||'/'||t5||'/'||t6||'/'||t7||'/'||t8||'/'||t9 from kasa_report where kid='T1R';")
+        .Text();
+  };
+  auto joined = [](const std::vector<std::string>& figures) {
+    std::string out;
+    for (const std::string& f : figures) out += f + "/";
+    return out + "0.00";
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    std::unique_ptr<TFp600> fp = m.make(clock);
+    ASSERT_TRUE(Start(*fp));
+    std::vector<Figure> figures = m.own;
+    figures.push_back({69, 2, 1, "ukupan iznos"});
+    for (std::size_t k = 0; k <= 8; ++k) figures.push_back({69, k + 3, k + 5, nullptr});
+    // The clean report first (no damage), then each figure in each form.
+    std::vector<std::pair<std::optional<Figure>, std::pair<std::string, std::string>>> runs = {{std::nullopt, {}}};
+    for (const Figure& f : figures)
+      for (const auto& form : std::vector<std::pair<std::string, std::string>>{
+               {"letters", "ab"}, {"empty", ""}, {"out of range", "99999999999999999999"},
+               {"sign", f.column != 0 ? "-" : "-1"}})  // an amount may carry a "-", never alone
+        runs.push_back({f, form});
+    for (const auto& [figure, form] : runs) {
+      SCOPED_TRACE(figure ? std::to_string(figure->cmd) + " field " + std::to_string(figure->field) + " " +
+                                form.first
+                          : std::string("clean"));
+      Clean();
+      answers.boxes.clear();
+      device.dp25 = m.dp25;
+      device.galeb350 = m.galeb350;
+      device.signedNumbers = true;
+      device.cash = 95000;
+      device.card = 7500;
+      device.cheque = 2500;
+      device.dayTotal = 105000;
+      device.reportNumber = 41;
+      device.damage.reset();
+      if (figure) device.damage = Fp600Device::FieldDamage{figure->cmd, figure->field, form.second};
+      EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+      std::vector<std::string> expected = clean;
+      if (!figure) {
+        EXPECT_EQ(row(), joined(expected));
+        EXPECT_TRUE(answers.boxes.empty());
+        continue;
+      }
+      expected[figure->column] = figure->column == 0 ? "0" : "0.00";
+      EXPECT_EQ(row(), joined(expected));
+      const std::string told =
+          figure->told ? figure->told : "iznos poreske grupe " + std::to_string(figure->column - 5);
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_NE(answers.boxes[0].text.find("nije dao ove podatke dnevnog izveštaja: " + told + "."),
+                std::string::npos)
+          << answers.boxes[0].text;
+    }
+    fp->Close();
+  }
+}
+
 // ---- the fault table: what the user sees and what the database holds ----
+
+TEST_F(Fp600SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }
 
 // A fault in the middle of a receipt leaves it open on the device and
 // pending in the database; the next check finishes it.

@@ -178,6 +178,29 @@ class FramedSaleTest : public ExchangeSaleTest {
     }
   }
 
+  // The close is carried out and its reply lost, on a device that writes
+  // its amounts and counts with their sign ("+000027500"): the day's
+  // takings and report number read before the receipt and at the next check
+  // show it printed, and it ends fiscal without the administrator.
+  void CheckLostCloseSettledBySignedTakings() {
+    device.signedNumbers = true;
+    device.intercept = [this, lost = false](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != 56 || lost) return std::nullopt;
+      lost = true;
+      device.Respond(r);
+      return Reply{};
+    };
+    clock.SetStep(30s);
+    IssueFiscal(fp, nullptr, kDokId, Payment("300"));
+    ASSERT_EQ(device.receipts, 1);
+    EXPECT_EQ(Stored(), "false/3");
+    device.intercept = nullptr;
+    clock.SetStep(0s);
+    EXPECT_TRUE(SettlePending(fp, nullptr));
+    EXPECT_EQ(Stored(), "true/0");
+    EXPECT_EQ(device.receipts, 1);
+  }
+
   Fp600Device device;
   FakeDevice fake;
   JumpClock clock;

@@ -28,6 +28,22 @@ class FaultyFp600 : public FaultyDevice {
   bool resends = false;  // the driver sends a frame again after silence
   // What of the fault outlasts the heal (a damaged reading).
   std::function<std::optional<Reply>(const Request&)> lasting;
+  // Whether a damaged field not read yet outlasts the heal (it waits for the
+  // check after the restart).
+  bool damageLasts = false;
+
+  // The program dies after A's second line: the device takes it and falls
+  // silent, the receipt open; `damage`, if any, meets the check afterwards.
+  void DieAfterSecondLine(std::optional<Fp600Device::FieldDamage> damage = std::nullopt) {
+    damageLasts = damage.has_value();
+    model.intercept = [this, damage, n = 0](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != 52 || ++n != 2) return std::nullopt;
+      Reply reply = model.Respond(r);
+      model.lost = true;
+      model.damage = damage;
+      return reply;
+    };
+  }
 
   void Inject(RoadFault f) override {
     // A reply 3 s late is late on the driver's own time limit too, not only
@@ -36,6 +52,7 @@ class FaultyFp600 : public FaultyDevice {
       clock->SetStep(f == RoadFault::CloseLate || f == RoadFault::SecondPaymentLate ? 1s : 30s);
     Fp600Device& d = model;
     lasting = nullptr;
+    damageLasts = false;
     auto refuse = [&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; };
     // Carried out, and the reply lost (or sent late).
     auto carriedOut = [&d](const Request& r, std::chrono::milliseconds late) {
@@ -137,12 +154,13 @@ class FaultyFp600 : public FaultyDevice {
         break;
       case RoadFault::DeviceLost:
       case RoadFault::Restarted:
-        model.intercept = [&d, n = 0](const Request& r) mutable -> std::optional<Reply> {
-          if (r.cmd != 52 || ++n != 2) return std::nullopt;
-          Reply reply = d.Respond(r);
-          d.lost = true;
-          return reply;
-        };
+        DieAfterSecondLine();
+        break;
+      case RoadFault::StateLettersAfterRestart:
+        DieAfterSecondLine(Fp600Device::FieldDamage{76, 1, "ab"});
+        break;
+      case RoadFault::StateEmptyAfterRestart:
+        DieAfterSecondLine(Fp600Device::FieldDamage{76, 1, ""});
         break;
       case RoadFault::PaperOutForever:
         model.paperAfterLines = 2;
@@ -237,7 +255,33 @@ class FaultyFp600 : public FaultyDevice {
         break;
     }
   }
+  // Every field of the replies whose data the road reads: the receipt state,
+  // the article programming's verdict, the day's payments and, where the
+  // driver reads it, the last daily report's number (the one field of "64"
+  // read; the other ten are never looked at). Amounts may carry a "-".
+  std::vector<FieldFault> FieldFaults() const override {
+    std::vector<FieldFault> all;
+    auto add = [&all](const std::vector<FieldFault>& more) { all.insert(all.end(), more.begin(), more.end()); };
+    add(EveryFieldDamaged("76", 4, {3, 4}));
+    add(EveryFieldDamaged("107", 1));
+    if (model.dp25)
+      add(EveryFieldDamaged("65", 4, {2, 3, 4}));
+    else if (model.galeb350)
+      add(EveryFieldDamaged("110", 6, {1, 2, 3, 4, 5, 6}));
+    else
+      add(EveryFieldDamaged("110", 5, {1, 2, 3, 4, 5}));
+    if (numbered) add(EveryFieldDamaged("64", 1));
+    return all;
+  }
+  void InjectField(const FieldFault& ff) override {
+    Inject(RoadFault::Clean);
+    const Fp600Device::FieldDamage damage{std::stoi(ff.reply), ff.field, ff.text};
+    if (ff.stage == FieldStage::Check) return DieAfterSecondLine(damage);
+    model.damage = damage;
+  }
   void Heal() override {
+    if (!damageLasts) model.damage.reset();
+    damageLasts = false;
     model.intercept = lasting;
     model.lost = false;
     model.paperOut = false;

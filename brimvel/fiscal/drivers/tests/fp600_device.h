@@ -4,7 +4,7 @@
 // the day's totals and the report number, and answers each request frame from
 // that state. A frame sent again with the number of the last one carried out
 // is answered as that one was, not carried out again. Faults are injected per
-// request (intercept) or for good (lost).
+// request (intercept), for good (lost), or on one field of a reply (damage).
 #pragma once
 
 #include "brimvel/fiscal/drivers/framedriver.h"
@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brimvel::testing {
@@ -63,6 +64,17 @@ class Fp600Device {
   // Paper runs out once this many sale lines have been taken (0: never).
   int paperAfterLines = 0;
   int linesTaken = 0;
+  // Amounts and counts in replies written as the devices' manuals write
+  // them: a sign and nine digits ("+000162000").
+  bool signedNumbers = false;
+  // A damaged field: field `field` (from 1) of the next reply to `cmd`
+  // written as `text` in place of the device's own, once.
+  struct FieldDamage {
+    int cmd = 0;
+    std::size_t field = 1;
+    std::string text;
+  };
+  std::optional<FieldDamage> damage;
   // The commands received, as "cmd:data".
   std::vector<std::string> log;
   // A reply of the test's own for a request (NAK, silence, garbage), or none.
@@ -100,12 +112,35 @@ class Fp600Device {
   // daily report ("64"), with the cash field or the number written as given
   // (a damaged field).
   std::string PaymentsData(int cmd, const std::string& cashField) const {
-    const std::string c = std::to_string(card), q = std::to_string(cheque);
+    const std::string c = Number(card), q = Number(cheque);
     if (cmd == 65) return "P," + cashField + "," + q + "," + c;
     return galeb350 ? cashField + ",7," + c + "," + q + ",0,0" : cashField + "," + c + "," + q + ",0,0";
   }
   static std::string ReportNumberData(const std::string& numberField) {
     return numberField + ",0,0,0,0,0,0,0,0,0,12-12-26";
+  }
+
+  // An amount or a count as the replies write it.
+  std::string Number(long n) const {
+    if (!signedNumbers) return std::to_string(n);
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    return (n < 0 ? "-" : "+") + std::string(digits.size() < 9 ? 9 - digits.size() : 0, '0') + digits;
+  }
+
+  // `data` with its field `field` (from 1, fields split at ",") written as
+  // `text`; a field past the last is added.
+  static std::string WithField(const std::string& data, std::size_t field, const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (char c : data)
+      if (c == ',')
+        fields.emplace_back();
+      else
+        fields.back() += c;
+    if (fields.size() < field) fields.resize(field);
+    fields[field - 1] = text;
+    std::string out;
+    for (std::size_t n = 0; n < fields.size(); ++n) out += (n ? "," : "") + fields[n];
+    return out;
   }
 
   // The daily report, also as made on the device's own keys: the day's
@@ -134,6 +169,10 @@ class Fp600Device {
   }
 
   serial::testing::Reply Frame(const Request& r, const std::string& data, const std::string& status) {
+    if (damage && damage->cmd == r.cmd) {
+      const FieldDamage d = *std::exchange(damage, std::nullopt);
+      return {{ReplyFrame(r.seq, r.cmd, WithField(data, d.field, d.text), status)}};
+    }
     return {{ReplyFrame(r.seq, r.cmd, data, status)}};
   }
 
@@ -203,8 +242,8 @@ class Fp600Device {
                          std::to_string(paidCard));
         return Frame(r, "P", Status());
       case 76:
-        return Frame(r, std::string(open ? "1" : "0") + ",0," + std::to_string(open ? total : 0) + "," +
-                            std::to_string(open ? paid : 0),
+        return Frame(r, std::string(open ? "1" : "0") + ",0," + Number(open ? total : 0) + "," +
+                            Number(open ? paid : 0),
                      Status());
       case 51:
         return Frame(r, std::to_string(total) + ",0,0,0,0,0,0,0,0,0", Status());
@@ -230,21 +269,22 @@ class Fp600Device {
       }
       case 65:
       case 110:
-        return Frame(r, PaymentsData(r.cmd, std::to_string(cash)), Status());
+        return Frame(r, PaymentsData(r.cmd, Number(cash)), Status());
       case 107:
         return Articles(r);
       case 69:
         if (r.data == (dp25 ? "0" : "0A")) {
           const long total = dayTotal;
           DailyReport();
+          const std::string zero = Number(0);
           return Frame(r,
-                       std::to_string(reportNumber) + "," + std::to_string(total) + ",0,0," + std::to_string(total) +
-                           ",0,0,0,0,0,0",
+                       Number(reportNumber) + "," + Number(total) + "," + zero + "," + zero + "," + Number(total) +
+                           "," + zero + "," + zero + "," + zero + "," + zero + "," + zero + "," + zero,
                        Status());
         }
         return Frame(r, "", Status());
       case 64:
-        return Frame(r, ReportNumberData(std::to_string(reportNumber)), Status());
+        return Frame(r, ReportNumberData(Number(reportNumber)), Status());
       default:
         return Frame(r, "", Status());
     }

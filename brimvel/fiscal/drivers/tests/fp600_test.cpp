@@ -261,6 +261,42 @@ TEST_F(Fp600Test, TheOpenReceiptIsReadToTheHundredthOrNotAtAll) {
   EXPECT_FALSE(fp.ReceiptState().has_value());
 }
 
+// Each field of the state counts only in its documented form: the flag "1",
+// "T" or "P" open, "0" or "F" closed, the amounts whole hundredths with a
+// sign or none. Anything else is no state at all, never "no receipt open".
+TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
+  device.open = true;
+  device.total = 123457;
+  device.paid = 1001;
+  device.signedNumbers = true;  // "+000123457", as the manuals write them
+  for (const auto& [flag, open] : std::vector<std::pair<std::string, bool>>{
+           {"1", true}, {"T", true}, {"P", true}, {"0", false}, {"F", false}}) {
+    device.damage = Fp600Device::FieldDamage{76, 1, flag};
+    const auto state = fp.ReceiptState();
+    ASSERT_TRUE(state.has_value()) << flag;
+    EXPECT_EQ(state->open, open) << flag;
+    EXPECT_EQ(state->amount, D("1224.56"));
+    EXPECT_EQ(state->paid, D("10.01"));
+  }
+  device.damage = Fp600Device::FieldDamage{76, 4, "-1001"};
+  EXPECT_EQ(fp.ReceiptState()->amount, D("1244.58"));
+  const std::vector<std::pair<std::size_t, std::vector<std::string>>> damaged = {
+      {1, {"", "ab", "TP", "2", "-1", "p"}},
+      {3, {"", "ab", "-", "99999999999999999999", "12.34.5", "+-1"}},
+      {4, {"", "ab", "-", "99999999999999999999", "1 0"}},
+  };
+  for (const auto& [field, texts] : damaged)
+    for (const std::string& text : texts) {
+      device.damage = Fp600Device::FieldDamage{76, field, text};
+      EXPECT_EQ(fp.ReceiptState().has_value(), false) << "field " << field << " \"" << text << "\"";
+    }
+  // A reply that stops short of the amounts is no state either.
+  device.intercept = [this](const Request& r) -> std::optional<Reply> {
+    return Reply{{ReplyFrame(r.seq, r.cmd, "0", device.Status())}};
+  };
+  EXPECT_FALSE(fp.ReceiptState().has_value());
+}
+
 // A field of the day's reading that does not hold its number whole is no
 // reading: the report's number is then not known, the takings not at all;
 // neither is ever 0, and "7.1" is not report 7.
