@@ -4,13 +4,13 @@
 // for the same step (std::sort of (key, row) pairs; std::lower_bound on
 // them), and the ratio of the two medians. Every round gets freshly shuffled
 // rows, and every Seek looks for another key.
+#include "bench/rounds.h"
 #include "didizev/thash.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <numeric>
 #include <random>
 #include <string>
@@ -26,48 +26,7 @@ using didizev::Value;
 constexpr long kRows = 100000;
 constexpr int kSeeksPerRound = 10000;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The step's processor time on this thread: the steps run on one thread and
-// never wait, so on a quiet machine this is their wall time, and on a busy one
-// it leaves out the time other processes had the core.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <typename Step>
-double Seconds(Step&& step) {
-  const double start = ThreadSeconds();
-  step();
-  return ThreadSeconds() - start;
-}
-
-// Reports the step's own time per round and, as counters, the floor's median
-// time and the ratio of the medians.
-class Rounds {
-public:
-  explicit Rounds(benchmark::State& state) : state_(state) {}
-  template <typename Own, typename Floor>
-  void Round(Own&& own, Floor&& floor) {
-    own_.push_back(Seconds(own));
-    floor_.push_back(Seconds(floor));
-    state_.SetIterationTime(own_.back());
-  }
-  ~Rounds() {
-    const double own = Median(own_), floor = Median(floor_);
-    state_.counters["floor_ms"] = floor * 1e3;
-    state_.counters["ratio"] = floor > 0 ? own / floor : 0;
-  }
-
-private:
-  benchmark::State& state_;
-  std::vector<double> own_, floor_;
-};
+using bench::Rounds;
 
 // Article names as the till holds them: a few words, some with the Serbian
 // letters.

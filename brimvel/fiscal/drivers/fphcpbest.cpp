@@ -66,6 +66,7 @@ std::optional<RunError> TFpHcpBest::Init(const Value&, const Value& cIp, const V
     nPort_ = static_cast<int>((nPort.IsNumber() ? nPort.Number() : didizev::Val(nPort.Text())).ToInt64());
   lConnected = false;
   cBuffer_.clear();
+  reply_ = {};
   nError_ = nErrSub_ = nErrFp_ = 0;
   SetRx = [](bool) {};
   SetTx = [](bool) {};
@@ -78,6 +79,7 @@ void TFpHcpBest::Destroy() {
   socket_.Close();
   lConnected = false;
   cBuffer_.clear();
+  reply_ = {};
   SetRx = nullptr;
   SetTx = nullptr;
 }
@@ -163,8 +165,9 @@ bool TFpHcpBest::Receive() {
     nErrSub_ = hcp::SocketErrorNumber(e);
   }
   cBuffer_ = nError_ > 0 ? std::string() : didizev::AllTrim(reply);
+  reply_ = hcp::Reply(cBuffer_);
   if (nError_ == 0) {
-    if (const hcp::ReplyStatus status = hcp::JudgeReply(cBuffer_); !status.ok) {
+    if (const hcp::ReplyStatus status = hcp::JudgeReply(reply_); !status.ok) {
       nError_ = 40;
       nErrFp_ = status.serviceError;
     }
@@ -198,7 +201,7 @@ FpClock TFpHcpBest::Vreme(const didizev::Date&, const std::string&) {
   // device check refuses.
   std::string text;
   if (Message(Command("STANJE_KASE"))) {
-    const auto rows = hcp::TagRows(cBuffer_, "STANJE_KASE", {"VREME"});
+    const auto rows = hcp::TagRows(reply_, "STANJE_KASE", {"VREME"});
     if (rows.size() == 1) text = rows.front().front();
   }
   return {didizev::SToD(didizev::StrTran(didizev::Left(text, 10), "-")), didizev::SubStr(text, 12, 8)};
@@ -270,7 +273,7 @@ void TFpHcpBest::ArtikleCitaj(TFpArtikli* oForm) {
   if (oForm != nullptr && oForm->Hs) oForm->Hs->Zap();
   std::vector<DeviceArticle> articles;
   if (Message(Command("ARTIKLI"))) {
-    for (const hcp::Row& r : hcp::ChildRows(cBuffer_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
+    for (const hcp::Row& r : hcp::ChildRows(reply_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
       if (didizev::EmptyText(r[0])) continue;  // no article number to keep it by
       articles.push_back({didizev::Val(r[0]), r[1], didizev::Val(r[2]), didizev::Val(r[3]) / Decimal(100)});
     }
@@ -311,7 +314,7 @@ bool TFpHcpBest::Program(const MirrorRow& row, const char* cmd) {
 
 bool TFpHcpBest::HoldsArticle(const MirrorRow& row) {
   if (!Message(Command("ARTIKLI"))) return false;
-  for (const hcp::Row& r : hcp::ChildRows(cBuffer_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
+  for (const hcp::Row& r : hcp::ChildRows(reply_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
     if (didizev::Val(r[0]) != row.plu.Number()) continue;
     return didizev::AllTrim(r[1]) == didizev::AllTrim(FieldText(row.naziv)) &&
            didizev::AllTrim(r[2]) == didizev::AllTrim(FieldText(row.tarifa)) &&
@@ -385,9 +388,9 @@ void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
 
 std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
   if (!Message(Command("STANJE_RACUNA"))) return std::nullopt;
-  if (hcp::NoReceiptStarted(cBuffer_)) return FpOpenReceipt{};
+  if (hcp::NoReceiptStarted(reply_)) return FpOpenReceipt{};
   // An open receipt must show its running total once, as whole hundredths.
-  const auto total = hcp::RunningTotal(cBuffer_);
+  const auto total = hcp::RunningTotal(reply_);
   if (!total) return std::nullopt;
   return FpOpenReceipt{true, *total, Decimal()};
 }

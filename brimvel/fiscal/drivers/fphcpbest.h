@@ -23,6 +23,7 @@
 // road.
 #pragma once
 
+#include "brimvel/fiscal/drivers/hcpmessages.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/receiptflow.h"
@@ -117,6 +118,7 @@ class TFpHcpBest : public TFpDriver {
   std::string cHost_ = "localhost";
   int nPort_ = 3535;
   std::string cBuffer_;
+  hcp::Reply reply_;  // cBuffer_ as Receive read it: every reader of the reply asks this reading
   long nError_ = 0;
   long nErrSub_ = 0;
   long nErrFp_ = 0;

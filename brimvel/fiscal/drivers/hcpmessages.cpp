@@ -22,16 +22,60 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 // ---- the reply as read ----
-// Its elements with their names, attributes, runs of character data and
-// children, as the one reading that judged the reply saw them. An element
-// frees its children by recursion; Parse never builds one deeper than
-// kMaxReplyDepth, which keeps that recursion short.
-struct Element {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<std::string> texts;
-  std::vector<Element> children;
-};
+using Element = Reply::Element;
+
+// Just past the first `end` from `from` on; the reply's end when there is none.
+std::size_t Past(std::string_view reply, std::size_t from, std::string_view end) {
+  const std::size_t found = reply.find(end, from);
+  return found == std::string_view::npos ? reply.size() : found + end.size();
+}
+
+// Whether the tag from `at` on has no more than kMaxReplyAttributes
+// attributes; `at` is left at its end. Each attribute has one equals sign
+// outside the quotes of its value, and a tag ends at the first ">" outside
+// them. A tag that is not well-formed may count wrong, but the reader
+// refuses it before it checks any attribute.
+bool FewAttributes(std::string_view reply, std::size_t& at) {
+  int attributes = 0;
+  char quote = 0;
+  for (; at < reply.size(); ++at) {
+    const char c = reply[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '>') {
+      break;
+    } else if (c == '=' && ++attributes > kMaxReplyAttributes) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the reply's bytes may go to the XML reader: no tag with more than
+// kMaxReplyAttributes attributes, and no document type. One pass, which tells
+// the markup apart as the reader does: comments, processing instructions
+// and CDATA sections are passed over whole, so that nothing in them counts.
+// The marks are ASCII bytes, which are the same in UTF-8 and in the ISO-8859
+// pages, the only encodings read.
+bool MayGoToReader(std::string_view reply) {
+  std::size_t at = 0;
+  while ((at = reply.find('<', at)) != std::string_view::npos) {
+    const std::string_view markup = reply.substr(at);
+    if (markup.starts_with("<!--"))
+      at = Past(reply, at + 4, "-->");
+    else if (markup.starts_with("<![CDATA["))
+      at = Past(reply, at + 9, "]]>");
+    else if (markup.starts_with("<?"))
+      at = Past(reply, at + 2, "?>");
+    else if (markup.starts_with("<!"))
+      return false;  // a document type
+    else if (!FewAttributes(reply, ++at))
+      return false;
+  }
+  return true;
+}
 
 bool XmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -150,8 +194,10 @@ bool Characters(const QXmlStreamReader& xml, std::vector<Element*>& open, bool c
 // space, comments and processing instructions around them, every name an XML
 // name, none nested deeper than kMaxReplyDepth (the reading stops at the
 // first that is, before it is built). A document type is refused: what it
-// declares (entities, default values) would go unread.
+// declares (entities, default values) would go unread. The reader sees
+// nothing MayGoToReader refuses.
 std::vector<Element> Parse(std::string_view reply) {
+  if (!MayGoToReader(reply)) return {};
   std::string declared;
   const std::optional<QString> decoded = Decoded(reply, declared);
   if (!decoded) return {};
@@ -214,12 +260,14 @@ Row RowOf(const Element& element, const std::vector<std::string>& attributes) {
 }
 
 template <typename PerElement>
-void ForEachTag(std::string_view reply, std::string_view tag, PerElement&& each) {
-  for (const Element& element : Parse(reply))
+void ForEachTag(const Reply& reply, std::string_view tag, PerElement&& each) {
+  for (const Element& element : reply.Elements())
     if (element.name == tag) each(element);
 }
 
 }  // namespace
+
+Reply::Reply(std::string_view text) : elements_(Parse(text)) {}
 
 std::string DataElement(const Attributes& attributes) {
   std::string line = "<DATA";
@@ -254,13 +302,13 @@ std::string DdMmYy(const didizev::Date& d) {
   return two(d.Day()) + two(d.Month()) + two(d.Year());
 }
 
-std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes) {
+std::vector<Row> TagRows(const Reply& reply, std::string_view tag, const std::vector<std::string>& attributes) {
   std::vector<Row> rows;
   ForEachTag(reply, tag, [&](const Element& element) { rows.push_back(RowOf(element, attributes)); });
   return rows;
 }
 
-std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes) {
+std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::vector<std::string>& attributes) {
   std::vector<Row> rows;
   ForEachTag(reply, tag, [&](const Element& element) {
     for (const Element& child : element.children) rows.push_back(RowOf(child, attributes));
@@ -268,7 +316,7 @@ std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const s
   return rows;
 }
 
-std::optional<didizev::Decimal> RunningTotal(std::string_view reply) {
+std::optional<didizev::Decimal> RunningTotal(const Reply& reply) {
   constexpr std::size_t kMaxDigits = 15;  // far beyond any receipt, well inside the decimal's range
   const std::vector<Row> rows = TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"});
   if (rows.size() != 1) return std::nullopt;
@@ -279,11 +327,11 @@ std::optional<didizev::Decimal> RunningTotal(std::string_view reply) {
   return *didizev::Decimal::Parse(digits) / didizev::Decimal(100);
 }
 
-bool NoReceiptStarted(std::string_view reply) {
-  return ElementsHold(Parse(reply), "ERROR_FISCAL_BILL_NOT_STARTED");
+bool NoReceiptStarted(const Reply& reply) {
+  return ElementsHold(reply.Elements(), "ERROR_FISCAL_BILL_NOT_STARTED");
 }
 
-ReplyStatus JudgeReply(std::string_view reply) {
+ReplyStatus JudgeReply(const Reply& reply) {
   const std::vector<Row> status = ChildRows(reply, "ROOT", {"NUMBER"});
   if (status.empty()) return {false, 0};
   const std::string& number = status.front().front();

@@ -72,8 +72,9 @@ std::string DdMmYy(const didizev::Date& d);
 // at the reply's end, a second byte-order mark, a stray "&", "<" in a value,
 // text beside the elements, a name that is no XML name, another declared
 // encoding) is one without elements;
-// so is one with a document type, and one whose elements nest deeper than
-// kMaxReplyDepth. What is read is what was judged: the elements come out of
+// so is one with a document type, one whose elements nest deeper than
+// kMaxReplyDepth, and one with an element of more than kMaxReplyAttributes
+// attributes. What is read is what was judged: the elements come out of
 // that one reading of the decoded reply.
 //
 // The deepest reply the service sends nests two levels (ROOT or ARTICAL and
@@ -82,29 +83,78 @@ std::string DdMmYy(const didizev::Date& d);
 // the first element past it: the elements read stay this shallow, so nothing
 // that walks or frees them goes deeper than the limit.
 inline constexpr int kMaxReplyDepth = 32;
+
+// The widest element of the service's messages is an article record with its
+// nine fields (PLU, DESC, VAT, BCR, PRC, DEP, MES, AMN, CMD); the replies the
+// driver reads carry at most four attributes it asks for on one element.
+// 256 leaves the service room for many times that of its own. A reply with a
+// wider element is refused from its bytes, in one pass, before the XML reader
+// sees it: the reader checks each attribute's name against every one before
+// it on the same element, so its time grows with the square of one element's
+// attributes (400,000 of them, 4 MB, took minutes), and under this bound it
+// stays within a small multiple of the reply's size. A document type is
+// refused there too: the reader checks its attribute declarations the same
+// way before any element is read.
+inline constexpr int kMaxReplyAttributes = 256;
+
+// A reply read once: its top-level elements as the reading that judged it
+// saw them, none when it was refused. Reading is what judging a reply costs;
+// a caller that asks one reply several things reads it once and asks the
+// reading. An element frees its children by recursion, never deeper than
+// kMaxReplyDepth.
+class Reply {
+ public:
+  struct Element {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::string> texts;  // its runs of character data
+    std::vector<Element> children;
+  };
+  Reply() = default;
+  explicit Reply(std::string_view text);
+  const std::vector<Element>& Elements() const { return elements_; }
+
+ private:
+  std::vector<Element> elements_;
+};
+
+// Each reader below takes a reading or a reply's text, which it reads first.
 using Row = std::vector<std::string>;  // attribute values; a missing one is ""
 // One row per top-level element named `tag` (names compared exactly).
-std::vector<Row> TagRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
+std::vector<Row> TagRows(const Reply& reply, std::string_view tag, const std::vector<std::string>& attributes);
 // One row per child element of each top-level element named `tag`.
-std::vector<Row> ChildRows(std::string_view reply, std::string_view tag, const std::vector<std::string>& attributes);
+std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::vector<std::string>& attributes);
 
 // The running total of the open receipt: MEDJUZBIR of the one STANJE_RACUNA
 // element, hundredths written as decimal digits. Nothing when there is no
 // such element, more than one, or a total that is not digits alone ("12x34",
 // an entity left unexpanded): a damaged total is no total.
-std::optional<didizev::Decimal> RunningTotal(std::string_view reply);
+std::optional<didizev::Decimal> RunningTotal(const Reply& reply);
 
 // Whether the service said that no receipt is open: some element's value or
 // text holds "ERROR_FISCAL_BILL_NOT_STARTED" (a comment saying so is not the
 // service's word).
-bool NoReceiptStarted(std::string_view reply);
+bool NoReceiptStarted(const Reply& reply);
 
 struct ReplyStatus {
   bool ok = false;
   long serviceError = 0;  // the service's number when not ok; 0 for a reply without status
 };
 // A reply without a status (no ROOT child, not XML at all) is no success.
-ReplyStatus JudgeReply(std::string_view reply);
+ReplyStatus JudgeReply(const Reply& reply);
+
+// The same from a reply's text.
+inline std::vector<Row> TagRows(std::string_view reply, std::string_view tag,
+                                const std::vector<std::string>& attributes) {
+  return TagRows(Reply(reply), tag, attributes);
+}
+inline std::vector<Row> ChildRows(std::string_view reply, std::string_view tag,
+                                  const std::vector<std::string>& attributes) {
+  return ChildRows(Reply(reply), tag, attributes);
+}
+inline std::optional<didizev::Decimal> RunningTotal(std::string_view reply) { return RunningTotal(Reply(reply)); }
+inline bool NoReceiptStarted(std::string_view reply) { return NoReceiptStarted(Reply(reply)); }
+inline ReplyStatus JudgeReply(std::string_view reply) { return JudgeReply(Reply(reply)); }
 
 // ---- errors ----
 struct ErrorRow {

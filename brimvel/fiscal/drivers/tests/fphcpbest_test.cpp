@@ -294,6 +294,9 @@ TEST_F(HcpTest, OpenReceiptStateAndPayment) {
 }
 
 TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
+  std::string wide = "<E";
+  for (long n = 0; n < 400'000; ++n) wide += " a" + std::to_string(n) + "=''";
+  wide += "/>";
   const struct {
     const char* name;
     std::string reply;
@@ -313,6 +316,9 @@ TEST_F(HcpTest, ADamagedRunningTotalIsNoReceiptState) {
                                     didizev::Replicate("</a>", 150'000) + "</STANJE_RACUNA>"},
       {"a letter cut short at the end", kOk + "<STANJE_RACUNA MEDJUZBIR='204'/>\xC9"},
       {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kOk + "<STANJE_RACUNA MEDJUZBIR='204'/>"},
+      // Well-formed, but an element wider than any reply (4.3 MB): refused
+      // unread, at once, where reading it took minutes.
+      {"an element with 400,000 attributes", kOk + "<STANJE_RACUNA MEDJUZBIR='204'/>" + wide},
   };
   for (const auto& c : cases) {
     boxes.boxes.clear();

@@ -313,6 +313,79 @@ TEST(HcpReplies, NestedDeeperThanAnyReplyGiveNothing) {
   EXPECT_EQ(ChildRows("<ROOT>" + Nested(kMaxReplyDepth - 1) + "</ROOT>", "ROOT", {"X"}), (std::vector<Row>{{""}}));
 }
 
+// `count` attributes " a0=''", " a1=''"...
+std::string ManyAttributes(long count) {
+  std::string text;
+  for (long n = 0; n < count; ++n) text += " a" + std::to_string(n) + "=''";
+  return text;
+}
+
+// An element with more attributes than any reply carries, or a document
+// type, is refused from the reply's bytes before the reader sees it: the
+// reader checks each attribute against every one before it on its element,
+// and each attribute a document type declares against the ones before, and
+// took minutes over the 400,000 attributes below. Each reply here is
+// well-formed and would otherwise read.
+TEST(HcpReplies, AnElementWiderThanAnyReplyGivesNothing) {
+  const std::string ok = "<ROOT><ERROR NUMBER='0'/></ROOT>";
+  const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
+  const std::string words = "<X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
+  std::string declarations;
+  for (long n = 0; n < 200'000; ++n) declarations += "<!ATTLIST E a" + std::to_string(n) + " CDATA 'x'>";
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      {"400,000 attributes, 4.3 MB", ok + "<E" + ManyAttributes(400'000) + "/>"},
+      {"one past the bound after the total", ok + total + words + "<E" + ManyAttributes(kMaxReplyAttributes + 1) + "/>"},
+      {"one past the bound on the status",
+       "<ROOT><ERROR NUMBER='0'" + ManyAttributes(kMaxReplyAttributes) + "/></ROOT>" + total + words},
+      {"one past the bound in a row, blanks around the signs",
+       ok + total + words + "<ARTICAL><A" + didizev::StrTran(ManyAttributes(kMaxReplyAttributes + 1), "=", " = ") +
+           "></A></ARTICAL>"},
+      // A ">" or an equals sign in a value ends no tag and starts no value.
+      {"one past the bound behind '>' in a value",
+       ok + total + words + "<E v='>' w=\"'>\"" + ManyAttributes(kMaxReplyAttributes - 1) + "/>"},
+      {"a document type declaring 200,000 attributes", "<!DOCTYPE E [" + declarations + "]>" + ok + total + words},
+  };
+  for (const auto& c : cases) ExpectNothingFrom(c.reply, c.name);
+
+  // At the bound a reply reads; signs, quotes and ">" in values, text,
+  // comments, instructions and CDATA sections are no attributes.
+  const std::string marks = "<!-- ' = = --><?p ' = = ?><X>it's = \" > </X><Y><![CDATA[' = = <]]></Y>";
+  const struct {
+    const char* name;
+    std::string reply;
+  } good[] = {
+      {"the status at the bound", "<ROOT><ERROR NUMBER='0'" + ManyAttributes(kMaxReplyAttributes - 1) + "/></ROOT>" +
+                                      total + words},
+      {"the total at the bound",
+       ok + "<STANJE_RACUNA MEDJUZBIR='12345'" + ManyAttributes(kMaxReplyAttributes - 1) + "/>" + words},
+      {"many elements at the bound",
+       ok + total + words + didizev::Replicate("<E" + ManyAttributes(kMaxReplyAttributes) + "/>", 100)},
+      {"marks around elements at the bound",
+       didizev::Replicate(marks, 50) + ok + total + words + "<E v='= > \"' w=\"'=\"" +
+           ManyAttributes(kMaxReplyAttributes - 2) + "/>" + didizev::Replicate(marks, 50)},
+  };
+  for (const auto& c : good) {
+    EXPECT_TRUE(JudgeReply(c.reply).ok) << c.name;
+    EXPECT_EQ(RunningTotal(c.reply), D("123.45")) << c.name;
+    EXPECT_TRUE(NoReceiptStarted(c.reply)) << c.name;
+  }
+}
+
+// A reading asked several things answers as the reply's text does.
+TEST(HcpReplies, OneReadingAnswersEveryQuestion) {
+  const Reply reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>"
+                    "<STANJE_RACUNA MEDJUZBIR='204'/><ARTICAL><A PLU='1'/><A PLU='2'/></ARTICAL>");
+  EXPECT_TRUE(JudgeReply(reply).ok);
+  EXPECT_TRUE(NoReceiptStarted(reply));
+  EXPECT_EQ(RunningTotal(reply), D("2.04"));
+  EXPECT_EQ(TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"}), (std::vector<Row>{{"204"}}));
+  EXPECT_EQ(ChildRows(reply, "ARTICAL", {"PLU"}), (std::vector<Row>{{"1"}, {"2"}}));
+  EXPECT_TRUE(Reply().Elements().empty());
+}
+
 // A reply is read as the check read it: from the characters its declared
 // encoding gives, with every name an XML name. In UTF-7 the bytes below are
 // one comment ("+ADwAIQAtAC0-" is "<!--", "+AC0ALQA+-" is "-->"); read as
