@@ -143,6 +143,27 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyWasLostIsReadBack) {
   EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText("T33 Pivo"));
 }
 
+// A status whose number is not a count written whole names no refusal: the
+// article the service may have taken is read back, as after a lost reply.
+TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
+  Lines({{"T33B", "1", "120"}});
+  const std::string list = kOk + "<ARTICAL><A PLU='1' DESC='T33 Kafa' VAT='2' PRC='12000'/></ARTICAL>";
+  for (const char* number : {"-1", "18x", "99999999999999999999"}) {
+    SCOPED_TRACE(number);
+    Given("delete from fp_artikli;");
+    Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "'/></ROOT>"), Reply(list), Reply(kOk),
+           Total("12000"), Reply(kOk)});
+    didizev::TType pay = Paid("Got", "120");
+
+    EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
+
+    const Strings sent = peer->Requests();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[1], kDecl + "<KOMANDE>\r\n<DATA CMD='ARTIKLI'/>\r\n</KOMANDE>\r\n");
+    EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
+  }
+}
+
 class HcpPaymentTest : public HcpSaleTest {
  protected:
   void SetUp() override {
