@@ -164,6 +164,33 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
   }
 }
 
+// The article list read back after a lost reply holds the article only with
+// its number and price written whole: a damaged price is not the one sent.
+TEST_F(HcpSaleTest, AnArticleReadBackWithADamagedPriceIsNotHeld) {
+  Lines({{"T33B", "1", "120"}});
+  for (const char* prc : {"12000x", "", "-12000", "99999999999999999999"}) {
+    SCOPED_TRACE(prc);
+    Given("delete from fp_artikli;");
+    Serve({net::testing::CloseEarly(kOk, 0),
+           Reply(kOk + "<ARTICAL><A PLU='1' DESC='T33 Kafa' VAT='2' PRC='" + prc + "'/></ARTICAL>")});
+    didizev::TType pay = Paid("Got", "120");
+
+    EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());  // not issued: the line has no device article
+
+    EXPECT_EQ(peer->Requests().size(), 2u);
+    EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where naziv='T33 Kafa' and plu is null;").Number(),
+              D("1"));
+  }
+  // Written whole, with a "+" as the sign the devices' manuals write, it is held.
+  Given("delete from fp_artikli;");
+  Serve({net::testing::CloseEarly(kOk, 0),
+         Reply(kOk + "<ARTICAL><A PLU='+1' DESC='T33 Kafa' VAT='2' PRC='012000'/></ARTICAL>"), Reply(kOk),
+         Total("12000"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "120");
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
+}
+
 class HcpPaymentTest : public HcpSaleTest {
  protected:
   void SetUp() override {
