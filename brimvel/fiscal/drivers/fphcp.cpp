@@ -5,7 +5,6 @@
 #include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/fphcp_line.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -110,8 +109,12 @@ std::optional<long> TaxGroup(const Value& tarifa) {
   return text[0] - '0';
 }
 
-// A reply to 38 holds the amount, a second amount and the receipt marker first.
-constexpr std::size_t kStateBytes = 20;
+// A reply to 38 holds 49 bytes: the amount, a second amount and the receipt
+// marker first, then fields not read. A shorter one was cut short.
+constexpr std::size_t kStateBytes = 49;
+
+// A reply to 56 holds the report's number (4 bytes) and twelve amounts of 8.
+constexpr std::size_t kDayFields = 13;
 
 }  // namespace
 
@@ -392,6 +395,8 @@ bool TFpHcp::TrsLineVoid(long plu, const Decimal& kol) { return SaleCommand("32"
 std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
   if (!Message("38") || cBuffer.size() < kStateBytes) return std::nullopt;
   const auto v = Extract(cBuffer, {{8, 'N', 2}, {8, 'N', 2}, {4, 'N'}}, Date::Today());
+  // An amount past the range numbers hold exactly is damaged: no state.
+  if (!v[0].IsNumber() || !v[1].IsNumber()) return std::nullopt;
   return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number(), v[1].Number()};
 }
 
@@ -414,23 +419,24 @@ bool TFpHcp::InterSec() { return Message("59"); }
 
 std::optional<std::vector<didizev::Value>> TFpHcp::DayTotals() {
   std::vector<Field> fields{{4, 'N'}};
-  for (int i = 0; i < 12; ++i) fields.push_back({8, 'N', 2});
+  for (std::size_t i = 1; i < kDayFields; ++i) fields.push_back({8, 'N', 2});
   if (!Message("56")) return std::nullopt;
-  return Extract(cBuffer, fields, Date::Today());
+  auto v = Extract(cBuffer, fields, Date::Today());
+  // A field the reply cuts short would read as a figure that never moved.
+  for (std::size_t i = 0, end = 0; i < kDayFields; ++i)
+    if ((end += static_cast<std::size_t>(fields[i].width)) > cBuffer.size()) v[i] = Value();
+  return v;
 }
 
 std::optional<DeviceDay> TFpHcp::Takings() {
   const QuietScope quiet(quiet_);
   const auto v = DayTotals();
-  // A short reply would read as takings that never moved.
-  if (!v || cBuffer.size() < 4 + 12 * 8) return std::nullopt;
-  // Cash, card and cheque (fields 11 to 13), each within the range numbers
-  // hold exactly: a field past it (high bytes damaged) is no reading.
+  if (!v) return std::nullopt;
+  // The number, cash, card and cheque (fields 1, 11 to 13), each read whole.
   Decimal takings;
-  for (std::size_t field = 11; field <= 13; ++field) {
-    const auto amount = ReplyUnits(hcp::ByteToNum(std::string_view(cBuffer).substr(4 + (field - 2) * 8, 8)), 2);
-    if (!amount) return std::nullopt;
-    takings += *amount;
+  for (std::size_t i : {0, 10, 11, 12}) {
+    if (!(*v)[i].IsNumber()) return std::nullopt;
+    if (i > 0) takings += (*v)[i].Number();
   }
   return DeviceDay{takings, (*v)[0].Number().ToInt64()};
 }
@@ -449,14 +455,27 @@ bool TFpHcp::DayRep() {
   const auto totals = DayTotals();
   if (!totals) return false;
   const auto& v = *totals;
-  rec.Set("Iznos", v[10].Number() + v[11].Number() + v[12].Number());
-  rec.Set("Gotovina", v[10]);
-  rec.Set("Kartica", v[11]);
-  rec.Set("Cek", v[12]);
-  for (int i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), v[static_cast<std::size_t>(i) + 1]);
+  // A figure the device did not give whole stays 0, as for a refused read,
+  // and is named to the cashier.
+  std::vector<std::string> unread;
+  const auto figure = [&](const std::string& name, const Value& value, const std::string& words) {
+    if (value.IsNumber())
+      rec.Set(name, value);
+    else
+      unread.push_back(words);
+  };
+  const bool paymentsRead = v[10].IsNumber() && v[11].IsNumber() && v[12].IsNumber();
+  figure("Iznos", paymentsRead ? Value(v[10].Number() + v[11].Number() + v[12].Number()) : Value(), "iznos");
+  figure("Gotovina", v[10], "gotovina");
+  figure("Kartica", v[11], "kartica");
+  figure("Cek", v[12], "ček");
+  for (std::size_t i = 0; i <= 8; ++i)
+    figure("T" + std::to_string(i), v[i + 1], "poreska grupa " + std::to_string(i));
   if (!Message("58")) return false;
-  if (const auto after = DayTotals()) rec.Set("Broj", (*after)[0]);
+  const auto after = DayTotals();
+  figure("Broj", after ? (*after)[0] : Value(), "broj izveštaja");
   DBIZVESTAJ(rec.GetData());
+  TellUnreadFigures(unread);
   return true;
 }
 

@@ -144,7 +144,8 @@ class TFpHcp : public TFpDriver {
   // A negative quantity is taken off the receipt (32).
   bool TrsLine(long plu, const didizev::Decimal& kol);
   bool TrsLineVoid(long plu, const didizev::Decimal& kol);
-  // Nothing when the device did not answer or its reply is too short to hold the state.
+  // Nothing when the device did not answer, its reply was cut short, or an
+  // amount passes the range numbers hold exactly (damaged): no state.
   std::optional<HcpReceiptState> TrsInfo();
   // The amount of the open receipt (0 when the device did not answer); part
   // of the device's command set that no operation sends.
@@ -153,7 +154,8 @@ class TFpHcp : public TFpDriver {
   bool InterSec();
   bool DayRep();
   // The day's totals (56): the number, the nine tax groups, cash, card and
-  // cheque; nothing when the device did not answer.
+  // cheque; nothing when the device did not answer. A figure the reply cuts
+  // short or holds past the range numbers hold exactly is nil.
   std::optional<std::vector<didizev::Value>> DayTotals();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
   bool DocLine(const std::string& text, const std::string& style = "normal");

@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
 
 #include "brimvel/fiscal/drivers/fptext.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 
 #include <cstdio>
 #include <map>
@@ -146,8 +147,8 @@ didizev::Array Extract(std::string_view data, const std::vector<Field>& fields, 
     if (f.type == 'C') {
       out.emplace_back(std::string(bytes));
     } else if (f.type == 'N') {
-      const auto units = static_cast<std::int64_t>(ByteToNum(bytes));
-      out.emplace_back(Decimal::FromUnits(units, f.decimals).WithDecimals(f.decimals));
+      const auto number = ReplyUnits(ByteToNum(bytes), f.decimals);
+      out.push_back(number ? didizev::Value(number->WithDecimals(f.decimals)) : didizev::Value());
     } else if (f.type == 'D') {
       const Stamp s = ByteToDat(bytes, today);
       out.push_back(didizev::Value::MakeArray({didizev::Value(s.date), didizev::Value(s.time)}));

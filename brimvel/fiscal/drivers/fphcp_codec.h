@@ -89,7 +89,9 @@ struct Field {
   int decimals = 0;
 };
 // One value per C, N or D field, in order: text, Decimal, or an array {date,
-// time text}. Fields past the end of the data read as empty bytes.
+// time text}. Fields past the end of the data read as empty bytes. An N field
+// whose unsigned value passes the range the till's numbers hold exactly (its
+// high bytes damaged) is nil: no number at all, never one below zero.
 didizev::Array Extract(std::string_view data, const std::vector<Field>& fields, const didizev::Date& today);
 
 // ---- the option word ----

@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/hcpmessages.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/povracaj.h"
@@ -314,11 +315,14 @@ bool TFpHcpBest::Program(const MirrorRow& row, const char* cmd) {
 
 bool TFpHcpBest::HoldsArticle(const MirrorRow& row) {
   if (!Message(Command("ARTIKLI"))) return false;
+  // The article counts only with its number and price written whole: a
+  // damaged price is not the one sent.
+  const auto price = ReplyNumber(hcp::Hundredths(row.ncena.Number()), kCountForm);
   for (const hcp::Row& r : hcp::ChildRows(reply_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
-    if (didizev::Val(r[0]) != row.plu.Number()) continue;
+    if (ReplyNumber(r[0], kCountForm) != row.plu.Number()) continue;
     return didizev::AllTrim(r[1]) == didizev::AllTrim(FieldText(row.naziv)) &&
-           didizev::AllTrim(r[2]) == didizev::AllTrim(FieldText(row.tarifa)) &&
-           didizev::Val(r[3]) == didizev::Val(hcp::Hundredths(row.ncena.Number()));
+           didizev::AllTrim(r[2]) == didizev::AllTrim(FieldText(row.tarifa)) && price &&
+           ReplyNumber(r[3], kCountForm) == price;
   }
   return false;
 }

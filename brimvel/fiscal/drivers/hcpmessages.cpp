@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 
 #include "brimvel/fiscal/devicetext.h"
+#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -336,7 +337,10 @@ ReplyStatus JudgeReply(const Reply& reply) {
   if (status.empty()) return {false, 0};
   const std::string& number = status.front().front();
   if (number == "0" || number == "38") return {true, 0};
-  return {false, static_cast<long>(didizev::Val(number).ToInt64())};
+  // Only a number whole is the service's word that it refused: a damaged one
+  // ("x1", "-1", past any range) leaves the reply without a status.
+  const auto refusal = ReplyNumber(number, kCountForm);
+  return {false, refusal ? static_cast<long>(refusal->ToInt64()) : 0};
 }
 
 const std::vector<ErrorRow>& DriverErrors() {

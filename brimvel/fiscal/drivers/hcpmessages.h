@@ -140,7 +140,8 @@ struct ReplyStatus {
   bool ok = false;
   long serviceError = 0;  // the service's number when not ok; 0 for a reply without status
 };
-// A reply without a status (no ROOT child, not XML at all) is no success.
+// A reply without a status (no ROOT child, not XML at all, a NUMBER that is
+// not a count written whole) is no success, and names no refusal.
 ReplyStatus JudgeReply(const Reply& reply);
 
 // The same from a reply's text.

@@ -6,6 +6,7 @@
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -50,9 +51,95 @@ std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bo
   };
 }
 
+// The fields of the replies the road reads, by command: their widths in
+// order. 38: the amount, a second amount, the receipt marker, fields not
+// read; 56: the report's number, nine tax groups, cash, card, cheque.
+struct ReplyLayout {
+  unsigned char command;
+  std::vector<std::size_t> widths;
+};
+const std::map<std::string, ReplyLayout>& Layouts() {
+  static const std::map<std::string, ReplyLayout> layouts = {
+      {"38", {0x38, {8, 8, 4, 8, 8, 8, 4, 1}}},
+      {"56", {0x56, {4, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}}},
+  };
+  return layouts;
+}
+
+// The reply with the field damaged: its bytes replaced by the fault's, or
+// the reply ending inside the field ("cut short") or where it starts ("empty").
+void DamageField(const FieldFault& ff, std::string& reply) {
+  const std::vector<std::size_t>& widths = Layouts().at(ff.reply).widths;
+  std::size_t at = 0;
+  for (std::size_t n = 1; n < ff.field; ++n) at += widths[n - 1];
+  const std::size_t width = widths[ff.field - 1];
+  if (reply.size() < at + width) return;
+  if (ff.form == "cut short")
+    reply.resize(at + width / 2);
+  else if (ff.form == "empty")
+    reply.resize(at);
+  else
+    reply.replace(at, width, ff.text);
+}
+
+// The first reply of the fault's command from now on comes with its field
+// damaged; the copies of this garble share that one time.
+std::function<void(const Request&, std::string&)> DamagedOnce(const FieldFault& ff) {
+  const unsigned char command = Layouts().at(ff.reply).command;
+  return [ff, command, done = std::make_shared<bool>(false)](const Request& r, std::string& reply) {
+    if (*done || r.command != command) return;
+    *done = true;
+    DamageField(ff, reply);
+  };
+}
+
 class FaultyHcp : public FaultyDevice {
  public:
   std::unique_ptr<HcpDevice> model;
+
+  // The device answers nothing more once it took the second sale line.
+  std::function<Fate(const Request&)> SilentAfterSecondLine() {
+    return [this, n = 0, gone = false](const Request& r) mutable {
+      if (gone) {
+        ++askedWhileLost;
+        return Fate::Silent;
+      }
+      gone = SaleLine(r) && ++n == 2;
+      return Fate::Answer;
+    };
+  }
+
+  // Binary fields hold no letters nor signs: an amount is damaged past the
+  // range numbers hold (a high byte set) or with every bit set (which a
+  // signed reading takes for -0.01); every field read is also cut short.
+  std::vector<FieldFault> FieldFaults() const override {
+    const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
+    std::vector<FieldFault> all;
+    const auto add = [&](const char* reply, std::size_t field, bool amount) {
+      for (FieldStage stage : {FieldStage::Sale, FieldStage::Check}) {
+        if (amount) {
+          all.push_back({reply, field, "out of range", pastRange, stage});
+          all.push_back({reply, field, "sign", allBits, stage});
+        }
+        all.push_back({reply, field, "cut short", "", stage});
+      }
+    };
+    add("38", 1, true);
+    add("38", 2, true);
+    add("38", 3, false);
+    add("56", 1, false);
+    for (std::size_t field : {11, 12, 13}) add("56", field, true);
+    return all;
+  }
+  void InjectField(const FieldFault& ff) override {
+    lasting = nullptr;
+    if (ff.stage == FieldStage::Sale) {
+      model->garble = DamagedOnce(ff);
+      return;
+    }
+    model->fate = SilentAfterSecondLine();
+    lasting = DamagedOnce(ff);
+  }
 
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
@@ -96,14 +183,16 @@ class FaultyHcp : public FaultyDevice {
         break;
       case RoadFault::DeviceLost:
       case RoadFault::Restarted:
-        d.fate = [this, n = 0, gone = false](const Request& r) mutable {
-          if (gone) {
-            ++askedWhileLost;
-            return Fate::Silent;
-          }
-          gone = SaleLine(r) && ++n == 2;
-          return Fate::Answer;
-        };
+        d.fate = SilentAfterSecondLine();
+        break;
+      // The receipt marker is binary: every value but all bits set tells a
+      // receipt open, so bytes of letters there tell the truth; the reply
+      // ending before it tells nothing.
+      case RoadFault::StateLettersAfterRestart:
+      case RoadFault::StateEmptyAfterRestart:
+        d.fate = SilentAfterSecondLine();
+        lasting = DamagedOnce({"38", 3, f == RoadFault::StateLettersAfterRestart ? "letters" : "empty", "abcd",
+                               FieldStage::Check});
         break;
       case RoadFault::PaperOutForever:
         d.paperAfterLines = 2;
@@ -207,6 +296,7 @@ struct HcpRig {
   bool Start() {
     fake.reset();  // its thread answers through the model it was made with
     fp = std::make_unique<Driver>();
+    device.lasting = nullptr;
     device.model = std::make_unique<HcpDevice>(fp->model().longStart, fp->model().longArticleRecord);
     fake = std::make_unique<serial::testing::FakeDevice>(device.model->Model());
     if (!fake->Ok()) return false;

@@ -16,6 +16,7 @@
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "didizev/text.h"
 
+#include <map>
 #include <memory>
 
 namespace brimvel::testing {
@@ -25,13 +26,81 @@ using namespace std::chrono_literals;
 using net::testing::PeerStep;
 using Request = HcpService::Request;
 
+// The replies the road reads, by the rig's names: which request each
+// answers, and the attributes read from it, in order. Every reply's status is
+// the NUMBER of ROOT's first child; the receipt state's is also told by the
+// DESCRIPTION of a receipt not started, or by the running total.
+struct ReplyFields {
+  std::function<bool(const Request&)> answers;
+  std::vector<std::string> attributes;
+};
+const std::map<std::string, ReplyFields>& Replies() {
+  static const std::map<std::string, ReplyFields> replies = {
+      {"STANJE_RACUNA",
+       {[](const Request& r) { return r.Command("STANJE_RACUNA"); }, {"NUMBER", "DESCRIPTION", "MEDJUZBIR"}}},
+      {"ARTICAL", {[](const Request& r) { return r.root == "ARTICAL"; }, {"NUMBER"}}},
+      {"RACUN lines", {[](const Request& r) { return r.Sale(); }, {"NUMBER"}}},
+      {"RACUN payments", {[](const Request& r) { return r.Pay(); }, {"NUMBER"}}},
+  };
+  return replies;
+}
+
+// The reply with the first value of the field's attribute replaced by the
+// fault's text (a reply without that attribute stays as it is).
+std::string Damaged(const FieldFault& ff, std::string reply) {
+  const std::string name = " " + Replies().at(ff.reply).attributes.at(ff.field - 1) + "='";
+  const std::size_t at = reply.find(name);
+  if (at == std::string::npos) return reply;
+  const std::size_t from = at + name.size(), to = reply.find('\'', from);
+  return reply.replace(from, to - from, ff.text);
+}
+
 class FaultyHcpService : public FaultyDevice {
  public:
   HcpService model;
+  using Intercept = std::function<std::optional<PeerStep>(const Request&)>;
+  // What of the fault outlasts the heal (a damaged reply not yet read).
+  Intercept lasting;
+
+  // The first reply to the fault's request from now on comes with its field
+  // damaged, the request carried out; the copies share that one time.
+  Intercept DamagedOnce(const FieldFault& ff) {
+    return [this, ff, done = std::make_shared<bool>(false)](const Request& r) -> std::optional<PeerStep> {
+      if (*done || !Replies().at(ff.reply).answers(r)) return std::nullopt;
+      *done = true;
+      return net::testing::Reply(Damaged(ff, model.Respond(r)));
+    };
+  }
+  // The service answers the sale message and nothing more (the program dies).
+  Intercept LostAfterSale() {
+    return [this](const Request& r) -> std::optional<PeerStep> {
+      if (!r.Sale()) return std::nullopt;
+      const std::string reply = model.Respond(r);
+      model.state.lost = true;
+      return net::testing::Reply(reply);
+    };
+  }
+  std::vector<FieldFault> FieldFaults() const override {
+    std::vector<FieldFault> all;
+    for (const auto& [reply, fields] : Replies())
+      for (FieldFault& ff : EveryFieldDamaged(reply, fields.attributes.size())) all.push_back(std::move(ff));
+    return all;
+  }
+  void InjectField(const FieldFault& ff) override {
+    std::lock_guard lock(model.mutex);
+    lasting = nullptr;
+    if (ff.stage == FieldStage::Sale) {
+      model.intercept = DamagedOnce(ff);
+      return;
+    }
+    model.intercept = LostAfterSale();
+    lasting = DamagedOnce(ff);
+  }
 
   void Inject(RoadFault f) override {
     std::lock_guard lock(model.mutex);
     HcpService& m = model;
+    lasting = nullptr;
     const auto refuse = [](int number) {
       return [number](const Request&) { return net::testing::Reply(HcpService::Refusal(number)); };
     };
@@ -106,12 +175,15 @@ class FaultyHcpService : public FaultyDevice {
         break;
       case RoadFault::DeviceLost:
       case RoadFault::Restarted:
-        once([](const Request& r) { return r.Sale(); },
-             [&m](const Request& r) {
-               const std::string reply = m.Respond(r);
-               m.state.lost = true;
-               return net::testing::Reply(reply);
-             });
+        m.intercept = LostAfterSale();
+        break;
+      // The receipt held open answers with its running total alone: that is
+      // the field that tells it open.
+      case RoadFault::StateLettersAfterRestart:
+      case RoadFault::StateEmptyAfterRestart:
+        m.intercept = LostAfterSale();
+        lasting = DamagedOnce({"STANJE_RACUNA", 3, "", f == RoadFault::StateLettersAfterRestart ? "ab" : "",
+                               FieldStage::Check});
         break;
       case RoadFault::PaperOutForever:
         m.state.paperAfterLines = 2;
@@ -134,7 +206,7 @@ class FaultyHcpService : public FaultyDevice {
   }
   void Heal() override {
     std::lock_guard lock(model.mutex);
-    model.intercept = nullptr;
+    model.intercept = lasting;
     model.state.lost = false;
     model.state.paperOut = false;
     model.state.paperAfterLines = 0;
@@ -161,6 +233,7 @@ struct HcpNetRig {
       std::lock_guard lock(device.model.mutex);
       device.model.state = {};
       device.model.intercept = nullptr;
+      device.lasting = nullptr;
     }
     peer = std::make_unique<net::testing::FakePeer>(
         [this](const std::string& request) { return device.model.Answer(request); });

@@ -146,6 +146,18 @@ TEST(HcpCodec, ExtractReadsFieldsByDescriptorAndPadsShortData) {
   EXPECT_EQ(v[4].Text(), "");
 }
 
+// A number field is unsigned: one past the range the till's numbers hold
+// exactly (a high byte damaged) is no number, never one below zero.
+TEST(HcpCodec, ExtractGivesNoNumberPastTheExactRange) {
+  const std::uint64_t largest = (std::uint64_t{1} << 53) - 1;
+  for (const std::uint64_t past : {largest + 1, std::uint64_t{0xFF} << 56, ~std::uint64_t{0}}) {
+    const auto v = Extract(NumToByte(8, past) + NumToByte(8, largest), {{8, 'N', 2}, {8, 'N', 2}}, Ymd(2026, 1, 1));
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_TRUE(v[0].IsNil()) << past;
+    EXPECT_EQ(v[1].Number(), D("90071992547409.91"));
+  }
+}
+
 TEST(HcpCodec, OptionFieldsKeepTheirBitOrder) {
   Options only15 = UnpackOptions(1u << 15);
   EXPECT_EQ(only15[6], 1);

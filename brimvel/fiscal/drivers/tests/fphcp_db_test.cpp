@@ -347,5 +347,61 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
   sqlgate::PGEXEC(pg, clean);
 }
 
+// A figure of the day's totals that the reply does not hold whole (an amount
+// past the range numbers hold, every bit of it set, a field cut short) is not
+// the device's word: it is stored as 0, as after a refused read, and one box
+// names what the device did not give. The total rests on all three payments.
+TEST_F(HcpReceiptTest, TheDailyReportStoresNoDamagedFigureAndNamesThemInOneBox) {
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
+  SysPos().Set("Pos_Sifra", "034");
+  SysPos().Set("Obj_Sifra", "005");
+  SysPos().Set("Master_Persist", false);
+  SysUsr().Set("Sifra", "000000");
+  const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
+  constexpr std::size_t kCash = 4 + 9 * 8, kCard = kCash + 8, kCheque = kCard + 8, kGroup1 = 4 + 8;
+  const struct {
+    const char* name;
+    int reading;  // the first (before the report) or the second (after it)
+    std::function<void(std::string&)> damage;
+    const char* stored;  // broj/iznos/gotovina/kartica/cek/t1
+    const char* unread;  // "" for no box
+  } cases[] = {
+      {"clean", 1, [](std::string&) {}, "42/30.00/9.00/10.00/11.00/1.00", ""},
+      {"cash with every bit set", 1, [&](std::string& r) { r.replace(kCash, 8, allBits); },
+       "42/0.00/0.00/10.00/11.00/1.00", "iznos, gotovina"},
+      {"card past the range", 1, [&](std::string& r) { r.replace(kCard, 8, pastRange); },
+       "42/0.00/9.00/0.00/11.00/1.00", "iznos, kartica"},
+      {"cheque cut short", 1, [&](std::string& r) { r.resize(kCheque + 3); }, "42/0.00/9.00/10.00/0.00/1.00",
+       "iznos, ček"},
+      {"a tax group past the range", 1, [&](std::string& r) { r.replace(kGroup1, 8, pastRange); },
+       "42/30.00/9.00/10.00/11.00/0.00", "poreska grupa 1"},
+      {"the number cut short", 2, [](std::string& r) { r.resize(2); }, "0/30.00/9.00/10.00/11.00/1.00",
+       "broj izveštaja"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+    ASSERT_NO_FATAL_FAILURE(Connect({}));
+    device->garble = [&c, seen = 0](const Request& r, std::string& reply) mutable {
+      if (r.command == 0x56 && ++seen == c.reading) c.damage(reply);
+    };
+    answers.boxes.clear();
+    EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+    EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t1 "
+                                 "from kasa_report where kid='H34';"),
+              Value(c.stored));
+    std::vector<std::string> texts;
+    for (const auto& box : answers.boxes) texts.push_back(box.text);
+    if (*c.unread == '\0') {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(std::string("dnevnog izveštaja: ") + c.unread + "."), std::string::npos) << texts[0];
+  }
+  sqlgate::PGEXEC(pg, clean);
+}
+
 }  // namespace
 }  // namespace brimvel

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace brimvel {
@@ -282,6 +283,39 @@ TEST_F(HcpDriverTest, AnAmountOfTheDayPastTheRangeIsNoReading) {
       };
       EXPECT_EQ(fp->Takings(), std::nullopt);
     }
+}
+
+// A receipt state whose amounts pass the range numbers hold (a high byte
+// set, every bit set), or a reply cut short, is no state: never an open
+// receipt with a total no receipt had, nor "no receipt open".
+TEST_F(HcpDriverTest, AReceiptStateWithADamagedFieldIsNoState) {
+  Connect();
+  device->Program(5, {"X", 0, 100});
+  ASSERT_TRUE(fp->TrsLine(5, D("1")));
+  const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"amount past the range", [&](std::string& r) { r.replace(0, 8, pastRange); }},
+      {"amount with every bit set", [&](std::string& r) { r.replace(0, 8, allBits); }},
+      {"amount paid past the range", [&](std::string& r) { r.replace(8, 8, pastRange); }},
+      {"amount paid with every bit set", [&](std::string& r) { r.replace(8, 8, allBits); }},
+      {"cut inside the marker", [](std::string& r) { r.resize(18); }},
+      {"cut inside the last field", [](std::string& r) { r.resize(48); }},
+  };
+  for (const auto& c : cases) {
+    device->garble = [&c](const Request& r, std::string& reply) {
+      if (r.command == 0x38) c.damage(reply);
+    };
+    EXPECT_FALSE(fp->TrsInfo()) << c.name;
+    EXPECT_FALSE(fp->ReceiptState()) << c.name;
+  }
+  device->garble = nullptr;
+  const auto state = fp->TrsInfo();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->open);
+  EXPECT_EQ(state->amount, D("1.00"));
 }
 
 TEST(HcpDriverTable, ModelsAreMadeByClassName) {

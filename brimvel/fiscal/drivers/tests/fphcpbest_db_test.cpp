@@ -143,6 +143,54 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyWasLostIsReadBack) {
   EXPECT_EQ(answers.boxes.back().text, NotOnDeviceText("T33 Pivo"));
 }
 
+// A status whose number is not a count written whole names no refusal: the
+// article the service may have taken is read back, as after a lost reply.
+TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
+  Lines({{"T33B", "1", "120"}});
+  const std::string list = kOk + "<ARTICAL><A PLU='1' DESC='T33 Kafa' VAT='2' PRC='12000'/></ARTICAL>";
+  for (const char* number : {"-1", "18x", "99999999999999999999"}) {
+    SCOPED_TRACE(number);
+    Given("delete from fp_artikli;");
+    Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "'/></ROOT>"), Reply(list), Reply(kOk),
+           Total("12000"), Reply(kOk)});
+    didizev::TType pay = Paid("Got", "120");
+
+    EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
+
+    const Strings sent = peer->Requests();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[1], kDecl + "<KOMANDE>\r\n<DATA CMD='ARTIKLI'/>\r\n</KOMANDE>\r\n");
+    EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
+  }
+}
+
+// The article list read back after a lost reply holds the article only with
+// its number and price written whole: a damaged price is not the one sent.
+TEST_F(HcpSaleTest, AnArticleReadBackWithADamagedPriceIsNotHeld) {
+  Lines({{"T33B", "1", "120"}});
+  for (const char* prc : {"12000x", "", "-12000", "99999999999999999999"}) {
+    SCOPED_TRACE(prc);
+    Given("delete from fp_artikli;");
+    Serve({net::testing::CloseEarly(kOk, 0),
+           Reply(kOk + "<ARTICAL><A PLU='1' DESC='T33 Kafa' VAT='2' PRC='" + prc + "'/></ARTICAL>")});
+    didizev::TType pay = Paid("Got", "120");
+
+    EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());  // not issued: the line has no device article
+
+    EXPECT_EQ(peer->Requests().size(), 2u);
+    EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from fp_artikli where naziv='T33 Kafa' and plu is null;").Number(),
+              D("1"));
+  }
+  // Written whole, with a "+" as the sign the devices' manuals write, it is held.
+  Given("delete from fp_artikli;");
+  Serve({net::testing::CloseEarly(kOk, 0),
+         Reply(kOk + "<ARTICAL><A PLU='+1' DESC='T33 Kafa' VAT='2' PRC='012000'/></ARTICAL>"), Reply(kOk),
+         Total("12000"), Reply(kOk)});
+  didizev::TType pay = Paid("Got", "120");
+  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
+}
+
 class HcpPaymentTest : public HcpSaleTest {
  protected:
   void SetUp() override {

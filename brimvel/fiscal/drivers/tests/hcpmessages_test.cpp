@@ -150,6 +150,12 @@ TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
       {"<ROOT><E NUMBER='45'/><E NUMBER='0'/></ROOT>", false, 45},  // the first child counts
       {"<ROOT><E NUMBER='0'/><E NUMBER='18'/></ROOT>", true, 0},
       {"<ROOT><E NUMBER='x1'/></ROOT>", false, 0},
+      // A damaged number names no refusal: the request may have been carried out.
+      {"<ROOT><E NUMBER='18x'/></ROOT>", false, 0},
+      {"<ROOT><E NUMBER='-1'/></ROOT>", false, 0},
+      {"<ROOT><E NUMBER=''/></ROOT>", false, 0},
+      {"<ROOT><E NUMBER='99999999999999999999'/></ROOT>", false, 0},
+      {"<ROOT><E NUMBER='+18'/></ROOT>", false, 18},
       {"<ROOT><E/></ROOT>", false, 0},
       {"<ROOT/>", false, 0},                   // no status
       {"<STANJE_KASE VREME='x'/>", false, 0},  // no status
