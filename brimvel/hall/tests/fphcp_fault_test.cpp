@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace brimvel::testing {
 namespace {
@@ -113,6 +114,7 @@ class FaultyHcp : public FaultyDevice {
   // range numbers hold (a high byte set) or with every bit set (which a
   // signed reading takes for -0.01); every field read is also cut short.
   std::vector<FieldFault> FieldFaults() const override {
+    if (!fieldColumn) return {};
     const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
     std::vector<FieldFault> all;
     const auto add = [&](const char* reply, std::size_t field, bool amount) {
@@ -285,6 +287,9 @@ class FaultyHcp : public FaultyDevice {
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }
   int askedWhileLost = 0;
+  // The models differ in their frames, records and options, not in how they
+  // read replies 38 and 56: the generated column runs on one of them.
+  bool fieldColumn = true;
 };
 
 template <typename Driver>
@@ -297,6 +302,7 @@ struct HcpRig {
     fake.reset();  // its thread answers through the model it was made with
     fp = std::make_unique<Driver>();
     device.lasting = nullptr;
+    device.fieldColumn = std::is_same_v<Driver, TFpHcp>;
     device.model = std::make_unique<HcpDevice>(fp->model().longStart, fp->model().longArticleRecord);
     fake = std::make_unique<serial::testing::FakeDevice>(device.model->Model());
     if (!fake->Ok()) return false;

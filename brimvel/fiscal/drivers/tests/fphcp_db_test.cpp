@@ -54,6 +54,13 @@ class HcpReceiptTest : public sqlgate::testing::PgTest {
     ResetSysRecords();
     PgTest::TearDown();
   }
+  // Leaves the test transaction for a test whose writes commit; the tests
+  // that write the till's daily reports take turns, or each would meet the
+  // other's rows.
+  void OutsideTheTestTransaction() {
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(1920);"));
+  }
   void Connect(const HcpModel& model) {
     ASSERT_NO_FATAL_FAILURE(bench.Connect(model, kPort));
     device = bench.device.get();
@@ -325,7 +332,7 @@ TEST_F(HcpReceiptTest, ClearingTheDeviceArticlesEmptiesTheMirror) {
 TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfter) {
   // The report is stored in a transaction of its own: no test transaction
   // around it, and its rows are removed by hand.
-  ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+  ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
   const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
   ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
   SysPos().Set("Pos_Sifra", "034");
@@ -352,7 +359,7 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
 // the device's word: it is stored as 0, as after a refused read, and one box
 // names what the device did not give. The total rests on all three payments.
 TEST_F(HcpReceiptTest, TheDailyReportStoresNoDamagedFigureAndNamesThemInOneBox) {
-  ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
+  ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
   const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
   SysPos().Set("Pos_Sifra", "034");
   SysPos().Set("Obj_Sifra", "005");
