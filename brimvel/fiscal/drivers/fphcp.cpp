@@ -465,12 +465,12 @@ bool TFpHcp::DayRep() {
       unread.push_back(words);
   };
   const bool paymentsRead = v[10].IsNumber() && v[11].IsNumber() && v[12].IsNumber();
-  figure("Iznos", paymentsRead ? Value(v[10].Number() + v[11].Number() + v[12].Number()) : Value(), "iznos");
+  figure("Iznos", paymentsRead ? Value(v[10].Number() + v[11].Number() + v[12].Number()) : Value(), "ukupan iznos");
   figure("Gotovina", v[10], "gotovina");
   figure("Kartica", v[11], "kartica");
   figure("Cek", v[12], "ček");
   for (std::size_t i = 0; i <= 8; ++i)
-    figure("T" + std::to_string(i), v[i + 1], "poreska grupa " + std::to_string(i));
+    figure("T" + std::to_string(i), v[i + 1], "iznos poreske grupe " + std::to_string(i));
   if (!Message("58")) return false;
   const auto after = DayTotals();
   figure("Broj", after ? (*after)[0] : Value(), "broj izveštaja");

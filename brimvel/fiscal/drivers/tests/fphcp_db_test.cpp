@@ -376,13 +376,13 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoDamagedFigureAndNamesThemInOneBox) 
   } cases[] = {
       {"clean", 1, [](std::string&) {}, "42/30.00/9.00/10.00/11.00/1.00", ""},
       {"cash with every bit set", 1, [&](std::string& r) { r.replace(kCash, 8, allBits); },
-       "42/0.00/0.00/10.00/11.00/1.00", "iznos, gotovina"},
+       "42/0.00/0.00/10.00/11.00/1.00", "ukupan iznos, gotovina"},
       {"card past the range", 1, [&](std::string& r) { r.replace(kCard, 8, pastRange); },
-       "42/0.00/9.00/0.00/11.00/1.00", "iznos, kartica"},
+       "42/0.00/9.00/0.00/11.00/1.00", "ukupan iznos, kartica"},
       {"cheque cut short", 1, [&](std::string& r) { r.resize(kCheque + 3); }, "42/0.00/9.00/10.00/0.00/1.00",
-       "iznos, ček"},
+       "ukupan iznos, ček"},
       {"a tax group past the range", 1, [&](std::string& r) { r.replace(kGroup1, 8, pastRange); },
-       "42/30.00/9.00/10.00/11.00/0.00", "poreska grupa 1"},
+       "42/30.00/9.00/10.00/11.00/0.00", "iznos poreske grupe 1"},
       {"the number cut short", 2, [](std::string& r) { r.resize(2); }, "0/30.00/9.00/10.00/11.00/1.00",
        "broj izveštaja"},
   };
