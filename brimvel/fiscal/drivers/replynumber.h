@@ -10,7 +10,8 @@
 // Text fields (the framed families, PosNet): an optional sign ("+" on any
 // number, "-" only where the form allows one), then decimal digits, then,
 // where the form has decimals, a point and one up to that many digits. No
-// blanks, one sign at most, nothing after the number. Binary fields (HCP serial): the unsigned value of the field.
+// blanks, one sign at most, nothing after the number. Binary fields (HCP
+// serial): the unsigned value of the field.
 // Either way the number in its smallest units may not pass 2^53 - 1.
 #pragma once
 
