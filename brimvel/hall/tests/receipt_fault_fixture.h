@@ -25,6 +25,7 @@
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/fiscal/tests/reply_schema_faults.h"
 #include "brimvel/hall/hallreceipt.h"
 #include "sqlgate/statements.h"
 
@@ -217,6 +218,25 @@ inline std::vector<FieldFault> EveryFieldDamaged(const std::string& reply, std::
       const bool sign = std::find(signedFields.begin(), signedFields.end(), n) != signedFields.end();
       for (const auto& [form, text] : DamagedFieldForms(sign)) all.push_back({reply, n, form, text, stage});
     }
+  return all;
+}
+
+// The reply one field short: its last field taken out with the separator
+// before it. A fault of this form names the last field.
+inline constexpr const char* kFieldFewer = "field fewer";
+
+// The generated column of one reply of a text protocol, from the schema its
+// driver reads it through: every field in every form its rule is damaged in
+// (DamagedForms), and the reply a field short, at both stages.
+inline std::vector<FieldFault> SchemaFieldFaults(const ReplySchema& schema, std::string_view separator = ",") {
+  std::vector<FieldFault> all;
+  const std::size_t count = schema.fields.size();
+  for (FieldStage stage : {FieldStage::Sale, FieldStage::Check}) {
+    for (std::size_t n = 1; n <= count; ++n)
+      for (DamagedForm& d : DamagedForms(schema.fields[n - 1], separator, schema.lastTakesRest && n == count))
+        all.push_back({std::string(schema.reply), n, std::move(d.form), std::move(d.text), stage});
+    all.push_back({std::string(schema.reply), count, kFieldFewer, "", stage});
+  }
   return all;
 }
 

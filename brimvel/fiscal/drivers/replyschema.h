@@ -1,0 +1,114 @@
+// The declared shape of a fiscal device's reply: how many fields it has, and
+// each field's form (a flag's words, a number's digits, decimals and sign)
+// and range (what the device can send: an amount paid is never below 0, a
+// report number fits the column that stores it).
+//
+// Each family declares the replies a verdict, a stored figure or a question
+// to the cashier rests on in one table of ReplySchema rows. Its driver reads
+// a reply through its row once, as it arrives (CheckReply): a reply with a
+// field more or a field fewer, or one field out of its form or range, is no
+// reading as a whole, never a reading of the fields that looked right. The
+// fault tables iterate the same rows, so a new reply or field is one row and
+// its damaged forms come with it.
+//
+// The families split their replies into field texts their own way (commas,
+// named tokens, XML attributes); binary fields (HCP serial) are checked by
+// value with InRange.
+#pragma once
+
+#include "brimvel/fiscal/drivers/replynumber.h"
+#include "didizev/decimal.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimvel {
+
+enum class FieldKind {
+  Text,    // anything: only shown, nothing rests on it
+  Flag,    // one of the flag's words
+  Number,  // a number in its form, within its range
+};
+
+struct FieldRule {
+  std::string_view name;  // what the field is, as the cashier is told of it
+  FieldKind kind = FieldKind::Text;
+  // Number: digits, decimals and sign as written, and the range of what the
+  // device can send, in the field's own units as written (hundredths where
+  // the device writes hundredths).
+  NumberForm form{};
+  didizev::Decimal least{0};
+  didizev::Decimal most{didizev::Decimal::FromUnits(static_cast<std::int64_t>(kLargestExactUnits), 0)};
+  // Flag: the one-character words read as true and as false.
+  std::string_view yes = "1";
+  std::string_view no = "0";
+};
+
+// The largest report number (the daily record's integer column).
+inline const didizev::Decimal kLargestReportNumber{2147483647};
+// The largest amount in hundredths a stored figure holds (numeric(14,2)).
+inline const didizev::Decimal kLargestHundredths{didizev::Decimal::FromUnits(99999999999999, 0)};
+
+// Rules for the common fields.
+FieldRule TextField(std::string_view name);
+FieldRule FlagField(std::string_view name, std::string_view yes = "1", std::string_view no = "0");
+// A count, 0 up to `most`.
+FieldRule CountField(std::string_view name, const didizev::Decimal& most = kLargestReportNumber);
+// An amount written in whole hundredths: 0 up to kLargestHundredths, or
+// from -kLargestHundredths where the device can send one below 0.
+FieldRule HundredthsField(std::string_view name, bool negative = false);
+// A number of its own form and range.
+FieldRule NumberField(std::string_view name, NumberForm form, const didizev::Decimal& least,
+                      const didizev::Decimal& most);
+
+struct ReplySchema {
+  std::string_view reply;  // the command whose reply it is, as the family names it
+  std::vector<FieldRule> fields;
+  // The last field takes whatever follows it, separators too (a name).
+  bool lastTakesRest = false;
+};
+
+// A reply that passed its schema: its fields by position (from 0).
+class CheckedReply {
+ public:
+  CheckedReply(const ReplySchema& schema, std::vector<std::string> texts,
+               std::vector<std::optional<didizev::Decimal>> numbers);
+  std::size_t Size() const { return texts_.size(); }
+  const std::string& Text(std::size_t i) const { return texts_.at(i); }
+  // The value of a Number field.
+  didizev::Decimal Number(std::size_t i) const;
+  // An amount field in hundredths as money (two decimals).
+  didizev::Decimal Amount(std::size_t i) const;
+  // The value of a Flag field.
+  bool Flag(std::size_t i) const;
+  const ReplySchema& Schema() const { return *schema_; }
+
+ private:
+  const ReplySchema* schema_;
+  std::vector<std::string> texts_;
+  std::vector<std::optional<didizev::Decimal>> numbers_;
+};
+
+// The field's number when it holds one whole in its form and range; nothing
+// for a field of another kind.
+std::optional<didizev::Decimal> CheckNumber(const FieldRule& rule, std::string_view text);
+// Whether a value read from a binary field lies in the rule's range.
+bool InRange(const FieldRule& rule, const didizev::Decimal& value);
+// Whether a flag field holds one of its words; its value then.
+std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text);
+
+// The reply's field texts (as its family splits them) checked whole: exactly
+// as many fields as the schema has (at least as many where the last takes the
+// rest, the surplus then joined back onto it with `separator`), every field
+// in its form and range, blanks around a flag or a number taken off.
+// Nothing when any field fails.
+std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
+                                       std::string_view separator = ",");
+
+// The row of `reply` in a family's table (the table must hold it).
+const ReplySchema& SchemaOf(const std::vector<ReplySchema>& table, std::string_view reply);
+
+}  // namespace brimvel

@@ -1,0 +1,85 @@
+// A reply is read whole against its schema: one field out of its form or
+// range, a field more or a field fewer, and nothing of it is a reading.
+#include "brimvel/fiscal/drivers/replyschema.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/fiscal/tests/reply_schema_faults.h"
+#include "didizev/texthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brimvel::testing {
+namespace {
+
+const ReplySchema& State() {
+  static const ReplySchema schema{
+      "76", {FlagField("otvoren", "1TP", "0F"), CountField("stavke"), HundredthsField("iznos"),
+             HundredthsField("plaćeno"), HundredthsField("promet", true)}};
+  return schema;
+}
+
+TEST(ReplySchema, OnlyAWholeReplyInItsFormsAndRangesIsRead) {
+  struct Case {
+    std::vector<std::string> fields;
+    bool read;
+  };
+  const Case cases[] = {
+      {{"T", "2", "162000", "72000", "-1"}, true},
+      {{" 1", "2 ", " 162000 ", "+0", "0"}, true},  // blanks around a field are taken off
+      {{"F", "0", "0", "0", "-99999999999999"}, true},
+      {{"T", "2", "162000", "-1", "0"}, false},  // a paid amount is never below 0
+      {{"T", "2", "162000", "100000000000000", "0"}, false},  // past the column
+      {{"T", "2147483648", "0", "0", "0"}, false},
+      {{"X", "2", "0", "0", "0"}, false},
+      {{"", "2", "0", "0", "0"}, false},
+      {{"TT", "2", "0", "0", "0"}, false},
+      {{"T", "2", "0", "0"}, false},            // a field fewer
+      {{"T", "2", "0", "0", "0", "0"}, false},  // a field more
+      {{"T", "2", "1620", "00", "0", "0"}, false},  // a decimal comma splits a field
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const std::string& f : c.fields) all += "[" + f + "]";
+    SCOPED_TRACE(all);
+    const auto r = CheckReply(State(), c.fields);
+    ASSERT_EQ(r.has_value(), c.read);
+    if (!r) continue;
+    EXPECT_EQ(r->Size(), 5u);
+  }
+  const auto r = CheckReply(State(), {"T", "2", "162000", "72000", "-1"});
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->Flag(0));
+  EXPECT_EQ(r->Number(1), D("2"));
+  EXPECT_EQ(r->Amount(2), D("1620.00"));
+  EXPECT_EQ(r->Amount(4), D("-0.01"));
+}
+
+TEST(ReplySchema, TheLastFieldTakesTheRestOnlyWhereItsSchemaSaysSo) {
+  const ReplySchema article{"107", {CountField("plu"), TextField("naziv")}, true};
+  const auto r = CheckReply(article, {"12", "Sok", " jabuka", "1l"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Text(1), "Sok, jabuka,1l");
+  EXPECT_FALSE(CheckReply(article, {"12"}));
+  const ReplySchema closed{"64", {CountField("broj"), TextField("datum")}};
+  EXPECT_FALSE(CheckReply(closed, {"12", "01-02-26", "x"}));
+}
+
+// Every form the fault tables put into a field is one its schema refuses.
+TEST(ReplySchema, EveryDamagedFormOfAFieldIsRefused) {
+  const std::vector<std::string> clean = {"T", "2", "162000", "72000", "-1"};
+  for (std::size_t i = 0; i < clean.size(); ++i)
+    for (const DamagedForm& d : DamagedForms(State().fields[i])) {
+      SCOPED_TRACE("field " + std::to_string(i + 1) + " " + d.form + " \"" + d.text + "\"");
+      std::vector<std::string> fields = clean;
+      fields[i] = d.text;
+      // As the reply's splitter sees it: the separator inside starts a field.
+      std::string joined = fields[0];
+      for (std::size_t k = 1; k < fields.size(); ++k) joined += "," + fields[k];
+      EXPECT_FALSE(CheckReply(State(), didizev::PARSESTRING(joined, ",")));
+    }
+}
+
+}  // namespace
+}  // namespace brimvel::testing
