@@ -42,6 +42,15 @@ bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
   return sqlgate::PGEXEC(nullptr, header);
 }
 
+bool StoreInTransaction(const didizev::Value& totals) {
+  if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
+  // Inside the transaction: two reports stored at once cannot take one number.
+  sqlgate::PGEXEC(nullptr, "lock table kasa_dok in share row exclusive mode;");
+  if (StoreReport(totals, NextDailyReportId()) && sqlgate::PGEXEC(nullptr, "commit;")) return true;
+  sqlgate::PGEXEC(nullptr, "rollback;", false);
+  return false;
+}
+
 }  // namespace
 
 void TellUnreadFigures(const std::vector<std::string>& figures) {
@@ -63,11 +72,10 @@ std::string NextDailyReportId() {
 }
 
 bool DBIZVESTAJ(const didizev::Value& totals) {
-  if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
-  // Inside the transaction: two reports stored at once cannot take one number.
-  sqlgate::PGEXEC(nullptr, "lock table kasa_dok in share row exclusive mode;");
-  if (StoreReport(totals, NextDailyReportId())) return sqlgate::PGEXEC(nullptr, "commit;");
-  sqlgate::PGEXEC(nullptr, "rollback;", false);
+  if (StoreInTransaction(totals)) return true;
+  // The database layer's own words are no answer for the cashier.
+  MYMSGBOX(nullptr, kBoxError,
+           "Dnevni izveštaj nije upisan u bazu.\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");
   return false;
 }
 

@@ -13,7 +13,8 @@ namespace brimvel {
 
 // Stores the daily totals ({name, value} pairs: Datum, Vreme, Broj, Iznos,
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
-// at all; false when nothing was stored (the database layer has shown why).
+// at all; false when nothing was stored: the database layer has shown why,
+// and one box tells the cashier that the printed report was not stored.
 bool DBIZVESTAJ(const didizev::Value& totals);
 
 // Tells the cashier, in one warning, the daily report's figures that the

@@ -109,12 +109,12 @@ std::optional<long> TaxGroup(const Value& tarifa) {
   return text[0] - '0';
 }
 
-// A reply to 38 holds 49 bytes: the amount, a second amount and the receipt
-// marker first, then fields not read. A shorter one was cut short.
-constexpr std::size_t kStateBytes = 49;
+// The receipt marker when no receipt is open: every bit set.
+const Decimal kNoReceipt{std::uint64_t{0xFFFFFFFF}};
 
-// A reply to 56 holds the report's number (4 bytes) and twelve amounts of 8.
-constexpr std::size_t kDayFields = 13;
+// Fields of the day's totals (56): the report's number, the nine tax groups
+// from T0, cash, card and cheque.
+constexpr std::size_t kNumberField = 0, kFirstGroupField = 1, kCashField = 10, kCardField = 11, kChequeField = 12;
 
 }  // namespace
 
@@ -258,9 +258,9 @@ void TFpHcp::Notice(int kind, const std::string& text) const { MYMSGBOX(gui::Set
 // ---- clock and options ----
 
 FpClock TFpHcp::GetClk() {
-  if (Message("02")) {
-    const auto v = Extract(cBuffer, {{8, 'D'}}, Date::Today());
-    if (!cBuffer.empty()) return {(*v[0].AsArray())[0].AsDate(), (*v[0].AsArray())[1].Text()};
+  if (const auto clock = Message("02") ? Checked("02") : std::nullopt) {
+    const Stamp s = ByteToDat(clock->Text(0), Date::Today());
+    return {s.date, s.time};
   }
   return {Date(), "__:__:__"};
 }
@@ -393,11 +393,9 @@ bool TFpHcp::TrsLine(long plu, const Decimal& kol) {
 bool TFpHcp::TrsLineVoid(long plu, const Decimal& kol) { return SaleCommand("32", plu, Units(kol, 3)); }
 
 std::optional<HcpReceiptState> TFpHcp::TrsInfo() {
-  if (!Message("38") || cBuffer.size() < kStateBytes) return std::nullopt;
-  const auto v = Extract(cBuffer, {{8, 'N', 2}, {8, 'N', 2}, {4, 'N'}}, Date::Today());
-  // An amount past the range numbers hold exactly is damaged: no state.
-  if (!v[0].IsNumber() || !v[1].IsNumber()) return std::nullopt;
-  return HcpReceiptState{v[2].Number() != Decimal(4294967295LL), v[0].Number(), v[1].Number()};
+  const auto v = Message("38") ? Checked("38") : std::nullopt;
+  if (!v) return std::nullopt;
+  return HcpReceiptState{v->Number(2) != kNoReceipt, v->Amount(0), v->Amount(1)};
 }
 
 Decimal TFpHcp::TrsSub() {
@@ -417,28 +415,18 @@ bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
 
 bool TFpHcp::InterSec() { return Message("59"); }
 
-std::optional<std::vector<didizev::Value>> TFpHcp::DayTotals() {
-  std::vector<Field> fields{{4, 'N'}};
-  for (std::size_t i = 1; i < kDayFields; ++i) fields.push_back({8, 'N', 2});
-  if (!Message("56")) return std::nullopt;
-  auto v = Extract(cBuffer, fields, Date::Today());
-  // A field the reply cuts short would read as a figure that never moved.
-  for (std::size_t i = 0, end = 0; i < kDayFields; ++i)
-    if ((end += static_cast<std::size_t>(fields[i].width)) > cBuffer.size()) v[i] = Value();
-  return v;
+std::optional<CheckedReply> TFpHcp::Checked(std::string_view reply) const {
+  return hcp::CheckReply(SchemaOf(ReplySchemas(), reply), cBuffer);
 }
+
+std::optional<CheckedReply> TFpHcp::DayTotals() { return Message("56") ? Checked("56") : std::nullopt; }
 
 std::optional<DeviceDay> TFpHcp::Takings() {
   const QuietScope quiet(quiet_);
   const auto v = DayTotals();
   if (!v) return std::nullopt;
-  // The number, cash, card and cheque (fields 1, 11 to 13), each read whole.
-  Decimal takings;
-  for (std::size_t i : {0, 10, 11, 12}) {
-    if (!(*v)[i].IsNumber()) return std::nullopt;
-    if (i > 0) takings += (*v)[i].Number();
-  }
-  return DeviceDay{takings, (*v)[0].Number().ToInt64()};
+  return DeviceDay{v->Amount(kCashField) + v->Amount(kCardField) + v->Amount(kChequeField),
+                   v->Number(kNumberField).ToInt64()};
 }
 
 bool TFpHcp::DayRep() {
@@ -452,29 +440,29 @@ bool TFpHcp::DayRep() {
   if (clock.date.IsEmpty()) return false;
   rec.Set("Datum", clock.date);
   rec.Set("Vreme", clock.time);
-  const auto totals = DayTotals();
-  if (!totals) return false;
-  const auto& v = *totals;
-  // A figure the device did not give whole stays 0, as for a refused read,
-  // and is named to the cashier.
+  if (!Message("56")) return false;
+  // A reply that fails its schema is no reading: none of its figures is the
+  // device's word. They stay 0, as for a refused read, and are named.
   std::vector<std::string> unread;
-  const auto figure = [&](const std::string& name, const Value& value, const std::string& words) {
-    if (value.IsNumber())
-      rec.Set(name, value);
-    else
-      unread.push_back(words);
-  };
-  const bool paymentsRead = v[10].IsNumber() && v[11].IsNumber() && v[12].IsNumber();
-  figure("Iznos", paymentsRead ? Value(v[10].Number() + v[11].Number() + v[12].Number()) : Value(), "ukupan iznos");
-  figure("Gotovina", v[10], "gotovina");
-  figure("Kartica", v[11], "kartica");
-  figure("Cek", v[12], "ček");
-  for (std::size_t i = 0; i <= 8; ++i)
-    figure("T" + std::to_string(i), v[i + 1], "iznos poreske grupe " + std::to_string(i));
+  const ReplySchema& schema = SchemaOf(ReplySchemas(), "56");
+  const auto name = [&](std::size_t field) { return std::string(schema.fields[field].name); };
+  if (const auto v = Checked("56")) {
+    rec.Set("Iznos", v->Amount(kCashField) + v->Amount(kCardField) + v->Amount(kChequeField));
+    rec.Set("Gotovina", v->Amount(kCashField));
+    rec.Set("Kartica", v->Amount(kCardField));
+    rec.Set("Cek", v->Amount(kChequeField));
+    for (std::size_t i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), v->Amount(kFirstGroupField + i));
+  } else {
+    unread = {"ukupan iznos", name(kCashField), name(kCardField), name(kChequeField)};
+    for (std::size_t i = 0; i <= 8; ++i) unread.push_back(name(kFirstGroupField + i));
+  }
   if (!Message("58")) return false;
-  const auto after = DayTotals();
-  figure("Broj", after ? (*after)[0] : Value(), "broj izveštaja");
-  DBIZVESTAJ(rec.GetData());
+  if (const auto after = DayTotals())
+    rec.Set("Broj", after->Number(kNumberField));
+  else
+    unread.push_back(name(kNumberField));
+  // A report whose record was not stored is no success, though printed.
+  if (!DBIZVESTAJ(rec.GetData())) return false;
   TellUnreadFigures(unread);
   return true;
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
+#include "brimvel/fiscal/drivers/fphcp_schema.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/receiptflow.h"
@@ -144,8 +145,8 @@ class TFpHcp : public TFpDriver {
   // A negative quantity is taken off the receipt (32).
   bool TrsLine(long plu, const didizev::Decimal& kol);
   bool TrsLineVoid(long plu, const didizev::Decimal& kol);
-  // Nothing when the device did not answer, its reply was cut short, or an
-  // amount passes the range numbers hold exactly (damaged): no state.
+  // Nothing when the device did not answer or its reply failed its schema
+  // (fphcp_schema.h): no state.
   std::optional<HcpReceiptState> TrsInfo();
   // The amount of the open receipt (0 when the device did not answer); part
   // of the device's command set that no operation sends.
@@ -153,10 +154,9 @@ class TFpHcp : public TFpDriver {
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
   bool DayRep();
-  // The day's totals (56): the number, the nine tax groups, cash, card and
-  // cheque; nothing when the device did not answer. A figure the reply cuts
-  // short or holds past the range numbers hold exactly is nil.
-  std::optional<std::vector<didizev::Value>> DayTotals();
+  // The day's totals (56) as its schema passed them; nothing when the device
+  // did not answer or the reply failed its schema.
+  std::optional<CheckedReply> DayTotals();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
   bool DocLine(const std::string& text, const std::string& style = "normal");
   bool DocEnd(const std::string& text, const std::string& style = "normal");
@@ -187,6 +187,8 @@ class TFpHcp : public TFpDriver {
     didizev::Decimal amount;
   };
 
+  // The reply in cBuffer read through its schema.
+  std::optional<CheckedReply> Checked(std::string_view reply) const;
   bool SaleCommand(const std::string& code, long plu, std::uint64_t thousandths);
   // 30 or 32 with the quantity, split as the model wants it.
   bool SellQuantity(const std::string& code, long plu, std::uint64_t thousandths);

@@ -12,8 +12,8 @@
 // its damaged forms come with it.
 //
 // The families split their replies into field texts their own way (commas,
-// named tokens, XML attributes); binary fields (HCP serial) are checked by
-// value with InRange.
+// named tokens, XML attributes); a binary reply (HCP serial) is cut by the
+// widths of its fields and each number checked by value with InRange.
 #pragma once
 
 #include "brimvel/fiscal/drivers/replynumber.h"
@@ -45,6 +45,8 @@ struct FieldRule {
   // Flag: the one-character words read as true and as false.
   std::string_view yes = "1";
   std::string_view no = "0";
+  // The field's bytes in a binary reply (0 in a reply of texts).
+  int width = 0;
 };
 
 // The largest report number (the daily record's integer column).

@@ -2,11 +2,11 @@
 // its models, on the stateful HCP model. The device closes a receipt when it
 // is paid in full: the table's close is its payment.
 #include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/tests/fphcp_damage.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,45 +52,16 @@ std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bo
   };
 }
 
-// The fields of the replies the road reads, by command: their widths in
-// order. 38: the amount, a second amount, the receipt marker, fields not
-// read; 56: the report's number, nine tax groups, cash, card, cheque.
-struct ReplyLayout {
-  unsigned char command;
-  std::vector<std::size_t> widths;
-};
-const std::map<std::string, ReplyLayout>& Layouts() {
-  static const std::map<std::string, ReplyLayout> layouts = {
-      {"38", {0x38, {8, 8, 4, 8, 8, 8, 4, 1}}},
-      {"56", {0x56, {4, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}}},
-  };
-  return layouts;
-}
-
-// The reply with the field damaged: its bytes replaced by the fault's, or
-// the reply ending inside the field ("cut short") or where it starts ("empty").
-void DamageField(const FieldFault& ff, std::string& reply) {
-  const std::vector<std::size_t>& widths = Layouts().at(ff.reply).widths;
-  std::size_t at = 0;
-  for (std::size_t n = 1; n < ff.field; ++n) at += widths[n - 1];
-  const std::size_t width = widths[ff.field - 1];
-  if (reply.size() < at + width) return;
-  if (ff.form == "cut short")
-    reply.resize(at + width / 2);
-  else if (ff.form == "empty")
-    reply.resize(at);
-  else
-    reply.replace(at, width, ff.text);
-}
-
 // The first reply of the fault's command from now on comes with its field
-// damaged; the copies of this garble share that one time.
+// damaged, as the reply's schema lays its fields out; the copies of this
+// garble share that one time.
 std::function<void(const Request&, std::string&)> DamagedOnce(const FieldFault& ff) {
-  const unsigned char command = Layouts().at(ff.reply).command;
-  return [ff, command, done = std::make_shared<bool>(false)](const Request& r, std::string& reply) {
+  const ReplySchema& schema = SchemaOf(hcp::ReplySchemas(), ff.reply);
+  const auto command = static_cast<unsigned char>(hcp::HexToDec(ff.reply));
+  return [ff, &schema, command, done = std::make_shared<bool>(false)](const Request& r, std::string& reply) {
     if (*done || r.command != command) return;
     *done = true;
-    DamageField(ff, reply);
+    hcp::testing::DamageField(schema, ff.field, ff.form, ff.text, reply);
   };
 }
 
@@ -110,27 +81,16 @@ class FaultyHcp : public FaultyDevice {
     };
   }
 
-  // Binary fields hold no letters nor signs: an amount is damaged past the
-  // range numbers hold (a high byte set) or with every bit set (which a
-  // signed reading takes for -0.01); every field read is also cut short.
+  // The replies the road reads, 38 and 56, every field in every form its
+  // schema's rule is damaged in (fphcp_damage.h), and each reply a field
+  // short, at both stages.
   std::vector<FieldFault> FieldFaults() const override {
     if (!fieldColumn) return {};
-    const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
     std::vector<FieldFault> all;
-    const auto add = [&](const char* reply, std::size_t field, bool amount) {
-      for (FieldStage stage : {FieldStage::Sale, FieldStage::Check}) {
-        if (amount) {
-          all.push_back({reply, field, "out of range", pastRange, stage});
-          all.push_back({reply, field, "sign", allBits, stage});
-        }
-        all.push_back({reply, field, "cut short", "", stage});
-      }
-    };
-    add("38", 1, true);
-    add("38", 2, true);
-    add("38", 3, false);
-    add("56", 1, false);
-    for (std::size_t field : {11, 12, 13}) add("56", field, true);
+    for (FieldStage stage : {FieldStage::Sale, FieldStage::Check})
+      for (const char* reply : {"38", "56"})
+        for (auto& f : hcp::testing::SchemaFaults(SchemaOf(hcp::ReplySchemas(), reply)))
+          all.push_back({reply, f.field, std::move(f.damage.form), std::move(f.damage.text), stage});
     return all;
   }
   void InjectField(const FieldFault& ff) override {
@@ -193,7 +153,7 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::StateLettersAfterRestart:
       case RoadFault::StateEmptyAfterRestart:
         d.fate = SilentAfterSecondLine();
-        lasting = DamagedOnce({"38", 3, f == RoadFault::StateLettersAfterRestart ? "letters" : "empty", "abcd",
+        lasting = DamagedOnce({"38", 3, f == RoadFault::StateLettersAfterRestart ? "letters" : hcp::testing::kEmpty, "abcd",
                                FieldStage::Check});
         break;
       case RoadFault::PaperOutForever:
@@ -321,6 +281,28 @@ struct HcpRig {
 
 using HcpRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpP2DS>, HcpRig<TFpHcpPrima>, HcpRig<TFpHcpSecunda>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Hcp, ReceiptFaultTest, HcpRigs);
+
+// A report number past the column that stores it (every bit set, or just
+// past the largest), read before a sale, is no reading of the day: the sale
+// goes on, and neither the number nor the takings of that reply are kept as
+// its evidence.
+using HcpReportNumberTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+
+TEST_F(HcpReportNumberTest, ANumberPastItsColumnBeforeASaleIsNotStored) {
+  for (const std::uint64_t number : {std::uint64_t{0xFFFFFFFF}, std::uint64_t{2147483648}}) {
+    SCOPED_TRACE(number);
+    TearDown();
+    SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    rig.device.model->garble = [number](const Request& r, std::string& reply) {
+      if (r.command == 0x56) reply.replace(0, 4, hcp::NumToByte(4, number));
+    };
+    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+    EXPECT_EQ(Get(std::string("select coalesce(fp_izvestaj::text,'-')||'/'||coalesce(fp_promet::text,'-') "
+                              "from kasa_dok where kid='T5F' and dokid='") + kA + "';"),
+              didizev::Value("-/-"));
+  }
+}
 
 // How often the boxes shown say that the paper is out.
 std::size_t PaperTexts(const gui::ScriptedAnswerer& answers) {

@@ -1,7 +1,9 @@
 // The HCP byte layer without a device: numbers, time stamps, frames, reply
-// fields, the option word, error texts and the letter table.
+// fields and the reply schemas, the option word, error texts and the letter
+// table.
 #include "brimvel/fiscal/devicetext.h"
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
+#include "brimvel/fiscal/drivers/fphcp_schema.h"
 #include "brimvel/fiscal/tests/codepage_oracle.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,40 @@ TEST(HcpCodec, ExtractGivesNoNumberPastTheExactRange) {
     EXPECT_TRUE(v[0].IsNil()) << past;
     EXPECT_EQ(v[1].Number(), D("90071992547409.91"));
   }
+}
+
+// The replies as their schemas declare them: their lengths, the receipt
+// marker's every bit set read as a marker like any other (no receipt open),
+// a report number up to what its column holds, and a reply a byte longer or
+// shorter than its fields together no reading at all.
+TEST(HcpSchema, RepliesAreReadWholeByTheirFieldsWidthsAndRanges) {
+  const auto& table = ReplySchemas();
+  EXPECT_EQ(ReplyWidth(SchemaOf(table, "02")), 8u);
+  EXPECT_EQ(ReplyWidth(SchemaOf(table, "38")), 49u);
+  EXPECT_EQ(ReplyWidth(SchemaOf(table, "56")), 100u);
+
+  const std::string state = NumToByte(8, 17550) + NumToByte(8, 5000) + std::string(4, '\xFF') + std::string(37, '\xFF');
+  const auto read = CheckReply(SchemaOf(table, "38"), state);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Amount(0), D("175.50"));
+  EXPECT_EQ(read->Amount(1), D("50.00"));
+  EXPECT_EQ(read->Number(2), Decimal(4294967295LL));
+  EXPECT_FALSE(CheckReply(SchemaOf(table, "38"), state + "\x00"));
+  EXPECT_FALSE(CheckReply(SchemaOf(table, "38"), state.substr(0, 48)));
+
+  const std::string amounts(96, '\x00');
+  const auto day = [&](std::uint64_t number) { return CheckReply(SchemaOf(table, "56"), NumToByte(4, number) + amounts); };
+  ASSERT_TRUE(day(2147483647));
+  EXPECT_EQ(day(2147483647)->Number(0), Decimal(2147483647));
+  EXPECT_FALSE(day(2147483648));
+  EXPECT_FALSE(day(0xFFFFFFFF));
+  // An amount up to what a stored figure holds, not past it.
+  const auto total = [&](std::uint64_t cash) {
+    return CheckReply(SchemaOf(table, "56"), NumToByte(4, 1) + std::string(72, '\x00') + NumToByte(8, cash) +
+                                                 std::string(16, '\x00'));
+  };
+  EXPECT_EQ(total(99999999999999)->Amount(10), D("999999999999.99"));
+  EXPECT_FALSE(total(100000000000000));
 }
 
 TEST(HcpCodec, OptionFieldsKeepTheirBitOrder) {

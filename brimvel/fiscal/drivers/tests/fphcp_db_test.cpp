@@ -1,6 +1,7 @@
 // Whole receipts through the HCP driver and its models: the mirror fp_artikli
 // in the test cluster, the device a stateful model on a pseudo-terminal.
 #include "brimvel/fiscal/drivers/fphcp.h"
+#include "brimvel/fiscal/drivers/tests/fphcp_damage.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -354,59 +355,111 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
   sqlgate::PGEXEC(pg, clean);
 }
 
-// A figure of the day's totals that the reply does not hold whole (an amount
-// past the range numbers hold, every bit of it set, a field cut short) is not
-// the device's word: it is stored as 0, as after a refused read, and one box
-// names what the device did not give. The total rests on all three payments.
-TEST_F(HcpReceiptTest, TheDailyReportStoresNoDamagedFigureAndNamesThemInOneBox) {
+// The daily report under every damaged form of its replies' fields, as
+// their schemas make them: the clock, and the day's totals read before the
+// report and after it. A reply that fails its schema gives none of its
+// figures: before the report its amounts are stored as 0 and named in one
+// box, after it the number; a clock not read stops the report before
+// anything else is asked. The call is true only with the record stored, and
+// no database error is shown.
+TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
   ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
   const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
   SysPos().Set("Pos_Sifra", "034");
   SysPos().Set("Obj_Sifra", "005");
   SysPos().Set("Master_Persist", false);
   SysUsr().Set("Sifra", "000000");
-  const std::string pastRange = hcp::NumToByte(8, std::uint64_t{1} << 56), allBits(8, '\xFF');
-  constexpr std::size_t kCash = 4 + 9 * 8, kCard = kCash + 8, kCheque = kCard + 8, kGroup1 = 4 + 8;
+  const struct {
+    const char* reply;
+    int reading;  // which reply of that command is damaged
+    const char* stored;  // broj/iznos/gotovina/kartica/cek/t1, "-" for none
+    const char* unread;  // "" for no box
+  } readings[] = {
+      {"02", 1, "-", ""},
+      {"56", 1, "42/0.00/0.00/0.00/0.00/0.00",
+       "ukupan iznos, gotovina, kartica, ček, iznos poreske grupe 0, iznos poreske grupe 1, iznos poreske grupe 2, "
+       "iznos poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske grupe 6, iznos poreske "
+       "grupe 7, iznos poreske grupe 8"},
+      {"56", 2, "0/30.00/9.00/10.00/11.00/1.00", "broj izveštaja"},
+  };
+  for (const auto& reading : readings) {
+    const ReplySchema& schema = SchemaOf(hcp::ReplySchemas(), reading.reply);
+    const auto command = static_cast<unsigned char>(hcp::HexToDec(reading.reply));
+    for (const auto& f : hcp::testing::SchemaFaults(schema)) {
+      SCOPED_TRACE(std::string(reading.reply) + " reading " + std::to_string(reading.reading) + " field " +
+                   std::to_string(f.field) + " " + f.damage.form);
+      ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+      ASSERT_NO_FATAL_FAILURE(Connect({}));
+      device->garble = [&, seen = 0](const Request& r, std::string& reply) mutable {
+        if (r.command == command && ++seen == reading.reading)
+          hcp::testing::DamageField(schema, f.field, f.damage.form, f.damage.text, reply);
+      };
+      answers.boxes.clear();
+      const bool stored = std::string(reading.stored) != "-";
+      EXPECT_EQ(fp->Izvestaj(nullptr, "D"), stored);
+      EXPECT_EQ(sqlgate::PGGET(pg, "select coalesce((select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||"
+                                   "'/'||t1 from kasa_report where kid='H34'), '-');"),
+                Value(reading.stored));
+      if (!stored) {
+        EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
+        continue;
+      }
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_NE(answers.boxes[0].text.find(std::string("dnevnog izveštaja: ") + reading.unread + "."),
+                std::string::npos)
+          << answers.boxes[0].text;
+    }
+  }
+  sqlgate::PGEXEC(pg, clean);
+}
+
+// A report number past what its column holds (every bit set, or one past
+// the largest) is not given: stored as 0 and named, never a database error
+// that loses the record. A record the database refuses all the same (here a
+// company code longer than its column) makes the report no success, told in
+// words of the till's own beside the database's.
+TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
+  ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
+  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
+  SysPos().Set("Pos_Sifra", "034");
+  SysPos().Set("Obj_Sifra", "005");
+  SysPos().Set("Master_Persist", false);
+  SysUsr().Set("Sifra", "000000");
   const struct {
     const char* name;
-    int reading;  // the first (before the report) or the second (after it)
-    std::function<void(std::string&)> damage;
-    const char* stored;  // broj/iznos/gotovina/kartica/cek/t1
-    const char* unread;  // "" for no box
+    std::uint64_t number;  // the report number read after the report
+    const char* company;
+    bool result;
+    const char* stored;  // broj/iznos/gotovina/kartica/cek, "-" for none
+    const char* told;
   } cases[] = {
-      {"clean", 1, [](std::string&) {}, "42/30.00/9.00/10.00/11.00/1.00", ""},
-      {"cash with every bit set", 1, [&](std::string& r) { r.replace(kCash, 8, allBits); },
-       "42/0.00/0.00/10.00/11.00/1.00", "ukupan iznos, gotovina"},
-      {"card past the range", 1, [&](std::string& r) { r.replace(kCard, 8, pastRange); },
-       "42/0.00/9.00/0.00/11.00/1.00", "ukupan iznos, kartica"},
-      {"cheque cut short", 1, [&](std::string& r) { r.resize(kCheque + 3); }, "42/0.00/9.00/10.00/0.00/1.00",
-       "ukupan iznos, ček"},
-      {"a tax group past the range", 1, [&](std::string& r) { r.replace(kGroup1, 8, pastRange); },
-       "42/30.00/9.00/10.00/11.00/0.00", "iznos poreske grupe 1"},
-      {"the number cut short", 2, [](std::string& r) { r.resize(2); }, "0/30.00/9.00/10.00/11.00/1.00",
-       "broj izveštaja"},
+      {"number with every bit set", 0xFFFFFFFF, "H34", true, "0/30.00/9.00/10.00/11.00",
+       "dnevnog izveštaja: broj izveštaja."},
+      {"number past the column", 2147483648, "H34", true, "0/30.00/9.00/10.00/11.00",
+       "dnevnog izveštaja: broj izveštaja."},
+      {"the record refused", 42, "H345", false, "-", "Dnevni izveštaj nije upisan u bazu."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+    SysPos().Set("Kli_Sifra", c.company);
     ASSERT_NO_FATAL_FAILURE(Connect({}));
     device->garble = [&c, seen = 0](const Request& r, std::string& reply) mutable {
-      if (r.command == 0x56 && ++seen == c.reading) c.damage(reply);
+      if (r.command == 0x56 && ++seen == 2) reply.replace(0, 4, hcp::NumToByte(4, c.number));
     };
     answers.boxes.clear();
-    EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
-    EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t1 "
-                                 "from kasa_report where kid='H34';"),
+    EXPECT_EQ(fp->Izvestaj(nullptr, "D"), c.result);
+    EXPECT_EQ(sqlgate::PGGET(pg, "select coalesce((select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek "
+                                 "from kasa_report where kid='H34'), '-');"),
               Value(c.stored));
-    std::vector<std::string> texts;
-    for (const auto& box : answers.boxes) texts.push_back(box.text);
-    if (*c.unread == '\0') {
-      EXPECT_TRUE(texts.empty());
-      continue;
+    bool told = false;
+    for (const auto& box : answers.boxes) {
+      told = told || box.text.find(c.told) != std::string::npos;
+      EXPECT_EQ(box.text.find("out of range"), std::string::npos) << box.text;
     }
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find(std::string("dnevnog izveštaja: ") + c.unread + "."), std::string::npos) << texts[0];
+    EXPECT_TRUE(told);
   }
+  SysPos().Set("Kli_Sifra", "H34");
   sqlgate::PGEXEC(pg, clean);
 }
 
