@@ -16,7 +16,8 @@ FieldRule Wide(FieldRule rule, int width) {
   return rule;
 }
 
-// A time stamp up to 31.12.9999, the last day a date column is written with.
+// A time stamp up to 00:00 of 31.12.9999, the last day the till's dates hold
+// (the device's hours added to it stay on that day).
 FieldRule StampField(std::string_view name) {
   const std::int64_t days = *Date::FromYmd(9999, 12, 31) - *Date::FromYmd(2000, 1, 1);
   return Wide(NumberField(name, kCountForm, Decimal(0), Decimal(days * 86'400'000)), 8);

@@ -62,6 +62,22 @@ class HcpReceiptTest : public sqlgate::testing::PgTest {
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback;"));
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(1920);"));
   }
+  // Daily reports are stored outside the test transaction, numbered and
+  // headed by the till's settings; kCleanReports removes them.
+  static constexpr const char* kCleanReports =
+      "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
+  void ForDailyReports() {
+    ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
+    SysPos().Set("Pos_Sifra", "034");
+    SysPos().Set("Obj_Sifra", "005");
+    SysPos().Set("Master_Persist", false);
+    SysUsr().Set("Sifra", "000000");
+  }
+  // The stored report in brief: broj/iznos/gotovina/kartica/cek/t1, "-" for none.
+  Value ReportRow() {
+    return sqlgate::PGGET(pg, "select coalesce((select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||"
+                              "t1 from kasa_report where kid='H34'), '-');");
+  }
   void Connect(const HcpModel& model) {
     ASSERT_NO_FATAL_FAILURE(bench.Connect(model, kPort));
     device = bench.device.get();
@@ -363,16 +379,11 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
 // anything else is asked. The call is true only with the record stored, and
 // no database error is shown.
 TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
-  ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
-  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
-  SysPos().Set("Pos_Sifra", "034");
-  SysPos().Set("Obj_Sifra", "005");
-  SysPos().Set("Master_Persist", false);
-  SysUsr().Set("Sifra", "000000");
+  ASSERT_NO_FATAL_FAILURE(ForDailyReports());
   const struct {
     const char* reply;
     int reading;  // which reply of that command is damaged
-    const char* stored;  // broj/iznos/gotovina/kartica/cek/t1, "-" for none
+    const char* stored;  // as ReportRow gives it
     const char* unread;  // "" for no box
   } readings[] = {
       {"02", 1, "-", ""},
@@ -388,7 +399,7 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
     for (const auto& f : hcp::testing::SchemaFaults(schema)) {
       SCOPED_TRACE(std::string(reading.reply) + " reading " + std::to_string(reading.reading) + " field " +
                    std::to_string(f.field) + " " + f.damage.form);
-      ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+      ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
       ASSERT_NO_FATAL_FAILURE(Connect({}));
       device->garble = [&, seen = 0](const Request& r, std::string& reply) mutable {
         if (r.command == command && ++seen == reading.reading)
@@ -397,9 +408,7 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
       answers.boxes.clear();
       const bool stored = std::string(reading.stored) != "-";
       EXPECT_EQ(fp->Izvestaj(nullptr, "D"), stored);
-      EXPECT_EQ(sqlgate::PGGET(pg, "select coalesce((select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||"
-                                   "'/'||t1 from kasa_report where kid='H34'), '-');"),
-                Value(reading.stored));
+      EXPECT_EQ(ReportRow(), Value(reading.stored));
       if (!stored) {
         EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
         continue;
@@ -410,7 +419,7 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
           << answers.boxes[0].text;
     }
   }
-  sqlgate::PGEXEC(pg, clean);
+  sqlgate::PGEXEC(pg, kCleanReports);
 }
 
 // A report number past what its column holds (every bit set, or one past
@@ -419,29 +428,24 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
 // company code longer than its column) makes the report no success, told in
 // words of the till's own beside the database's.
 TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
-  ASSERT_NO_FATAL_FAILURE(OutsideTheTestTransaction());
-  const char* clean = "delete from kasa_report where kid='H34'; delete from kasa_dok where kid='H34';";
-  SysPos().Set("Pos_Sifra", "034");
-  SysPos().Set("Obj_Sifra", "005");
-  SysPos().Set("Master_Persist", false);
-  SysUsr().Set("Sifra", "000000");
+  ASSERT_NO_FATAL_FAILURE(ForDailyReports());
   const struct {
     const char* name;
     std::uint64_t number;  // the report number read after the report
     const char* company;
     bool result;
-    const char* stored;  // broj/iznos/gotovina/kartica/cek, "-" for none
+    const char* stored;  // as ReportRow gives it
     const char* told;
   } cases[] = {
-      {"number with every bit set", 0xFFFFFFFF, "H34", true, "0/30.00/9.00/10.00/11.00",
+      {"number with every bit set", 0xFFFFFFFF, "H34", true, "0/30.00/9.00/10.00/11.00/1.00",
        "dnevnog izveštaja: broj izveštaja."},
-      {"number past the column", 2147483648, "H34", true, "0/30.00/9.00/10.00/11.00",
+      {"number past the column", 2147483648, "H34", true, "0/30.00/9.00/10.00/11.00/1.00",
        "dnevnog izveštaja: broj izveštaja."},
       {"the record refused", 42, "H345", false, "-", "Dnevni izveštaj nije upisan u bazu."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, clean));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
     SysPos().Set("Kli_Sifra", c.company);
     ASSERT_NO_FATAL_FAILURE(Connect({}));
     device->garble = [&c, seen = 0](const Request& r, std::string& reply) mutable {
@@ -449,9 +453,7 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
     };
     answers.boxes.clear();
     EXPECT_EQ(fp->Izvestaj(nullptr, "D"), c.result);
-    EXPECT_EQ(sqlgate::PGGET(pg, "select coalesce((select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek "
-                                 "from kasa_report where kid='H34'), '-');"),
-              Value(c.stored));
+    EXPECT_EQ(ReportRow(), Value(c.stored));
     bool told = false;
     for (const auto& box : answers.boxes) {
       told = told || box.text.find(c.told) != std::string::npos;
@@ -460,7 +462,7 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
     EXPECT_TRUE(told);
   }
   SysPos().Set("Kli_Sifra", "H34");
-  sqlgate::PGEXEC(pg, clean);
+  sqlgate::PGEXEC(pg, kCleanReports);
 }
 
 }  // namespace
