@@ -93,11 +93,6 @@ long Setting(const Value& v, long fallback) {
   return n > 0 ? n : fallback;
 }
 
-std::string Hex2(unsigned char command) {
-  const std::string h = DecToHex(command);
-  return h.size() < 2 ? "0" + h : h;
-}
-
 Decimal Hundredths(std::uint64_t units) {
   return Decimal::FromUnits(static_cast<std::int64_t>(units), 2).WithDecimals(2);
 }

@@ -170,13 +170,13 @@ TEST(HcpSchema, RepliesAreReadWholeByTheirFieldsWidthsAndRanges) {
   EXPECT_EQ(ReplyWidth(SchemaOf(table, "38")), 49u);
   EXPECT_EQ(ReplyWidth(SchemaOf(table, "56")), 100u);
 
-  const std::string state = NumToByte(8, 17550) + NumToByte(8, 5000) + std::string(4, '\xFF') + std::string(37, '\xFF');
+  const std::string state = NumToByte(8, 17550) + NumToByte(8, 5000) + std::string(4, '\xFF') + std::string(29, '\xFF');
   const auto read = CheckReply(SchemaOf(table, "38"), state);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Amount(0), D("175.50"));
   EXPECT_EQ(read->Amount(1), D("50.00"));
   EXPECT_EQ(read->Number(2), Decimal(4294967295LL));
-  EXPECT_FALSE(CheckReply(SchemaOf(table, "38"), state + "\x00"));
+  EXPECT_FALSE(CheckReply(SchemaOf(table, "38"), state + std::string(1, '\0')));
   EXPECT_FALSE(CheckReply(SchemaOf(table, "38"), state.substr(0, 48)));
 
   const std::string amounts(96, '\x00');
