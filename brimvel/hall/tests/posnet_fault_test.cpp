@@ -7,6 +7,7 @@
 // table is damaged in, the error reply that only tells a command's end
 // included.
 #include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/fpposnet_replies.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"

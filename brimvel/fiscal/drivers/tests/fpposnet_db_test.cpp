@@ -4,6 +4,7 @@
 // the cashier is told of figures the device did not give), and the device's
 // article list.
 #include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/fpposnet_replies.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
