@@ -314,6 +314,10 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
   };
   const std::vector<Reply> replies = {
       {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "not made"}, {"$j", "$j", "number"}};
+  // A reply that no longer names its command answers none: the report's wait
+  // passes in some reads of the port, each reply coming in one.
+  clock.step = std::chrono::seconds(5);
+  dev.State()->xoffInReplies = false;
   for (const Reply& r : replies) {
     const ReplySchema& row = SchemaOf(PosNetReplies(), r.row);
     std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> forms;
