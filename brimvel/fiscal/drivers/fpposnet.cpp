@@ -4,7 +4,6 @@
 #include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/devicewait.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -57,31 +56,9 @@ Decimal Field(const PosNetResult& r, std::size_t n) {
 
 bool HasFields(const PosNetResult& r, std::size_t n) { return r.kind == Kind::Fields && r.fields.size() >= n; }
 
-// Field n (from 0) as the reply wrote it, when it holds its number whole in
-// `form`: read as Field reads it, a damaged field would be a reading.
-std::optional<Decimal> WholeField(const PosNetResult& r, std::size_t n, NumberForm form) {
-  if (r.kind != Kind::Fields || n >= r.texts.size() || !r.texts[n].number) return std::nullopt;
-  return ReplyNumber(r.texts[n].text, form);
-}
-
-// An amount of the receipt on the device in hundredths (the subtotal, the
-// amount due): never below 0.
-constexpr NumberForm kReceiptAmountForm{0, false};
-
-// The open flag of the receipt state: "1" while a receipt is open, "0" when
-// none is; anything else tells neither.
-std::optional<bool> OpenFlag(const PosNetResult& r) {
-  if (r.kind != Kind::Fields || r.texts.empty() || !r.texts[0].number) return std::nullopt;
-  if (r.texts[0].text == "1") return true;
-  if (r.texts[0].text == "0") return false;
-  return std::nullopt;
-}
-
-// The clock field n as a two-digit number up to `largest`.
-std::optional<int> ClockField(const PosNetResult& r, std::size_t n, int largest) {
-  const auto v = WholeField(r, n, kCountForm);
-  if (!v || *v > Decimal(largest)) return std::nullopt;
-  return static_cast<int>(v->ToInt64());
+// The reply read through its row, when it came whole and passed it.
+const CheckedReply* Checked(const PosNetResult& r) {
+  return r.kind == Kind::Fields && r.checked ? &*r.checked : nullptr;
 }
 
 std::string FieldBytes(const Value& v) { return v.IsText() ? v.Text() : PosNetNumber(v).ToString(); }
@@ -219,16 +196,18 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   const std::string code = frame.substr(2, 2);
   const std::string reply = Receive(code == "#z" || code == "#w" || code == "#o", code);
   if (nError != 0) return {};
-  PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply), PosNetMsgFields(reply)};
-  if (PosNetReplyCode(reply) != "#Z") return r;
-  // The device's error reply: the refused command, then its error code (an
-  // error reply without the code, or with one not written whole, counts as a
-  // refusal of unknown cause: a damaged code accepts nothing).
-  const std::optional<Decimal> err = WholeField(r, 1, NumberForm{0, true});
-  if (err && *err <= Decimal(0)) return {Kind::Accepted, {}, {}};
+  PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply), PosNetMsgFields(reply), std::nullopt};
+  const std::string replyCode = PosNetReplyCode(reply);
+  if (const ReplySchema* row = PosNetReplyOf(replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
+  if (replyCode != "#Z") return r;
+  // The device's error reply: the refused command, then its error code (one
+  // that fails its row counts as a refusal of unknown cause: a damaged code
+  // accepts nothing).
+  const std::optional<Decimal> err = r.checked ? std::optional(r.checked->Number(1)) : std::nullopt;
+  if (err && *err <= Decimal(0)) return {Kind::Accepted, {}, {}, std::nullopt};
   if (!displayLines_ && !quiet_)
     PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err.value_or(Decimal())), "Paznja");
-  return {Kind::Refused, {}, {}};
+  return {Kind::Refused, {}, {}, std::nullopt};
 }
 
 void TFpPosNet::Send(const std::string& frame) {
@@ -306,13 +285,12 @@ std::string TFpPosNet::ToDevice(const std::string& text) const {
 // not hold its number whole is no clock.
 std::optional<FpClock> TFpPosNet::GetClk() {
   const PosNetResult r = Command("$c");
-  if (!Ok(r)) return std::nullopt;
-  const auto year = ClockField(r, 0, 99), month = ClockField(r, 1, 12), day = ClockField(r, 2, 31);
-  const auto hour = ClockField(r, 3, 23), minute = ClockField(r, 4, 59);
-  if (!year || !month || !day || !hour || !minute) return std::nullopt;
-  const auto date = didizev::Date::FromYmd(2000 + *year, *month, *day);
+  const CheckedReply* clk = Ok(r) ? Checked(r) : nullptr;
+  if (clk == nullptr) return std::nullopt;
+  const auto field = [clk](std::size_t n) { return static_cast<int>(clk->Number(n).ToInt64()); };
+  const auto date = didizev::Date::FromYmd(2000 + field(0), field(1), field(2));
   if (!date) return std::nullopt;
-  return FpClock{*date, TwoDigits(*hour) + ":" + TwoDigits(*minute) + ":00"};
+  return FpClock{*date, TwoDigits(clk->Number(3)) + ":" + TwoDigits(clk->Number(4)) + ":00"};
 }
 
 FpClock TFpPosNet::Vreme(const didizev::Date&, const std::string&) { return GetClk().value_or(FpClock{}); }
@@ -455,7 +433,7 @@ PosNetResult TFpPosNet::PluDefrag(const std::string& mode) {
 
 PosNetResult TFpPosNet::TrsHdr() {
   // The user gave up waiting for paper: no receipt is opened.
-  if (!WaitForPaper()) return {Kind::Refused, {}, {}};
+  if (!WaitForPaper()) return {Kind::Refused, {}, {}, std::nullopt};
   OpnDrw();
   return Command("*t");
 }
@@ -494,13 +472,10 @@ bool TFpPosNet::PerRep(const std::string& kind, const didizev::Date& from, const
 
 std::optional<std::array<Decimal, 9>> TFpPosNet::GroupTotals() {
   const PosNetResult tot = GetTot();
-  if (!Ok(tot)) return std::nullopt;
+  const CheckedReply* totals = Ok(tot) ? Checked(tot) : nullptr;
+  if (totals == nullptr) return std::nullopt;
   std::array<Decimal, 9> groups{};
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const auto n = WholeField(tot, i, kHundredthsForm);
-    if (!n) return std::nullopt;
-    if (*n > Decimal(0)) groups[i] = Hundredths(*n);
-  }
+  for (std::size_t i = 0; i < groups.size(); ++i) groups[i] = totals->Amount(i);
   return groups;
 }
 
@@ -516,8 +491,9 @@ std::optional<DeviceDay> TFpPosNet::Takings() {
 
 std::optional<Decimal> TFpPosNet::LastReportNumber() {
   const PosNetResult j = Command("$j");
-  if (!Ok(j)) return std::nullopt;
-  return WholeField(j, 1, kCountForm);
+  const CheckedReply* number = Ok(j) ? Checked(j) : nullptr;
+  if (number == nullptr) return std::nullopt;
+  return number->Number(1);
 }
 
 namespace {
@@ -543,8 +519,9 @@ bool TFpPosNet::DayRep() {
   if (!groups) return DayNotClosed("fiskalni uređaj nije dao promet dana po poreskim grupama.");
   Decimal sum;
   for (std::size_t i = 0; i < groups->size(); ++i) {
-    rec.Set("T" + std::to_string(i), (*groups)[i]);
-    sum += (*groups)[i];
+    const Decimal stored = (*groups)[i] > Decimal(0) ? (*groups)[i] : Decimal();
+    rec.Set("T" + std::to_string(i), stored);
+    sum += stored;
   }
   rec.Set("Iznos", sum);
   const std::optional<FpClock> clk = GetClk();
@@ -663,13 +640,10 @@ FpOpenReceipt TFpPosNet::RacunInfo() {
 // would show an open receipt as closed).
 std::optional<FpOpenReceipt> TFpPosNet::ReceiptState() {
   const PosNetResult r = TrsInfo();
-  if (!Ok(r)) return std::nullopt;
-  const auto open = OpenFlag(r);
-  if (!open) return std::nullopt;
-  if (!*open) return FpOpenReceipt{};
-  const auto due = WholeField(r, 2, kReceiptAmountForm);
-  if (!due) return std::nullopt;
-  return FpOpenReceipt{true, Hundredths(*due), Decimal()};
+  const CheckedReply* state = Ok(r) ? Checked(r) : nullptr;
+  if (state == nullptr) return std::nullopt;
+  if (!state->Flag(0)) return FpOpenReceipt{};
+  return FpOpenReceipt{true, state->Amount(2), Decimal()};
 }
 
 bool TFpPosNet::VoidReceipt() { return Ok(TrsExit()); }
@@ -764,9 +738,9 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   step.closeWindow();
 
   const PosNetResult sub = TrsSub();
-  const auto subtotal = WholeField(sub, 0, kReceiptAmountForm);
-  if (!Ok(sub) || !subtotal) return false;
-  const Decimal due = Hundredths(*subtotal);
+  const CheckedReply* subtotal = Ok(sub) ? Checked(sub) : nullptr;
+  if (subtotal == nullptr) return false;
+  const Decimal due = subtotal->Amount(0);
   CorrectPayment(oParent, oPay, due, runNaplata);
   // The close goes out only while the device holds the receipt open with
   // the whole amount due.

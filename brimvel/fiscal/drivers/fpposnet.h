@@ -28,9 +28,14 @@
 // reports the receipt issued only when the device accepted "*e"; at the first
 // refusal or silence it stops and leaves the device's state to the road,
 // which abandons ("*x") a receipt left open.
+//
+// Every reply a verdict or a stored figure rests on is read through its row
+// of the reply table (fpposnet_replies.h) as it arrives: a reply that fails
+// it gives nothing.
 #pragma once
 
 #include "brimvel/fiscal/drivers/fpposnet_frame.h"
+#include "brimvel/fiscal/drivers/fpposnet_replies.h"
 #include "brimvel/fiscal/drivers/fpposnet_text.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/korektura.h"
@@ -48,12 +53,15 @@ namespace brimvel {
 
 // What one exchange gives: the reply's fields (none when no good reply
 // came), or the device's error reply, which refuses with a code above 0 and
-// accepts with 0 or less.
+// accepts with 0 or less (one that fails its row refuses, of unknown cause).
 struct PosNetResult {
   enum class Kind { Fields, Accepted, Refused };
   Kind kind = Kind::Fields;
   didizev::Array fields;
   std::vector<PosNetField> texts;  // the same fields as the reply wrote them
+  // The reply read through its row of the reply table as it arrived; nothing
+  // when it has no row or failed it.
+  std::optional<CheckedReply> checked;
 };
 
 // A receipt header line; style "normal" or "double" (double width).
@@ -99,16 +107,16 @@ class TFpPosNet : public TFpDriver {
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
-  // From a valid reply to "*i" only: the open flag "1" or "0" and, while a
-  // receipt is open, the amount due whole and not below 0; any other field
-  // is no state at all.
+  // From a reply to "*i" that passed its row only: the open flag and, while
+  // a receipt is open, the amount due.
   std::optional<FpOpenReceipt> ReceiptState() override;
   // Abandons the open receipt ("*x"); true when the device accepted.
   bool VoidReceipt() override;
   bool SellLine(const ReceiptLine& line) override;
   // Cash, cheque with voucher and transfer, card, in one "*e".
   bool PayReceipt(const ReceiptPayment& p) override;
-  // The day's totals of the tax groups together.
+  // The day's totals of the tax groups together, as the device gave them
+  // (below 0 too: the growth is weighed against the device's own figures).
   std::optional<DeviceDay> Takings() override;
   bool ReadsReportNumber() const override { return true; }
 
@@ -128,14 +136,14 @@ class TFpPosNet : public TFpDriver {
   PosNetResult InterSec();
   // The daily closing ("#z") goes out only once the day's totals and the
   // device's clock are read whole; else the cashier is told that the report
-  // was not made and why. A report number not read back is stored as 0 and
-  // told (TellUnreadFigures).
+  // was not made and why. A group total of 0 or below is stored as 0. A
+  // report number not read back is stored as 0 and told (TellUnreadFigures).
   bool DayRep();
-  // The day's totals of tax groups 0 to 8 ("$t"), a total below 0 read as 0;
-  // nothing without a reply of nine number fields that hold them whole.
+  // The day's totals of tax groups 0 to 8 ("$t") as the device gave them;
+  // nothing without a reply that passed its row.
   std::optional<std::array<didizev::Decimal, 9>> GroupTotals();
   // The number of the device's last daily report (field 2 of "$j"); nothing
-  // when the device did not tell it or the field did not hold it whole.
+  // without a reply that passed its row.
   std::optional<didizev::Decimal> LastReportNumber();
   // kind "fiscal" or "nonfiscal"; false without sending for other texts.
   bool PerRep(const std::string& kind, const didizev::Date& from, const didizev::Date& to);

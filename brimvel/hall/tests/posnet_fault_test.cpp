@@ -3,9 +3,11 @@
 // so the payment's faults, a second kind of payment's among them, fall on it
 // too; it programs no articles, so a lost
 // article reply cannot happen. The generated column damages every field of
-// every reply the road reads, the error reply that only tells a command's end
+// every reply the road reads, in the forms its row of the driver's reply
+// table is damaged in, the error reply that only tells a command's end
 // included.
 #include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/fpposnet_replies.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
@@ -148,24 +150,30 @@ class FaultyPosNet : public FaultyDevice {
   void InjectField(const FieldFault& ff) override {
     auto s = model.State();
     lasting = nullptr;
-    const auto damaged = DamagedOnce(ff.reply, ff.field - 1, ff.text);
+    const auto damaged = ff.form == kFieldFewer ? Edited(ff.reply, PosNetWithoutLastField, Once)
+                                                : DamagedOnce(ff.reply, ff.field - 1, ff.text);
     if (ff.stage == FieldStage::Sale)
       s->garble = damaged;
     else
       DiesHoldingA(*s.s, damaged);
   }
-  // The replies the road reads, field by field: the device's word on each
-  // command that only reports its end (the error reply: the command, its
-  // code), the subtotal, the receipt state (open, -, amount due), the day's
-  // totals of the nine tax groups and the last daily report (-, number).
+  // The replies the road reads, from their rows of the driver's reply table:
+  // the device's word on each command that only reports its end (the error
+  // reply, under the command's code), the subtotal, the receipt state, the
+  // day's totals and the last daily report. A field more is a separator
+  // inside the field.
   std::vector<FieldFault> FieldFaults() const override {
     std::vector<FieldFault> all;
-    const auto add = [&all](std::vector<FieldFault> more) { all.insert(all.end(), more.begin(), more.end()); };
-    for (const char* acknowledged : {"#i", "*t", "*l", "*e", "*x"}) add(EveryFieldDamaged(acknowledged, 2, {2}));
-    add(EveryFieldDamaged("*u", 1));
-    add(EveryFieldDamaged("*i", 3));
-    add(EveryFieldDamaged("$t", 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    add(EveryFieldDamaged("$j", 2));
+    const auto add = [&all](const ReplySchema& row) {
+      const std::vector<FieldFault> more = SchemaFieldFaults(row, "\x1F");
+      all.insert(all.end(), more.begin(), more.end());
+    };
+    ReplySchema acknowledgement = SchemaOf(PosNetReplies(), "#Z");
+    for (const char* command : {"#i", "*t", "*l", "*e", "*x"}) {
+      acknowledgement.reply = command;
+      add(acknowledgement);
+    }
+    for (const char* reply : {"*u", "*i", "$t", "$j"}) add(SchemaOf(PosNetReplies(), reply));
     return all;
   }
   // The program dies after A's second line, the printer holding A open;
@@ -181,8 +189,9 @@ class FaultyPosNet : public FaultyDevice {
   static std::function<std::string(const std::string&, const std::string&)> DamagedOnce(std::string code,
                                                                                        std::size_t field,
                                                                                        std::string text) {
-    return Damaged(std::move(code), field, std::move(text), [](int n) { return n == 1; });
+    return Damaged(std::move(code), field, std::move(text), Once);
   }
+  static bool Once(int n) { return n == 1; }
   // The n-th reply to `code` for which `when` holds comes with its field
   // `field` written as `text`; the count goes on in the copies that each heal
   // puts back.
@@ -190,8 +199,15 @@ class FaultyPosNet : public FaultyDevice {
                                                                                    std::size_t field,
                                                                                    std::string text,
                                                                                    std::function<bool(int)> when) {
+    return Edited(
+        std::move(code), [=](const std::string& body) { return PosNetWithField(body, field, text); },
+        std::move(when));
+  }
+  // The same with the reply's body edited by `edit`.
+  static std::function<std::string(const std::string&, const std::string&)> Edited(
+      std::string code, std::function<std::string(const std::string&)> edit, std::function<bool(int)> when) {
     return [=, seen = std::make_shared<int>(0)](const std::string& c, const std::string& body) {
-      return c == code && when(++*seen) ? PosNetWithField(body, field, text) : body;
+      return c == code && when(++*seen) ? edit(body) : body;
     };
   }
   void Heal() override {
@@ -268,6 +284,33 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, ReceiptFaultTest, PosNetRigs);
 // settle a close whose reply was lost, or that never went out, without the
 // administrator.
 class PosNetSignedNumbersTest : public ReceiptFaultTest<PosNetRig> {};
+
+// The day's totals read before A come with the first group's total "-1", a
+// figure the device can give (a group's returns); another sale of A's amount
+// is made on the printer, and the power fails at A's payment. Weighed as the
+// device gave them, the takings grew by A and a hundredth: A, never printed,
+// waits for the administrator, also once the device is asked again.
+class PosNetDayTotalsTest : public ReceiptFaultTest<PosNetRig> {};
+
+TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
+  {
+    auto s = rig.device.model.State();
+    s->garble = FaultyPosNet::DamagedOnce("$t", 0, "-1");
+    s->fate = [&day = *s.s, cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
+      const PosNetFate f = cut(code);
+      if (f == PosNetFate::PowerCut) day.totals[0] += kReceiptACents;
+      return f;
+    };
+  }
+  IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+  EXPECT_TRUE(StoredFiscal().empty());
+  rig.device.Heal();
+  EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+  EXPECT_EQ(Pending(), std::string(kA) + ":3");
+  EXPECT_TRUE(StoredFiscal().empty());
+}
 
 TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirSign) {
   for (RoadFault f : {RoadFault::ClosedReplyLost, RoadFault::CloseLate, RoadFault::PowerCutAtClose}) {

@@ -4,12 +4,14 @@
 // the cashier is told of figures the device did not give), and the device's
 // article list.
 #include "brimvel/fiscal/drivers/fpposnet.h"
+#include "brimvel/fiscal/drivers/fpposnet_replies.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/fiscal/tests/reply_schema_faults.h"
 #include "sqlgate/statements.h"
 
 namespace brimvel::testing {
@@ -194,6 +196,10 @@ class PosNetDailyReportTest : public PosNetSaleTest {
     SysPos().Set("Obj_Sifra", "005");
     SysPos().Set("Master_Persist", false);
     SysUsr().Set("Sifra", "000000");
+    Day();
+  }
+  // The device's day as the report finds it.
+  void Day() {
     auto s = dev.State();
     const int clock[5] = {25, 1, 5, 9, 7};
     std::copy(clock, clock + 5, s->clock);
@@ -215,9 +221,11 @@ class PosNetDailyReportTest : public PosNetSaleTest {
   }
   // Reply `code` with its field n (from 0) written as `text`.
   void Damage(const std::string& code, std::size_t n, const std::string& text) {
-    dev.State()->garble = [=](const std::string& c, const std::string& body) {
-      return c == code ? PosNetWithField(body, n, text) : body;
-    };
+    Edit(code, [=](const std::string& body) { return PosNetWithField(body, n, text); });
+  }
+  // Reply `code` edited by `edit`.
+  void Edit(const std::string& code, std::function<std::string(const std::string&)> edit) {
+    dev.State()->garble = [=](const std::string& c, const std::string& body) { return c == code ? edit(body) : body; };
   }
 };
 
@@ -288,6 +296,62 @@ TEST_F(PosNetDailyReportTest, AReportNumberNotReadIsStoredAs0AndTold) {
     EXPECT_EQ(stored.Text().substr(0, 2), "0/");
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_NE(answers.boxes[0].text.find("broj izveštaja"), std::string::npos) << answers.boxes[0].text;
+  }
+}
+
+// Every reply the daily report reads, each field in every form its row of the
+// driver's reply table is damaged in, and the reply a field short. Before the
+// closing (totals, clock) the day stays open and nothing is stored; the
+// closing's own word damaged is no word that it was made: nothing is stored
+// and the report is not taken for made; after it (the report's number) the
+// record is stored with the figures the device gave and the number not given
+// stored as 0 and named. Never another figure than the device's.
+TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
+  struct Reply {
+    const char* code;   // the command
+    const char* row;    // its reply's row
+    const char* after;  // what comes of it
+  };
+  const std::vector<Reply> replies = {
+      {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "not made"}, {"$j", "$j", "number"}};
+  // A reply that no longer names its command answers none: the report's wait
+  // passes in some reads of the port, each reply coming in one.
+  clock.step = std::chrono::seconds(5);
+  dev.State()->xoffInReplies = false;
+  for (const Reply& r : replies) {
+    const ReplySchema& row = SchemaOf(PosNetReplies(), r.row);
+    std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> forms;
+    for (std::size_t n = 0; n < row.fields.size(); ++n)
+      for (const DamagedForm& d : DamagedForms(row.fields[n], "\x1F"))
+        forms.push_back({"field " + std::to_string(n + 1) + " " + d.form,
+                         [n, text = d.text](const std::string& body) { return PosNetWithField(body, n, text); }});
+    forms.push_back({"a field fewer", PosNetWithoutLastField});
+    for (const auto& [form, edit] : forms) {
+      SCOPED_TRACE(std::string(r.code) + " " + form);
+      Given(kClean);
+      Day();
+      Edit(r.code, edit);
+      answers.boxes.clear();
+      dev.State()->codes.clear();
+      const bool made = fp.Izvestaj(nullptr, "D");
+      const std::vector<std::string> codes = Codes();
+      const Value stored = Stored();
+      EXPECT_EQ(made, stored != Value(""));
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      const std::string told = answers.boxes[0].text;
+      if (std::string(r.after) == "open") {
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), "#z"), 0);
+        EXPECT_EQ(stored, Value(""));
+        EXPECT_NE(told.find("Fiskalni dan na uređaju nije zatvoren"), std::string::npos) << told;
+      } else if (std::string(r.after) == "not made") {
+        EXPECT_FALSE(made);
+        EXPECT_EQ(stored, Value(""));
+      } else {
+        EXPECT_TRUE(made);
+        EXPECT_EQ(stored, Value("0/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
+        EXPECT_NE(told.find("broj izveštaja"), std::string::npos) << told;
+      }
+    }
   }
 }
 

@@ -427,11 +427,11 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
   EXPECT_EQ(fp.TrsExit().kind, Kind::Accepted);
 }
 
-// The receipt state ("*i") counts only with its open flag "1" or "0" and,
-// while a receipt is open, its amount due whole and not below 0: anything
-// else is no state, never "no receipt open". A closed receipt's amount is not
-// read; amounts written with their sign, as the printer's manual writes
-// them, count.
+// The receipt state ("*i") counts only with its open flag "1" or "0" and its
+// amount due whole and not below 0: anything else is no state, never "no
+// receipt open". The reply is read whole: a closed receipt's amount damaged
+// makes it no state either. Amounts written with their sign, as the
+// printer's manual writes them, count.
 TEST_F(PosNetDriverTest, TheReceiptStateCountsOnlyWholeFields) {
   fp.TrsHdr();
   fp.TrsLine("Sok", 400, 2, 0, "kom");
@@ -457,6 +457,8 @@ TEST_F(PosNetDriverTest, TheReceiptStateCountsOnlyWholeFields) {
   dev.State()->garble = [](const std::string& code, const std::string& body) {
     return code == "*i" ? PosNetWithField(body, 2, "ab") : body;
   };
+  EXPECT_FALSE(fp.ReceiptState().has_value());
+  dev.State()->garble = nullptr;
   const auto closed = fp.ReceiptState();
   ASSERT_TRUE(closed.has_value());
   EXPECT_FALSE(closed->open);

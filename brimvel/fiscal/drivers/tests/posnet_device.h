@@ -122,6 +122,13 @@ inline std::string PosNetWithField(const std::string& body, std::size_t n, const
   return body.substr(0, start) + text + body.substr(std::min(body.find_first_of(kSeparators, start), body.size()));
 }
 
+// A reply body with its last field taken out, the separator that ends it
+// with it.
+inline std::string PosNetWithoutLastField(const std::string& body) {
+  const std::size_t end = body.size() > 3 ? body.find_last_of("\n\t\x1F", body.size() - 2) : std::string::npos;
+  return body.substr(0, end == std::string::npos || end < 2 ? std::min<std::size_t>(body.size(), 2) : end + 1);
+}
+
 // The fields of a frame's body, each ended by LF, TAB or US.
 inline std::vector<std::string> PosNetTestFields(std::string_view body) {
   std::vector<std::string> out;

@@ -1,0 +1,40 @@
+// The PosNet printer's replies that a verdict, a stored figure or a question
+// to the cashier rests on, declared once: how many fields each has and each
+// field's form and range. The driver reads every such reply through its row
+// as it arrives (PosNetCheckReply); the fault tables make their damaged forms
+// from the same rows.
+//
+// A field ended by TAB or US is a number, one ended by LF a text: a flag or a
+// number closed by LF is out of its form. Amounts are whole hundredths, with
+// an optional "+" (the printer's manual writes "+000027598"); the day's group
+// totals may fall below 0 (a group's returns), no other amount does. The
+// clock is written in its own two-digit fields. The device's error reply
+// ("#Z") is the one way the printer ends a command that returns no data: the
+// command's code, then its error code (0 or less: done; above 0: refused,
+// with the codes the printer lists, up to 255).
+#pragma once
+
+#include "brimvel/fiscal/drivers/fpposnet_frame.h"
+#include "brimvel/fiscal/drivers/replyschema.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace brimvel {
+
+// The table, by reply code: "#Z" the error reply, "*u" the subtotal, "*i"
+// the receipt state (open flag, -, amount due), "$t" the day's totals of
+// tax groups 0 to 8, "$j" the last daily report (-, its number), "$c" the
+// clock (year within the century, month, day, hour, minute).
+const std::vector<ReplySchema>& PosNetReplies();
+
+// The row of reply `code`; nothing for a reply nothing rests on.
+const ReplySchema* PosNetReplyOf(std::string_view code);
+
+// The reply's fields read whole through its row (CheckReply): nothing when a
+// field is more or fewer, out of its form or range, or a flag or a number is
+// closed as a text.
+std::optional<CheckedReply> PosNetCheckReply(const ReplySchema& schema, const std::vector<PosNetField>& fields);
+
+}  // namespace brimvel
