@@ -1,8 +1,9 @@
 // The HTTP client and the update against a hostile loopback https server with
 // a plain-http twin: a redirect down to http, trickling bodies against one
-// deadline, an oversized body, a body cut short or shorter than listed,
-// failed installs (a file missing on the second of two libraries, a folder in
-// a program's place) and what the user is told.
+// deadline, an oversized body, a body cut short or shorter than listed, an
+// update folder that is a link, failed installs (a file missing on the
+// second of two libraries, a folder in a program's place) and what the user
+// is told.
 #include "server.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/app.h"
@@ -15,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace update {
@@ -333,6 +337,77 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
     EXPECT_EQ(Read(dir / "libold.so"), c.installed ? "new" : "old");
     EXPECT_EQ(fs::exists(dir / "keydeck"), c.installed);
   }
+}
+
+// The update folder a symbolic link to a folder elsewhere that all may write
+// in: the check, the download and the install each refuse it, and the
+// folder it leads to keeps its mode, its files and their times. The install
+// script refuses it on its own too, for a link put there once the script was
+// written.
+TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
+  const fs::path elsewhere = dir / "elsewhere";
+  const fs::path update = dir / "Update";
+  fs::remove_all(update);
+  fs::create_directories(elsewhere);
+  fs::permissions(elsewhere, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory_symlink(elsewhere, update);
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  for (const char* name : {"libold.so", "keydeck", "notes.txt"}) {
+    std::ofstream(elsewhere / name) << "theirs";
+    fs::last_write_time(elsewhere / name, then);
+  }
+  const auto unchanged = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::all | fs::perms::sticky_bit);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(elsewhere)) {
+      names.push_back(item.path().filename().string());
+      EXPECT_EQ(Read(item.path()), "theirs") << item.path();
+      EXPECT_EQ(fs::last_write_time(item.path()), then) << item.path();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keydeck", "libold.so", "notes.txt"}));
+  };
+  const std::string refused = "Folder za nadogradnju je simbolička veza na drugi folder.";
+
+  EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+  unchanged("the check");
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download(kList, &told));
+  EXPECT_EQ(told, (std::vector<std::string>{refused}));
+  unchanged("the download");
+  {
+    gui::ScriptedAnswerer answers;
+    int ended = 0;
+    ctx.endProgram = [&] { ++ended; };
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Instaliraj();
+    d.Destroy();
+    EXPECT_EQ(ended, 0);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, refused);
+    unchanged("the install");
+  }
+  // The script the install would have written, run once the link is there.
+  const fs::path script = dir / "Update.sh";
+  std::ofstream(script) << InstallScript(ctx, *ReadFileList(kList));
+  const int status = std::system(("/bin/sh " + script.string()).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  unchanged("the install script");
+  std::ofstream(elsewhere / "Update.sh") << "touch " << (dir / "ran").string() << "\n";
+  fs::last_write_time(elsewhere / "Update.sh", then);
+  {
+    gui::ScriptedAnswerer answers;
+    EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+    EXPECT_TRUE(answers.boxes.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir / "ran"));
+  fs::remove(elsewhere / "Update.sh");
+  unchanged("the program's end");
+  EXPECT_EQ(Read(dir / "libold.so"), "old");
+  EXPECT_FALSE(fs::exists(dir / "keydeck"));
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {
