@@ -339,43 +339,52 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
   }
 }
 
-// The update folder a symbolic link to a folder elsewhere that all may write
-// in: the check, the download and the install each refuse it, and the
-// folder it leads to keeps its mode, its files and their times. The install
-// script refuses it on its own too, for a link put there once the script was
-// written.
+// The update folder a symbolic link to a folder elsewhere: the check, the
+// download and the install each refuse it, and the folder it leads to keeps
+// its mode, its files and their times. The install script refuses it on its
+// own too (a link put there once the script was written), even when the
+// folder it leads to is the user's alone, as the download used to leave it.
 TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
-  const fs::path elsewhere = dir / "elsewhere";
   const fs::path update = dir / "Update";
-  fs::remove_all(update);
-  fs::create_directories(elsewhere);
-  fs::permissions(elsewhere, fs::perms::all | fs::perms::sticky_bit);
-  fs::create_directory_symlink(elsewhere, update);
   const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
-  for (const char* name : {"libold.so", "keydeck", "notes.txt"}) {
-    std::ofstream(elsewhere / name) << "theirs";
-    fs::last_write_time(elsewhere / name, then);
-  }
-  const auto unchanged = [&](const char* step) {
+  const std::vector<std::string> names = {"keydeck", "libold.so", "notes.txt"};
+  const auto linkTo = [&](const fs::path& folder, fs::perms mode) {
+    fs::remove(update);
+    fs::create_directories(folder);
+    fs::permissions(folder, mode);
+    for (const std::string& name : names) {
+      std::ofstream(folder / name) << "theirs";
+      fs::last_write_time(folder / name, then);
+    }
+    fs::create_directory_symlink(folder, update);
+  };
+  const auto unchanged = [&](const fs::path& folder, fs::perms mode, const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::all | fs::perms::sticky_bit);
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(elsewhere)) {
-      names.push_back(item.path().filename().string());
+    EXPECT_EQ(fs::status(folder).permissions(), mode);
+    std::vector<std::string> found;
+    for (const auto& item : fs::directory_iterator(folder)) {
+      found.push_back(item.path().filename().string());
       EXPECT_EQ(Read(item.path()), "theirs") << item.path();
       EXPECT_EQ(fs::last_write_time(item.path()), then) << item.path();
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"keydeck", "libold.so", "notes.txt"}));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, names);
+    EXPECT_EQ(Read(dir / "libold.so"), "old");
+    EXPECT_FALSE(fs::exists(dir / "keydeck"));
   };
   const std::string refused = "Folder za nadogradnju je simbolička veza na drugi folder.";
 
+  // A folder all may write in.
+  const fs::path shared = dir / "shared";
+  const fs::perms sharedMode = fs::perms::all | fs::perms::sticky_bit;
+  fs::remove_all(update);
+  linkTo(shared, sharedMode);
   EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
-  unchanged("the check");
+  unchanged(shared, sharedMode, "the check");
   std::vector<std::string> told;
   EXPECT_FALSE(Download(kList, &told));
   EXPECT_EQ(told, (std::vector<std::string>{refused}));
-  unchanged("the download");
+  unchanged(shared, sharedMode, "the download");
   {
     gui::ScriptedAnswerer answers;
     int ended = 0;
@@ -388,26 +397,30 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
     EXPECT_EQ(ended, 0);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, refused);
-    unchanged("the install");
+    unchanged(shared, sharedMode, "the install");
   }
-  // The script the install would have written, run once the link is there.
+
+  // A folder of the user's alone, and a script there that the install did
+  // not write.
+  const fs::path own = dir / "own";
+  const fs::perms ownMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  linkTo(own, ownMode);
   const fs::path script = dir / "Update.sh";
   std::ofstream(script) << InstallScript(ctx, *ReadFileList(kList));
   const int status = std::system(("/bin/sh " + script.string()).c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  unchanged("the install script");
-  std::ofstream(elsewhere / "Update.sh") << "touch " << (dir / "ran").string() << "\n";
-  fs::last_write_time(elsewhere / "Update.sh", then);
+  unchanged(own, ownMode, "the install script");
+  std::ofstream(own / "Update.sh") << "touch " << (dir / "ran").string() << "\n";
   {
     gui::ScriptedAnswerer answers;
     EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
     EXPECT_TRUE(answers.boxes.empty());
   }
   EXPECT_FALSE(fs::exists(dir / "ran"));
-  fs::remove(elsewhere / "Update.sh");
-  unchanged("the program's end");
-  EXPECT_EQ(Read(dir / "libold.so"), "old");
-  EXPECT_FALSE(fs::exists(dir / "keydeck"));
+  EXPECT_TRUE(fs::exists(own / "Update.sh"));
+  fs::remove(own / "Update.sh");
+  unchanged(own, ownMode, "the program's end");
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {
