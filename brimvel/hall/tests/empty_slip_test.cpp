@@ -231,9 +231,10 @@ TYPED_TEST(EmptySlipTest, TheEmptySlipIsClosedOnlyOnTheDevicesWord) {
          return std::nullopt;
        }),
        false},
-      {"the close carried out, its reply lost",
+      {"the close carried out, its reply and the device lost",
        {{"T1FA", "1", "120"}, {"T1FB", "1", "95"}}, onClose([&d](const Request& r) {
          d.Respond(r);
+         d.lost = true;
          return Reply{};
        }),
        false},
