@@ -37,8 +37,6 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-std::string UpdateFolder(const std::string& path) { return (fs::path(path) / "Update").string(); }
-
 std::vector<std::unique_ptr<TUpdate>>& OpenDialogs() {
   static std::vector<std::unique_ptr<TUpdate>> dialogs;
   return dialogs;
@@ -203,6 +201,7 @@ void TUpdate::Preuzmi() {
   PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
+  if (const std::string fault = UpdateFolderFault(ctx_.path); !fault.empty()) return Refused(fault, fault);
   std::error_code ec;
   fs::create_directories(UpdateFolder(ctx_.path), ec);
   // Ours alone, whatever the mask it was made with: the install takes
@@ -224,6 +223,7 @@ void TUpdate::Preuzmi() {
 }
 
 void TUpdate::Instaliraj() {
+  if (const std::string fault = UpdateFolderFault(ctx_.path); !fault.empty()) return Refused(fault, fault);
   const std::string script = (fs::path(UpdateFolder(ctx_.path)) / "Update.sh").string();
   didizev::NewFile out(script + ".part");
   if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(script)) return;
@@ -289,8 +289,10 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# Only regular files of one link are taken from the update folder, and no\n"
                   "# link there is ever followed: a listed name that holds anything else stops\n"
                   "# the install. The folder must be ours alone, so nothing there changes\n"
-                  "# between the look and the copy.\n"
-                  "cd " + Quote(UpdateFolder(ctx.path)) + " || exit 1\n"
+                  "# between the look and the copy. A link in the folder's own place is not\n"
+                  "# followed either.\n"
+                  "{ [ ! -L " + Quote(UpdateFolder(ctx.path)) + " ] && cd " + Quote(UpdateFolder(ctx.path)) +
+                  "; } || exit 1\n"
                   "[ -n \"$(find . -prune -user \"$(id -u)\" ! -perm -020 ! -perm -002)\" ] || exit 1\n"
                   "plain() { { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; } ||\n"
                   "  [ -n \"$(find \"./$1\" -prune -type f -links 1)\" ]; }\n\n";
@@ -333,7 +335,8 @@ void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& 
 bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
   const std::string script = (fs::path(UpdateFolder(programFolder)) / "Update.sh").string();
   std::error_code ec;
-  if (!fs::is_regular_file(script, ec)) return false;
+  // A script that came through a link is none the install wrote.
+  if (!UpdateFolderFault(programFolder).empty() || !fs::is_regular_file(script, ec)) return false;
   std::string sh = "/bin/sh";
   char* argv[] = {sh.data(), const_cast<char*>(script.c_str()), nullptr};
   pid_t pid = 0;

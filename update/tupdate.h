@@ -5,8 +5,9 @@
 // The download runs on a thread of its own: the dialog stays live, its bar
 // moves with the bytes that arrive, and "Prekini" (in the place of
 // "Preuzmi" while it runs) or closing the dialog cancels it. A list that
-// names a file twice or a file above the limit is refused before anything is
-// fetched; the update folder is made writable by its owner alone; each file
+// names a file twice or a file above the limit, or an update folder that is
+// a link (UpdateFolderFault), is refused before anything is fetched; the
+// update folder is made writable by its owner alone; each file
 // is streamed to disk into a hidden part file (".part-" and its name) and
 // becomes the file only when the server answered 200 with exactly the listed
 // size, and only while that name still holds the file written
@@ -68,9 +69,10 @@ class TUpdate : public gui::Dialog {
 std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
 // The install script (POSIX sh, every name quoted): takes only regular
-// files of one link from the update folder and follows no link there (a
-// listed name holding anything else, or a folder that is not the running
-// user's alone, ends it with status 1 before it changes anything);
+// files of one link from the update folder and follows no link there nor
+// in its place (a listed name holding anything else, a link in the folder's
+// place, or a folder that is not the running user's alone, ends it with
+// status 1 before it changes anything);
 // dates each listed file in the update folder as the server did, then puts
 // the libraries and programs in place as one set (each in its folder,
 // TargetFolder): all are staged beside their places before any is switched,
@@ -85,7 +87,8 @@ inline constexpr int kScriptDatedOnly = 2;
 void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
 
 // At the program's end: runs "<folder>/Update/Update.sh" when it exists and
-// tells the user how it went. False when there was no script.
+// tells the user how it went. False when there was no script, or the update
+// folder is a link (nothing there is the install's).
 bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr);
 
 }  // namespace update

@@ -137,7 +137,15 @@ std::string ReplyFault(LoadError error, int status);
 // no https server is set or it gave none.
 std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
-// The whole check. Mode "INFO" (the default) also says when nothing is new.
+// The update folder of a program folder, and why it must not be used (a
+// sentence for the user), empty when it may. A symbolic link in its place is
+// refused by the check, the download and the install alike: they would
+// empty, write, re-mode and date the folder it leads to.
+std::string UpdateFolder(const std::string& programFolder);
+std::string UpdateFolderFault(const std::string& programFolder);
+
+// The whole check: it empties the update folder (not one refused above)
+// first. Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");
 
 }  // namespace update

@@ -390,7 +390,7 @@ std::string NotOnDeviceText(const std::string& naziv) {
 
 std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv) {
   return "Fiskalni uređaj nije primio stavku \"" + didizev::AllTrim(naziv) + "\" računa " + dokId + " !" + kCrLf +
-         "Prazan isečak je zatvoren; račun je zapisan kao nefiskalni.";
+         "Prazan isečak je zatvoren." + kCrLf + "Račun je zapisan kao nefiskalni.";
 }
 
 std::string ForeignLinesText(const std::string& dokId) {

@@ -1,8 +1,9 @@
 // The HTTP client and the update against a hostile loopback https server with
 // a plain-http twin: a redirect down to http, trickling bodies against one
-// deadline, an oversized body, a body cut short or shorter than listed,
-// failed installs (a file missing on the second of two libraries, a folder in
-// a program's place) and what the user is told.
+// deadline, an oversized body, a body cut short or shorter than listed, an
+// update folder that is a link, failed installs (a file missing on the
+// second of two libraries, a folder in a program's place) and what the user
+// is told.
 #include "server.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/app.h"
@@ -15,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace update {
@@ -333,6 +337,90 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
     EXPECT_EQ(Read(dir / "libold.so"), c.installed ? "new" : "old");
     EXPECT_EQ(fs::exists(dir / "keydeck"), c.installed);
   }
+}
+
+// The update folder a symbolic link to a folder elsewhere: the check, the
+// download and the install each refuse it, and the folder it leads to keeps
+// its mode, its files and their times. The install script refuses it on its
+// own too (a link put there once the script was written), even when the
+// folder it leads to is the user's alone, as the download used to leave it.
+TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
+  const fs::path update = dir / "Update";
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  const std::vector<std::string> names = {"keydeck", "libold.so", "notes.txt"};
+  const auto linkTo = [&](const fs::path& folder, fs::perms mode) {
+    fs::remove(update);
+    fs::create_directories(folder);
+    fs::permissions(folder, mode);
+    for (const std::string& name : names) {
+      std::ofstream(folder / name) << "theirs";
+      fs::last_write_time(folder / name, then);
+    }
+    fs::create_directory_symlink(folder, update);
+  };
+  const auto unchanged = [&](const fs::path& folder, fs::perms mode, const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(fs::status(folder).permissions(), mode);
+    std::vector<std::string> found;
+    for (const auto& item : fs::directory_iterator(folder)) {
+      found.push_back(item.path().filename().string());
+      EXPECT_EQ(Read(item.path()), "theirs") << item.path();
+      EXPECT_EQ(fs::last_write_time(item.path()), then) << item.path();
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, names);
+    EXPECT_EQ(Read(dir / "libold.so"), "old");
+    EXPECT_FALSE(fs::exists(dir / "keydeck"));
+  };
+  const std::string refused = "Folder za nadogradnju je simbolička veza na drugi folder.";
+
+  // A folder all may write in.
+  const fs::path shared = dir / "shared";
+  const fs::perms sharedMode = fs::perms::all | fs::perms::sticky_bit;
+  fs::remove_all(update);
+  linkTo(shared, sharedMode);
+  EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+  unchanged(shared, sharedMode, "the check");
+  std::vector<std::string> told;
+  EXPECT_FALSE(Download(kList, &told));
+  EXPECT_EQ(told, (std::vector<std::string>{refused}));
+  unchanged(shared, sharedMode, "the download");
+  {
+    gui::ScriptedAnswerer answers;
+    int ended = 0;
+    ctx.endProgram = [&] { ++ended; };
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Instaliraj();
+    d.Destroy();
+    EXPECT_EQ(ended, 0);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, refused);
+    unchanged(shared, sharedMode, "the install");
+  }
+
+  // A folder of the user's alone, and a script there that the install did
+  // not write.
+  const fs::path own = dir / "own";
+  const fs::perms ownMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  linkTo(own, ownMode);
+  const fs::path script = dir / "Update.sh";
+  std::ofstream(script) << InstallScript(ctx, *ReadFileList(kList));
+  const int status = std::system(("/bin/sh " + script.string()).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  unchanged(own, ownMode, "the install script");
+  std::ofstream(own / "Update.sh") << "touch " << (dir / "ran").string() << "\n";
+  {
+    gui::ScriptedAnswerer answers;
+    EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+    EXPECT_TRUE(answers.boxes.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir / "ran"));
+  EXPECT_TRUE(fs::exists(own / "Update.sh"));
+  fs::remove(own / "Update.sh");
+  unchanged(own, ownMode, "the program's end");
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {

@@ -30,8 +30,8 @@ namespace vistel {
 inline constexpr long kClrFocused = 7;
 inline constexpr long kClrEntryField = -47;
 
-// Self is the field class (it gives GetData, FilterKey, ShowForEditing and
-// ShowFormatted), T the type of its value.
+// Self is the field class (it gives GetData, FilterKey, ShowForEditing,
+// ShowFormatted and kDoubleTouch), T the type of its value.
 template <class Self, class T>
 class EntryField : public gui::Sle {
  public:
@@ -90,10 +90,10 @@ class EntryField : public gui::Sle {
 
  protected:
   // The edit keeps what focus-in marked through the touch that gave it the
-  // focus (touchfocus.h).
+  // focus; a double touch marks what Self::kDoubleTouch says (touchfocus.h).
   QWidget* MakeWidget(QWidget* parentClient) override {
     QWidget* edit = gui::Sle::MakeWidget(parentClient);
-    KeepMarkOnTouchFocus(edit);
+    KeepMarkOnTouchFocus(edit, Self::kDoubleTouch);
     return edit;
   }
 

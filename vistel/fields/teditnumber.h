@@ -2,7 +2,8 @@
 //
 // A picture of "9" digit places, "," separators and one "." sets the edit
 // length, the decimals the value is rounded to, and the form shown without
-// the focus; with the focus the bare number is shown, all selected. The key
+// the focus; with the focus the bare number is shown, all selected, and a
+// double touch marks it all again. The key
 // filter lets through digits, one decimal point (a comma counts as a point),
 // a "-" where it begins the number, and the non-character keys. The field
 // never holds more digits before the point than its picture has places, so
@@ -47,6 +48,9 @@ class TEditNumber : public EntryField<TEditNumber, didizev::Decimal> {
 
  private:
   friend class EntryField<TEditNumber, didizev::Decimal>;
+  // A double touch in the focused field marks the whole amount: typing
+  // replaces it.
+  static constexpr DoubleTouch kDoubleTouch = DoubleTouch::Whole;
   long FilterKey(long key) const;
   void ShowForEditing();
   void ShowFormatted();

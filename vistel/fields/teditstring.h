@@ -41,6 +41,8 @@ class TEditString : public EntryField<TEditString, std::string> {
 
  private:
   friend class EntryField<TEditString, std::string>;
+  // A double touch in the focused field marks a word, as in any edit.
+  static constexpr DoubleTouch kDoubleTouch = DoubleTouch::Word;
   long FilterKey(long key) const;
   void ShowForEditing();
   void ShowFormatted();

@@ -11,7 +11,7 @@ namespace {
 
 class TouchFocus : public QObject {
  public:
-  using QObject::QObject;
+  TouchFocus(QObject* edit, DoubleTouch doubleTouch) : QObject(edit), doubleTouch_(doubleTouch) {}
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     switch (e->type()) {
@@ -28,11 +28,16 @@ class TouchFocus : public QObject {
         // Qt hands the second touch of a quick pair over as the double click
         // alone: when the first gave the focus, it is kept from the edit as
         // the first was, or it would mark the word under the finger.
-        const bool focusTouch = focusedByPress_ || (e->type() == QEvent::MouseButtonDblClick && firstHeld_);
+        const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+        const bool focusTouch = focusedByPress_ || (dbl && firstHeld_);
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        held_ = focusTouch && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && edit &&
-                edit->hasSelectedText();
-        firstHeld_ = held_ && e->type() == QEvent::MouseButtonPress;
+        const bool left = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && edit;
+        // A double touch in the focused field marks it whole, the finger
+        // sliding after it marking nothing else.
+        const bool wholeNow = left && dbl && !focusTouch && doubleTouch_ == DoubleTouch::Whole;
+        if (wholeNow) edit->selectAll();
+        held_ = wholeNow || (focusTouch && left && edit->hasSelectedText());
+        firstHeld_ = held_ && !dbl;
         focusedByPress_ = false;
         return held_;
       }
@@ -50,12 +55,13 @@ class TouchFocus : public QObject {
   bool focusedByPress_ = false;  // the focus came with a press not yet seen
   bool held_ = false;            // that press is down and kept from the edit
   bool firstHeld_ = false;       // the last press was the one that gave the focus
+  const DoubleTouch doubleTouch_;
 };
 
 }  // namespace
 
-void KeepMarkOnTouchFocus(QWidget* edit) {
-  if (edit) edit->installEventFilter(new TouchFocus(edit));
+void KeepMarkOnTouchFocus(QWidget* edit, DoubleTouch doubleTouch) {
+  if (edit) edit->installEventFilter(new TouchFocus(edit, doubleTouch));
 }
 
 }  // namespace vistel

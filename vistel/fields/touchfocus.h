@@ -6,18 +6,22 @@
 // is and drop that mark; here it keeps the mark instead, and the finger
 // sliding while it is down marks nothing. So does the second touch of a
 // double touch whose first gave the focus. A touch in a field that already
-// has the focus is the edit's own: it places the caret (a double touch
-// there marks a word). A field whose focus-in marked nothing is touched as
-// any edit is.
+// has the focus is the edit's own: it places the caret. A double touch there
+// marks a word of a text, but the whole of an amount, as the touch that gave
+// the focus does: a number is typed whole, never a part of its digits. A
+// field whose focus-in marked nothing is touched as any edit is.
 #pragma once
 
 class QWidget;
 
 namespace vistel {
 
+// What a double touch in a field that has the focus marks.
+enum class DoubleTouch { Word, Whole };
+
 // Puts the rule on a field's edit. Called before the window's own handling
 // of the edit's events is put on it, so that handling still sees every
 // press: the edit's filters run the last put on first.
-void KeepMarkOnTouchFocus(QWidget* edit);
+void KeepMarkOnTouchFocus(QWidget* edit, DoubleTouch doubleTouch);
 
 }  // namespace vistel

@@ -10,6 +10,7 @@
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/hall/tests/framed_sale_fixture.h"
+#include "vistel/dialogs/msgkinds.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -126,9 +127,14 @@ TYPED_TEST(EmptySlipTest, ALineRefusedAgainUnderAnEmptySlipClosesItAndTheSaleGoe
   const auto& boxes = this->answers.boxes;
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, FinishQuestion(kDokId, D("0")));
-  // One box: what the device said, then which line and what became of it.
+  // One box: what the device said, then which line and what became of it,
+  // each sentence whole on its lines as the box shows them.
   EXPECT_EQ(boxes[1].title, "Greška");
   EXPECT_EQ(boxes[1].text, refusal + "\r\n\r\n" + EmptySlipClosedText(kDokId, "T19 Čaj"));
+  const std::vector<std::string> shown = vistel::SplitLines(vistel::BreakLines(boxes[1].text));
+  EXPECT_EQ(std::vector<std::string>(shown.end() - std::min<std::size_t>(shown.size(), 3), shown.end()),
+            (std::vector<std::string>{"Fiskalni uređaj nije primio stavku \"T19 Čaj\" računa " + kDokId + " !",
+                                      "Prazan isečak je zatvoren.", "Račun je zapisan kao nefiskalni."}));
   EXPECT_FALSE(this->device.open);
   EXPECT_EQ(this->State(kDokId), "false/0");
   EXPECT_EQ(this->State(kNextId), "true/0");
@@ -190,6 +196,86 @@ TYPED_TEST(EmptySlipTest, AClosedSlipsReplyLostThenARestart) {
   EXPECT_TRUE(IssueFiscal(again, nullptr, last, this->Cash("95")));
   this->DeviceAndDatabaseAgree();
   again.Close();
+}
+
+// The two checks that guard closing an empty slip when its line is refused
+// again. The close goes out only while a fresh read of the device still
+// shows the slip holding nothing of the receipt: a slip that took a line
+// during the finish is never paid and closed (the device would print it and
+// the receipt be stored not fiscal). And the receipt is stored not fiscal
+// only once a read shows no slip held: a close refused, unanswered, or whose
+// reply was lost is never told as done. The next check, the device answering
+// again, settles what the device shows.
+TYPED_TEST(EmptySlipTest, TheEmptySlipIsClosedOnlyOnTheDevicesWord) {
+  Fp600Device& d = this->device;
+  const auto onClose = [&d](std::function<std::optional<Reply>(const Request&)> reply) {
+    return [&d, reply](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 56 || !d.open || d.lines != 0) return std::nullopt;
+      return reply(r);
+    };
+  };
+  const struct {
+    const char* name;
+    std::vector<DocLine> lines;  // of receipt A (215.00), the first refused when A is sold
+    std::function<std::optional<Reply>(const Request&)> duringFinish;
+    bool slipHeld;  // the slip holds a line of A once the check had its say
+  } cases[] = {
+      {"the slip took the line before the refused one",
+       {{"T1FB", "1", "95"}, {"T1FA", "1", "120"}}, nullptr, true},
+      {"the close refused",
+       {{"T1FA", "1", "120"}, {"T1FB", "1", "95"}},
+       onClose([&d](const Request& r) { return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}}; }), false},
+      {"the close unanswered",
+       {{"T1FA", "1", "120"}, {"T1FB", "1", "95"}}, onClose([&d](const Request&) -> std::optional<Reply> {
+         d.lost = true;
+         return std::nullopt;
+       }),
+       false},
+      {"the close carried out, its reply and the device lost",
+       {{"T1FA", "1", "120"}, {"T1FB", "1", "95"}}, onClose([&d](const Request& r) {
+         d.Respond(r);
+         d.lost = true;
+         return Reply{};
+       }),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.intercept = nullptr;
+    d.lost = false;
+    d.open = false;
+    d.closed.clear();
+    this->answers.boxes.clear();
+    // A's first line refused: its slip stays open with nothing on it.
+    this->Document(kDokId, c.lines, "215");
+    auto kept = d.plu.extract(11);
+    EXPECT_FALSE(IssueFiscal(this->fp, nullptr, kDokId, this->Cash("215")));
+    d.plu.insert(std::move(kept));
+    ASSERT_TRUE(d.open);
+    ASSERT_EQ(d.lines, 0);
+    ASSERT_EQ(this->State(kDokId), "false/2");
+
+    this->Document(kNextId, {{"T1FB", "2", "95"}}, "190");
+    d.intercept = c.duringFinish;
+    this->clock.SetStep(30s);
+    this->answers.answers = {2};  // "Da": finish it with the next sale
+    EXPECT_FALSE(IssueFiscal(this->fp, nullptr, kNextId, this->Cash("190")));
+    this->clock.SetStep(0s);
+    d.intercept = nullptr;
+    d.lost = false;
+    for (const std::string& text : this->Texts())
+      EXPECT_EQ(text.find("Prazan isečak je zatvoren"), std::string::npos) << text;
+    EXPECT_EQ(this->State(kDokId), "false/2");
+    EXPECT_TRUE(d.closed.empty());
+    this->DeviceAndDatabaseAgree();
+
+    this->answers.answers = {2};
+    SettlePending(this->fp, nullptr);
+    EXPECT_EQ(d.open, c.slipHeld);
+    EXPECT_EQ(this->State(kDokId), c.slipHeld ? "false/2" : "false/0");
+    EXPECT_TRUE(d.closed.empty());
+    this->DeviceAndDatabaseAgree();
+  }
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(TEditNumberTest, TextPastCodesIsUndoneWhenItIsNoNumber) {
 // Tab does, wherever it lands: what is typed then is the amount. So does a
 // quick double touch: its second touch does not mark the word under the
 // finger. A touch in the field that has the focus puts the caret where the
-// finger is.
+// finger is; a double touch there marks the whole amount again, wherever it
+// lands, so that the amount typed after it is the amount.
 TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
   TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
   field.Picture = "9,999,999.99";
@@ -189,12 +190,37 @@ TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
     }
   }
 
-  finger.Tap(field);  // the focus by touch
-  finger.Tap(edit, test::CaretPoint(field, 1));  // the caret after "4"
-  EXPECT_EQ(Selected(field), "");
-  EXPECT_EQ(edit->cursorPosition(), 1);
-  QTest::keyClicks(edit, "5");
-  EXPECT_EQ(Shown(field), "4510.00");
+  const struct {
+    bool byTouch;  // the focus came by a touch, else as a dialog gives it
+    bool twice;    // the focused field is touched twice quickly
+    int at;        // where in "410.00"
+    const char* marked;
+    const char* shown;  // once "5" is typed
+  } focused[] = {
+      {true, false, 1, "", "4510.00"},  // the caret after "4"
+      {true, true, 4, "410.00", "5"},   // over the decimals
+      {false, true, 5, "410.00", "5"},
+      {false, true, 1, "410.00", "5"},  // over the whole part
+  };
+  for (const auto& c : focused) {
+    SCOPED_TRACE(std::to_string(c.at) + (c.twice ? " double" : "") + (c.byTouch ? " by touch" : ""));
+    gui::SetAppFocus(&anchor);
+    field.SetData(410);
+    if (c.byTouch)
+      finger.Tap(field);
+    else
+      gui::SetAppFocus(&field);
+    ASSERT_EQ(Shown(field), "410.00");
+    const QPoint at = test::CaretPoint(field, c.at);
+    finger.Tap(edit, at);
+    if (c.twice) finger.Tap(edit, at, 100);
+    EXPECT_EQ(Selected(field), c.marked);
+    if (!c.twice) {
+      EXPECT_EQ(edit->cursorPosition(), c.at);
+    }
+    QTest::keyClicks(edit, "5");
+    EXPECT_EQ(Shown(field), c.shown);
+  }
 }
 
 // A field that got the focus otherwise shows its number all selected; a
