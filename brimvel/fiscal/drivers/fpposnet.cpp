@@ -538,11 +538,11 @@ bool TFpPosNet::DayRep() {
   // The report is printed: its record is kept even when its number cannot
   // be read back, the cashier told so in the one box.
   const QuietScope quiet(quiet_);
-  if (const auto n = LastReportNumber())
-    rec.Set("Broj", *n);
-  else
-    TellUnreadFigures({"broj izveštaja"});
-  DBIZVESTAJ(rec.GetData());
+  const auto n = LastReportNumber();
+  if (n) rec.Set("Broj", *n);
+  // A record the database refused is no report kept: the call says so.
+  if (!DBIZVESTAJ(rec.GetData())) return false;
+  if (!n) TellUnreadFigures({"broj izveštaja"});
   return true;
 }
 
