@@ -1,5 +1,7 @@
 #include "brimvel/fiscal/drivers/framedreplies.h"
 
+#include "didizev/texthelpers.h"
+
 namespace brimvel::framed {
 
 namespace {
@@ -62,13 +64,7 @@ std::vector<std::string> ReplyFields(const ReplySchema& schema, std::string_view
   std::string text(data);
   const bool flagFirst = !schema.fields.empty() && schema.fields.front().kind == FieldKind::Flag;
   if (flagFirst && text.size() > 1 && text[1] != ',') text.insert(1, ",");
-  std::vector<std::string> fields(1);
-  for (char c : text)
-    if (c == ',')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  return fields;
+  return didizev::PARSESTRING(text, ",");
 }
 
 std::optional<CheckedReply> ReadReply(std::string_view reply, std::string_view data) {

@@ -5,9 +5,9 @@
 // report's number and the daily report itself.
 //
 // A reply's data is split at "," as the family writes it: blanks around a
-// field are taken off, a flag glued to the next field ("P12,...") is split
-// off where the reply opens with a flag, and only a name given last takes
-// the commas that follow it. A decimal comma inside a number therefore adds
+// field are taken off (a name given last keeps its own), a flag glued to the
+// next field ("P12,...") is split off where the reply opens with a flag, and
+// only a name given last takes the commas that follow it. A decimal comma inside a number therefore adds
 // a field, and a reply with a field more or fewer than its row is no reading
 // at all (never shifted numbers).
 //
