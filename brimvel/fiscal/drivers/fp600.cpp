@@ -186,12 +186,12 @@ FpArticle TFp600::ArticleFrom(const Decimal& plu, const std::string& letter, con
   return a;
 }
 
-// A flag, the PLU, the tax letter, the price, numbers the driver does not
-// read, and the name last.
 std::size_t TFp600::ArticleNameField() const {
   return SchemaOf(framed::ReplySchemas(), ArticleReply()).fields.size() - 1;
 }
 
+// A flag, the PLU, the tax letter, the price, numbers the driver does not
+// read, and the name last.
 std::vector<std::string> TFp600::ArticleRecord() const {
   std::vector<std::string> types = {"L", "N", "C", "N"};
   types.resize(ArticleNameField(), "N");
