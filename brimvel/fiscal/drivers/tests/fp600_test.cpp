@@ -281,9 +281,9 @@ TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
     EXPECT_EQ(state->paid, D("10.01"));
   }
   device.damage = Fp600Device::FieldDamage{76, 3, "-1001"};  // a return on the slip
-  EXPECT_EQ(fp.ReceiptState()->amount, D("-20.02"));
-  device.damage = Fp600Device::FieldDamage{76, 4, " 1001 "};
-  EXPECT_EQ(fp.ReceiptState()->paid, D("10.01"));
+  EXPECT_EQ(fp.ReceiptState().value_or(FpOpenReceipt{}).amount, D("-20.02"));
+  device.damage = Fp600Device::FieldDamage{76, 4, " 1001 "};  // blanks around a field are taken off
+  EXPECT_EQ(fp.ReceiptState().value_or(FpOpenReceipt{}).paid, D("10.01"));
   const std::vector<std::pair<std::size_t, std::vector<std::string>>> damaged = {
       {1, {"", "ab", "TP", "2", "-1", "p", "1,0"}},
       {2, {"0,0"}},
