@@ -35,7 +35,7 @@ FramedModel Dp25Model() {
 
 // Payments from "65" "4" (a flag, cash, cheque, card); the report "69" "0"
 // carries its own number.
-const DailyLayout kDp25Daily{4, 2, 4, 3, true, "65", "4", true, "0"};
+const DailyLayout kDp25Daily{"65", 2, 4, 3, true, "65", "4", "0"};
 
 }  // namespace
 

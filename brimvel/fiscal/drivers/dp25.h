@@ -57,7 +57,7 @@ class TFpDp25 : public TFp600 {
 
   const std::vector<unsigned char>& TaxList() const override;
   std::string DeviceName(const std::string& naziv) const override;
-  std::size_t ArticleNameField() const override { return 6; }
+  const char* ArticleReply() const override { return "107 R DP25"; }
   bool PluDelAll() override;
 
   bool TrsHdr(gui::Window* oParent) override;

@@ -2,7 +2,6 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/kasainit.h"
@@ -75,9 +74,10 @@ TFp600::TFp600(didizev::Clock& clock, DailyLayout layout, long testPlu)
 TFp600::TFp600(didizev::Clock& clock, FramedModel model, DailyLayout layout, long testPlu)
     : TFpFramed(std::move(model), clock), layout_(layout), testPlu_(testPlu) {}
 
-TGpGaleb::TGpGaleb(didizev::Clock& clock) : TFp600(clock, DailyLayout{5, 1, 2, 3, true}, kKeptPlu) {}
+TGpGaleb::TGpGaleb(didizev::Clock& clock) : TFp600(clock, DailyLayout{"110", 1, 2, 3, true}, kKeptPlu) {}
 
-TGpGaleb350::TGpGaleb350(didizev::Clock& clock) : TGpGaleb(clock, DailyLayout{6, 1, 3, 4, true}, 10000) {}
+TGpGaleb350::TGpGaleb350(didizev::Clock& clock)
+    : TGpGaleb(clock, DailyLayout{"110 GP Galeb 350", 1, 3, 4, true}, 10000) {}
 
 // ---- display, header, drawer, clock and paper ----
 
@@ -144,8 +144,9 @@ std::optional<bool> TFp600::ProvDisplej() {
 // ---- articles ----
 
 bool TFp600::Verdict(const std::string& cmd, const std::string& data) {
-  const bool answered = Message(cmd, data) || nError == framed::kDeviceError;
-  return answered && FlagAt(Extract({"L"}), 0);
+  if (!Message(cmd, data) && nError != framed::kDeviceError) return false;
+  const auto verdict = Read("107");
+  return verdict && verdict->Flag(0);
 }
 
 bool TFp600::PluAdd(const Decimal& plu, const std::string& naziv, const std::string& /*jm*/, const Value& tarifa,
@@ -170,20 +171,23 @@ bool TFp600::PluPrc(const Decimal& plu, const Decimal& cena) {
 
 bool TFp600::PluDel(const Decimal& plu) { return Verdict("107", "D" + Plu(plu)); }
 
-FpArticle TFp600::ArticleFrom(const std::vector<Value>& record) {
+FpArticle TFp600::ArticleFrom(const Decimal& plu, const std::string& letter, const Decimal& cena,
+                              const std::string& name) {
   FpArticle a;
-  a.plu = NumberAt(record, 1);
-  a.naziv = didizev::PadR(
-      didizev::Left(FormatTxt(TextAt(record, ArticleNameField()), "CP_FPR", "CP_852", "*"), 30), 30);
-  const std::string letter = TextAt(record, 2);
+  a.plu = plu;
+  a.naziv = didizev::PadR(didizev::Left(FormatTxt(name, "CP_FPR", "CP_852", "*"), 30), 30);
   const auto& letters = TaxList();
   for (std::size_t k = 0; letter.size() == 1 && k < letters.size(); ++k)
     if (static_cast<unsigned char>(letter[0]) == letters[k]) {
       a.tarifa = static_cast<int>(k);
       break;
     }
-  a.cena = NumberAt(record, 3);
+  a.cena = cena;
   return a;
+}
+
+std::size_t TFp600::ArticleNameField() const {
+  return SchemaOf(framed::ReplySchemas(), ArticleReply()).fields.size() - 1;
 }
 
 // A flag, the PLU, the tax letter, the price, numbers the driver does not
@@ -196,7 +200,8 @@ std::vector<std::string> TFp600::ArticleRecord() const {
 }
 
 // After a reply that did not come: the device is asked what it holds under
-// the PLU, and only an article of that name and price counts as taken.
+// the PLU, and only an article of that name and price, in a reply that
+// passed its row, counts as taken.
 bool TFp600::HoldsArticle(const Decimal& plu, const std::string& naziv, const Decimal& cena) {
   const auto held = PluGet(plu);
   return held && held->cena == cena &&
@@ -206,9 +211,9 @@ bool TFp600::HoldsArticle(const Decimal& plu, const std::string& naziv, const De
 
 std::optional<FpArticle> TFp600::PluGet(const Decimal& plu) {
   if (!Message("107", "R" + Plu(plu))) return std::nullopt;
-  const auto record = Extract(ArticleRecord());
-  if (!FlagAt(record, 0)) return std::nullopt;
-  return ArticleFrom(record);
+  const auto record = Read(ArticleReply());
+  if (!record || !record->Flag(0)) return std::nullopt;
+  return ArticleFrom(record->Number(1), record->Text(2), record->Number(3), record->Text(record->Size() - 1));
 }
 
 // The walk ends where the device says there are no more; a device that
@@ -219,7 +224,8 @@ bool TFp600::ListArticles(std::vector<FpArticle>& articles) {
     if (!Message("107", step)) return false;
     const auto record = Extract(ArticleRecord());
     if (!FlagAt(record, 0)) return true;
-    FpArticle a = ArticleFrom(record);
+    FpArticle a = ArticleFrom(NumberAt(record, 1), TextAt(record, 2), NumberAt(record, 3),
+                              TextAt(record, ArticleNameField()));
     if ((!articles.empty() && a.plu <= articles.back().plu) || articles.size() >= kMaxArticles) return false;
     articles.push_back(std::move(a));
   }
@@ -290,17 +296,17 @@ bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
 
 // A valid reply tells the state, also one whose status says the paper is
 // out; a refused or missing one tells nothing (read as closed, it would show
-// an open receipt as closed). So does one whose open flag or amounts are not
-// in their form: a damaged flag read as closed would let the receipt be
-// judged never printed while the device holds it, and a damaged amount
-// would miscount the lines the device holds and have them sold again.
+// an open receipt as closed). So does one that fails its row: a damaged flag
+// read as closed would let the receipt be judged never printed while the
+// device holds it, and a damaged amount (a paid amount below 0 too) would
+// miscount the lines the device holds and have the slip finished as the
+// whole receipt.
 std::optional<FpOpenReceipt> TFp600::TrsState() {
   if (!Message("76", "T") && !PaperOut()) return std::nullopt;
-  const auto f = Fields({"L", "N", "N", "N"});
-  const auto open = StrictFlagAt(f, 0);
-  const auto total = StrictAmountAt(f, 2), paid = StrictAmountAt(f, 3);
-  if (!open || !total || !paid) return std::nullopt;
-  return FpOpenReceipt{*open, *total - *paid, *paid, PaperOut()};
+  const auto state = Read("76");
+  if (!state) return std::nullopt;
+  const Decimal paid = state->Amount(3);
+  return FpOpenReceipt{state->Flag(0), state->Amount(2) - paid, paid, PaperOut()};
 }
 
 FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }
@@ -403,26 +409,20 @@ bool TFp600::PerRep(const didizev::Date& from, const didizev::Date& to) {
   return Message("79", ReportDate(from) + "," + ReportDate(to));
 }
 
-// A field that does not hold its number whole tells nothing (read as 0 it
-// would be takings or a report that never were).
-std::array<std::optional<Decimal>, 3> TFp600::PaymentFigures() {
-  if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return {};
-  std::vector<std::string> types(layout_.paymentFields, "N");
-  if (layout_.paymentsFlagFirst) types[0] = "L";
-  const auto f = Fields(types);
-  return {StrictAmountAt(f, layout_.cash - 1), StrictAmountAt(f, layout_.card - 1),
-          StrictAmountAt(f, layout_.cheque - 1)};
-}
-
+// A reply that fails its row tells nothing (read as 0 it would be takings or
+// a report that never were, and a decimal comma would shift the fields).
 std::optional<std::array<Decimal, 3>> TFp600::DayPayments() {
-  const auto figures = PaymentFigures();
-  if (!figures[0] || !figures[1] || !figures[2]) return std::nullopt;
-  return std::array<Decimal, 3>{*figures[0], *figures[1], *figures[2]};
+  if (!Message(layout_.paymentsCmd, layout_.paymentsData)) return std::nullopt;
+  const auto day = Read(layout_.paymentsReply);
+  if (!day) return std::nullopt;
+  return std::array<Decimal, 3>{day->Amount(layout_.cash - 1), day->Amount(layout_.card - 1),
+                                day->Amount(layout_.cheque - 1)};
 }
 
 std::optional<Decimal> TFp600::LastReportNumber() {
   if (!Message("64")) return std::nullopt;
-  return StrictNumberAt(Fields({"N", "N"}), 0, kCountForm);
+  const auto last = Read("64");
+  return last ? std::optional(last->Number(0)) : std::nullopt;
 }
 
 std::optional<DeviceDay> TFp600::Takings() {
@@ -456,17 +456,19 @@ bool TFp600::DayRep() {
     else
       unread.push_back(told);
   };
-  const auto paid = PaymentFigures();
-  figure("Gotovina", "gotovina", paid[0]);
-  figure("Kartica", "kartica", paid[1]);
-  figure("Cek", "ček", paid[2]);
+  // A reply that fails its row gives none of its figures.
+  const auto paid = DayPayments();
+  const char* const payments[][2] = {{"Gotovina", "gotovina"}, {"Kartica", "kartica"}, {"Cek", "ček"}};
+  for (std::size_t i = 0; i < 3; ++i)
+    figure(payments[i][0], payments[i][1], paid ? std::optional((*paid)[i]) : std::nullopt);
   if (!Message("69", layout_.reportData)) return false;
-  const auto day = Fields(std::vector<std::string>(11, "N"));
-  figure("Iznos", "ukupan iznos", StrictAmountAt(day, 1));
+  const auto day = Read("69");
+  const auto amount = [&day](std::size_t i) { return day ? std::optional(day->Amount(i)) : std::nullopt; };
+  figure("Iznos", "ukupan iznos", amount(1));
   for (std::size_t k = 0; k <= 8; ++k)
-    figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), StrictAmountAt(day, k + 2));
-  figure("Broj", "broj izveštaja",
-         layout_.numberFromClose ? StrictNumberAt(day, 0, kCountForm) : LastReportNumber());
+    figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), amount(k + 2));
+  const auto number = day ? std::optional(day->Number(0)) : std::nullopt;
+  figure("Broj", "broj izveštaja", layout_.numberFromClose ? number : LastReportNumber());
   DBIZVESTAJ(totals.GetData());
   TellUnreadFigures(unread);
   return true;

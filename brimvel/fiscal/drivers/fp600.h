@@ -44,12 +44,11 @@ std::string PaymentData(char letter, const didizev::Decimal& amount);
 
 // Where a model's daily report finds its numbers.
 struct DailyLayout {
-  std::size_t paymentFields = 5;  // fields in the reply to the payments command
-  std::size_t cash = 1, card = 2, cheque = 3;  // their positions (from 1)
+  const char* paymentsReply = "110";  // the day's payments: the reply's row (framedreplies.h)
+  std::size_t cash = 1, card = 2, cheque = 3;  // their positions in it (from 1)
   bool numberFromClose = false;  // Broj from the reply to "69" (no "64" sent)
   const char* paymentsCmd = "110";  // the day's payments: command and data
   const char* paymentsData = "";
-  bool paymentsFlagFirst = false;  // that reply opens with a logical
   const char* reportData = "0A";    // the data of the daily report's "69"
 };
 
@@ -134,8 +133,8 @@ class TFp600 : public TFpFramed {
   virtual const std::vector<unsigned char>& TaxList() const { return aTar; }
   // An article's name as the device stores it (in its alphabet and width).
   virtual std::string DeviceName(const std::string& naziv) const;
-  // The position (from 0) of the name in the reply to "107" "F", "N", "R".
-  virtual std::size_t ArticleNameField() const { return 5; }
+  // The row of the reply to "107" "F", "N", "R" (framedreplies.h).
+  virtual const char* ArticleReply() const { return "107 R"; }
   bool PluAdd(const didizev::Decimal& plu, const std::string& naziv, const std::string& jm,
               const didizev::Value& tarifa, const didizev::Decimal& cena);
   bool PluPrc(const didizev::Decimal& plu, const didizev::Decimal& cena);
@@ -155,7 +154,7 @@ class TFp600 : public TFpFramed {
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
   FpOpenReceipt TrsInfo();
   // The receipt's state from a valid reply to "76"; nothing without one, or
-  // when its open flag or an amount is not in its form.
+  // when the reply fails its row (an amount paid below 0 among others).
   std::optional<FpOpenReceipt> TrsState();
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash, const didizev::Decimal& cheque, const didizev::Decimal& card);
@@ -175,13 +174,11 @@ class TFp600 : public TFpFramed {
   // ---- reports ----
   virtual bool InterSec();
   bool DayRep();
-  // The day's payments as the device counts them ({cash, card, cheque}),
-  // each nothing when the device did not answer or its field did not hold
-  // the amount whole; DayPayments only when all three were read.
-  std::array<std::optional<didizev::Decimal>, 3> PaymentFigures();
+  // The day's payments as the device counts them ({cash, card, cheque});
+  // nothing when the device did not answer or its reply failed its row.
   std::optional<std::array<didizev::Decimal, 3>> DayPayments();
   // The number of the device's last daily report (field 1 of "64"); nothing
-  // when the device did not tell it or the field did not hold it whole.
+  // when the device did not tell it or its reply failed its row.
   std::optional<didizev::Decimal> LastReportNumber();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 
@@ -192,8 +189,11 @@ class TFp600 : public TFpFramed {
   // The device's articles through "F" and "N"; false when an exchange failed
   // before the device said there were no more.
   bool ListArticles(std::vector<FpArticle>& articles);
-  FpArticle ArticleFrom(const std::vector<didizev::Value>& record);
+  FpArticle ArticleFrom(const didizev::Decimal& plu, const std::string& letter, const didizev::Decimal& cena,
+                        const std::string& name);
+  // The listing's lenient types of the article reply: the names are only shown.
   std::vector<std::string> ArticleRecord() const;
+  std::size_t ArticleNameField() const;
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);

@@ -119,6 +119,19 @@ Value Typed(const std::string& type, const std::string& field) {
   return Value();
 }
 
+// The fields Extract types, as texts.
+std::vector<std::string> ExtractTexts(std::string& data, const std::vector<std::string>& types, std::string_view sep) {
+  if (types.empty()) return {};
+  if (sep == "," && types.front() == "L" && data.size() > 1 && data[1] != ',') data.insert(1, ",");
+  std::vector<std::string> fields = didizev::PARSESTRING(data, sep);
+  if (sep == "," && fields.size() > types.size()) {
+    std::string& last = fields[types.size() - 1];
+    for (std::size_t i = types.size(); i < fields.size(); ++i) last += "," + fields[i];
+  }
+  if (fields.size() > types.size()) fields.resize(types.size());
+  return fields;
+}
+
 }  // namespace
 
 const std::vector<LetterRow>& SerbianLetterMap() {
@@ -150,18 +163,6 @@ std::string FormatTxt(std::string_view text, std::string_view from, std::string_
   return {};
 }
 
-std::vector<std::string> ExtractTexts(std::string& data, const std::vector<std::string>& types, std::string_view sep) {
-  if (types.empty()) return {};
-  if (sep == "," && types.front() == "L" && data.size() > 1 && data[1] != ',') data.insert(1, ",");
-  std::vector<std::string> fields = didizev::PARSESTRING(data, sep);
-  if (sep == "," && fields.size() > types.size()) {
-    std::string& last = fields[types.size() - 1];
-    for (std::size_t i = types.size(); i < fields.size(); ++i) last += "," + fields[i];
-  }
-  if (fields.size() > types.size()) fields.resize(types.size());
-  return fields;
-}
-
 std::vector<Value> Extract(std::string& data, const std::vector<std::string>& types, std::string_view sep) {
   std::vector<Value> values;
   const std::vector<std::string> fields = ExtractTexts(data, types, sep);
@@ -170,12 +171,6 @@ std::vector<Value> Extract(std::string& data, const std::vector<std::string>& ty
     if (!v.IsNil()) values.push_back(std::move(v));
   }
   return values;
-}
-
-std::optional<bool> StrictFlag(std::string_view field) {
-  if (field == "1" || field == "T" || field == "P") return true;
-  if (field == "0" || field == "F") return false;
-  return std::nullopt;
 }
 
 std::string FitBytes(std::string_view bytes, std::size_t width) {

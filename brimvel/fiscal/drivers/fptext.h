@@ -1,7 +1,8 @@
 // Texts between the program and a framed fiscal printer, as pure functions:
 // FormatTxt converts the program's text to the device's Latin or Cyrillic
 // letters (and names read back from the device home again), Extract takes the
-// typed fields of a reply's data.
+// typed fields of a reply's data leniently, for what is only shown (what a
+// verdict or a stored figure rests on is read through framedreplies.h).
 //
 // The device's alphabets: Latin is ASCII with the device's own codes for
 // Đ Ž Ć Č Š (218..222, small 250..254); Cyrillic is the code page 1251
@@ -29,7 +30,6 @@
 
 #include "didizev/value.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,14 +63,6 @@ std::string FormatTxt(std::string_view text, std::string_view from, std::string_
 // As many values as the data has fields, at most one per type.
 std::vector<didizev::Value> Extract(std::string& data, const std::vector<std::string>& types,
                                     std::string_view sep = ",");
-// The fields Extract would type, as the texts it splits them into: what the
-// strict readers of the fields a verdict or a stored figure rests on read.
-std::vector<std::string> ExtractTexts(std::string& data, const std::vector<std::string>& types,
-                                      std::string_view sep = ",");
-// A flag field read strictly: "1", "T" and "P" are true, "0" and "F" false,
-// anything else (empty, other letters, a number) no reading at all. The
-// lenient "L" of Extract reads everything but the true letters as false.
-std::optional<bool> StrictFlag(std::string_view field);
 
 // The device's bytes of a name padded with blanks or cut to `width`.
 std::string FitBytes(std::string_view bytes, std::size_t width);

@@ -250,9 +250,7 @@ std::vector<Value> TFpFramed::Extract(const std::vector<std::string>& types, std
   return framed::Extract(cRet, types, sep);
 }
 
-std::vector<std::string> TFpFramed::Fields(const std::vector<std::string>& types, std::string_view sep) {
-  return framed::ExtractTexts(cRet, types, sep);
-}
+std::optional<CheckedReply> TFpFramed::Read(std::string_view reply) const { return framed::ReadReply(reply, cRet); }
 
 std::string TFpFramed::FormatTxt(std::string_view text, std::string_view from, std::string_view to,
                                  std::string_view cCase) const {
@@ -267,18 +265,5 @@ Decimal NumberAt(const std::vector<Value>& v, std::size_t i) { return i < v.size
 bool FlagAt(const std::vector<Value>& v, std::size_t i) { return i < v.size() && v[i].Logical(); }
 std::string TextAt(const std::vector<Value>& v, std::size_t i) { return i < v.size() ? v[i].Text() : std::string(); }
 Decimal Hundredths(const Decimal& n) { return (n / Decimal(100)).Round(2); }
-
-std::optional<bool> StrictFlagAt(const std::vector<std::string>& f, std::size_t i) {
-  return i < f.size() ? framed::StrictFlag(f[i]) : std::nullopt;
-}
-
-std::optional<Decimal> StrictNumberAt(const std::vector<std::string>& f, std::size_t i, NumberForm form) {
-  return i < f.size() ? ReplyNumber(f[i], form) : std::nullopt;
-}
-
-std::optional<Decimal> StrictAmountAt(const std::vector<std::string>& f, std::size_t i) {
-  const auto n = StrictNumberAt(f, i, kHundredthsForm);
-  return n ? std::optional(Hundredths(*n)) : std::nullopt;
-}
 
 }  // namespace brimvel

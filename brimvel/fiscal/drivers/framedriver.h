@@ -28,8 +28,8 @@
 #pragma once
 
 #include "brimvel/fiscal/drivers/framecodec.h"
+#include "brimvel/fiscal/drivers/framedreplies.h"
 #include "brimvel/fiscal/drivers/fptext.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/devicesilence.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "didizev/clock.h"
@@ -135,10 +135,11 @@ class TFpFramed : public TFpDriver {
   bool quiet_ = false;
 
   // ---- texts ----
-  // Typed fields of the last reply's data (fptext.h).
+  // Typed fields of the last reply's data (fptext.h), for what is only shown.
   std::vector<didizev::Value> Extract(const std::vector<std::string>& types, std::string_view sep = ",");
-  // The same fields of the last reply as texts, for the strict readers below.
-  std::vector<std::string> Fields(const std::vector<std::string>& types, std::string_view sep = ",");
+  // The last reply's data read whole through the family's row `reply`
+  // (framedreplies.h), for what a verdict or a stored figure rests on.
+  std::optional<CheckedReply> Read(std::string_view reply) const;
   std::string FormatTxt(std::string_view text, std::string_view from, std::string_view to,
                         std::string_view cCase = {}) const;
   // A text for the printer in the alphabet the settings chose.
@@ -181,14 +182,5 @@ bool FlagAt(const std::vector<didizev::Value>& v, std::size_t i);
 std::string TextAt(const std::vector<didizev::Value>& v, std::size_t i);
 // A reply's amount in hundredths as money: divided by 100, two decimals.
 didizev::Decimal Hundredths(const didizev::Decimal& n);
-
-// The strict readers of a reply's fields (Fields, from 0), for what a verdict
-// or a stored figure rests on: a missing position, or a field not in its
-// documented form, is no reading, never false or 0. The lenient ones above
-// stay for what is only shown.
-std::optional<bool> StrictFlagAt(const std::vector<std::string>& f, std::size_t i);
-std::optional<didizev::Decimal> StrictNumberAt(const std::vector<std::string>& f, std::size_t i, NumberForm form);
-// An amount in whole hundredths (a "-" allowed) as money.
-std::optional<didizev::Decimal> StrictAmountAt(const std::vector<std::string>& f, std::size_t i);
 
 }  // namespace brimvel

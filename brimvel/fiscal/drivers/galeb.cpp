@@ -22,7 +22,7 @@ FramedModel GalebModel(const std::string& className, bool handshake) {
 }
 
 // Cash, card and cheque at fields 1, 3 and 4 of five; the number from "64".
-constexpr DailyLayout kGalebDaily{5, 1, 3, 4, false};
+constexpr DailyLayout kGalebDaily{"110 Galeb", 1, 3, 4, false};
 constexpr long kGalebTestPlu = 65000;
 
 Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }

@@ -3,10 +3,12 @@
 // the user sees and what the database holds, also when the device fails.
 #include "brimvel/fiscal/drivers/dp25.h"
 #include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/framedreplies.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/hall/hallreceipt.h"
 #include "brimvel/hall/tests/framed_sale_fixture.h"
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
 
 namespace brimvel::testing {
 namespace {
@@ -151,40 +153,46 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
   galeb.Close();
 }
 
-// Each figure of the daily report whose field comes damaged under a clean
-// status (letters, empty, past any range, a sign where none is allowed) is
-// stored as 0, as for a refused read, and named in one box; the figures the
-// device gave are stored as it gave them, also written with their sign.
+// Each reply the daily report reads (the model's day's payments, the report
+// "69" and, where the model asks for it, "64"), damaged in every form its row
+// gives (framedreplies.h) under a clean status: a decimal comma in any field
+// among them, which must never shift the figures. A reply that fails its row
+// gives none of its figures: those are stored as 0, as for a refused read,
+// and named in one box; the other replies' figures are stored as the device
+// gave them, also written with their sign.
 TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
-  struct Figure {
+  // The columns of row() below: broj, iznos, gotovina, kartica, ček, T0 to T8.
+  const std::vector<std::string> told = {"broj izveštaja", "ukupan iznos", "gotovina", "kartica", "ček"};
+  auto toldOf = [&told](std::size_t column) {
+    return column < told.size() ? told[column] : "iznos poreske grupe " + std::to_string(column - 5);
+  };
+  struct Read {
+    const char* row;
     int cmd;
-    std::size_t field;
-    std::size_t column;  // its place in Row()
-    const char* told;
+    std::vector<std::size_t> columns;  // the figures it gives
   };
   struct Model {
     const char* name;
     std::unique_ptr<TFp600> (*make)(JumpClock&);
-    bool dp25, galeb350;
-    std::vector<Figure> own;  // the payments and the number
+    bool dp25, galeb;
+    const char* payments;
+    bool numberFrom69;
   };
   using Maker = std::unique_ptr<TFp600> (*)(JumpClock&);
   auto made = []<typename Driver>(Driver*) -> Maker {
     return [](JumpClock& c) -> std::unique_ptr<TFp600> { return std::make_unique<Driver>(c); };
   };
   const std::vector<Model> models = {
-      {"FP600", made(static_cast<TFp600*>(nullptr)), false, false,
-       {{110, 1, 2, "gotovina"}, {110, 2, 3, "kartica"}, {110, 3, 4, "ček"}, {64, 1, 0, "broj izveštaja"}}},
-      {"GP Galeb", made(static_cast<TGpGaleb*>(nullptr)), false, false,
-       {{110, 1, 2, "gotovina"}, {110, 2, 3, "kartica"}, {110, 3, 4, "ček"}, {69, 1, 0, "broj izveštaja"}}},
-      {"Galeb", made(static_cast<TFpGaleb*>(nullptr)), false, true,
-       {{110, 1, 2, "gotovina"}, {110, 3, 3, "kartica"}, {110, 4, 4, "ček"}, {64, 1, 0, "broj izveštaja"}}},
-      {"DP25", made(static_cast<TFpDp25*>(nullptr)), true, false,
-       {{65, 2, 2, "gotovina"}, {65, 4, 3, "kartica"}, {65, 3, 4, "ček"}, {69, 1, 0, "broj izveštaja"}}},
+      {"FP600", made(static_cast<TFp600*>(nullptr)), false, false, "110", false},
+      {"GP Galeb", made(static_cast<TGpGaleb*>(nullptr)), false, false, "110", true},
+      {"Galeb", made(static_cast<TFpGaleb*>(nullptr)), false, true, "110 Galeb", false},
+      {"DP25", made(static_cast<TFpDp25*>(nullptr)), true, false, "65", true},
   };
   // broj, iznos, gotovina, kartica, ček, T0 to T8, as the device gives them.
   const std::vector<std::string> clean = {"42",   "1050.00", "950.00", "75.00", "25.00", "0.00",   "0.00",
                                           "1050.00", "0.00", "0.00", "0.00", "0.00",  "0.00",  "0.00"};
+  // The order the box names them in.
+  const std::vector<std::size_t> named = {2, 3, 4, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0};
   auto row = [this] {
     return Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t0||'/'||t1||'/'||t2||'/'||"
                "t3||'/'||t4||'/'||t5||'/'||t6||'/'||t7||'/'||t8||'/'||t9 from kasa_report where kid='T1R';")
@@ -199,24 +207,23 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<TFp600> fp = m.make(clock);
     ASSERT_TRUE(Start(*fp));
-    std::vector<Figure> figures = m.own;
-    figures.push_back({69, 2, 1, "ukupan iznos"});
-    for (std::size_t k = 0; k <= 8; ++k) figures.push_back({69, k + 3, k + 5, nullptr});
-    // The clean report first (no damage), then each figure in each form.
-    std::vector<std::pair<std::optional<Figure>, std::pair<std::string, std::string>>> runs = {{std::nullopt, {}}};
-    for (const Figure& f : figures)
-      for (const auto& form : std::vector<std::pair<std::string, std::string>>{
-               {"letters", "ab"}, {"empty", ""}, {"out of range", "99999999999999999999"},
-               {"sign", f.column != 0 ? "-" : "-1"}})  // an amount may carry a "-", never alone
-        runs.push_back({f, form});
-    for (const auto& [figure, form] : runs) {
-      SCOPED_TRACE(figure ? std::to_string(figure->cmd) + " field " + std::to_string(figure->field) + " " +
-                                form.first
-                          : std::string("clean"));
+    std::vector<Read> reads = {{m.payments, m.dp25 ? 65 : 110, {2, 3, 4}},
+                               {"69", 69, {1, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+    if (m.numberFrom69)
+      reads[1].columns.push_back(0);
+    else
+      reads.push_back({"64", 64, {0}});
+    // The clean report first (no damage), then each reply in each form.
+    std::vector<std::pair<const Read*, FieldFault>> runs = {{nullptr, {}}};
+    for (const Read& r : reads)
+      for (FieldFault& ff : SchemaFieldFaults(SchemaOf(framed::ReplySchemas(), r.row)))
+        if (ff.stage == FieldStage::Sale) runs.push_back({&r, std::move(ff)});
+    for (const auto& [read, ff] : runs) {
+      SCOPED_TRACE(read ? FieldFaultName(ff) : std::string("clean"));
       Clean();
       answers.boxes.clear();
       device.dp25 = m.dp25;
-      device.galeb350 = m.galeb350;
+      device.galeb = m.galeb;
       device.signedNumbers = true;
       device.cash = 95000;
       device.card = 7500;
@@ -224,21 +231,23 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
       device.dayTotal = 105000;
       device.reportNumber = 41;
       device.damage.reset();
-      if (figure) device.damage = Fp600Device::FieldDamage{figure->cmd, figure->field, form.second};
+      if (read) device.damage = Fp600Device::FieldDamage{read->cmd, ff.field, ff.text, ff.form == kFieldFewer};
       EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
       std::vector<std::string> expected = clean;
-      if (!figure) {
+      if (!read) {
         EXPECT_EQ(row(), joined(expected));
         EXPECT_TRUE(answers.boxes.empty());
         continue;
       }
-      expected[figure->column] = figure->column == 0 ? "0" : "0.00";
+      std::string list;
+      for (std::size_t column : named) {
+        if (std::find(read->columns.begin(), read->columns.end(), column) == read->columns.end()) continue;
+        expected[column] = column == 0 ? "0" : "0.00";
+        list += (list.empty() ? "" : ", ") + toldOf(column);
+      }
       EXPECT_EQ(row(), joined(expected));
-      const std::string told =
-          figure->told ? figure->told : "iznos poreske grupe " + std::to_string(figure->column - 5);
       ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_NE(answers.boxes[0].text.find("nije dao ove podatke dnevnog izveštaja: " + told + "."),
-                std::string::npos)
+      EXPECT_NE(answers.boxes[0].text.find("nije dao ove podatke dnevnog izveštaja: " + list + "."), std::string::npos)
           << answers.boxes[0].text;
     }
     fp->Close();

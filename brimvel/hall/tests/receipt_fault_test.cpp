@@ -2,6 +2,7 @@
 // (FP600, GP Galeb, Galeb, DP25), on the stateful FP600-family model.
 #include "brimvel/fiscal/drivers/dp25.h"
 #include "brimvel/fiscal/drivers/fp600.h"
+#include "brimvel/fiscal/drivers/framedreplies.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
@@ -255,27 +256,23 @@ class FaultyFp600 : public FaultyDevice {
         break;
     }
   }
-  // Every field of the replies whose data the road reads: the receipt state,
-  // the article programming's verdict, the day's payments and, where the
-  // driver reads it, the last daily report's number (the one field of "64"
-  // read; the other ten are never looked at). Amounts may carry a "-".
+  // The rows of the replies the road reads (framedreplies.h): the receipt
+  // state, the article programming's verdict, the model's day's payments
+  // and, where the driver reads it, the last daily report's number.
   std::vector<FieldFault> FieldFaults() const override {
+    const char* payments = model.dp25 ? "65" : model.galeb ? "110 Galeb" : model.galeb350 ? "110 GP Galeb 350" : "110";
     std::vector<FieldFault> all;
-    auto add = [&all](const std::vector<FieldFault>& more) { all.insert(all.end(), more.begin(), more.end()); };
-    add(EveryFieldDamaged("76", 4, {3, 4}));
-    add(EveryFieldDamaged("107", 1));
-    if (model.dp25)
-      add(EveryFieldDamaged("65", 4, {2, 3, 4}));
-    else if (model.galeb350)
-      add(EveryFieldDamaged("110", 6, {1, 2, 3, 4, 5, 6}));
-    else
-      add(EveryFieldDamaged("110", 5, {1, 2, 3, 4, 5}));
-    if (numbered) add(EveryFieldDamaged("64", 1));
+    for (const char* reply : {"76", "107", payments, numbered ? "64" : ""}) {
+      if (*reply == '\0') continue;
+      const auto more = SchemaFieldFaults(SchemaOf(framed::ReplySchemas(), reply));
+      all.insert(all.end(), more.begin(), more.end());
+    }
     return all;
   }
+  // A row's name starts with its command.
   void InjectField(const FieldFault& ff) override {
     Inject(RoadFault::Clean);
-    const Fp600Device::FieldDamage damage{std::stoi(ff.reply), ff.field, ff.text};
+    const Fp600Device::FieldDamage damage{std::stoi(ff.reply), ff.field, ff.text, ff.form == kFieldFewer};
     if (ff.stage == FieldStage::Check) return DieAfterSecondLine(damage);
     model.damage = damage;
   }
@@ -300,7 +297,7 @@ class FaultyFp600 : public FaultyDevice {
 };
 
 // Dp25: the model answers as a DP25; GalebPayments: its day's payments come
-// in the Galeb's order (cash, -, card, cheque).
+// in the Galeb's order (cash, -, card, cheque, -).
 template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
   FaultyFp600 device;
@@ -311,7 +308,7 @@ struct Fp600Rig {
   bool Start() {
     device.model = Fp600Device{};
     device.model.dp25 = Dp25;
-    device.model.galeb350 = GalebPayments;
+    device.model.galeb = GalebPayments;
     device.clock = &clock;
     // GP Galeb and DP25 take the report's number only from the report itself.
     device.numbered = !Dp25 && !std::is_same_v<Driver, TGpGaleb>;

@@ -54,7 +54,10 @@ class Fp600Device {
   std::string clock = "12-12-26 10:15:00";
   std::map<int, std::string> header;
   std::vector<std::string> display;
-  bool galeb350 = false;  // "110" answers six numbers
+  // "110" answers in the Galeb's order (cash, -, card, cheque, -), on the
+  // GP Galeb 350 with six numbers.
+  bool galeb = false;
+  bool galeb350 = false;
   // A DP25: its healthy status has the identification bits (byte 4, bits 1
   // and 2) set, articles are listed with seven fields and "DA" deletes them
   // all, the clock command "62" is refused as unknown, the day's payments
@@ -68,11 +71,13 @@ class Fp600Device {
   // them: a sign and nine digits ("+000162000").
   bool signedNumbers = false;
   // A damaged field: field `field` (from 1) of the next reply to `cmd`
-  // written as `text` in place of the device's own, once.
+  // written as `text` in place of the device's own, once; or, `fewer`, the
+  // reply's last field taken out with the comma before it.
   struct FieldDamage {
     int cmd = 0;
     std::size_t field = 1;
     std::string text;
+    bool fewer = false;
   };
   std::optional<FieldDamage> damage;
   // The commands received, as "cmd:data".
@@ -114,7 +119,9 @@ class Fp600Device {
   std::string PaymentsData(int cmd, const std::string& cashField) const {
     const std::string c = Number(card), q = Number(cheque);
     if (cmd == 65) return "P," + cashField + "," + q + "," + c;
-    return galeb350 ? cashField + ",7," + c + "," + q + ",0,0" : cashField + "," + c + "," + q + ",0,0";
+    if (galeb350) return cashField + ",7," + c + "," + q + ",0,0";
+    if (galeb) return cashField + ",7," + c + "," + q + ",0";
+    return cashField + "," + c + "," + q + ",0,0";
   }
   static std::string ReportNumberData(const std::string& numberField) {
     return numberField + ",0,0,0,0,0,0,0,0,0,12-12-26";
@@ -171,7 +178,9 @@ class Fp600Device {
   serial::testing::Reply Frame(const Request& r, const std::string& data, const std::string& status) {
     if (damage && damage->cmd == r.cmd) {
       const FieldDamage d = *std::exchange(damage, std::nullopt);
-      return {{ReplyFrame(r.seq, r.cmd, WithField(data, d.field, d.text), status)}};
+      const std::string damaged = d.fewer ? data.substr(0, data.rfind(',') == std::string::npos ? 0 : data.rfind(','))
+                                          : WithField(data, d.field, d.text);
+      return {{ReplyFrame(r.seq, r.cmd, damaged, status)}};
     }
     return {{ReplyFrame(r.seq, r.cmd, data, status)}};
   }

@@ -261,9 +261,11 @@ TEST_F(Fp600Test, TheOpenReceiptIsReadToTheHundredthOrNotAtAll) {
   EXPECT_FALSE(fp.ReceiptState().has_value());
 }
 
-// Each field of the state counts only in its documented form: the flag "1",
-// "T" or "P" open, "0" or "F" closed, the amounts whole hundredths with a
-// sign or none. Anything else is no state at all, never "no receipt open".
+// Each field of the state counts only in its documented form and range: the
+// flag "1", "T" or "P" open, "0" or "F" closed, the amounts whole hundredths
+// with a sign or none, the amount paid never below 0. Anything else, or a
+// field more or fewer (a decimal comma), is no state at all, never "no
+// receipt open" nor a slip partly paid.
 TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
   device.open = true;
   device.total = 123457;
@@ -278,23 +280,28 @@ TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
     EXPECT_EQ(state->amount, D("1224.56"));
     EXPECT_EQ(state->paid, D("10.01"));
   }
-  device.damage = Fp600Device::FieldDamage{76, 4, "-1001"};
-  EXPECT_EQ(fp.ReceiptState()->amount, D("1244.58"));
+  device.damage = Fp600Device::FieldDamage{76, 3, "-1001"};  // a return on the slip
+  EXPECT_EQ(fp.ReceiptState().value_or(FpOpenReceipt{}).amount, D("-20.02"));
+  device.damage = Fp600Device::FieldDamage{76, 4, " 1001 "};  // blanks around a field are taken off
+  EXPECT_EQ(fp.ReceiptState().value_or(FpOpenReceipt{}).paid, D("10.01"));
   const std::vector<std::pair<std::size_t, std::vector<std::string>>> damaged = {
-      {1, {"", "ab", "TP", "2", "-1", "p"}},
-      {3, {"", "ab", "-", "99999999999999999999", "12.34.5", "+-1"}},
-      {4, {"", "ab", "-", "99999999999999999999", "1 0"}},
+      {1, {"", "ab", "TP", "2", "-1", "p", "1,0"}},
+      {2, {"0,0"}},
+      {3, {"", "ab", "-", "99999999999999999999", "12.34.5", "+-1", "1234,57"}},
+      {4, {"", "ab", "-", "99999999999999999999", "1 0", "-1", "-1001", "10,01"}},
   };
   for (const auto& [field, texts] : damaged)
     for (const std::string& text : texts) {
       device.damage = Fp600Device::FieldDamage{76, field, text};
       EXPECT_EQ(fp.ReceiptState().has_value(), false) << "field " << field << " \"" << text << "\"";
     }
-  // A reply that stops short of the amounts is no state either.
-  device.intercept = [this](const Request& r) -> std::optional<Reply> {
-    return Reply{{ReplyFrame(r.seq, r.cmd, "0", device.Status())}};
-  };
-  EXPECT_FALSE(fp.ReceiptState().has_value());
+  // A reply that stops short of the amounts, or one past them, is no state either.
+  for (const char* data : {"0", "1,0,123457", "1,0,123457,1001,0"}) {
+    device.intercept = [this, data](const Request& r) -> std::optional<Reply> {
+      return Reply{{ReplyFrame(r.seq, r.cmd, data, device.Status())}};
+    };
+    EXPECT_FALSE(fp.ReceiptState().has_value()) << data;
+  }
 }
 
 // A field of the day's reading that does not hold its number whole is no
@@ -307,6 +314,7 @@ TEST_F(Fp600Test, ADamagedNumberOfTheDayIsNoReading) {
   ASSERT_TRUE(day.has_value());
   EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41}));
   std::vector<std::string> damaged = DamagedNumberFields();
+  damaged.push_back("4,1");  // a decimal comma: a field more, never report 4 nor cash 0.04
   damaged.push_back("-41");  // a count has no sign
   for (const std::string& field : damaged) {
     SCOPED_TRACE("\"" + field + "\"");

@@ -1,0 +1,75 @@
+#include "brimvel/fiscal/drivers/framedreplies.h"
+
+#include "didizev/texthelpers.h"
+
+namespace brimvel::framed {
+
+namespace {
+
+using didizev::Decimal;
+
+// The device's flags: "1", "T" and "P" are true, "0" and "F" false.
+FieldRule DeviceFlag(std::string_view name) { return FlagField(name, "1TP", "0F"); }
+
+FieldRule Amount(std::string_view name) { return HundredthsField(name, true); }
+
+// A price as the device writes it back: up to two decimals, not below 0.
+FieldRule Price(std::string_view name) {
+  return NumberField(name, NumberForm{2, false}, Decimal(0), Decimal::FromUnits(99999999999999, 2));
+}
+
+std::vector<FieldRule> ArticleRecord(bool dp25) {
+  std::vector<FieldRule> f = {DeviceFlag("artikal"), CountField("PLU"), TextField("poreska grupa"), Price("cena"),
+                              TextField("polje 5")};
+  if (dp25) f.push_back(TextField("polje 6"));
+  f.push_back(TextField("naziv"));
+  return f;
+}
+
+std::vector<FieldRule> DailyReport() {
+  std::vector<FieldRule> f = {CountField("broj izveštaja"), Amount("ukupan iznos")};
+  for (std::string_view group : {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8"}) f.push_back(Amount(group));
+  return f;
+}
+
+std::vector<FieldRule> LastReport() {
+  std::vector<FieldRule> f = {CountField("broj izveštaja")};
+  for (int k = 2; k <= 10; ++k) f.push_back(TextField("polje"));
+  f.push_back(TextField("datum"));
+  return f;
+}
+
+}  // namespace
+
+const std::vector<ReplySchema>& ReplySchemas() {
+  static const std::vector<ReplySchema> table = {
+      {"76", {DeviceFlag("otvoren račun"), TextField("polje 2"), Amount("iznos računa"), HundredthsField("plaćeno")}},
+      {"107", {DeviceFlag("odgovor")}},
+      {"107 R", ArticleRecord(false), true},
+      {"107 R DP25", ArticleRecord(true), true},
+      {"110", {Amount("gotovina"), Amount("kartica"), Amount("ček"), TextField("polje 4"), TextField("polje 5")}},
+      {"110 Galeb",
+       {Amount("gotovina"), TextField("polje 2"), Amount("kartica"), Amount("ček"), TextField("polje 5")}},
+      {"110 GP Galeb 350",
+       {Amount("gotovina"), TextField("polje 2"), Amount("kartica"), Amount("ček"), TextField("polje 5"),
+        TextField("polje 6")}},
+      {"65", {DeviceFlag("odgovor"), Amount("gotovina"), Amount("ček"), Amount("kartica")}},
+      {"64", LastReport()},
+      {"69", DailyReport()},
+  };
+  return table;
+}
+
+std::vector<std::string> ReplyFields(const ReplySchema& schema, std::string_view data) {
+  std::string text(data);
+  const bool flagFirst = !schema.fields.empty() && schema.fields.front().kind == FieldKind::Flag;
+  if (flagFirst && text.size() > 1 && text[1] != ',') text.insert(1, ",");
+  return didizev::PARSESTRING(text, ",");
+}
+
+std::optional<CheckedReply> ReadReply(std::string_view reply, std::string_view data) {
+  const ReplySchema& schema = SchemaOf(ReplySchemas(), reply);
+  return CheckReply(schema, ReplyFields(schema, data));
+}
+
+}  // namespace brimvel::framed
