@@ -469,7 +469,8 @@ bool TFp600::DayRep() {
     figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), amount(k + 2));
   const auto number = day ? std::optional(day->Number(0)) : std::nullopt;
   figure("Broj", "broj izveštaja", layout_.numberFromClose ? number : LastReportNumber());
-  DBIZVESTAJ(totals.GetData());
+  // A record the database refused is no report kept: the call says so.
+  if (!DBIZVESTAJ(totals.GetData())) return false;
   TellUnreadFigures(unread);
   return true;
 }
