@@ -105,8 +105,8 @@ class RandomDamage {
   }
 
   // `data` split at any of `separators` with one field damaged: letters,
-  // empty, "-1", negated, past any range, a separator inside it (a decimal
-  // comma), dropped, or a field added.
+  // empty, "-1", negated, past any range, a separator inside it, a decimal
+  // comma, dropped, or a field added.
   std::string DamageFields(const std::string& what, const std::string& data, std::string_view separators) {
     std::vector<std::string> fields(1);
     std::string seps;  // the separator after each field
@@ -119,8 +119,8 @@ class RandomDamage {
       }
     const char sep = seps.empty() ? separators[0] : seps[0];
     const std::size_t n = Below(fields.size());
-    static const char* const forms[] = {"letters", "empty", "-1", "negated", "past range", "separator inside",
-                                        "dropped", "added"};
+    static const char* const forms[] = {"letters", "empty",         "-1",      "negated", "past range",
+                                        "separator inside", "decimal comma", "dropped", "added"};
     const std::string form = forms[Below(std::size(forms))];
     std::string& f = fields[n];
     const std::string was = f;
@@ -130,6 +130,7 @@ class RandomDamage {
     else if (form == "negated") f = "-" + f;
     else if (form == "past range") f = "99999999999999999999";
     else if (form == "separator inside") f = (f.empty() ? "1" : f) + sep + "50";
+    else if (form == "decimal comma") f = f.find('.') != std::string::npos ? f.replace(f.find('.'), 1, ",") : f + ",5";
     else if (form == "added") f += sep + std::string("0");
     if (form == "dropped" && fields.size() > 1) {  // with the separator after it (before it, the last)
       fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(n));
