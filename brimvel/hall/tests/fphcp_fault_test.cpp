@@ -330,6 +330,7 @@ class FaultyHcp : public FaultyDevice {
 
 template <typename Driver>
 struct HcpRig {
+  static constexpr std::size_t kRoadSuiteSeeds = 2;  // of four drivers, waiting for silent replies
   FaultyHcp device;
   std::unique_ptr<serial::testing::FakeDevice> fake;
   std::unique_ptr<Driver> fp;

@@ -364,6 +364,7 @@ class FaultyFp600 : public FaultyDevice {
 // in the Galeb's order (cash, -, card, cheque).
 template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
+  static constexpr std::size_t kRoadSuiteSeeds = 4;  // of four drivers
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;

@@ -273,6 +273,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     EXPECT_EQ(this->DeviceFiscal(), stored) << "the device and the database at the end";
     EXPECT_EQ(this->Pending(), "");
     EXPECT_EQ(this->OtherOutlet(), "false/2/");
+    faults += damage.log.size() - sold.size();
     const bool ok = FailedParts() == failedBefore;
     if (!ok)
       ADD_FAILURE() << "seed " << seed << " failed; the sales and what was damaged:\n"
@@ -285,7 +286,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   // rest in cash or by cheque. Receipts of one seed differ in their amounts.
   Sold DrawReceipt(std::mt19937_64& draw, int k, RandomDamage& damage) {
     auto below = [&draw](int n) { return std::uniform_int_distribution<int>(0, n - 1)(draw); };
-    char id[16];
+    char id[24];
     std::snprintf(id, sizeof id, "0F5255%06d", 10 + k);
     std::vector<typename Base::Line> lines;
     static const char* const counts[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -331,6 +332,9 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     return std::find(damage.otherSales.begin(), damage.otherSales.end(), s.cents) != damage.otherSales.end();
   }
 
+  // The faults drawn in the seeds run so far (besides the sales noted).
+  std::size_t faults = 0;
+
   static bool Contains(const std::vector<std::string>& all, const std::string& one) {
     return std::find(all.begin(), all.end(), one) != all.end();
   }
@@ -344,9 +348,18 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
 
 TYPED_TEST_SUITE_P(RoadPropertyTest);
 
-// The seeds the suite runs; each a few sales.
+// The seeds the suite runs, each a few sales: all of them, or the first
+// Rig::kRoadSuiteSeeds where a rig's sales take long (a family of several
+// drivers, real waits for silent replies).
 inline constexpr std::uint64_t kRoadSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 inline constexpr int kRoadSales = 4;
+template <typename Rig>
+constexpr std::size_t RoadSuiteSeeds() {
+  if constexpr (requires { Rig::kRoadSuiteSeeds; })
+    return Rig::kRoadSuiteSeeds;
+  else
+    return std::size(kRoadSeeds);
+}
 
 inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
   const char* v = std::getenv(name);
@@ -382,10 +395,10 @@ TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
       std::fflush(stdout);
       failed += run(seed) ? 0 : 1;
     }
-    std::printf("ROAD SUMMARY family=%s seeds=%d failed=%d\n", family.c_str(), runs, failed);
+    std::printf("ROAD SUMMARY family=%s seeds=%d faults=%zu failed=%d\n", family.c_str(), runs, this->faults, failed);
     return;
   }
-  for (std::uint64_t seed : kRoadSeeds) run(seed);
+  for (std::size_t n = 0; n < RoadSuiteSeeds<TypeParam>(); ++n) run(kRoadSeeds[n]);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage);
