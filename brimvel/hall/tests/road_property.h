@@ -188,7 +188,13 @@ class RandomDamage {
     return data;
   }
 
-  void Note(const std::string& line) { log.push_back(line); }
+  // Whether each line is also printed as it is noted (a replay: a seed that
+  // hangs shows what it met).
+  bool echo = false;
+  void Note(const std::string& line) {
+    log.push_back(line);
+    if (echo) std::printf("  %s\n", line.c_str()), std::fflush(stdout);
+  }
   std::string Log() const {
     std::string all;
     for (const std::string& l : log) all += "  " + l + "\n";
@@ -232,6 +238,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::mt19937_64 draw(seed);
     // From a fault in every thirtieth reply to one in every third.
     RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
+    damage.echo = std::getenv("POS_ROAD_SEED") != nullptr;
     if (!this->rig.device.DamageAtRandom(&damage)) return true;
     // Receipt A of the fault table is not sold here.
     this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
