@@ -234,7 +234,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   // One seed: a few sales under random damage, then the device healed and
   // checked. True when every check held.
   bool RunSeed(std::uint64_t seed, int sales) {
-    const int failedBefore = FailedParts();
+    const int failedBefore = FailedParts(), fatalBefore = FailedParts(true);
     std::mt19937_64 draw(seed);
     // From a fault in every thirtieth reply to one in every third.
     RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
@@ -244,7 +244,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
                 "'; delete from kasa_dok where kid='T5F' and dokid='" + Base::kA + "';");
     std::vector<Sold> sold;
-    for (int k = 1; k <= sales && !::testing::Test::HasFatalFailure(); ++k) {
+    for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
       sold.push_back(DrawReceipt(draw, k, damage));
       damage.saleCents = sold.back().cents;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
@@ -345,10 +345,15 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   static bool Contains(const std::vector<std::string>& all, const std::string& one) {
     return std::find(all.begin(), all.end(), one) != all.end();
   }
-  static int FailedParts() {
+  // The failures of the test so far (the fatal ones): a seed's own are
+  // those it adds.
+  static int FailedParts(bool fatal = false) {
     const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
     int failed = 0;
-    for (int i = 0; i < result->total_part_count(); ++i) failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+      const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+      failed += (fatal ? part.fatally_failed() : part.failed()) ? 1 : 0;
+    }
     return failed;
   }
 };
@@ -379,10 +384,10 @@ inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
 TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
   const std::string family = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
   auto run = [&](std::uint64_t seed) {
+    const int failed = this->FailedParts();
     this->TearDown();
     this->SetUp();
-    if (::testing::Test::HasFatalFailure()) return false;
-    const bool ok = this->RunSeed(seed, kRoadSales);
+    const bool ok = this->FailedParts() == failed && this->RunSeed(seed, kRoadSales);
     if (!ok) std::printf("ROAD FAILURE seed=%llu family=%s\n", static_cast<unsigned long long>(seed), family.c_str());
     std::fflush(stdout);
     return ok;
