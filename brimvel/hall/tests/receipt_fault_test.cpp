@@ -296,7 +296,12 @@ class FaultyFp600 : public FaultyDevice {
     if (fate == ReplyFate::Answer) return std::nullopt;
     if (fate == ReplyFate::Refused) return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
     if (fate == ReplyFate::Silent) return Reply{};
-    if (fate == ReplyFate::PowerCut) {
+    if (fate == ReplyFate::PowerCut) {  // the receipt lost, its payments with it
+      if (d.open) {
+        d.cash -= d.paidCash;
+        d.card -= d.paidCard;
+        d.cheque -= d.paidCheque;
+      }
       d.open = false;
       d.total = d.paid = 0;
       return Reply{};
