@@ -90,11 +90,15 @@ function(pos_tests name)
   # two thirds of the time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Test>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-*UnderEveryFault*:*UnderEveryDamagedField*"
+    TEST_FILTER "-*UnderEveryFault*:*UnderEveryDamagedField*:*UnderRandomDamage*"
     PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # Their generated column damages one reply field per case and waits on no
   # late reply: it runs beside the rest, only with a longer time limit.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "*UnderEveryDamagedField*"
+    PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
+  # The road's property test: a few dozen whole sales under random damage
+  # per driver.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "*UnderRandomDamage*"
     PROPERTIES ENVIRONMENT "POS_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
   # The drivers' fault tables walk two whole sales per fault on a device model
   # with real serial and network timing: they run one at a time, so that a

@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/drivers/tests/fphcp_damage.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/road_property.h"
 
 #include <functional>
 #include <memory>
@@ -237,6 +238,41 @@ class FaultyHcp : public FaultyDevice {
         break;
     }
   }
+  // Every request meets the fate `damage` draws; a damaged reply has one of
+  // its binary fields damaged. A program killed asks nothing more: the device
+  // meets silence until it is healed.
+  bool DamageAtRandom(RandomDamage* damage) override {
+    damage->supported = {ReplyFate::Damaged, ReplyFate::Refused, ReplyFate::Silent,  ReplyFate::ReplyLost,
+                         ReplyFate::Late,    ReplyFate::PowerCut, ReplyFate::Killed, ReplyFate::DailyReport};
+    auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);
+    model->refuse = [damage, drawn](const Request& r) {
+      const bool dead = damage->killed;
+      *drawn = damage->Next(CommandName(r.command));
+      if (dead) *drawn = ReplyFate::Silent;
+      return *drawn == ReplyFate::Refused ? kRefused : 0;
+    };
+    model->fate = [damage, drawn](const Request&) {
+      switch (*drawn) {
+        case ReplyFate::Silent: return Fate::Silent;
+        case ReplyFate::ReplyLost: return Fate::ReplyLost;
+        case ReplyFate::Late: return Fate::ReplyLate;
+        case ReplyFate::PowerCut: return Fate::PowerCut;
+        case ReplyFate::DailyReport:  // the model makes it only with the reply lost
+          damage->Note("  (its reply lost)");
+          return Fate::ReplyLostThenReport;
+        default: return Fate::Answer;
+      }
+    };
+    model->garble = [damage, drawn](const Request& r, std::string& reply) {
+      if (*drawn == ReplyFate::Damaged) reply = damage->DamageBytes(CommandName(r.command), reply);
+    };
+    return true;
+  }
+  static std::string CommandName(unsigned char command) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", command);
+    return hex;
+  }
   void Heal() override {
     model->Heal();
     model->garble = lasting;
@@ -254,6 +290,7 @@ class FaultyHcp : public FaultyDevice {
 
 template <typename Driver>
 struct HcpRig {
+  static constexpr std::size_t kRoadSuiteSeeds = 2;  // of four drivers, waiting for silent replies
   FaultyHcp device;
   std::unique_ptr<serial::testing::FakeDevice> fake;
   std::unique_ptr<Driver> fp;
@@ -281,6 +318,7 @@ struct HcpRig {
 
 using HcpRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpP2DS>, HcpRig<TFpHcpPrima>, HcpRig<TFpHcpSecunda>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Hcp, ReceiptFaultTest, HcpRigs);
+INSTANTIATE_TYPED_TEST_SUITE_P(Hcp, RoadPropertyTest, HcpRigs);
 
 // A report number past the column that stores it (every bit set, or just
 // past the largest), read before a sale, is no reading of the day: the sale

@@ -14,6 +14,7 @@
 #include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/road_property.h"
 #include "didizev/text.h"
 
 #include <map>
@@ -204,6 +205,46 @@ class FaultyHcpService : public FaultyDevice {
         break;
     }
   }
+  // Every request meets the fate `damage` draws; a damaged reply has one of
+  // its attributes damaged, dropped or given twice.
+  bool DamageAtRandom(RandomDamage* damage) override {
+    damage->supported = {ReplyFate::Damaged, ReplyFate::Refused, ReplyFate::Silent,   ReplyFate::ReplyLost,
+                         ReplyFate::Late,    ReplyFate::Garbage, ReplyFate::PowerCut, ReplyFate::Killed};
+    std::lock_guard lock(model.mutex);
+    model.intercept = [this, damage](const Request& r) -> std::optional<PeerStep> {
+      const std::string what = r.root + (r.Attr("CMD").empty() ? "" : " " + r.Attr("CMD"));
+      HcpService::State& st = model.state;
+      switch (damage->Next(what)) {
+        case ReplyFate::Answer: return std::nullopt;
+        case ReplyFate::Refused: return net::testing::Reply(HcpService::Refusal(33));
+        case ReplyFate::Silent: return net::testing::Silent();
+        case ReplyFate::PowerCut:
+          st.open = false;
+          st.total = 0;
+          st.lines = 0;
+          return net::testing::Silent();
+        case ReplyFate::ReplyLost:
+          model.Respond(r);
+          return net::testing::Silent();
+        case ReplyFate::Late: {
+          const std::string reply = model.Respond(r);
+          return net::testing::Chunks(reply, reply.size() / 2 + 1, 400ms);
+        }
+        case ReplyFate::Garbage: {  // the connection closed in the middle of the reply
+          const std::string reply = model.Respond(r);
+          return net::testing::CloseEarly(reply, reply.size() / 2);
+        }
+        case ReplyFate::Killed: {
+          const std::string reply = model.Respond(r);
+          st.lost = true;
+          return net::testing::Reply(reply);
+        }
+        default:
+          return net::testing::Reply(damage->DamageAttributes(what, model.Respond(r)));
+      }
+    };
+    return true;
+  }
   void Heal() override {
     std::lock_guard lock(model.mutex);
     model.intercept = lasting;
@@ -259,6 +300,7 @@ struct HcpNetRig {
 
 using HcpRigs = ::testing::Types<HcpNetRig>;
 INSTANTIATE_TYPED_TEST_SUITE_P(HcpNet, ReceiptFaultTest, HcpRigs);
+INSTANTIATE_TYPED_TEST_SUITE_P(HcpNet, RoadPropertyTest, HcpRigs);
 
 // A reply nested far deeper than any the service sends (150,000 levels, 1 MB,
 // inside the size a reply may have) answers the receipt-state request in the

@@ -11,10 +11,12 @@
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/road_property.h"
 
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace brimvel::testing {
 namespace {
@@ -210,6 +212,44 @@ class FaultyPosNet : public FaultyDevice {
       return c == code && when(++*seen) ? edit(body) : body;
     };
   }
+  // Every reply meets the fate `damage` draws; a damaged one has one of its
+  // fields (each ended by LF, TAB or US) damaged.
+  bool DamageAtRandom(RandomDamage* damage) override {
+    damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
+                         ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
+                         ReplyFate::OtherSale, ReplyFate::DailyReport};
+    auto s = model.State();
+    PosNetDeviceState* state = s.s;  // the hooks run with the state locked
+    auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);
+    s->fate = [damage, drawn, state](const std::string& code) {
+      state->damaged.clear();
+      *drawn = damage->Next(code);
+      switch (*drawn) {
+        case ReplyFate::Refused: return PosNetFate::Refused;
+        case ReplyFate::Silent: return PosNetFate::Silent;
+        case ReplyFate::ReplyLost: return PosNetFate::ReplyLost;
+        case ReplyFate::Late: return PosNetFate::ReplyLate;
+        case ReplyFate::PowerCut: return PosNetFate::PowerCut;
+        case ReplyFate::Killed: return PosNetFate::ThenLost;
+        case ReplyFate::Garbage: state->damaged.insert(code); return PosNetFate::Normal;
+        default: return PosNetFate::Normal;
+      }
+    };
+    s->garble = [damage, drawn, state](const std::string& code, const std::string& body) {
+      const ReplyFate fate = std::exchange(*drawn, ReplyFate::Answer);
+      if (fate == ReplyFate::Damaged) return body.substr(0, 2) + damage->DamageFields(code, body.substr(2), "\t\n\x1F");
+      if ((fate == ReplyFate::OtherSale || fate == ReplyFate::DailyReport) && state->receiptOpen) {
+        if (fate == ReplyFate::OtherSale) damage->otherSales.pop_back();
+        damage->Note("  (not made: a receipt open)");
+      } else if (fate == ReplyFate::OtherSale) {
+        state->totals[0] += damage->saleCents;
+      } else if (fate == ReplyFate::DailyReport) {
+        PosNetDevice::DailyReport(*state);
+      }
+      return body;
+    };
+    return true;
+  }
   void Heal() override {
     auto s = model.State();
     s->fate = nullptr;
@@ -278,6 +318,7 @@ struct PosNetRig {
 
 using PosNetRigs = ::testing::Types<PosNetRig>;
 INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, ReceiptFaultTest, PosNetRigs);
+INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, RoadPropertyTest, PosNetRigs);
 
 // The printer writing its amounts and counts as its manual does, with their
 // sign ("+000027598"): the day's takings and the report's number read so

@@ -249,6 +249,8 @@ void EndDriver(std::unique_ptr<Driver>& fp) {
   fp.reset();
 }
 
+class RandomDamage;
+
 // A device model as the table drives it.
 class FaultyDevice {
  public:
@@ -312,6 +314,10 @@ class FaultyDevice {
   // the device falls silent after A's second line (the program is started
   // again) and the damage outlasts the heal until the reply is first read.
   virtual void InjectField(const FieldFault&) {}
+  // From now on every reply meets the fate `damage` draws for it (none: the
+  // device answers as it is); false where the rig's model has no such hook.
+  // Sets the fates the model can give (RandomDamage::supported).
+  virtual bool DamageAtRandom(RandomDamage* /*damage*/) { return false; }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one

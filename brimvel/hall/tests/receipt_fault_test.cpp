@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
+#include "brimvel/hall/tests/road_property.h"
 #include "platform/serial/testing/fakedevice.h"
 
 #include <functional>
@@ -276,6 +277,71 @@ class FaultyFp600 : public FaultyDevice {
     if (ff.stage == FieldStage::Check) return DieAfterSecondLine(damage);
     model.damage = damage;
   }
+  // Every reply meets the fate `damage` draws; a damaged one has one of its
+  // comma-separated data fields damaged, its status as it was.
+  bool DamageAtRandom(RandomDamage* damage) override {
+    damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
+                         ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
+                         ReplyFate::OtherSale, ReplyFate::DailyReport};
+    model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
+    return true;
+  }
+  std::optional<Reply> RandomFate(RandomDamage& damage, const Request& r) {
+    Fp600Device& d = model;
+    const std::string what = "\"" + std::to_string(r.cmd) + "\"";
+    const ReplyFate fate = damage.Next(what);
+    if (fate == ReplyFate::Answer) return std::nullopt;
+    if (fate == ReplyFate::Refused) return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+    if (fate == ReplyFate::Silent) return Reply{};
+    if (fate == ReplyFate::PowerCut) {  // the receipt lost, its payments with it
+      if (d.open) {
+        d.cash -= d.paidCash;
+        d.card -= d.paidCard;
+        d.cheque -= d.paidCheque;
+      }
+      d.open = false;
+      d.total = d.paid = 0;
+      return Reply{};
+    }
+    Reply reply = d.Respond(r);
+    if (reply.empty()) return reply;
+    std::string& frame = reply.front().bytes;
+    switch (fate) {
+      case ReplyFate::ReplyLost:
+        return Reply{};
+      case ReplyFate::Late:
+        for (auto& chunk : reply) chunk.pause = 3000ms;
+        break;
+      case ReplyFate::Garbage:
+        frame = WithBadCheck(frame);
+        break;
+      case ReplyFate::Killed:
+        d.lost = true;
+        break;
+      case ReplyFate::OtherSale:  // not while a receipt is open on it
+        if (d.open) {
+          damage.otherSales.pop_back();
+          damage.Note("  (not made: a receipt open)");
+          break;
+        }
+        d.cash += damage.saleCents;
+        d.dayTotal += damage.saleCents;
+        break;
+      case ReplyFate::DailyReport:
+        if (d.open)
+          damage.Note("  (not made: a receipt open)");
+        else
+          d.DailyReport();
+        break;
+      default: {  // the frame's data: from after the command byte to the status separator
+        const std::size_t end = frame.find(framed::kSeparator, 4);
+        if (end == std::string::npos) break;
+        frame = ReplyFrame(r.seq, r.cmd, damage.DamageFields(what, frame.substr(4, end - 4), ","),
+                           frame.substr(end + 1, 6));
+      }
+    }
+    return reply;
+  }
   void Heal() override {
     if (!damageLasts) model.damage.reset();
     damageLasts = false;
@@ -300,6 +366,7 @@ class FaultyFp600 : public FaultyDevice {
 // in the Galeb's order (cash, -, card, cheque, -).
 template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
+  static constexpr std::size_t kRoadSuiteSeeds = 4;  // of four drivers
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;
@@ -329,6 +396,7 @@ struct Fp600Rig {
 using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600Rig<TFpGaleb, false, true>,
                                     Fp600Rig<TFpDp25, true>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Framed, ReceiptFaultTest, FramedRigs);
+INSTANTIATE_TYPED_TEST_SUITE_P(Framed, RoadPropertyTest, FramedRigs);
 
 }  // namespace
 }  // namespace brimvel::testing

@@ -1,0 +1,418 @@
+// The property test of the confirmed receipt road: seeded random damage.
+//
+// Each case (a seed) makes a few sales of random receipts on a rig's device
+// model while its replies come, at random, damaged in one random field in one
+// random form, refused, silent, lost, late or garbled, and while the device
+// loses its power, the program is killed, the device makes a sale of its own
+// of the same amount or a daily report, at random steps. After each sale, and
+// once the device is healed, the program started again, the device checked
+// and what still waits settled by hand as the device's journal shows: nothing
+// is fiscal that the device did not print, nothing printed is stored
+// non-fiscal, the stored payments and lines are the device's and no payment
+// was made twice (change given). A failure names its seed and what was
+// damaged, so that it can be replayed (POS_ROAD_SEED) and written as a row of
+// the fault table.
+//
+// The damage is written from the protocols (a reply split at its separators,
+// its attributes or its bytes), not from the drivers' reply schemas: it is a
+// second reading of what a reply may hold.
+//
+// The suite runs a fixed list of seeds. POS_ROAD_SEED replays one seed;
+// POS_ROAD_MINUTES runs new seeds until the time is up (POS_ROAD_FAMILY: only
+// the rigs whose name holds it); each failing seed is printed as a line
+// "ROAD FAILURE seed=<n> family=<rig>".
+#pragma once
+
+#include "brimvel/hall/tests/receipt_fault_fixture.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimvel::testing {
+
+// What becomes of one reply.
+enum class ReplyFate {
+  Answer,       // as the device gives it
+  Damaged,      // one field damaged (Damage*)
+  Refused,      // the device's refusal, the request not carried out
+  Silent,       // not carried out, no reply
+  ReplyLost,    // carried out, the reply lost
+  Late,         // carried out, the reply late
+  Garbage,      // carried out, the reply's check spoiled
+  PowerCut,     // not carried out; the device comes back without its open receipt
+  Killed,       // carried out and answered, then the program dies (the device falls silent)
+  OtherSale,    // carried out and answered, then the device makes a sale of its own of the receipt's amount
+  DailyReport,  // carried out and answered, then a daily report is made on the device's keys
+};
+
+inline const char* ReplyFateName(ReplyFate f) {
+  static const char* const names[] = {"answer",   "damaged", "refused", "silent",     "reply lost",  "late",
+                                      "garbage",  "power cut", "killed", "other sale", "daily report"};
+  return names[static_cast<int>(f)];
+}
+
+// The seeded source of a case's damage and its log.
+class RandomDamage {
+ public:
+  RandomDamage(std::uint64_t seed, double rate) : rng_(seed), rate_(rate) {}
+
+  // The fates the rig's model can give; the others are never drawn.
+  std::set<ReplyFate> supported = {ReplyFate::Damaged};
+  // Off while the device is checked healthy at the end.
+  bool on = true;
+  // The amount of the receipt being sold (a sale of its own of the device).
+  long saleCents = 0;
+  // Set by a Killed fate: the program is to be started again.
+  bool killed = false;
+  // Amounts of the device's own sales, and whether a daily report was made.
+  std::vector<long> otherSales;
+  bool dailyReport = false;
+  std::vector<std::string> log;
+
+  std::size_t Below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+  // The fate of the next reply to `what`; a road event is noted.
+  ReplyFate Next(const std::string& what) {
+    if (!on || killed || !Chance(rate_)) return ReplyFate::Answer;
+    // Field damage most often; the rest rarer, road events rarest.
+    static const std::vector<std::pair<ReplyFate, int>> weights = {
+        {ReplyFate::Damaged, 60},   {ReplyFate::Refused, 7},   {ReplyFate::Silent, 5},
+        {ReplyFate::ReplyLost, 6},  {ReplyFate::Late, 3},      {ReplyFate::Garbage, 4},
+        {ReplyFate::PowerCut, 4},   {ReplyFate::Killed, 3},    {ReplyFate::OtherSale, 4},
+        {ReplyFate::DailyReport, 2}};
+    int sum = 0;
+    for (const auto& [f, w] : weights)
+      if (supported.count(f)) sum += w;
+    int pick = static_cast<int>(Below(static_cast<std::size_t>(sum)));
+    ReplyFate fate = ReplyFate::Answer;
+    for (const auto& [f, w] : weights)
+      if (supported.count(f) && (pick -= w) < 0) {
+        fate = f;
+        break;
+      }
+    if (fate == ReplyFate::Killed) killed = true;
+    if (fate == ReplyFate::OtherSale) otherSales.push_back(saleCents);
+    if (fate == ReplyFate::DailyReport) dailyReport = true;
+    if (fate != ReplyFate::Damaged) Note(what + ": " + ReplyFateName(fate));
+    return fate;
+  }
+
+  // `data` split at any of `separators` with one field damaged: letters,
+  // empty, "-1", negated, past any range, a separator inside it, a decimal
+  // comma, dropped, or a field added.
+  std::string DamageFields(const std::string& what, const std::string& data, std::string_view separators) {
+    std::vector<std::string> fields(1);
+    std::string seps;  // the separator after each field
+    for (char c : data)
+      if (separators.find(c) != std::string_view::npos) {
+        seps += c;
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    const char sep = seps.empty() ? separators[0] : seps[0];
+    const std::size_t n = Below(fields.size());
+    static const char* const forms[] = {"letters", "empty",         "-1",      "negated", "past range",
+                                        "separator inside", "decimal comma", "dropped", "added"};
+    const std::string form = forms[Below(std::size(forms))];
+    std::string& f = fields[n];
+    const std::string was = f;
+    if (form == "letters") f = "ab";
+    else if (form == "empty") f.clear();
+    else if (form == "-1") f = "-1";
+    else if (form == "negated") f = "-" + f;
+    else if (form == "past range") f = "99999999999999999999";
+    else if (form == "separator inside") f = (f.empty() ? "1" : f) + sep + "50";
+    else if (form == "decimal comma") f = f.find('.') != std::string::npos ? f.replace(f.find('.'), 1, ",") : f + ",5";
+    else if (form == "added") f += sep + std::string("0");
+    if (form == "dropped" && fields.size() > 1) {  // with the separator after it (before it, the last)
+      fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(n));
+      seps.erase(std::min(n, seps.size() - 1), 1);
+    } else if (form == "dropped") {
+      f.clear();
+    }
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) out += fields[i] + (i < seps.size() ? seps.substr(i, 1) : "");
+    Note(what + " field " + std::to_string(n + 1) + " \"" + Printable(was) + "\" " + form);
+    return out;
+  }
+
+  // `data` with one attribute value (name='value') damaged as a field is, or
+  // the attribute dropped or given twice.
+  std::string DamageAttributes(const std::string& what, std::string data) {
+    std::vector<std::pair<std::size_t, std::size_t>> values;  // [from, to) of each value
+    for (std::size_t at = data.find("='"); at != std::string::npos; at = data.find("='", at + 2)) {
+      const std::size_t to = data.find('\'', at + 2);
+      if (to == std::string::npos) break;
+      values.push_back({at + 2, to});
+    }
+    if (values.empty()) return data;
+    const auto [from, to] = values[Below(values.size())];
+    std::size_t name = data.rfind(' ', from);
+    name = name == std::string::npos ? from : name;
+    static const char* const forms[] = {"letters", "empty", "-1", "negated", "past range", "decimal comma",
+                                        "dropped", "twice"};
+    const std::string form = forms[Below(std::size(forms))];
+    const std::string was = data.substr(from, to - from), attribute = data.substr(name, to + 1 - name);
+    if (form == "dropped") data.erase(name, to + 1 - name);
+    else if (form == "twice") data.insert(to + 1, attribute);
+    else
+      data.replace(from, to - from,
+                   form == "letters" ? "ab" : form == "empty" ? "" : form == "-1" ? "-1" : form == "negated" ? "-" + was
+                   : form == "past range" ? "99999999999999999999" : (was.empty() ? "1" : was) + ",50");
+    Note(what + " attribute \"" + Printable(attribute) + "\" " + form);
+    return data;
+  }
+
+  // `data`, a binary reply, with one field from `from` on damaged: four bytes
+  // with every bit set, one byte's high bit set, or the reply cut short.
+  std::string DamageBytes(const std::string& what, std::string data, std::size_t from = 0) {
+    if (data.size() <= from) return data;
+    const std::size_t at = from + Below(data.size() - from);
+    static const char* const forms[] = {"every bit set", "high byte set", "cut short"};
+    const std::string form = forms[Below(std::size(forms))];
+    if (form == "every bit set")
+      for (std::size_t i = at; i < std::min(at + 4, data.size()); ++i) data[i] = static_cast<char>(0xFF);
+    else if (form == "high byte set")
+      data[at] = static_cast<char>(data[at] | 0x80);
+    else
+      data.resize(at);
+    Note(what + " byte " + std::to_string(at) + " of " + std::to_string(data.size()) + " " + form);
+    return data;
+  }
+
+  // Whether each line is also printed as it is noted (a replay: a seed that
+  // hangs shows what it met).
+  bool echo = false;
+  void Note(const std::string& line) {
+    log.push_back(line);
+    if (echo) std::printf("  %s\n", line.c_str()), std::fflush(stdout);
+  }
+  std::string Log() const {
+    std::string all;
+    for (const std::string& l : log) all += "  " + l + "\n";
+    return all;
+  }
+
+ private:
+  static std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+      if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      }
+    }
+    return out;
+  }
+
+  std::mt19937_64 rng_;
+  double rate_;
+};
+
+// The sales of one seed on a rig: the receipts drawn, the damage, the checks.
+template <typename Rig>
+class RoadPropertyTest : public ReceiptFaultTest<Rig> {
+ protected:
+  using Base = ReceiptFaultTest<Rig>;
+
+  struct Sold {
+    std::string dokId;
+    long cents = 0;
+  };
+
+  // One seed: a few sales under random damage, then the device healed and
+  // checked. True when every check held.
+  bool RunSeed(std::uint64_t seed, int sales) {
+    const int failedBefore = FailedParts(), fatalBefore = FailedParts(true);
+    std::mt19937_64 draw(seed);
+    // From a fault in every thirtieth reply to one in every third.
+    RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
+    damage.echo = std::getenv("POS_ROAD_SEED") != nullptr;
+    if (!this->rig.device.DamageAtRandom(&damage)) return true;
+    // Receipt A of the fault table is not sold here.
+    this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
+                "'; delete from kasa_dok where kid='T5F' and dokid='" + Base::kA + "';");
+    std::vector<Sold> sold;
+    for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
+      sold.push_back(DrawReceipt(draw, k, damage));
+      damage.saleCents = sold.back().cents;
+      this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
+      this->answers.boxes.clear();
+      IssueFiscal(*this->rig.fp, nullptr, sold.back().dokId, this->Payment(sold.back().dokId));
+      ExpectDeviceWord(sold, damage, "after sale " + std::to_string(k));
+      if (damage.killed) {  // started again, the device answering
+        this->rig.device.Heal();
+        if (!this->rig.Restart()) ADD_FAILURE() << "the program did not start again";
+        damage.killed = false;
+        this->rig.device.DamageAtRandom(&damage);
+      }
+    }
+    // Healed and started again, the device checked; what still waits is
+    // settled by hand as the device's journal shows.
+    damage.on = false;
+    this->rig.device.Heal();
+    if (this->rig.Restart()) SettlePending(*this->rig.fp, nullptr);
+    ExpectDeviceWord(sold, damage, "after the device check");
+    for (const Sold& s : sold) {
+      if (this->Pending().find(s.dokId) == std::string::npos) continue;
+      const std::vector<std::string> printed = this->DeviceFiscal(), row = this->StoredFiscal(true, "", s.dokId);
+      const bool wasPrinted = !row.empty() && std::find(printed.begin(), printed.end(), row[0]) != printed.end();
+      EXPECT_EQ(SettleByHand(s.dokId, wasPrinted ? std::optional(this->StoredPayment(s.dokId)) : std::nullopt),
+                HandSettled::Done)
+          << s.dokId;
+    }
+    std::vector<std::string> stored;
+    for (const Sold& s : sold)
+      for (const std::string& r : this->StoredFiscal(false, "", s.dokId))
+        if (!Excused(s, damage) || Contains(this->DeviceFiscal(), r)) stored.push_back(r);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(this->DeviceFiscal(), stored) << "the device and the database at the end";
+    EXPECT_EQ(this->Pending(), "");
+    EXPECT_EQ(this->OtherOutlet(), "false/2/");
+    faults += damage.log.size() - sold.size();
+    const bool ok = FailedParts() == failedBefore;
+    if (!ok)
+      ADD_FAILURE() << "seed " << seed << " failed; the sales and what was damaged:\n"
+                    << damage.Log() << this->Boxes();
+    return ok;
+  }
+
+  // Receipt k: k of the first article (or k+1 and one taken back), none to
+  // two of the second, paid in cash, by card, by cheque or by card and the
+  // rest in cash or by cheque. Receipts of one seed differ in their amounts.
+  Sold DrawReceipt(std::mt19937_64& draw, int k, RandomDamage& damage) {
+    auto below = [&draw](int n) { return std::uniform_int_distribution<int>(0, n - 1)(draw); };
+    char id[24];
+    std::snprintf(id, sizeof id, "0F5255%06d", 10 + k);
+    std::vector<typename Base::Line> lines;
+    static const char* const counts[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (below(4) == 0) {
+      lines.push_back({"T5FA", counts[k + 1], "120.35"});
+      lines.push_back({"T5FA", "-1", "120.35"});
+    } else {
+      lines.push_back({"T5FA", counts[k], "120.35"});
+    }
+    if (const int second = below(3)) lines.push_back({"T5FB", counts[second], "95.45"});
+    this->Receipt(id, lines, "0", "0");
+    static const char* const pays[] = {"pl_got=iznos", "pl_kre=iznos", "pl_cek=iznos", "pl_kre=100, pl_got=iznos-100",
+                                       "pl_kre=100, pl_cek=iznos-100"};
+    const char* pay = pays[below(5)];
+    this->Given(std::string("update kasa_dok set ") + pay + " where kid='T5F' and dokid='" + id + "';");
+    const long cents = this->Get(std::string("select iznos*100 from kasa_dok where kid='T5F' and dokid='") + id + "';")
+                           .Number()
+                           .Round(0)
+                           .ToInt64();
+    damage.Note(std::string("sale ") + id + ": " + std::to_string(cents) + " in " + std::to_string(lines.size()) +
+                " lines, " + pay);
+    return {id, cents};
+  }
+
+  // Nothing fiscal that the device did not print (but the limits the README
+  // states), nothing printed stored non-fiscal, no payment made twice.
+  void ExpectDeviceWord(const std::vector<Sold>& sold, const RandomDamage& damage, const std::string& when) {
+    SCOPED_TRACE(when);
+    const std::vector<std::string> printed = this->DeviceFiscal(), storedOrPending = this->StoredFiscal(true);
+    for (const Sold& s : sold)
+      for (const std::string& r : this->StoredFiscal(false, "", s.dokId))
+        EXPECT_TRUE(Excused(s, damage) || Contains(printed, r)) << s.dokId << " " << r << " fiscal, never printed";
+    for (const std::string& r : printed)
+      EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
+    EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
+    EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
+  }
+
+  // The limit the README states: a receipt of the same amount made on the
+  // device is taken for a receipt whose close went unseen (and so, on a
+  // device that tells no report number, after a daily report).
+  static bool Excused(const Sold& s, const RandomDamage& damage) {
+    return std::find(damage.otherSales.begin(), damage.otherSales.end(), s.cents) != damage.otherSales.end();
+  }
+
+  // The faults drawn in the seeds run so far (besides the sales noted).
+  std::size_t faults = 0;
+
+  static bool Contains(const std::vector<std::string>& all, const std::string& one) {
+    return std::find(all.begin(), all.end(), one) != all.end();
+  }
+  // The failures of the test so far (the fatal ones): a seed's own are
+  // those it adds.
+  static int FailedParts(bool fatal = false) {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+      const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+      failed += (fatal ? part.fatally_failed() : part.failed()) ? 1 : 0;
+    }
+    return failed;
+  }
+};
+
+TYPED_TEST_SUITE_P(RoadPropertyTest);
+
+// The seeds the suite runs, each a few sales: all of them, or the first
+// Rig::kRoadSuiteSeeds where a rig's sales take long (a family of several
+// drivers, real waits for silent replies).
+inline constexpr std::uint64_t kRoadSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr int kRoadSales = 4;
+template <typename Rig>
+constexpr std::size_t RoadSuiteSeeds() {
+  if constexpr (requires { Rig::kRoadSuiteSeeds; })
+    return Rig::kRoadSuiteSeeds;
+  else
+    return std::size(kRoadSeeds);
+}
+
+inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtoull(v, nullptr, 10) : otherwise;
+}
+
+// The fixed seeds; or the one seed POS_ROAD_SEED names; or, for
+// POS_ROAD_MINUTES, new seeds (from POS_ROAD_FIRST, else from the clock)
+// until the time is up.
+TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
+  const std::string family = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+  auto run = [&](std::uint64_t seed) {
+    const int failed = this->FailedParts();
+    this->TearDown();
+    this->SetUp();
+    const bool ok = this->FailedParts() == failed && this->RunSeed(seed, kRoadSales);
+    if (!ok) std::printf("ROAD FAILURE seed=%llu family=%s\n", static_cast<unsigned long long>(seed), family.c_str());
+    std::fflush(stdout);
+    return ok;
+  };
+  if (const std::uint64_t seed = EnvNumber("POS_ROAD_SEED", 0)) {
+    run(seed);
+    return;
+  }
+  if (const std::uint64_t minutes = EnvNumber("POS_ROAD_MINUTES", 0)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
+    std::uint64_t seed = EnvNumber(
+        "POS_ROAD_FIRST", static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000);
+    int runs = 0, failed = 0;
+    for (; std::chrono::steady_clock::now() < end; ++seed, ++runs) {
+      // The seed about to run, so that a hang or a crash names it.
+      std::printf("ROAD seed=%llu\n", static_cast<unsigned long long>(seed));
+      std::fflush(stdout);
+      failed += run(seed) ? 0 : 1;
+    }
+    std::printf("ROAD SUMMARY family=%s seeds=%d faults=%zu failed=%d\n", family.c_str(), runs, this->faults, failed);
+    return;
+  }
+  for (std::size_t n = 0; n < RoadSuiteSeeds<TypeParam>(); ++n) run(kRoadSeeds[n]);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage);
+
+}  // namespace brimvel::testing
