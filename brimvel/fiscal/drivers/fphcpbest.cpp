@@ -3,7 +3,6 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/devicewait.h"
 #include "brimvel/fiscal/drivers/hcpmessages.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/povracaj.h"
@@ -200,11 +199,7 @@ void TFpHcpBest::ErrDisplay() const { PlainBox(hcp::ErrorMessage(nError_, nErrSu
 FpClock TFpHcpBest::Vreme(const didizev::Date&, const std::string&) {
   // "yyyy-mm-dd HH:MM:SS"; no clock read gives the blank date, which the
   // device check refuses.
-  std::string text;
-  if (Message(Command("STANJE_KASE"))) {
-    const auto rows = hcp::TagRows(reply_, "STANJE_KASE", {"VREME"});
-    if (rows.size() == 1) text = rows.front().front();
-  }
+  const std::string text = Message(Command("STANJE_KASE")) ? hcp::ClockText(reply_) : std::string();
   return {didizev::SToD(didizev::StrTran(didizev::Left(text, 10), "-")), didizev::SubStr(text, 12, 8)};
 }
 
@@ -315,14 +310,14 @@ bool TFpHcpBest::Program(const MirrorRow& row, const char* cmd) {
 
 bool TFpHcpBest::HoldsArticle(const MirrorRow& row) {
   if (!Message(Command("ARTIKLI"))) return false;
-  // The article counts only with its number and price written whole: a
-  // damaged price is not the one sent.
-  const auto price = ReplyNumber(hcp::Hundredths(row.ncena.Number()), kCountForm);
-  for (const hcp::Row& r : hcp::ChildRows(reply_, "ARTICAL", {"PLU", "DESC", "VAT", "PRC"})) {
-    if (ReplyNumber(r[0], kCountForm) != row.plu.Number()) continue;
-    return didizev::AllTrim(r[1]) == didizev::AllTrim(FieldText(row.naziv)) &&
-           didizev::AllTrim(r[2]) == didizev::AllTrim(FieldText(row.tarifa)) && price &&
-           ReplyNumber(r[3], kCountForm) == price;
+  // Only a list read whole tells: one damaged article leaves none read.
+  const auto articles = hcp::HeldArticles(reply_);
+  if (!articles) return false;
+  const Decimal price = didizev::Val(hcp::Hundredths(row.ncena.Number()));
+  for (const hcp::HeldArticle& a : *articles) {
+    if (Decimal(a.plu) != row.plu.Number()) continue;
+    return didizev::AllTrim(a.name) == didizev::AllTrim(FieldText(row.naziv)) &&
+           std::to_string(a.vat) == didizev::AllTrim(FieldText(row.tarifa)) && a.price == price;
   }
   return false;
 }
@@ -393,7 +388,7 @@ void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
 std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
   if (!Message(Command("STANJE_RACUNA"))) return std::nullopt;
   if (hcp::NoReceiptStarted(reply_)) return FpOpenReceipt{};
-  // An open receipt must show its running total once, as whole hundredths.
+  // An open receipt must show its running total once, read whole.
   const auto total = hcp::RunningTotal(reply_);
   if (!total) return std::nullopt;
   return FpOpenReceipt{true, *total, Decimal()};

@@ -68,8 +68,8 @@ class TFpHcpBest : public TFpDriver {
   bool RacunPlati(const didizev::Decimal& amount) override;
   bool OffersArtikalBrisi() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
-  // Nothing when the service gave no reply, refused, or sent a running total
-  // that is not a whole number of hundredths.
+  // Nothing when the service gave no reply, refused, or sent an open receipt
+  // without the one running total its row reads (hcp::RunningTotal).
   std::optional<FpOpenReceipt> ReceiptState() override;
   bool SellLine(const ReceiptLine& line) override;
   // Cash, then cheque with transfer and voucher, then card, in one message.

@@ -1,7 +1,6 @@
 #include "brimvel/fiscal/drivers/hcpmessages.h"
 
 #include "brimvel/fiscal/devicetext.h"
-#include "brimvel/fiscal/drivers/replynumber.h"
 #include "brimvel/fiscal/exchange.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -80,25 +79,62 @@ bool MayGoToReader(std::string_view reply) {
 
 bool XmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+bool XmlSpaceByte(char c) { return XmlSpace(QChar(c)); }
+
+// The first byte from `at` on that is no XML white space.
+std::size_t PastSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && XmlSpaceByte(text[at])) ++at;
+  return at;
+}
+
+// Whether the text is written in `letters` alone, and has at least one.
+bool Only(std::string_view text, std::string_view letters) {
+  return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
+}
+
+// The value of the declaration's pseudo-attribute `name` when it stands at
+// `at` (white space, the name, "=" with white space around it at most, the
+// value between quotes of one kind); `at` is then left past it.
+std::optional<std::string_view> PseudoAttribute(std::string_view head, std::size_t& at, std::string_view name) {
+  const std::size_t from = PastSpace(head, at);
+  if (from == at || head.substr(from, name.size()) != name) return std::nullopt;
+  std::size_t p = PastSpace(head, from + name.size());
+  if (p == head.size() || head[p] != '=') return std::nullopt;
+  p = PastSpace(head, p + 1);
+  if (p == head.size() || (head[p] != '\'' && head[p] != '"')) return std::nullopt;
+  const std::size_t close = head.find(head[p], p + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  at = close + 1;
+  return head.substr(p + 1, close - p - 1);
+}
+
 // The encoding the reply's XML declaration names, in lower case; "" when it
-// names none. The reader checks the declaration's form; this only finds the
-// name, which the reader must see the same.
-std::string DeclaredEncoding(std::string_view reply) {
-  if (reply.size() < 6 || !reply.starts_with("<?xml") || !XmlSpace(QChar(reply[5]))) return {};
-  std::string_view head = reply.substr(0, reply.find("?>"));
-  const std::size_t at = head.find("encoding");
-  if (at == std::string_view::npos) return {};
-  head.remove_prefix(at + 8);
-  const auto skipSpace = [&] {
-    while (!head.empty() && XmlSpace(QChar(head.front()))) head.remove_prefix(1);
-  };
-  skipSpace();
-  if (!head.starts_with('=')) return {};
-  head.remove_prefix(1);
-  skipSpace();
-  if (head.empty() || (head.front() != '"' && head.front() != '\'')) return {};
-  const std::size_t end = head.find(head.front(), 1);
-  return end == std::string_view::npos ? std::string() : didizev::Lower(head.substr(1, end - 1));
+// names none or the reply has no declaration. Nothing for a declaration a
+// conforming reader refuses, which Qt's reader takes: XML 1.0 allows the
+// version, then the encoding and then the standalone flag, each once, in
+// that order, and nothing else (one named twice, out of order or unknown is
+// refused). The marks are ASCII, the same bytes in every encoding read.
+std::optional<std::string> DeclaredEncoding(std::string_view reply) {
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  if (reply.size() < 6 || !reply.starts_with("<?xml") || !XmlSpaceByte(reply[5])) return std::string();
+  const std::size_t end = reply.find("?>");
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view head = reply.substr(5, end - 5);
+  std::size_t at = 0;
+  const auto version = PseudoAttribute(head, at, "version");
+  if (!version || !version->starts_with("1.") || !Only(version->substr(2), "0123456789")) return std::nullopt;
+  std::string encoding;
+  if (const auto name = PseudoAttribute(head, at, "encoding")) {
+    if (name->empty() || kLetters.find(name->front()) == std::string_view::npos ||
+        !Only(*name, std::string(kLetters) + "0123456789._-"))
+      return std::nullopt;
+    encoding = didizev::Lower(*name);
+  }
+  if (const auto standalone = PseudoAttribute(head, at, "standalone"); standalone && *standalone != "yes" &&
+                                                                        *standalone != "no")
+    return std::nullopt;
+  if (PastSpace(head, at) != head.size()) return std::nullopt;
+  return encoding;
 }
 
 // Whether the name is that of an ISO-8859 page ("iso-8859-2").
@@ -111,9 +147,10 @@ bool Iso8859(std::string_view name) {
 // The reply's characters as its declaration says they are written: UTF-8
 // (also after one byte-order mark) or one of the ISO-8859 pages. Nothing for
 // any other encoding (in UTF-7 or UTF-16 the same bytes say something else
-// than they seem to), for bytes that are not in it, and for a character XML
-// forbids in a document (a control byte, U+FFFE, U+FFFF). The decoder keeps
-// no state between calls, so a letter cut short at the end is an error
+// than they seem to), for a declaration a conforming reader refuses, for
+// bytes that are not in the encoding, and for a character XML forbids in a
+// document (a control byte, U+FFFE, U+FFFF). The decoder keeps no state
+// between calls, so a letter cut short at the end is an error
 // rather than bytes kept for a next call that never comes, and it skips no
 // byte-order mark of its own: a second one stays a character, which no
 // reply may start with.
@@ -121,7 +158,9 @@ std::optional<QString> Decoded(std::string_view reply, std::string& declared) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   const bool bom = reply.starts_with(kBom);
   if (bom) reply.remove_prefix(kBom.size());
-  declared = DeclaredEncoding(reply);
+  const std::optional<std::string> name = DeclaredEncoding(reply);
+  if (!name) return std::nullopt;
+  declared = *name;
   const bool utf8 = declared.empty() || declared == "utf-8";
   if (!utf8 && (bom || !Iso8859(declared))) return std::nullopt;
   constexpr auto kWhole = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
@@ -248,14 +287,21 @@ bool ElementsHold(const std::vector<Element>& elements, std::string_view word) {
   return false;
 }
 
-// The values of the named attributes of an element, "" for a missing one
-// (the first of a name counts; a well-formed reply names none twice).
+// The value of the element's attribute `name`, none when it has no such
+// attribute (the first of a name counts; a well-formed reply names none
+// twice).
+const std::string* AttributeOf(const Element& element, std::string_view name) {
+  const auto found = std::find_if(element.attributes.begin(), element.attributes.end(),
+                                  [&](const auto& a) { return a.first == name; });
+  return found != element.attributes.end() ? &found->second : nullptr;
+}
+
+// The values of the named attributes of an element, "" for a missing one.
 Row RowOf(const Element& element, const std::vector<std::string>& attributes) {
   Row row;
   for (const auto& name : attributes) {
-    const auto found = std::find_if(element.attributes.begin(), element.attributes.end(),
-                                    [&](const auto& a) { return a.first == name; });
-    row.push_back(found != element.attributes.end() ? found->second : std::string());
+    const std::string* value = AttributeOf(element, name);
+    row.push_back(value != nullptr ? *value : std::string());
   }
   return row;
 }
@@ -265,6 +311,22 @@ void ForEachTag(const Reply& reply, std::string_view tag, PerElement&& each) {
   for (const Element& element : reply.Elements())
     if (element.name == tag) each(element);
 }
+
+// The element's attribute values in the order of its row's fields; nothing
+// when it has an attribute more or one of them is missing.
+std::optional<std::vector<std::string>> FieldTexts(const Element& element, const ReplySchema& schema) {
+  if (element.attributes.size() != schema.fields.size()) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const FieldRule& field : schema.fields) {
+    const std::string* value = AttributeOf(element, field.name);
+    if (value == nullptr) return std::nullopt;
+    texts.push_back(*value);
+  }
+  return texts;
+}
+
+// The fields' positions in their rows (ReplySchemas).
+constexpr std::size_t kNumber = 0, kTotal = 0, kPlu = 0, kDesc = 1, kVat = 2, kPrice = 3;
 
 }  // namespace
 
@@ -317,15 +379,59 @@ std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::
   return rows;
 }
 
+const std::vector<ReplySchema>& ReplySchemas() {
+  static const std::vector<ReplySchema> table = {
+      {"ROOT", {CountField("NUMBER"), TextField("DESCRIPTION")}},
+      {"STANJE_RACUNA", {HundredthsField("MEDJUZBIR")}},
+      {"ARTICAL", {CountField("PLU"), TextField("DESC"), CountField("VAT", didizev::Decimal(99)),
+                   HundredthsField("PRC")}},
+      {"STANJE_KASE", {TextField("VREME")}},
+  };
+  return table;
+}
+
+std::optional<std::vector<CheckedReply>> CheckedElements(const Reply& reply, std::string_view element) {
+  const ReplySchema& schema = SchemaOf(ReplySchemas(), element);
+  std::vector<CheckedReply> checked;
+  bool whole = true;
+  const auto check = [&](const Element& e) {
+    if (!whole) return;
+    auto fields = FieldTexts(e, schema);
+    std::optional<CheckedReply> one = fields ? CheckReply(schema, std::move(*fields)) : std::nullopt;
+    if (one)
+      checked.push_back(std::move(*one));
+    else
+      whole = false;
+  };
+  // The status and the article list hold their records as children.
+  const bool list = element == "ROOT" || element == "ARTICAL";
+  ForEachTag(reply, element, [&](const Element& e) {
+    if (!list) return check(e);
+    for (const Element& child : e.children) check(child);
+  });
+  if (!whole) return std::nullopt;
+  return checked;
+}
+
 std::optional<didizev::Decimal> RunningTotal(const Reply& reply) {
-  constexpr std::size_t kMaxDigits = 15;  // far beyond any receipt, well inside the decimal's range
-  const std::vector<Row> rows = TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"});
-  if (rows.size() != 1) return std::nullopt;
-  const std::string& digits = rows.front().front();
-  if (digits.empty() || digits.size() > kMaxDigits ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return *didizev::Decimal::Parse(digits) / didizev::Decimal(100);
+  const auto state = CheckedElements(reply, "STANJE_RACUNA");
+  if (!state || state->size() != 1) return std::nullopt;
+  return state->front().Amount(kTotal);
+}
+
+std::optional<std::vector<HeldArticle>> HeldArticles(const Reply& reply) {
+  const auto rows = CheckedElements(reply, "ARTICAL");
+  if (!rows) return std::nullopt;
+  std::vector<HeldArticle> articles;
+  for (const CheckedReply& r : *rows)
+    articles.push_back({static_cast<long>(r.Number(kPlu).ToInt64()), r.Text(kDesc),
+                        static_cast<long>(r.Number(kVat).ToInt64()), r.Number(kPrice)});
+  return articles;
+}
+
+std::string ClockText(const Reply& reply) {
+  const auto clock = CheckedElements(reply, "STANJE_KASE");
+  return clock && clock->size() == 1 ? clock->front().Text(0) : std::string();
 }
 
 bool NoReceiptStarted(const Reply& reply) {
@@ -333,14 +439,11 @@ bool NoReceiptStarted(const Reply& reply) {
 }
 
 ReplyStatus JudgeReply(const Reply& reply) {
-  const std::vector<Row> status = ChildRows(reply, "ROOT", {"NUMBER"});
-  if (status.empty()) return {false, 0};
-  const std::string& number = status.front().front();
-  if (number == "0" || number == "38") return {true, 0};
-  // Only a number whole is the service's word that it refused: a damaged one
-  // ("x1", "-1", past any range) leaves the reply without a status.
-  const auto refusal = ReplyNumber(number, kCountForm);
-  return {false, refusal ? static_cast<long>(refusal->ToInt64()) : 0};
+  const auto status = CheckedElements(reply, "ROOT");
+  if (!status || status->empty()) return {false, 0};
+  const CheckedReply& first = status->front();
+  if (first.Text(kNumber) == "0" || first.Text(kNumber) == "38") return {true, 0};
+  return {false, static_cast<long>(first.Number(kNumber).ToInt64())};
 }
 
 const std::vector<ErrorRow>& DriverErrors() {

@@ -23,6 +23,7 @@
 // the first child of ROOT: "0" and "38" (no receipt started) are success.
 #pragma once
 
+#include "brimvel/fiscal/drivers/replyschema.h"
 #include "didizev/date.h"
 #include "didizev/decimal.h"
 #include "didizev/value.h"
@@ -71,7 +72,8 @@ std::string DdMmYy(const didizev::Date& d);
 // named twice, a control byte, a byte that is no UTF-8, a letter cut short
 // at the reply's end, a second byte-order mark, a stray "&", "<" in a value,
 // text beside the elements, a name that is no XML name, another declared
-// encoding) is one without elements;
+// encoding, a declaration naming a pseudo-attribute twice, out of order or
+// one XML does not know) is one without elements;
 // so is one with a document type, one whose elements nest deeper than
 // kMaxReplyDepth, and one with an element of more than kMaxReplyAttributes
 // attributes. What is read is what was judged: the elements come out of
@@ -125,11 +127,49 @@ std::vector<Row> TagRows(const Reply& reply, std::string_view tag, const std::ve
 // One row per child element of each top-level element named `tag`.
 std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::vector<std::string>& attributes);
 
+// ---- the reply schemas ----
+// The elements of the service's replies that a verdict rests on, each a row
+// of the family's table by the element's name, its fields the element's
+// attributes, all of them:
+//   "ROOT"          each child of ROOT, the reply's status: NUMBER (the
+//                   service's number, a count) and DESCRIPTION (its text)
+//   "STANJE_RACUNA" the open receipt: MEDJUZBIR, its running total in
+//                   hundredths, never below 0
+//   "ARTICAL"       each child of ARTICAL, an article the service holds: PLU
+//                   (a count the mirror's integer column holds), DESC, VAT
+//                   (the tax group, as the mirror's two characters hold it)
+//                   and PRC (the price in hundredths, never below 0)
+//   "STANJE_KASE"   the device's clock: VREME, which its reader takes as a
+//                   date and a time or as no clock at all
+// An element is read whole: exactly the attributes of its row, none missing
+// and none more, each in its form and range. Other elements are the
+// service's own and read by nothing here.
+const std::vector<ReplySchema>& ReplySchemas();
+
+// The elements of the reply in the row `element` (the children of every
+// ROOT or ARTICAL element, the STANJE_RACUNA or STANJE_KASE elements
+// themselves), each checked whole; nothing when any of them fails: one
+// damaged element leaves the reply no reading of that row at all.
+std::optional<std::vector<CheckedReply>> CheckedElements(const Reply& reply, std::string_view element);
+
 // The running total of the open receipt: MEDJUZBIR of the one STANJE_RACUNA
-// element, hundredths written as decimal digits. Nothing when there is no
-// such element, more than one, or a total that is not digits alone ("12x34",
-// an entity left unexpanded): a damaged total is no total.
+// element. Nothing when there is no such element, more than one, or one that
+// fails its row.
 std::optional<didizev::Decimal> RunningTotal(const Reply& reply);
+
+// An article the service lists (its ARTICAL rows).
+struct HeldArticle {
+  long plu = 0;
+  std::string name;
+  long vat = 0;
+  didizev::Decimal price;  // in hundredths, as the service writes it
+};
+// The articles the reply lists; nothing when one of them fails its row.
+std::optional<std::vector<HeldArticle>> HeldArticles(const Reply& reply);
+
+// The VREME of the one STANJE_KASE element; "" when there is none, more than
+// one, or one that fails its row.
+std::string ClockText(const Reply& reply);
 
 // Whether the service said that no receipt is open: some element's value or
 // text holds "ERROR_FISCAL_BILL_NOT_STARTED" (a comment saying so is not the
@@ -140,8 +180,10 @@ struct ReplyStatus {
   bool ok = false;
   long serviceError = 0;  // the service's number when not ok; 0 for a reply without status
 };
-// A reply without a status (no ROOT child, not XML at all, a NUMBER that is
-// not a count written whole) is no success, and names no refusal.
+// The status is the first ROOT child's NUMBER: exactly "0" or "38" is
+// success, any other the service's refusal. A reply without a status (no
+// ROOT child, not XML at all, a ROOT child failing its row) is no success,
+// and names no refusal: the request may have been carried out.
 ReplyStatus JudgeReply(const Reply& reply);
 
 // The same from a reply's text.

@@ -11,13 +11,14 @@
 // - paper running out is the service's refusal 218 from the second line on,
 //   until the paper is put back.
 #include "brimvel/fiscal/drivers/fphcpbest.h"
+#include "brimvel/fiscal/drivers/hcpmessages.h"
 #include "brimvel/fiscal/drivers/tests/hcpnet_service.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
 #include "didizev/text.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 
 namespace brimvel::testing {
@@ -28,31 +29,51 @@ using net::testing::PeerStep;
 using Request = HcpService::Request;
 
 // The replies the road reads, by the rig's names: which request each
-// answers, and the attributes read from it, in order. Every reply's status is
-// the NUMBER of ROOT's first child; the receipt state's is also told by the
-// DESCRIPTION of a receipt not started, or by the running total.
-struct ReplyFields {
+// answers, and the rows of the family's schema table its elements are read
+// through (every reply's status, ROOT's children; the open receipt; the
+// articles listed when a programming reply was lost). The device check
+// after a restart reads the receipt state, the missing line and the
+// payments.
+struct ReplyRows {
+  std::string name;
   std::function<bool(const Request&)> answers;
-  std::vector<std::string> attributes;
+  std::vector<std::string_view> rows;
+  bool readAtCheck = false;
+  bool readBack = false;  // read only after a programming reply was lost
 };
-const std::map<std::string, ReplyFields>& Replies() {
-  static const std::map<std::string, ReplyFields> replies = {
-      {"STANJE_RACUNA",
-       {[](const Request& r) { return r.Command("STANJE_RACUNA"); }, {"NUMBER", "DESCRIPTION", "MEDJUZBIR"}}},
-      {"ARTICAL", {[](const Request& r) { return r.root == "ARTICAL"; }, {"NUMBER"}}},
-      {"RACUN lines", {[](const Request& r) { return r.Sale(); }, {"NUMBER"}}},
-      {"RACUN payments", {[](const Request& r) { return r.Pay(); }, {"NUMBER"}}},
+const std::vector<ReplyRows>& Replies() {
+  static const std::vector<ReplyRows> replies = {
+      {"STANJE_RACUNA", [](const Request& r) { return r.Command("STANJE_RACUNA"); }, {"ROOT", "STANJE_RACUNA"}, true},
+      {"ARTICAL", [](const Request& r) { return r.root == "ARTICAL"; }, {"ROOT"}},
+      {"ARTIKLI", [](const Request& r) { return r.Command("ARTIKLI"); }, {"ROOT", "ARTICAL"}, false, true},
+      {"RACUN lines", [](const Request& r) { return r.Sale(); }, {"ROOT"}, true},
+      {"RACUN payments", [](const Request& r) { return r.Pay(); }, {"ROOT"}, true},
   };
   return replies;
 }
 
+// A field fault names its reply and row as "reply/row".
+const ReplyRows& ReplyOf(const FieldFault& ff) {
+  const std::string name = ff.reply.substr(0, ff.reply.find('/'));
+  return *std::find_if(Replies().begin(), Replies().end(), [&](const ReplyRows& r) { return r.name == name; });
+}
+const ReplySchema& RowOf(const FieldFault& ff) {
+  return SchemaOf(hcp::ReplySchemas(), std::string_view(ff.reply).substr(ff.reply.find('/') + 1));
+}
+
+// What ends one attribute's value and starts another's in the model's
+// replies: inside a value, a field more of its element.
+constexpr std::string_view kAttributeBoundary = "' X='";
+
 // The reply with the first value of the field's attribute replaced by the
-// fault's text (a reply without that attribute stays as it is).
+// fault's text, or the attribute taken out (a field fewer); a reply without
+// that attribute stays as it is.
 std::string Damaged(const FieldFault& ff, std::string reply) {
-  const std::string name = " " + Replies().at(ff.reply).attributes.at(ff.field - 1) + "='";
+  const std::string name = " " + std::string(RowOf(ff).fields.at(ff.field - 1).name) + "='";
   const std::size_t at = reply.find(name);
   if (at == std::string::npos) return reply;
   const std::size_t from = at + name.size(), to = reply.find('\'', from);
+  if (ff.form == kFieldFewer) return reply.erase(at, to + 1 - at);
   return reply.replace(from, to - from, ff.text);
 }
 
@@ -67,7 +88,7 @@ class FaultyHcpService : public FaultyDevice {
   // damaged, the request carried out; the copies share that one time.
   Intercept DamagedOnce(const FieldFault& ff) {
     return [this, ff, done = std::make_shared<bool>(false)](const Request& r) -> std::optional<PeerStep> {
-      if (*done || !Replies().at(ff.reply).answers(r)) return std::nullopt;
+      if (*done || !ReplyOf(ff).answers(r)) return std::nullopt;
       *done = true;
       return net::testing::Reply(Damaged(ff, model.Respond(r)));
     };
@@ -81,17 +102,40 @@ class FaultyHcpService : public FaultyDevice {
       return net::testing::Reply(reply);
     };
   }
+  // The first new article is programmed, its reply lost: the article list
+  // is read back.
+  Intercept ArticleReplyLost() {
+    return [this, done = std::make_shared<bool>(false)](const Request& r) -> std::optional<PeerStep> {
+      if (*done || r.root != "ARTICAL" || r.Attr("CMD") != "N") return std::nullopt;
+      *done = true;
+      model.Respond(r);
+      return net::testing::CloseEarly("", 0);
+    };
+  }
+  static Intercept Either(Intercept first, Intercept second) {
+    return [first, second](const Request& r) {
+      if (auto step = first(r)) return step;
+      return second(r);
+    };
+  }
+  // Every field of every row of every reply in each of its damaged forms,
+  // at the sale, and at the check for the replies the check reads.
   std::vector<FieldFault> FieldFaults() const override {
     std::vector<FieldFault> all;
-    for (const auto& [reply, fields] : Replies())
-      for (FieldFault& ff : EveryFieldDamaged(reply, fields.attributes.size())) all.push_back(std::move(ff));
+    for (const ReplyRows& reply : Replies())
+      for (std::string_view row : reply.rows)
+        for (FieldFault& ff : SchemaFieldFaults(SchemaOf(hcp::ReplySchemas(), row), kAttributeBoundary)) {
+          if (ff.stage == FieldStage::Check && !reply.readAtCheck) continue;
+          ff.reply = reply.name + "/" + ff.reply;
+          all.push_back(std::move(ff));
+        }
     return all;
   }
   void InjectField(const FieldFault& ff) override {
     std::lock_guard lock(model.mutex);
     lasting = nullptr;
     if (ff.stage == FieldStage::Sale) {
-      model.intercept = DamagedOnce(ff);
+      model.intercept = ReplyOf(ff).readBack ? Either(ArticleReplyLost(), DamagedOnce(ff)) : DamagedOnce(ff);
       return;
     }
     model.intercept = LostAfterSale();
@@ -183,8 +227,8 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::StateLettersAfterRestart:
       case RoadFault::StateEmptyAfterRestart:
         m.intercept = LostAfterSale();
-        lasting = DamagedOnce({"STANJE_RACUNA", 3, "", f == RoadFault::StateLettersAfterRestart ? "ab" : "",
-                               FieldStage::Check});
+        lasting = DamagedOnce({"STANJE_RACUNA/STANJE_RACUNA", 1, "",
+                               f == RoadFault::StateLettersAfterRestart ? "ab" : "", FieldStage::Check});
         break;
       case RoadFault::PaperOutForever:
         m.state.paperAfterLines = 2;

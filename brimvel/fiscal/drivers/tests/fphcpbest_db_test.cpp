@@ -34,7 +34,9 @@ const std::string kState = kDecl + "<KOMANDE>\r\n<DATA CMD='STANJE_RACUNA'/>\r\n
 PeerStep Total(const char* hundredths) {
   return Reply(kOk + "<STANJE_RACUNA MEDJUZBIR='" + hundredths + "'/>");
 }
-PeerStep Refused(int number) { return Reply("<ROOT><ERROR NUMBER='" + std::to_string(number) + "'/></ROOT>"); }
+PeerStep Refused(int number) {
+  return Reply("<ROOT><ERROR NUMBER='" + std::to_string(number) + "' DESCRIPTION='x'/></ROOT>");
+}
 
 class HcpSaleTest : public ExchangeSaleTest {
  protected:
@@ -151,7 +153,7 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
   for (const char* number : {"-1", "18x", "99999999999999999999"}) {
     SCOPED_TRACE(number);
     Given("delete from fp_artikli;");
-    Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "'/></ROOT>"), Reply(list), Reply(kOk),
+    Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "' DESCRIPTION='x'/></ROOT>"), Reply(list), Reply(kOk),
            Total("12000"), Reply(kOk)});
     didizev::TType pay = Paid("Got", "120");
 

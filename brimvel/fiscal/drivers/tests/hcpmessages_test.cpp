@@ -138,35 +138,113 @@ TEST(HcpReplies, AreReadByTopLevelElement) {
   EXPECT_TRUE(ChildRows("<ARTICAL><A PLU='1'/>", "ARTICAL", {"PLU"}).empty());  // not XML
 }
 
+// The status element as the service writes it, with its number.
+std::string Status(const std::string& number) {
+  return "<ROOT><E NUMBER='" + number + "' DESCRIPTION='x'/></ROOT>";
+}
+
 TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
   const struct {
-    const char* reply;
+    std::string reply;
     bool ok;
     long serviceError;
   } cases[] = {
       {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>", true, 0},
       {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", true, 0},
-      {"<ROOT><E NUMBER='18'/></ROOT>", false, 18},
-      {"<ROOT><E NUMBER='45'/><E NUMBER='0'/></ROOT>", false, 45},  // the first child counts
-      {"<ROOT><E NUMBER='0'/><E NUMBER='18'/></ROOT>", true, 0},
-      {"<ROOT><E NUMBER='x1'/></ROOT>", false, 0},
+      {Status("18"), false, 18},
+      {"<ROOT><E NUMBER='45' DESCRIPTION=''/><E NUMBER='0' DESCRIPTION='OK'/></ROOT>", false, 45},  // the first counts
+      {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/><E NUMBER='18' DESCRIPTION='x'/></ROOT>", true, 0},
+      {Status("x1"), false, 0},
       // A damaged number names no refusal: the request may have been carried out.
-      {"<ROOT><E NUMBER='18x'/></ROOT>", false, 0},
-      {"<ROOT><E NUMBER='-1'/></ROOT>", false, 0},
-      {"<ROOT><E NUMBER=''/></ROOT>", false, 0},
-      {"<ROOT><E NUMBER='99999999999999999999'/></ROOT>", false, 0},
-      {"<ROOT><E NUMBER='+18'/></ROOT>", false, 18},
+      {Status("18x"), false, 0},
+      {Status("-1"), false, 0},
+      {Status(""), false, 0},
+      {Status("99999999999999999999"), false, 0},
+      {Status("+18"), false, 18},
       {"<ROOT><E/></ROOT>", false, 0},
       {"<ROOT/>", false, 0},                   // no status
       {"<STANJE_KASE VREME='x'/>", false, 0},  // no status
       {"", false, 0},
-      {"<ROOT><E NUMBER='0'/>", false, 0},  // cut short
+      {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/>", false, 0},  // cut short
   };
   for (const auto& c : cases) {
     const ReplyStatus s = JudgeReply(c.reply);
     EXPECT_EQ(s.ok, c.ok) << c.reply;
     EXPECT_EQ(s.serviceError, c.serviceError) << c.reply;
   }
+}
+
+// Each element a verdict rests on is read whole through its row: exactly its
+// attributes, each in its form and range, or nothing of that row at all.
+TEST(HcpReplies, AreReadWholeThroughTheirRows) {
+  const struct {
+    const char* status;  // the status element's attributes
+    bool ok;
+    long serviceError;
+  } statuses[] = {
+      {"NUMBER='0' DESCRIPTION=''", true, 0},
+      {"DESCRIPTION='OK' NUMBER='38'", true, 0},  // in any order
+      {"NUMBER='2147483647' DESCRIPTION='x'", false, 2147483647},
+      {"NUMBER='0'", false, 0},  // an attribute fewer
+      {"DESCRIPTION='OK'", false, 0},
+      {"NUMBER='0' DESCRIPTION='OK' X='1'", false, 0},  // an attribute more
+      {"NUMBER='2147483648' DESCRIPTION='x'", false, 0},  // past the range
+      {"NUMBER='18,00' DESCRIPTION='x'", false, 0},
+  };
+  for (const auto& c : statuses) {
+    const ReplyStatus s = JudgeReply(std::string("<ROOT><E ") + c.status + "/></ROOT>");
+    EXPECT_EQ(s.ok, c.ok) << c.status;
+    EXPECT_EQ(s.serviceError, c.serviceError) << c.status;
+  }
+  // A status element after the first that fails its row: no status either.
+  EXPECT_FALSE(JudgeReply("<ROOT><E NUMBER='0' DESCRIPTION='OK'/><E NUMBER='-1' DESCRIPTION='x'/></ROOT>").ok);
+
+  const std::optional<Decimal> none;
+  const struct {
+    const char* state;  // the STANJE_RACUNA element's attributes
+    std::optional<Decimal> total;
+  } totals[] = {
+      {"MEDJUZBIR='162000'", D("1620.00")},
+      {"MEDJUZBIR='0'", D("0.00")},
+      {"MEDJUZBIR='99999999999999'", D("999999999999.99")},  // the most a stored amount holds
+      {"MEDJUZBIR='-1'", none},                 // below the range
+      {"MEDJUZBIR='100000000000000'", none},    // past it
+      {"MEDJUZBIR='1620,00'", none},            // a decimal comma
+      {"MEDJUZBIR='1620.00'", none},            // hundredths carry no point
+      {"MEDJUZBIR='162000' X='1'", none},       // an attribute more
+      {"", none},                               // an attribute fewer
+  };
+  for (const auto& c : totals)
+    EXPECT_EQ(RunningTotal(std::string("<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT><STANJE_RACUNA ") + c.state +
+                           "/>"),
+              c.total)
+        << c.state;
+
+  // The article list: one article out of its row, and none is read.
+  const auto list = [](const std::string& second) {
+    return Reply("<ARTICAL><A PLU='1' DESC='T5 Caj' VAT='2' PRC='12035'/><A " + second + "/></ARTICAL>");
+  };
+  const auto read = HeldArticles(list("PLU='00017' DESC='' VAT='0' PRC='0'"));
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ(read->front().plu, 1);
+  EXPECT_EQ(read->front().name, "T5 Caj");
+  EXPECT_EQ(read->front().vat, 2);
+  EXPECT_EQ(read->front().price, Decimal(12035));
+  EXPECT_EQ(read->back().plu, 17);
+  EXPECT_TRUE(HeldArticles(Reply("<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>"))->empty());
+  for (const char* second :
+       {"PLU='-1' DESC='' VAT='0' PRC='0'", "PLU='2147483648' DESC='' VAT='0' PRC='0'",
+        "PLU='17' DESC='' VAT='100' PRC='0'", "PLU='17' DESC='' VAT='0' PRC='-1'",
+        "PLU='17' DESC='' VAT='0' PRC='1620,00'", "PLU='17' DESC='' VAT='0' PRC='100000000000000'",
+        "PLU='17' DESC='' VAT='0' PRC='0' BCR='-1'", "PLU='17' DESC='' VAT='0'"})
+    EXPECT_FALSE(HeldArticles(list(second)).has_value()) << second;
+
+  // The clock: one element with its one attribute.
+  EXPECT_EQ(ClockText(Reply("<STANJE_KASE VREME='2012-05-01 08:09:10'/>")), "2012-05-01 08:09:10");
+  EXPECT_EQ(ClockText(Reply("<STANJE_KASE VREME='2012-05-01 08:09:10' X='1'/>")), "");
+  EXPECT_EQ(ClockText(Reply("<STANJE_KASE/>")), "");
+  EXPECT_EQ(ClockText(Reply("<STANJE_KASE VREME='a'/><STANJE_KASE VREME='b'/>")), "");
 }
 
 // A reply that is not well-formed says nothing, and "no receipt started" is
@@ -180,7 +258,7 @@ TEST(HcpReplies, AreJudgedByTheirWellFormedElements) {
   } cases[] = {
       {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", true, std::nullopt},
       {"<ROOT><E NUMBER='38'>ERROR_FISCAL_BILL_NOT_STARTED</E></ROOT>", true, std::nullopt},
-      {"<ROOT><E NUMBER='0'/></ROOT><!-- ERROR_FISCAL_BILL_NOT_STARTED -->" + total, false, didizev::Decimal(204) / 100},
+      {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT><!-- ERROR_FISCAL_BILL_NOT_STARTED -->" + total, false, didizev::Decimal(204) / 100},
       {"<?ERROR_FISCAL_BILL_NOT_STARTED?><ERROR_FISCAL_BILL_NOT_STARTED/>" + total, false, didizev::Decimal(204) / 100},
       {"<STANJE_RACUNA MEDJUZBIR='204' MEDJUZBIR=\"-5\"/>", false, std::nullopt},
       {"<ROOT><E DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED' DESCRIPTION='x'/></ROOT>", false, std::nullopt},
@@ -212,12 +290,10 @@ void ExpectNothingFrom(const std::string& reply, const char* name) {
 // other reply gives no status, no running total, no "no receipt started" and
 // no rows, however much of it looks right.
 TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
-  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string ok = "<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>";
   const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
   const std::string notStarted = "<ROOT><ERROR DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>";
-  const auto withNote = [&](const std::string& note) {
-    return ok + "<STANJE_RACUNA MEDJUZBIR='12345' NOTE='" + note + "'/>";
-  };
+  const auto withNote = [&](const std::string& note) { return ok + total + "<NOTE TEXT='" + note + "'/>"; };
   // Read whole, a total, "no receipt started" and success.
   const std::string stateReply =
       "<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT><STANJE_RACUNA MEDJUZBIR='204'/>";
@@ -241,7 +317,7 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       {"a reference to a control character", withNote("&#1;")},
       {"an entity never declared", withNote("&bill;")},
       {"a letter cut short", withNote("\xC4")},
-      {"Latin-2 bytes where UTF-8 is declared", kDecl + ok + "<STANJE_RACUNA MEDJUZBIR='12345' NOTE='\xC8" "aj'/>"},
+      {"Latin-2 bytes where UTF-8 is declared", kDecl + ok + total + "<N V='\xC8" "aj'/>"},
       {"'--' inside a comment", ok + total + "<!-- a -- b -->"},
       {"a declaration that is not at the start", ok + total + "<?xml version='1.0'?>"},
       {"an element cut short", ok + "<STANJE_RACUNA MEDJUZBIR='12345'"},
@@ -270,7 +346,7 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       {"the declaration the driver sends, lines between", kDecl + ok + "\r\n" + total + "\r\n", D("123.45"), false},
       {"no receipt started", "<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", none, true},
       {"comments, instructions and references",
-       "<!-- x --><?note y?>\t" + ok + "<STANJE_RACUNA MEDJUZBIR='&#49;2345' NOTE='&lt;&amp;&#x10C;'/><!---->",
+       "<!-- x --><?note y?>\t" + ok + "<STANJE_RACUNA MEDJUZBIR='&#49;2345'/><N V='&lt;&amp;&#x10C;'/><!---->",
        D("123.45"), false},
       {"a byte-order mark and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + ok + total, D("123.45"), false},
       {"CDATA inside an element", ok + "<X><![CDATA[<&>]]></X>" + total, D("123.45"), false},
@@ -297,7 +373,7 @@ std::string Nested(int depth, const std::string& text = {}) {
 // nested deeper than any the service sends is refused whole, well-formed or
 // not (a million levels, 7 MB, is inside the size a reply may have).
 TEST(HcpReplies, NestedDeeperThanAnyReplyGiveNothing) {
-  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string ok = "<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>";
   const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
   const std::string words = "ERROR_FISCAL_BILL_NOT_STARTED";
   const struct {
@@ -333,7 +409,7 @@ std::string ManyAttributes(long count) {
 // took minutes over the 400,000 attributes below. Each reply here is
 // well-formed and would otherwise read.
 TEST(HcpReplies, AnElementWiderThanAnyReplyGivesNothing) {
-  const std::string ok = "<ROOT><ERROR NUMBER='0'/></ROOT>";
+  const std::string ok = "<ROOT><ERROR NUMBER='0' DESCRIPTION='OK'/></ROOT>";
   const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
   const std::string words = "<X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
   std::string declarations;
@@ -363,10 +439,8 @@ TEST(HcpReplies, AnElementWiderThanAnyReplyGivesNothing) {
     const char* name;
     std::string reply;
   } good[] = {
-      {"the status at the bound", "<ROOT><ERROR NUMBER='0'" + ManyAttributes(kMaxReplyAttributes - 1) + "/></ROOT>" +
-                                      total + words},
-      {"the total at the bound",
-       ok + "<STANJE_RACUNA MEDJUZBIR='12345'" + ManyAttributes(kMaxReplyAttributes - 1) + "/>" + words},
+      {"ROOT at the bound", "<ROOT" + ManyAttributes(kMaxReplyAttributes) +
+                                "><ERROR NUMBER='0' DESCRIPTION='OK'/></ROOT>" + total + words},
       {"many elements at the bound",
        ok + total + words + didizev::Replicate("<E" + ManyAttributes(kMaxReplyAttributes) + "/>", 100)},
       {"marks around elements at the bound",
@@ -399,11 +473,11 @@ TEST(HcpReplies, OneReadingAnswersEveryQuestion) {
 // UTF-8 and the ISO-8859 pages are read; a name holding a character XML
 // forbids in one, or a control character, refuses the whole reply.
 TEST(HcpReplies, AreReadOnlyAsTheirCheckReadThem) {
-  const std::string ok = "<ROOT><E NUMBER='0'/></ROOT>";
+  const std::string ok = "<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>";
   const std::string total = "<STANJE_RACUNA MEDJUZBIR='12345'/>";
   const std::string data = ok + total + "<X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
   const auto named = [&](const std::string& name) {
-    return ok + "<STANJE_RACUNA MEDJUZBIR='12345' " + name + "='1'/><X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
+    return ok + total + "<N " + name + "='1'/><X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
   };
   const struct {
     const char* name;
@@ -441,6 +515,42 @@ TEST(HcpReplies, AreReadOnlyAsTheirCheckReadThem) {
     EXPECT_EQ(RunningTotal(reply), D("123.45")) << c.name;
     EXPECT_TRUE(NoReceiptStarted(reply)) << c.name;
     EXPECT_EQ(TagRows(reply, "A", {"DESC"}), (std::vector<Row>{{c.read}})) << c.name;
+  }
+}
+
+// The XML declaration is read as a conforming reader reads it: the version,
+// then the encoding and the standalone flag, each at most once and in that
+// order, nothing else. Qt's reader takes a pseudo-attribute twice; the reply
+// reader promises only what a conforming reader takes whole.
+TEST(HcpReplies, ADeclarationAConformingReaderRefusesGivesNothing) {
+  const std::string data = "<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT><STANJE_RACUNA MEDJUZBIR='162000'/>"
+                           "<X>ERROR_FISCAL_BILL_NOT_STARTED</X>";
+  const char* const refused[] = {
+      "<?xml version='1.0' encoding='UTF-8' encoding='UTF-8'?>",
+      "<?xml version='1.0' standalone='yes' standalone='yes'?>",
+      "<?xml version='1.0' encoding='UTF-8' standalone='yes' standalone='no'?>",
+      "<?xml version='1.0' version='1.0'?>",
+      "<?xml version='1.0' encoding='UTF-8' note='x'?>",
+      "<?xml version='1.0' standalone='yes' encoding='UTF-8'?>",
+      "<?xml encoding='UTF-8' version='1.0'?>",
+      "<?xml encoding='UTF-8'?>",
+      "<?xml version='1.0'encoding='UTF-8'?>",
+      "<?xml version='1.0\" encoding='UTF-8'?>",
+      "<?xml version='2.0'?>",
+      "<?xml version='1.0' encoding='8859-2'?>",
+      "<?xml version='1.0' standalone='maybe'?>",
+  };
+  for (const char* declaration : refused) ExpectNothingFrom(declaration + data, declaration);
+
+  const char* const read[] = {
+      "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>",
+      "<?xml version=\"1.0\" standalone=\"no\" ?>",
+      "<?xml\tversion = '1.0'\r\n encoding\t=\t\"utf-8\"?>",
+      "<?xml version='1.0'?>",
+  };
+  for (const char* declaration : read) {
+    EXPECT_TRUE(JudgeReply(declaration + data).ok) << declaration;
+    EXPECT_EQ(RunningTotal(declaration + data), D("1620.00")) << declaration;
   }
 }
 

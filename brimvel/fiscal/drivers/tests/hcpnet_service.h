@@ -196,7 +196,8 @@ class HcpService {
       n.append_attribute("PRC") = std::to_string(a.price).c_str();
     }
     std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    // Values between apostrophes, as in the service's other replies.
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_attribute_single_quote);
     return out.str();
   }
 };
