@@ -379,7 +379,7 @@ std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::
   return rows;
 }
 
-const std::vector<ReplySchema>& ReplySchemas() {
+const std::vector<ReplySchema>& NetworkReplySchemas() {
   static const std::vector<ReplySchema> table = {
       {"ROOT", {CountField("NUMBER"), TextField("DESCRIPTION")}},
       {"STANJE_RACUNA", {HundredthsField("MEDJUZBIR")}},
@@ -391,7 +391,7 @@ const std::vector<ReplySchema>& ReplySchemas() {
 }
 
 std::optional<std::vector<CheckedReply>> CheckedElements(const Reply& reply, std::string_view element) {
-  const ReplySchema& schema = SchemaOf(ReplySchemas(), element);
+  const ReplySchema& schema = SchemaOf(NetworkReplySchemas(), element);
   std::vector<CheckedReply> checked;
   bool whole = true;
   const auto check = [&](const Element& e) {

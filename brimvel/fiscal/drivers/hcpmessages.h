@@ -144,7 +144,7 @@ std::vector<Row> ChildRows(const Reply& reply, std::string_view tag, const std::
 // An element is read whole: exactly the attributes of its row, none missing
 // and none more, each in its form and range. Other elements are the
 // service's own and read by nothing here.
-const std::vector<ReplySchema>& ReplySchemas();
+const std::vector<ReplySchema>& NetworkReplySchemas();
 
 // The elements of the reply in the row `element` (the children of every
 // ROOT or ARTICAL element, the STANJE_RACUNA or STANJE_KASE elements

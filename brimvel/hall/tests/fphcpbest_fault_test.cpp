@@ -58,7 +58,7 @@ const ReplyRows& ReplyOf(const FieldFault& ff) {
   return *std::find_if(Replies().begin(), Replies().end(), [&](const ReplyRows& r) { return r.name == name; });
 }
 const ReplySchema& RowOf(const FieldFault& ff) {
-  return SchemaOf(hcp::ReplySchemas(), std::string_view(ff.reply).substr(ff.reply.find('/') + 1));
+  return SchemaOf(hcp::NetworkReplySchemas(), std::string_view(ff.reply).substr(ff.reply.find('/') + 1));
 }
 
 // What ends one attribute's value and starts another's in the model's
@@ -124,7 +124,7 @@ class FaultyHcpService : public FaultyDevice {
     std::vector<FieldFault> all;
     for (const ReplyRows& reply : Replies())
       for (std::string_view row : reply.rows)
-        for (FieldFault& ff : SchemaFieldFaults(SchemaOf(hcp::ReplySchemas(), row), kAttributeBoundary)) {
+        for (FieldFault& ff : SchemaFieldFaults(SchemaOf(hcp::NetworkReplySchemas(), row), kAttributeBoundary)) {
           if (ff.stage == FieldStage::Check && !reply.readAtCheck) continue;
           ff.reply = reply.name + "/" + ff.reply;
           all.push_back(std::move(ff));
