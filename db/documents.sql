@@ -30,8 +30,10 @@ create table posl_obrazac.kasa_dok (
   -- A receipt to be fiscal waits here until the device shows what it did:
   -- 1 stored, nothing sent; 2 sent (the device may hold its open receipt);
   -- 3 payment or close sent while the device held it open with the whole
-  -- amount. stt_fp turns true only on the device's word; 0 once settled.
-  fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 3),
+  -- amount; 4 the rest of a slip the device held partly paid sent in cash,
+  -- the payment stored as the device then holds it. stt_fp turns true only
+  -- on the device's word; 0 once settled.
+  fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 4),
   -- The device's day's takings read before the receipt went out, and the
   -- number of its last daily report then: a close whose reply never came
   -- counts only if the takings grew by the receipt, and not at all if the

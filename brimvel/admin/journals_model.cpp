@@ -62,7 +62,7 @@ std::string HandSettleText(const PendingReceipt& r) {
   // The box breaks lines at ";".
   return "Račun " + didizev::AllTrim(r.dokId) + " čeka potvrdu fiskalnog uređaja.;" + "Poslednji korak: " +
          StepText(r.step) + ";" +
-         (r.step == PendingStep::Closing ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") + "iznos " +
+         (PaymentSent(r.step) ? "Plaćanje poslato uređaju: " : "Zapisano plaćanje: ") + "iznos " +
          amount(r.iznos) + ";gotovina " + amount(p.got) + ", ček " + amount(p.cek) + ", kartica " + amount(p.kre) +
          ", ostalo " + amount(p.ost) + ";" +
          (r.deviceSaid.empty() ? std::string() : "Uređaj je poslednji javio: " + r.deviceSaid + ";") + ";" +

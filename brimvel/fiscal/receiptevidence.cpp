@@ -15,7 +15,7 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (!state) return Verdict::Unknown;
   if (state->open) return Verdict::Open;
   // No close was sent: the device dropped the receipt unprinted.
-  if (step != PendingStep::Closing) return Verdict::NotIssued;
+  if (!PaymentSent(step)) return Verdict::NotIssued;
   // The close may never have gone out: only the takings tell, and only
   // takings really read on both sides.
   if (!takings.before || !takings.now || takings.amount.IsZero()) return Verdict::Unknown;
@@ -40,7 +40,8 @@ std::string Money(const Decimal& d) { return d.Round(2).ToString(); }
 // The step after which the device said nothing more.
 std::string Silence(PendingStep step) {
   switch (step) {
-    case PendingStep::Closing: return "Uređaj nije odgovorio posle plaćanja i zaključenja računa.";
+    case PendingStep::Closing:
+    case PendingStep::Finishing: return "Uređaj nije odgovorio posle plaćanja i zaključenja računa.";
     case PendingStep::Sent: return "Uređaj nije odgovorio posle slanja stavki računa.";
     default: return "Uređaj nije odgovorio.";
   }

@@ -35,7 +35,15 @@ namespace brimvel {
 
 struct FpOpenReceipt;
 
-enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3 };
+// Closing: the payment and the close were sent as stored. Finishing: the road
+// finished a slip the device held partly paid; the payment stored is what the
+// device holds once the rest is paid in cash (the part it had taken, by kind,
+// and the rest in cash), so a finish cut off is taken up again as stored,
+// never derived anew from its own result.
+enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3, Finishing = 4 };
+
+// Whether the payment and the close went out (or may have).
+inline bool PaymentSent(PendingStep step) { return step == PendingStep::Closing || step == PendingStep::Finishing; }
 
 enum class Verdict {
   Issued,     // the device printed it: fiscal

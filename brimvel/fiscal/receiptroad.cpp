@@ -58,13 +58,14 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
     q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
     return sqlgate::PGEXEC(nullptr, q);
   }
-  if (step != PendingStep::Closing) {
+  if (!PaymentSent(step)) {
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=$STEP where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
     q->Set("Step", static_cast<long>(step));
     return sqlgate::PGEXEC(nullptr, q);
   }
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set fp_ceka=3, ") + kStoredPayment,
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set fp_ceka=$STEP, ") + kStoredPayment,
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+  q->Set("Step", static_cast<long>(step));
   SetPayment(*q, p);
   return sqlgate::PGEXEC(nullptr, q);
 }
@@ -159,7 +160,7 @@ Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment.
 Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
   s.takings.now.reset();
   s.takings.numbered = fp.ReadsReportNumber();
-  if (step == PendingStep::Closing && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
+  if (PaymentSent(step) && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
   s.report = DeviceReport(step, state, s.takings);
   return Judge(step, state, s.takings);
 }
@@ -250,12 +251,15 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenRecei
     open = *after;
   }
   // Only what the device still lacks is paid, and what it took of each kind
-  // is what is stored.
-  const ReceiptPayment billed = BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
-  if (!WriteStep(p.dokId, PendingStep::Closing, billed)) return Verdict::Open;
+  // is what is stored. A finish cut off left the device as it found it and
+  // its payment stored: derived anew, the cash it added would count as paid
+  // first on a device that takes cash before the other kinds.
+  const bool again = p.step == PendingStep::Finishing && p.payment.Total() == open.paid + open.amount;
+  const ReceiptPayment billed = again ? p.payment : BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
+  if (!WriteStep(p.dokId, PendingStep::Finishing, billed)) return Verdict::Open;
   s.takings.amount = billed.Total();
   if (fp.RacunPlati(open.amount)) return Verdict::Issued;
-  return Ask(fp, PendingStep::Closing, s);
+  return Ask(fp, PendingStep::Finishing, s);
 }
 
 // One pending receipt against the device's state; the verdict is written
@@ -329,7 +333,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   const Value back = fp.Racun(parent, dokId, copy);
   fp.OnReceiptStep = nullptr;
   // A close the device confirmed while it held the receipt open.
-  if (!back.IsNil() && step == PendingStep::Closing) return FiscalResult::Issued;
+  if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
   const std::vector<Pending> stored = PendingReceipts(dokId);
   Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
   Verdict v = Ask(fp, step, s);

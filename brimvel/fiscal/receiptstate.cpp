@@ -28,7 +28,8 @@ std::string StepText(PendingStep step) {
     case PendingStep::None:
     case PendingStep::Stored: return "zapisan, nije poslat uređaju";
     case PendingStep::Sent: return "poslat uređaju, zaključenje nije poslato";
-    case PendingStep::Closing: break;
+    case PendingStep::Closing:
+    case PendingStep::Finishing: break;
   }
   return "poslato plaćanje i zaključenje";
 }

@@ -291,6 +291,9 @@ class FaultyHcp : public FaultyDevice {
 template <typename Driver>
 struct HcpRig {
   static constexpr std::size_t kRoadSuiteSeeds = 2;  // of four drivers, waiting for silent replies
+  // A card part, then the program killed at the cheque; the finish that pays
+  // the rest in cash cut off in turn, and the slip finished again.
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {536105675};
   FaultyHcp device;
   std::unique_ptr<serial::testing::FakeDevice> fake;
   std::unique_ptr<Driver> fp;

@@ -381,14 +381,24 @@ struct Fp600Rig {
     device.numbered = !Dp25 && !std::is_same_v<Driver, TGpGaleb>;
     device.resends = std::is_base_of_v<TFpGaleb, Driver>;
     clock.SetStep(30s);
-    fp = std::make_unique<Driver>(clock);
+    fp = MadeDriver();
     return StartOnFake(*fp, fake, device.model, kPort);
   }
   // A new driver object, as a program started again makes it.
   bool Restart() {
     Stop();
-    fp = std::make_unique<Driver>(clock);
+    fp = MadeDriver();
     return !fp->Init({}, {}, kPort, 19200, false) && !fp->Create() && fp->Open();
+  }
+  // Every payment fits the device's total; a correction dialog that opens
+  // anyway is a failure, and is left as the cashier leaves it, not a hang.
+  std::unique_ptr<Driver> MadeDriver() {
+    auto made = std::make_unique<Driver>(clock);
+    made->RunCorrection = [](TNaplata&) -> long {
+      ADD_FAILURE() << "a correction dialog opened";
+      return 2;
+    };
+    return made;
   }
   void Stop() { EndDriver(fp); }
 };

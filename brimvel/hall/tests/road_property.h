@@ -411,6 +411,9 @@ TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
     return;
   }
   for (std::size_t n = 0; n < RoadSuiteSeeds<TypeParam>(); ++n) run(kRoadSeeds[n]);
+  // The seeds long runs found failing, kept as rows once mended.
+  if constexpr (requires { TypeParam::kRoadFoundSeeds; })
+    for (std::uint64_t seed : TypeParam::kRoadFoundSeeds) run(seed);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage);
