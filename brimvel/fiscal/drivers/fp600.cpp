@@ -363,7 +363,12 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   }
   step.closeWindow();
   const auto info = TrsState();
-  if (!info || !info->open || !CorrectPayment(oParent, oPay, info->amount)) return false;
+  if (!info || !info->open) return false;
+  // A total of the other sign than the receipt's is no bill of its lines (a
+  // damaged field that kept its form): the receipt is left to the road, which
+  // reads the state again, rather than put to the cashier as a correction.
+  if (info->amount.IsNegative() != PaymentOf(oPay).Total().IsNegative()) return false;
+  if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
   // Issued only when the device confirms the close of the receipt it held.
