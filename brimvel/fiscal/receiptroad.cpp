@@ -234,6 +234,9 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenRecei
   // Without paper the device takes nothing: the question would offer what
   // cannot be done, and the paper out has been told.
   if (open.paperOut) return Verdict::Open;
+  // A due of the other sign than the receipt's total is no state of its slip
+  // (a damaged total that kept its form): nothing is asked or paid on it.
+  if (open.amount.IsNegative() != p.iznos.IsNegative()) return Verdict::Open;
   if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
   if (open.paid.IsZero()) {
     if (const auto left = SellMissingLines(fp, parent, p, open, s)) return *left;
