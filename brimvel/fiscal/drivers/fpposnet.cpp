@@ -198,7 +198,7 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   if (nError != 0) return {};
   PosNetResult r{Kind::Fields, PosNetMsgUnPack(reply), PosNetMsgFields(reply), std::nullopt};
   const std::string replyCode = PosNetReplyCode(reply);
-  if (const ReplySchema* row = PosNetReplyOf(replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
+  if (const ReplySchema* row = FindSchema(PosNetReplies(), replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
   if (replyCode != "#Z") return r;
   // The device's error reply: the refused command, then its error code (one
   // that fails its row counts as a refusal of unknown cause: a damaged code

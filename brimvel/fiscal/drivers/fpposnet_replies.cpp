@@ -37,12 +37,6 @@ const std::vector<ReplySchema>& PosNetReplies() {
   return table;
 }
 
-const ReplySchema* PosNetReplyOf(std::string_view code) {
-  for (const ReplySchema& schema : PosNetReplies())
-    if (schema.reply == code) return &schema;
-  return nullptr;
-}
-
 std::optional<CheckedReply> PosNetCheckReply(const ReplySchema& schema, const std::vector<PosNetField>& fields) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < fields.size(); ++i) {

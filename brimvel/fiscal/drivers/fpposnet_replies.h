@@ -29,9 +29,6 @@ namespace brimvel {
 // clock (year within the century, month, day, hour, minute).
 const std::vector<ReplySchema>& PosNetReplies();
 
-// The row of reply `code`; nothing for a reply nothing rests on.
-const ReplySchema* PosNetReplyOf(std::string_view code);
-
 // The reply's fields read whole through its row (CheckReply): nothing when a
 // field is more or fewer, out of its form or range, or a flag or a number is
 // closed as a text.

@@ -122,7 +122,7 @@ Value Typed(const std::string& type, const std::string& field) {
 // The fields Extract types, as texts.
 std::vector<std::string> ExtractTexts(std::string& data, const std::vector<std::string>& types, std::string_view sep) {
   if (types.empty()) return {};
-  if (sep == "," && types.front() == "L" && data.size() > 1 && data[1] != ',') data.insert(1, ",");
+  if (sep == "," && types.front() == "L") SplitGluedFlag(data);
   std::vector<std::string> fields = didizev::PARSESTRING(data, sep);
   if (sep == "," && fields.size() > types.size()) {
     std::string& last = fields[types.size() - 1];
@@ -171,6 +171,10 @@ std::vector<Value> Extract(std::string& data, const std::vector<std::string>& ty
     if (!v.IsNil()) values.push_back(std::move(v));
   }
   return values;
+}
+
+void SplitGluedFlag(std::string& data) {
+  if (data.size() > 1 && data[1] != ',') data.insert(1, ",");
 }
 
 std::string FitBytes(std::string_view bytes, std::size_t width) {

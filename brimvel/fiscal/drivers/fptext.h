@@ -64,6 +64,10 @@ std::string FormatTxt(std::string_view text, std::string_view from, std::string_
 std::vector<didizev::Value> Extract(std::string& data, const std::vector<std::string>& types,
                                     std::string_view sep = ",");
 
+// A reply that opens with a flag may glue it to the next field ("P12,..."):
+// the comma the device left out is put in.
+void SplitGluedFlag(std::string& data);
+
 // The device's bytes of a name padded with blanks or cut to `width`.
 std::string FitBytes(std::string_view bytes, std::size_t width);
 

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/framedreplies.h"
 
+#include "brimvel/fiscal/drivers/fptext.h"
 #include "didizev/texthelpers.h"
 
 namespace brimvel::framed {
@@ -63,7 +64,7 @@ const std::vector<ReplySchema>& ReplySchemas() {
 std::vector<std::string> ReplyFields(const ReplySchema& schema, std::string_view data) {
   std::string text(data);
   const bool flagFirst = !schema.fields.empty() && schema.fields.front().kind == FieldKind::Flag;
-  if (flagFirst && text.size() > 1 && text[1] != ',') text.insert(1, ",");
+  if (flagFirst) SplitGluedFlag(text);
   return didizev::PARSESTRING(text, ",");
 }
 

@@ -92,9 +92,14 @@ std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<st
   return CheckedReply(schema, std::move(fields), std::move(numbers));
 }
 
-const ReplySchema& SchemaOf(const std::vector<ReplySchema>& table, std::string_view reply) {
+const ReplySchema* FindSchema(const std::vector<ReplySchema>& table, std::string_view reply) {
   for (const ReplySchema& schema : table)
-    if (schema.reply == reply) return schema;
+    if (schema.reply == reply) return &schema;
+  return nullptr;
+}
+
+const ReplySchema& SchemaOf(const std::vector<ReplySchema>& table, std::string_view reply) {
+  if (const ReplySchema* schema = FindSchema(table, reply)) return *schema;
   throw std::logic_error("no schema for reply " + std::string(reply));
 }
 

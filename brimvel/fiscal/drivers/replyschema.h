@@ -110,6 +110,9 @@ std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text);
 std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
                                        std::string_view separator = ",");
 
+// The row of `reply` in a family's table; nothing for a reply it does not
+// declare (one nothing rests on).
+const ReplySchema* FindSchema(const std::vector<ReplySchema>& table, std::string_view reply);
 // The row of `reply` in a family's table (the table must hold it).
 const ReplySchema& SchemaOf(const std::vector<ReplySchema>& table, std::string_view reply);
 

@@ -367,6 +367,9 @@ class FaultyFp600 : public FaultyDevice {
 template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
   static constexpr std::size_t kRoadSuiteSeeds = 4;  // of four drivers
+  // A receipt's total negated in "76": at the sale (513909605, found on the
+  // FP600) and at the finish of its slip (655332877, found on the DP25).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877};
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;
@@ -407,6 +410,20 @@ using FramedRigs = ::testing::Types<Fp600Rig<TFp600>, Fp600Rig<TGpGaleb>, Fp600R
                                     Fp600Rig<TFpDp25, true>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Framed, ReceiptFaultTest, FramedRigs);
 INSTANTIATE_TYPED_TEST_SUITE_P(Framed, RoadPropertyTest, FramedRigs);
+
+// A's total negated in "76" keeps the field's form (a total may be below 0:
+// returns) but is no bill of A's lines: at the device check after a restart,
+// with A's slip holding two of its lines, no finish of the slip is asked or
+// paid on it, and the device and the database agree in the end. (At the sale
+// the same damage is held by the road seed 513909605.)
+template <typename Rig>
+class FramedNegatedTotalTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedNegatedTotalTest, FramedRigs);
+
+TYPED_TEST(FramedNegatedTotalTest, IsNoSlipToFinish) {
+  this->RunFieldCase({"76", 3, "negated", "-18053", FieldStage::Check});
+  for (const auto& b : this->answers.boxes) EXPECT_EQ(b.text.find("iznosu od -"), std::string::npos) << b.text;
+}
 
 }  // namespace
 }  // namespace brimvel::testing
