@@ -131,6 +131,11 @@ class TFpDriver {
   // The device's own word on its receipt, asked now: nothing when no valid
   // reply came.
   virtual std::optional<FpOpenReceipt> ReceiptState() { return std::nullopt; }
+  // The receipt state as two readings in a row tell it, of at most three: a
+  // reply that lies within its form and range, or a damaged one, costs one
+  // reading more and decides nothing. Nothing when no two in a row agree.
+  // What is written to the device on a state rests on this one.
+  std::optional<FpOpenReceipt> AgreedReceiptState();
   // Voids the receipt open on the device; false where the device cannot.
   virtual bool VoidReceipt() { return false; }
   // Sells one more line on the open receipt (finishing one cut short).

@@ -97,24 +97,4 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
   return billed;
 }
 
-std::optional<std::size_t> LinesOnDevice(const std::vector<Decimal>& amounts, const Decimal& total) {
-  Decimal sum;
-  if (sum == total) return 0;
-  for (std::size_t n = 0; n < amounts.size(); ++n) {
-    sum = sum + amounts[n];
-    if (sum == total) return n + 1;
-  }
-  return std::nullopt;
-}
-
-bool SlipHoldsNothing(const FpOpenReceipt& slip, const std::vector<Decimal>& amounts) {
-  if (!slip.open || !slip.amount.IsZero() || !slip.paid.IsZero()) return false;
-  Decimal sum;
-  for (const Decimal& a : amounts) {
-    sum += a;
-    if (sum.IsZero()) return false;
-  }
-  return true;
-}
-
 }  // namespace brimvel

@@ -96,16 +96,4 @@ enum class PayKind { Cash, Cheque, Card };
 ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order,
                              const didizev::Decimal& paid, const didizev::Decimal& due);
 
-// How many of the document's lines (their amounts in order) the device's
-// open receipt of `total` holds: the shortest prefix whose sum is `total`;
-// nothing when no prefix sums to it (the device holds other lines).
-std::optional<std::size_t> LinesOnDevice(const std::vector<didizev::Decimal>& amounts,
-                                         const didizev::Decimal& total);
-
-// Whether the device's open slip holds nothing of a receipt whose lines come
-// to `amounts` (in order; the road sells them from the first): nothing due
-// and nothing paid on it, and no run of the receipt's first lines that comes
-// to nothing, which would leave the same state behind.
-bool SlipHoldsNothing(const FpOpenReceipt& slip, const std::vector<didizev::Decimal>& amounts);
-
 }  // namespace brimvel

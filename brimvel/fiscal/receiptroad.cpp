@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -165,7 +166,7 @@ Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt
   return Judge(step, state, s.takings);
 }
 
-Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.ReceiptState(), s); }
+Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.AgreedReceiptState(), s); }
 
 // A voided receipt is not issued once the device holds none open; else the
 // device left it in doubt.
@@ -182,9 +183,17 @@ std::vector<Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mir
   return amounts;
 }
 
-// The slip holds nothing of the receipt at either price.
-bool HoldsNothingOf(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) {
-  return SlipHoldsNothing(slip, LineAmounts(lines, false)) && SlipHoldsNothing(slip, LineAmounts(lines, true));
+// What the program sent of pending receipt p (lines `lines`), as its step
+// tells: the payment counts once the step says it went out.
+SentReceipt SentOf(const Pending& p, const std::vector<ReceiptLine>& lines) {
+  return {{LineAmounts(lines, false), LineAmounts(lines, true)},
+          p.iznos,
+          PaymentSent(p.step) ? std::optional(p.payment.Total()) : std::nullopt};
+}
+
+// What the check does on slip `open` of pending receipt p.
+CheckCell CellOf(const Pending& p, const std::vector<ReceiptLine>& lines, const FpOpenReceipt& open) {
+  return CheckFor(p.step, ClassSlip(open, SentOf(p, lines)));
 }
 
 // A line of pending receipt p refused again under a slip that held nothing
@@ -196,62 +205,42 @@ bool HoldsNothingOf(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& l
 // own words, in `box`.
 Verdict CloseEmptySlip(TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
                        const ReceiptLine& refused, Settling& s, OneBox& box) {
-  const auto now = fp.ReceiptState();
-  if (!now || now->paperOut || !HoldsNothingOf(*now, lines)) return Weigh(fp, PendingStep::Sent, now, s);
+  const auto now = fp.AgreedReceiptState();
+  if (!now || now->paperOut || !now->open || ClassSlip(*now, SentOf(p, lines)).cls != SlipClass::Nothing)
+    return Weigh(fp, PendingStep::Sent, now, s);
   fp.RacunPlati(now->amount);
   const Verdict v = Ask(fp, PendingStep::Sent, s);
   if (v == Verdict::NotIssued) box.Add(EmptySlipClosedText(p.dokId, didizev::Var2Char(refused.naziv)), kBoxError);
   return v;
 }
 
-// Sells the lines the device is missing from its slip `open` of pending
-// receipt p. Nothing when the device took them all; else the verdict the
-// device leaves (it holds other lines, or refused one).
-std::optional<Verdict> SellMissingLines(TFpDriver& fp, gui::Window* parent, const Pending& p,
-                                        const FpOpenReceipt& open, Settling& s) {
-  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
-  const auto sold = LinesOnDevice(LineAmounts(lines, false), open.amount);
-  if (!sold) {
-    MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
-    return Ask(fp, PendingStep::Sent, s);
-  }
+// Sells lines `from` on of pending receipt p on its open slip. Nothing when
+// the device took them all; else the verdict the device leaves (it refused
+// one).
+std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, const Pending& p,
+                                const std::vector<ReceiptLine>& lines, std::size_t from, Settling& s) {
   // Under an empty slip, the device's refusal and what became of the slip
   // are told in one box.
-  const bool empty = HoldsNothingOf(open, lines);
   std::optional<OneBox> box;
-  if (empty) box.emplace(parent);
-  for (std::size_t n = *sold; n < lines.size(); ++n)
+  if (from == 0) box.emplace(parent);
+  for (std::size_t n = from; n < lines.size(); ++n)
     if (!fp.SellLine(lines[n]))
-      return empty ? CloseEmptySlip(fp, p, lines, lines[n], s, *box) : Ask(fp, PendingStep::Sent, s);
+      return from == 0 ? CloseEmptySlip(fp, p, lines, lines[n], s, *box) : Ask(fp, PendingStep::Sent, s);
   return std::nullopt;
 }
 
-// The device holds pending receipt p open and cannot void it: with the
-// cashier's leave its missing lines are sold and it is paid as stored; what
-// the device will not take that way (or what is left once it has taken part
-// of the payment) is paid in cash, and stored as the device took it.
-Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenReceipt open, Settling& s) {
-  // Without paper the device takes nothing: the question would offer what
-  // cannot be done, and the paper out has been told.
-  if (open.paperOut) return Verdict::Open;
-  // A due of the other sign than the receipt's total is no state of its slip
-  // (a damaged total that kept its form): nothing is asked or paid on it.
-  if (open.amount.IsNegative() != p.iznos.IsNegative()) return Verdict::Open;
-  if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
-  if (open.paid.IsZero()) {
-    if (const auto left = SellMissingLines(fp, parent, p, open, s)) return *left;
-    const auto now = fp.ReceiptState();
-    if (!now || !now->open) return Weigh(fp, PendingStep::Sent, now, s);
-    if (now->amount != p.iznos) {
-      MYMSGBOX(parent, kBoxError, ForeignLinesText(p.dokId));
-      return Verdict::Open;
-    }
+// Takes the step the cell names on slip `open` of pending receipt p: the
+// verdict when the device gave one, nothing when the slip is to be read
+// again. Each payment step is written before it goes out, with the payment
+// the device is to hold once it is done.
+std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const std::vector<ReceiptLine>& lines,
+                           CheckAction action, std::size_t onSlip, const FpOpenReceipt& open, Settling& s) {
+  if (action == CheckAction::SellRest) return SellRest(fp, parent, p, lines, onSlip, s);
+  if (action == CheckAction::Pay) {
     if (!WriteStep(p.dokId, PendingStep::Closing, p.payment)) return Verdict::Open;
+    p.step = PendingStep::Closing;
     s.takings.amount = p.payment.Total();
-    if (fp.PayReceipt(p.payment)) return Verdict::Issued;
-    const auto after = fp.ReceiptState();
-    if (!after || !after->open) return Weigh(fp, PendingStep::Closing, after, s);
-    open = *after;
+    return fp.PayReceipt(p.payment) ? std::optional(Verdict::Issued) : std::nullopt;
   }
   // Only what the device still lacks is paid, and what it took of each kind
   // is what is stored. A finish cut off left the device as it found it and
@@ -260,9 +249,55 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, const Pending& p, FpOpenRecei
   const bool again = p.step == PendingStep::Finishing && p.payment.Total() == open.paid + open.amount;
   const ReceiptPayment billed = again ? p.payment : BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
   if (!WriteStep(p.dokId, PendingStep::Finishing, billed)) return Verdict::Open;
+  p.step = PendingStep::Finishing;
+  p.payment = billed;
   s.takings.amount = billed.Total();
-  if (fp.RacunPlati(open.amount)) return Verdict::Issued;
-  return Ask(fp, PendingStep::Finishing, s);
+  return fp.RacunPlati(open.amount) ? std::optional(Verdict::Issued) : std::nullopt;
+}
+
+// Whether the table acts on slip `open` of pending receipt p.
+bool Explained(const Pending& p, const FpOpenReceipt& open) {
+  return CellOf(p, ReadReceiptLines(p.dokId, false), open).action != CheckAction::Hold;
+}
+
+// Rounds of the check on one slip: sell what it lacks, pay, pay the rest.
+constexpr int kCheckRounds = 4;
+
+// The device holds pending receipt p open. The slip is classed against what
+// the program sent, and the check does what the table says for the step and
+// the class, reading the slip again (two readings that agree) after each
+// step, until the device settles the receipt or the table holds. A slip the
+// device can void is voided; elsewhere the cashier is asked once, with the
+// document named, to finish it. A cell that holds writes nothing to the
+// device: the receipt waits for the administrator, and the cashier is told
+// why.
+Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open, Settling& s) {
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  bool paidAsStored = false;
+  for (int round = 0; round < kCheckRounds; ++round) {
+    // Without paper the device takes nothing: the question would offer what
+    // cannot be done, and the paper out has been told.
+    if (open.paperOut) return Verdict::Open;
+    const SlipReading slip = ClassSlip(open, SentOf(p, lines));
+    const CheckCell cell = CheckFor(p.step, slip);
+    if (cell.action == CheckAction::Hold) {
+      MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, cell.why));
+      return Verdict::Open;
+    }
+    if (round == 0) {
+      if (fp.VoidReceipt()) return AfterVoid(fp, s);
+      if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
+    }
+    // What the device would not take as stored is paid in cash.
+    const CheckAction action = cell.action == CheckAction::Pay && paidAsStored ? CheckAction::PayRest : cell.action;
+    paidAsStored = paidAsStored || action == CheckAction::Pay;
+    if (const auto done = Act(fp, parent, p, lines, action, slip.lines, open, s)) return *done;
+    const auto now = fp.AgreedReceiptState();
+    const Verdict v = Weigh(fp, p.step, now, s);
+    if (v != Verdict::Open) return v;
+    open = *now;
+  }
+  return Verdict::Open;
 }
 
 // One pending receipt against the device's state; the verdict is written
@@ -271,14 +306,9 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
   Verdict v = Verdict::NotIssued;
   Settling s = SettlingOf(p);
   if (p.step != PendingStep::Stored) {
-    const auto state = fp.ReceiptState();
+    const auto state = fp.AgreedReceiptState();
     v = Weigh(fp, p.step, state, s);
-    if (v == Verdict::Open) {
-      if (fp.VoidReceipt())
-        v = AfterVoid(fp, s);
-      else
-        v = Finish(fp, parent, p, *state, s);
-    }
+    if (v == Verdict::Open) v = Finish(fp, parent, p, *state, s);
   }
   if (v == Verdict::Issued || v == Verdict::NotIssued)
     Conclude(parent, p.dokId, v == Verdict::Issued);
@@ -291,7 +321,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
 // device can, else paid in cash on the cashier's word, as the check always
 // offered.
 bool CloseForeignReceipt(TFpDriver& fp, gui::Window* parent) {
-  const auto state = fp.ReceiptState();
+  const auto state = fp.AgreedReceiptState();
   if (!state) {
     MYMSGBOX(parent, kBoxError, kNoDeviceText);
     return false;
@@ -339,8 +369,11 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
   const std::vector<Pending> stored = PendingReceipts(dokId);
   Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
-  Verdict v = Ask(fp, step, s);
-  if (v == Verdict::Open && fp.VoidReceipt()) v = AfterVoid(fp, s);
+  const auto state = fp.AgreedReceiptState();
+  Verdict v = Weigh(fp, step, state, s);
+  // Voided only when the slip is one its steps explain.
+  if (v == Verdict::Open && !stored.empty() && Explained(stored.front(), *state) && fp.VoidReceipt())
+    v = AfterVoid(fp, s);
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
   KeepReport(dokId, s.report);
@@ -400,9 +433,9 @@ std::string EmptySlipClosedText(const std::string& dokId, const std::string& naz
          "Prazan isečak je zatvoren." + kCrLf + "Račun je zapisan kao nefiskalni.";
 }
 
-std::string ForeignLinesText(const std::string& dokId) {
-  return "Otvoreni fiskalni isečak ne odgovara računu " + dokId + " !" + kCrLf +
-         "Isečak se ne može završiti; pozovite servis fiskalnog uređaja.";
+std::string SlipHeldText(const std::string& dokId, const std::string& why) {
+  return "Otvoreni fiskalni isečak ne odgovara onome što je poslato za račun " + dokId + " !" + kCrLf + why + kCrLf +
+         "Uređaju se ništa ne šalje; račun čeka." + kCrLf + kSettleWhereText;
 }
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {

@@ -4,10 +4,15 @@
 // (kasa_dok.fp_ceka, receiptevidence.h). Before the device gets anything of a
 // new receipt, every pending receipt of this till is settled with the device:
 // its state decides whether each was printed (then fiscal, with the payment
-// the device billed) or not (then not fiscal). A receipt the device still
-// holds open is voided where the device can void; elsewhere the cashier is
-// asked, with the document named, to finish it on the device: the lines the
-// device is missing are sold and the receipt is paid. A slip that holds
+// the device billed) or not (then not fiscal). Every state the road acts on
+// is one two readings in a row agreed on. A slip the device still holds open
+// is classed against what the program sent of the receipt, and one table
+// (slipclass.h) says what the check does for the receipt's step and the
+// slip's class: a slip it explains is voided where the device can void;
+// elsewhere the cashier is asked, with the document named, to finish it on
+// the device: the lines the device is missing are sold and the receipt is
+// paid. A slip it cannot explain gets nothing written to it: the receipt
+// waits for the administrator and the cashier is told why. A slip that holds
 // nothing of the receipt (no line, no payment) and under which the device
 // refuses a line again is closed as the device check closes a slip left
 // open: the receipt, never printed, is not fiscal, the cashier is told in one
@@ -103,8 +108,9 @@ std::string SettledMeanwhileText(const std::string& dokId);
 std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& amount);
 // A line whose article is not on the device: the receipt is not sent.
 std::string NotOnDeviceText(const std::string& naziv);
-// The device holds lines that are not the document's.
-std::string ForeignLinesText(const std::string& dokId);
+// The device holds a slip of pending receipt `dokId` that what the program
+// sent cannot explain (`why`): nothing is written to the device on it.
+std::string SlipHeldText(const std::string& dokId, const std::string& why);
 // The device refused line `naziv` of pending receipt `dokId` again under a
 // slip that held nothing of it: the slip was closed and the receipt stored
 // not fiscal.

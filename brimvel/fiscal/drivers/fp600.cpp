@@ -362,7 +362,8 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
     if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
   }
   step.closeWindow();
-  const auto info = TrsState();
+  // The payment rests on this state: two readings must agree.
+  const auto info = AgreedReceiptState();
   if (!info || !info->open) return false;
   // A total of the other sign than the receipt's is no bill of its lines (a
   // damaged field that kept its form): the receipt is left to the road, which

@@ -395,7 +395,7 @@ std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
 }
 
 std::optional<FpOpenReceipt> TFpHcpBest::StateOrNotice() {
-  const auto state = ReceiptState();
+  const auto state = AgreedReceiptState();
   if (!state) PlainBox(kNoReceiptStateText, "Paznja");
   return state;
 }

@@ -743,8 +743,8 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   const Decimal due = subtotal->Amount(0);
   CorrectPayment(oParent, oPay, due, runNaplata);
   // The close goes out only while the device holds the receipt open with
-  // the whole amount due.
-  const auto state = ReceiptState();
+  // the whole amount due, as two readings agree.
+  const auto state = AgreedReceiptState();
   if (!state || !state->open || state->amount != due) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);

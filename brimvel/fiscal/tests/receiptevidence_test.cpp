@@ -137,27 +137,5 @@ TEST(ReceiptEvidenceTest, WhatTheDeviceTookIsWhatIsStored) {
             (ReceiptPayment{D("200"), D("0"), D("0"), D("0")}));
 }
 
-TEST(ReceiptEvidenceTest, TheLinesTheDeviceHolds) {
-  const std::vector<didizev::Decimal> lines = {D("300"), D("-120"), D("95")};
-  EXPECT_EQ(LinesOnDevice(lines, D("0")), 0u);
-  EXPECT_EQ(LinesOnDevice(lines, D("300")), 1u);
-  EXPECT_EQ(LinesOnDevice(lines, D("180")), 2u);
-  EXPECT_EQ(LinesOnDevice(lines, D("275")), 3u);
-  EXPECT_EQ(LinesOnDevice(lines, D("95")), std::nullopt);  // not a prefix: other lines
-  EXPECT_EQ(LinesOnDevice({}, D("10")), std::nullopt);
-}
-
-TEST(ReceiptEvidenceTest, ASlipThatHoldsNothingOfTheReceipt) {
-  const std::vector<didizev::Decimal> lines = {D("300"), D("-120"), D("95")};
-  const FpOpenReceipt empty{true, D("0"), D("0")};
-  EXPECT_TRUE(SlipHoldsNothing(empty, lines));
-  EXPECT_FALSE(SlipHoldsNothing({true, D("300"), D("0")}, lines));  // a line on it
-  EXPECT_FALSE(SlipHoldsNothing({true, D("0"), D("300")}, lines));  // paid in full, not closed
-  EXPECT_FALSE(SlipHoldsNothing({false, D("0"), D("0")}, lines));   // no slip at all
-  // First lines that come to nothing leave the state of an empty slip.
-  EXPECT_FALSE(SlipHoldsNothing(empty, {D("95"), D("-95"), D("120")}));
-  EXPECT_FALSE(SlipHoldsNothing(empty, {D("0"), D("120")}));
-}
-
 }  // namespace
 }  // namespace brimvel::testing

@@ -107,6 +107,7 @@ class FaultyHcp : public FaultyDevice {
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
     lasting = nullptr;
+    lastingFate = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -165,6 +166,10 @@ class FaultyHcp : public FaultyDevice {
         break;
       case RoadFault::SecondPaymentRefused:
         d.refuse = [n = 0](const Request& r) mutable { return r.command == 0x33 && ++n == 2 ? kRefused : 0; };
+        break;
+      case RoadFault::FinishCloseLost:
+        d.refuse = [n = 0](const Request& r) mutable { return r.command == 0x33 && ++n == 2 ? kRefused : 0; };
+        lastingFate = Nth(0x33, 1, Fate::ReplyLost);
         break;
       case RoadFault::SecondPaymentLost:
         d.fate = Nth(0x33, 2, Fate::ReplyLost);
@@ -276,9 +281,29 @@ class FaultyHcp : public FaultyDevice {
   void Heal() override {
     model->Heal();
     model->garble = lasting;
+    if (lastingFate) model->fate = lastingFate;
   }
-  // What of the fault outlasts the heal (a damaged reading).
+  // What of the fault outlasts the heal (a damaged reading, a lost reply).
   std::function<void(const Request&, std::string&)> lasting;
+  std::function<Fate(const Request&)> lastingFate;
+  // "38": the receipt's amount and what was paid on it (8 bytes each, in
+  // hundredths), then the receipt's marker, all bits set when none is open.
+  bool LieAboutSlip(const SlipLie& lie) override {
+    auto closed = std::make_shared<bool>(!lie.afterClose);
+    model->fate = [closed, inner = model->fate](const Request& r) {
+      *closed = *closed || r.command == 0x33;
+      return inner(r);
+    };
+    model->garble = [closed, lie, told = std::make_shared<int>(0)](const Request& r, std::string& reply) {
+      if (r.command != 0x38 || !*closed || (lie.times > 0 && *told >= lie.times)) return;
+      ++*told;
+      reply = hcp::NumToByte(8, static_cast<std::uint64_t>(lie.totalCents)) +
+              hcp::NumToByte(8, static_cast<std::uint64_t>(lie.paidCents)) +
+              hcp::NumToByte(4, lie.open ? 7 : 0xFFFFFFFF) + std::string(29, '\0');
+    };
+    return true;
+  }
+  void Truth() override { model->garble = lasting; }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }

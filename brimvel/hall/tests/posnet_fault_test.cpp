@@ -50,6 +50,7 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
       case RoadFault::PluReplyLost:
+      case RoadFault::FinishCloseLost:  // every kind goes in one message: nothing taken first
         break;
       case RoadFault::LineRefused:
         s->fate = Befall({"*l"}, PosNetFate::Refused, 2);
@@ -259,6 +260,24 @@ class FaultyPosNet : public FaultyDevice {
     s->paperAfterLines = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
+  // "*i" tells whether a receipt is open and its amount; it has no field for
+  // what was paid.
+  bool LieAboutSlip(const SlipLie& lie) override {
+    if (lie.paidCents != 0) return false;
+    auto s = model.State();
+    auto closed = std::make_shared<bool>(!lie.afterClose);
+    s->fate = [closed, inner = s->fate](const std::string& code) {
+      *closed = *closed || code == "*e";
+      return inner ? inner(code) : PosNetFate::Normal;
+    };
+    s->garble = [closed, lie, told = std::make_shared<int>(0)](const std::string& code, const std::string& body) {
+      if (code != "*i" || !*closed || (lie.times > 0 && *told >= lie.times)) return body;
+      ++*told;
+      return PosNetWithField(PosNetWithField(body, 0, lie.open ? "1" : "0"), 2, std::to_string(lie.totalCents));
+    };
+    return true;
+  }
+  void Truth() override { model.State()->garble = lasting; }
 
   // The day counts A's amount; the n-th read of the report's number ("$j")
   // is refused (none for 0); the power fails at the payment (the printer, back without

@@ -103,6 +103,11 @@ enum class RoadFault {
   // a receipt is open as letters (or empty); the reads after it are clean.
   StateLettersAfterRestart,
   StateEmptyAfterRestart,
+  // Paid by card and cash: the cash part is refused, the device holding A
+  // with the card taken; the next check finishes the slip, and the close of
+  // that finish is carried out, its reply lost (where the device takes every
+  // kind in one message, nothing of A is taken first and the row is Clean).
+  FinishCloseLost,
 };
 
 // Receipt A's amount in hundredths.
@@ -119,7 +124,7 @@ inline const char* FaultName(RoadFault f) {
                                       "NumberRefusedAtCheckThenReport", "TakingsDamagedThenPowerCut",
                                       "TakingsDamagedAtCheck", "NumberLettersAtCheckThenReport",
                                       "NumberEmptyOnBothSidesThenReport", "StateLettersAfterRestart",
-                                      "StateEmptyAfterRestart"};
+                                      "StateEmptyAfterRestart", "FinishCloseLost"};
   return names[static_cast<int>(f)];
 }
 
@@ -174,6 +179,7 @@ inline std::vector<RoadCase> AllCases() {
   for (int f = static_cast<int>(RoadFault::TakingsDamagedThenPowerCut);
        f <= static_cast<int>(RoadFault::StateEmptyAfterRestart); ++f)
     all.push_back({static_cast<RoadFault>(f)});
+  all.push_back({RoadFault::FinishCloseLost, RoadPay::CardCash});
   return all;
 }
 
@@ -251,6 +257,19 @@ void EndDriver(std::unique_ptr<Driver>& fp) {
 
 class RandomDamage;
 
+// A receipt-state reply that keeps its form and range but lies: a slip open
+// (or none, `open` false) with `totalCents` of lines and `paidCents` paid on
+// it. `times` state replies from now on give it; 0: every one until the
+// device tells the truth again. `afterClose`: only once the device has been
+// sent a close (the state replies before it are true).
+struct SlipLie {
+  bool open = true;
+  long totalCents = 0;
+  long paidCents = 0;
+  int times = 0;
+  bool afterClose = false;
+};
+
 // A device model as the table drives it.
 class FaultyDevice {
  public:
@@ -318,6 +337,12 @@ class FaultyDevice {
   // device answers as it is); false where the rig's model has no such hook.
   // Sets the fates the model can give (RandomDamage::supported).
   virtual bool DamageAtRandom(RandomDamage* /*damage*/) { return false; }
+  // The state replies lie as `lie` says, as the rig's protocol writes them;
+  // false where the model cannot give that reply (a device that tells no
+  // amount paid, one whose state the rig cannot write).
+  virtual bool LieAboutSlip(const SlipLie& /*lie*/) { return false; }
+  // The state replies tell the truth again.
+  virtual void Truth() {}
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -548,6 +573,13 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
     rig.device.Heal();
     if (ff.stage == FieldStage::Check) ASSERT_TRUE(rig.Restart());
+    SettleWhatWaitsAndAgree();
+  }
+
+  // The next sale, then what still waits settled by the device or, failing
+  // it, by hand as the device's journal shows: the device and the database
+  // agree.
+  void SettleWhatWaitsAndAgree() {
     SaleB();
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
     for (const std::string& dokId : {std::string(kA), std::string(kB)}) {
@@ -563,6 +595,54 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");
+  }
+
+  // A case of the slip the road's own steps cannot explain: the device
+  // holds A's slip (the program killed after A's second line, or A closed
+  // and its reply lost) and, at the check, its state replies lie. A lie that
+  // lasts gets nothing written to the device: A waits, unprinted lines are
+  // never stored fiscal, a printed receipt never non-fiscal, and the cashier
+  // is told why. A lie told once is outvoted by the two readings after it.
+  // Once the device tells the truth, A is finished or settled and the device
+  // and the database agree, nothing printed twice.
+  void RunSlipLie(SlipLie lie) {
+    if (lie.afterClose) {
+      rig.device.Inject(RoadFault::ClosedReplyLost);
+      if (!rig.device.LieAboutSlip(lie)) return;  // a state the model cannot tell
+      IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+      // A driver that sends a frame again after silence has its close
+      // confirmed by the device's repeat: nothing waits.
+      if (Pending().empty()) return ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+      EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+    } else {
+      rig.device.Inject(RoadFault::Restarted);
+      IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    }
+    rig.device.Heal();
+    if (!lie.afterClose) ASSERT_TRUE(rig.Restart());
+    lie.afterClose = false;
+    if (!rig.device.LieAboutSlip(lie)) return;
+    const std::vector<std::string> printed = DeviceFiscal();
+    const std::string waiting = Pending();
+    answers.answers = std::deque<int>(8, 2);
+    answers.boxes.clear();
+    const bool settled = SettlePending(*rig.fp, nullptr);
+    if (lie.times == 0) {
+      EXPECT_FALSE(settled);
+      EXPECT_EQ(Pending(), waiting) << Boxes();
+      EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
+      EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
+          << Boxes();
+    } else {
+      EXPECT_TRUE(settled) << Boxes();
+      EXPECT_EQ(Pending(), "") << Boxes();
+    }
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    rig.device.Truth();
+    SettleWhatWaitsAndAgree();
+    // Finished (a device that voids it prints nothing of it), A holds its
+    // three lines once.
+    for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
   }
 
   Rig rig;
@@ -596,7 +676,37 @@ TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryDamagedField) {
   }
 }
 
+// The table of the check's cells met through lying state replies: A's
+// lines are 300.88, -120.35 and 95.45 (180.53 after two, 275.98 in all).
+TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
+  const struct Case {
+    const char* name;
+    SlipLie lie;
+  } cases[] = {
+      // Killed with two lines on the slip, no payment sent: no class.
+      {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
+      {"the receipt's total, 0.01 paid", {true, 27598, 1, 0}},
+      {"two lines' total, 0.01 paid", {true, 18053, 1, 0}},
+      {"no sum of the first lines", {true, 20000, 0, 0}},
+      // A class the steps explain, told once: the next two readings agree
+      // on the truth, and the slip is finished from it.
+      {"the first line alone, once", {true, 30088, 0, 1}},
+      {"nothing on it, once", {true, 0, 0, 1}},
+      {"the whole receipt unpaid, once", {true, 27598, 0, 1}},
+      // The close went out (A printed, its reply lost): an open slip with
+      // nothing on it is no class of a closed receipt.
+      {"an empty slip after the close", {true, 0, 0, 0, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->RunSlipLie(c.lie);
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
-                            DeviceAndDatabaseAgreeUnderEveryDamagedField);
+                            DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain);
 
 }  // namespace brimvel::testing

@@ -255,6 +255,14 @@ class FaultyFp600 : public FaultyDevice {
           return seen <= 2 ? number(r, "") : std::nullopt;
         });
         break;
+      case RoadFault::FinishCloseLost:  // the card goes first, then the cash
+        nth(53, 2, refuse);
+        lasting = [carriedOut, done = false](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd != 56 || done) return std::nullopt;
+          done = true;
+          return carriedOut(r, 0ms);
+        };
+        break;
     }
   }
   // The rows of the replies the road reads (framedreplies.h): the receipt
@@ -350,6 +358,23 @@ class FaultyFp600 : public FaultyDevice {
     model.paperOut = false;
     model.paperAfterLines = 0;
   }
+  // "76" as the protocol writes it: open flag, a field the driver does not
+  // read, the receipt's amount and what was paid on it, in hundredths.
+  bool LieAboutSlip(const SlipLie& lie) override {
+    model.intercept = [this, lie, inner = model.intercept, closed = !lie.afterClose,
+                       told = 0](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd == 76 && closed && (lie.times == 0 || told < lie.times)) {
+        ++told;
+        const std::string data = std::string(lie.open ? "1" : "0") + ",0," + model.Number(lie.totalCents) + "," +
+                                 model.Number(lie.paidCents);
+        return Reply{{ReplyFrame(r.seq, r.cmd, data, model.Status())}};
+      }
+      closed = closed || r.cmd == 56;
+      return inner ? inner(r) : std::nullopt;
+    };
+    return true;
+  }
+  void Truth() override { model.intercept = lasting; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }
   long ChangeGiven() const override { return model.change; }
   int AskedWhileLost() const override { return model.askedWhileLost; }

@@ -350,7 +350,8 @@ TEST_F(Dp25ClockCheck, TheClockCommandIsNeverSent) {
   EXPECT_TRUE(KASAINIT(nullptr, [&] { return pc; }));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_TRUE(device.Sent("62").empty());
-  EXPECT_EQ(device.Sent("76"), Lines{"T"});  // the check still asks for an open receipt
+  // The check still asks for an open receipt, twice: it acts only on two readings alike.
+  EXPECT_EQ(device.Sent("76"), (Lines{"T", "T"}));
 }
 
 }  // namespace

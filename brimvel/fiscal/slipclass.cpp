@@ -1,0 +1,84 @@
+#include "brimvel/fiscal/slipclass.h"
+
+#include "brimvel/fiscal/fpdriver.h"
+
+#include <set>
+
+namespace brimvel {
+namespace {
+
+using didizev::Decimal;
+
+constexpr const char* kPaidUnsent = "Na isečku je plaćanje, a plaćanje nije poslato uređaju.";
+constexpr const char* kNoRunOfLines = "Iznos isečka nije zbir prvih stavki računa.";
+constexpr const char* kSeveralRuns = "Iznos isečka je zbir više različitih nizova stavki računa.";
+constexpr const char* kNotTheTotal = "Iznos isečka nije iznos računa.";
+constexpr const char* kPaidAndDue = "Plaćeno i preostalo na isečku ne čine iznos računa.";
+constexpr const char* kPaidMore = "Na isečku je plaćeno više nego što je poslato uređaju.";
+constexpr const char* kEmptyAfterClose = "Posle zaključenja računa uređaj pokazuje otvoren prazan isečak.";
+constexpr const char* kLinesAfterClose = "Posle zaključenja računa na isečku nisu sve stavke računa.";
+constexpr const char* kPaymentGone = "Na isečku više nema plaćanja koje je uređaj već primio.";
+
+// How many of the first lines come to `total`, at any of the prices: every
+// count that does, each once.
+std::set<std::size_t> RunsComingTo(const SentReceipt& sent, const Decimal& total) {
+  std::set<std::size_t> counts;
+  for (const std::vector<Decimal>& amounts : sent.priced) {
+    Decimal sum;
+    if (sum == total) counts.insert(0);
+    for (std::size_t n = 0; n < amounts.size(); ++n) {
+      sum += amounts[n];
+      if (sum == total) counts.insert(n + 1);
+    }
+  }
+  return counts;
+}
+
+std::size_t LineCount(const SentReceipt& sent) { return sent.priced.empty() ? 0 : sent.priced.front().size(); }
+
+SlipReading NoClass(const char* why) { return {SlipClass::NoClass, 0, why}; }
+
+// A slip that took a payment: all the lines, paid by no more than was sent.
+SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
+  if (!sent.paymentSent) return NoClass(kPaidUnsent);
+  if (slip.amount + slip.paid != sent.total || sent.total <= Decimal() || slip.paid.IsNegative() ||
+      slip.amount.IsNegative())
+    return NoClass(kPaidAndDue);
+  if (slip.paid > *sent.paymentSent) return NoClass(kPaidMore);
+  return {SlipClass::PaidInPart, LineCount(sent), {}};
+}
+
+}  // namespace
+
+SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
+  if (!slip.paid.IsZero()) return PaidSlip(slip, sent);
+  const std::set<std::size_t> runs = RunsComingTo(sent, slip.amount);
+  if (runs.empty()) return NoClass(kNoRunOfLines);
+  // A run of lines that comes to nothing leaves two readings of one total:
+  // selling from the shorter would print the rest twice.
+  if (runs.size() > 1) return NoClass(kSeveralRuns);
+  const std::size_t n = *runs.begin();
+  if (n == 0) return {SlipClass::Nothing, 0, {}};
+  if (n < LineCount(sent)) return {SlipClass::FirstLines, n, {}};
+  if (slip.amount != sent.total) return NoClass(kNotTheTotal);
+  return {SlipClass::AllUnpaid, n, {}};
+}
+
+CheckCell CheckFor(PendingStep step, const SlipReading& reading) {
+  using enum CheckAction;
+  // Rows: Sent, Closing, Finishing. Columns: Nothing, FirstLines, AllUnpaid,
+  // PaidInPart. Before a payment went out the slip is finished from the
+  // lines it lacks; once one went out, the slip must hold every line, and
+  // once the device took part of it, that part too.
+  static const CheckCell table[3][4] = {
+      {{SellRest, {}}, {SellRest, {}}, {Pay, {}}, {Hold, kPaidUnsent}},
+      {{Hold, kEmptyAfterClose}, {Hold, kLinesAfterClose}, {Pay, {}}, {PayRest, {}}},
+      {{Hold, kEmptyAfterClose}, {Hold, kLinesAfterClose}, {Hold, kPaymentGone}, {PayRest, {}}},
+  };
+  if (reading.cls == SlipClass::NoClass) return {Hold, reading.why};
+  const int row = static_cast<int>(step) - static_cast<int>(PendingStep::Sent);
+  if (row < 0 || row > 2) return {Hold, {}};
+  return table[row][static_cast<int>(reading.cls)];
+}
+
+}  // namespace brimvel

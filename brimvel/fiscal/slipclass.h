@@ -1,0 +1,72 @@
+// What the device's open slip can be of a pending receipt, judged against
+// what the program itself sent, and what the check does on it. Pure rules,
+// shared by every driver.
+//
+// The program knows what it sent: the lines, whether a payment went out and
+// how much, whether a close went out. A state reply that passed its schema
+// can still lie, so the device's open slip is classed against that before
+// anything is written to the device on it:
+//   Nothing     nothing of this receipt (nothing due, nothing paid);
+//   FirstLines  exactly the receipt's first n lines, unpaid (its total the
+//               sum of those lines, and of no other run of them);
+//   AllUnpaid   all the lines, nothing paid;
+//   PaidInPart  all the lines, paid in part or in full by no more than the
+//               program sent.
+// Anything else is no class: a payment while none was sent, a total that is
+// no sum of the first lines (or the sum of more than one run of them), paid
+// and due that do not make the receipt's total, more paid than was sent.
+//
+// The table (step x class -> action) says what the check does; a cell that
+// holds writes nothing to the device: the receipt stays pending for the
+// administrator and the cashier is told why.
+#pragma once
+
+#include "brimvel/fiscal/receiptevidence.h"
+#include "didizev/decimal.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel {
+
+struct FpOpenReceipt;
+
+enum class SlipClass { Nothing, FirstLines, AllUnpaid, PaidInPart, NoClass };
+
+// What the program sent of a receipt. Each line's amount at every price the
+// device may have billed it at (the document's, the mirror's); the receipt's
+// total; the payment sent, none while no payment went out.
+struct SentReceipt {
+  std::vector<std::vector<didizev::Decimal>> priced;  // per price: the lines' amounts in order
+  didizev::Decimal total;
+  std::optional<didizev::Decimal> paymentSent;
+};
+
+struct SlipReading {
+  SlipClass cls = SlipClass::NoClass;
+  std::size_t lines = 0;  // the receipt's lines on the slip
+  std::string why;        // no class: what the slip shows that was never sent, in the cashier's words
+};
+
+// The class of the device's open slip `slip` (its amount due and paid).
+SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent);
+
+enum class CheckAction {
+  Hold,     // nothing is written to the device; the receipt waits
+  SellRest, // the lines the slip lacks are sold, then the slip is read again
+  Pay,      // the receipt is paid as stored and closed
+  PayRest,  // what the slip still lacks is paid in cash and the slip closed
+};
+
+struct CheckCell {
+  CheckAction action = CheckAction::Hold;
+  std::string why;  // a cell that holds: why, in the cashier's words
+};
+
+// The table: what the check does at `step` (Sent, Closing, Finishing) on a
+// slip of `reading`'s class.
+CheckCell CheckFor(PendingStep step, const SlipReading& reading);
+
+}  // namespace brimvel

@@ -1,0 +1,116 @@
+// The classes of the device's open slip against what the program sent, and
+// the table of what the check does on each.
+#include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/slipclass.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace brimvel::testing {
+namespace {
+
+// A receipt of 1,620.00 in three lines: 440.00, 280.00, 900.00 (the first
+// two come to 720.00).
+SentReceipt Sent(std::optional<const char*> payment = std::nullopt) {
+  SentReceipt r{{{D("440"), D("280"), D("900")}}, D("1620"), std::nullopt};
+  if (payment) r.paymentSent = D(*payment);
+  return r;
+}
+
+TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
+  struct Case {
+    const char* name;
+    const char* due;
+    const char* paid;
+    std::optional<const char*> payment;  // sent, none before the payment step
+    SlipClass cls;
+    std::size_t lines;
+  } cases[] = {
+      {"nothing of it", "0", "0", {}, SlipClass::Nothing, 0},
+      {"the first line", "440", "0", {}, SlipClass::FirstLines, 1},
+      {"the first two lines", "720", "0", {}, SlipClass::FirstLines, 2},
+      {"all lines, unpaid", "1620", "0", {}, SlipClass::AllUnpaid, 3},
+      {"all lines, unpaid, the payment sent", "1620", "0", "1620", SlipClass::AllUnpaid, 3},
+      {"paid in part by what was sent", "720", "900", "1620", SlipClass::PaidInPart, 3},
+      {"paid in full, not closed", "0", "1620", "1620", SlipClass::PaidInPart, 3},
+      // What the program's own steps cannot explain.
+      {"the total, 900.00 paid, no payment sent", "720", "900", {}, SlipClass::NoClass, 0},
+      {"the total, 0.01 paid, no payment sent", "1619.99", "0.01", {}, SlipClass::NoClass, 0},
+      {"two lines, 0.01 paid, no payment sent", "719.99", "0.01", {}, SlipClass::NoClass, 0},
+      {"no sum of the first lines", "280", "0", {}, SlipClass::NoClass, 0},
+      {"more than the receipt", "1620.01", "0", {}, SlipClass::NoClass, 0},
+      {"the total negated", "-1620", "0", {}, SlipClass::NoClass, 0},
+      {"paid and due past the total", "900", "900", "1620", SlipClass::NoClass, 0},
+      {"paid more than was sent", "620", "1000", "900", SlipClass::NoClass, 0},
+      {"paid, the due below 0", "-100", "1720", "1720", SlipClass::NoClass, 0},
+      {"paid below 0", "1720", "-100", "1620", SlipClass::NoClass, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SlipReading r = ClassSlip({true, D(c.due), D(c.paid)}, Sent(c.payment));
+    EXPECT_EQ(r.cls, c.cls);
+    if (c.cls == SlipClass::NoClass)
+      EXPECT_FALSE(r.why.empty());
+    else
+      EXPECT_EQ(r.lines, c.lines);
+  }
+}
+
+TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
+  // Lines that come to nothing: 0.00 is the empty slip and the first two.
+  EXPECT_EQ(ClassSlip({true, D("0"), D("0")}, {{{D("95"), D("-95"), D("120")}}, D("120"), {}}).cls, SlipClass::NoClass);
+  EXPECT_EQ(ClassSlip({true, D("0"), D("0")}, {{{D("0"), D("120")}}, D("120"), {}}).cls, SlipClass::NoClass);
+  // At the document's price one line, at the mirror's two.
+  const SentReceipt twoPrices{{{D("100"), D("50"), D("70")}, {D("60"), D("40"), D("70")}}, D("220"), {}};
+  EXPECT_EQ(ClassSlip({true, D("100"), D("0")}, twoPrices).cls, SlipClass::NoClass);
+  // Either price alone explains it.
+  const SlipReading mirror = ClassSlip({true, D("60"), D("0")}, twoPrices);
+  EXPECT_EQ(mirror.cls, SlipClass::FirstLines);
+  EXPECT_EQ(mirror.lines, 1u);
+  // A return is a total below 0, unpaid.
+  EXPECT_EQ(ClassSlip({true, D("-100"), D("0")}, {{{D("-100")}}, D("-100"), {}}).cls, SlipClass::AllUnpaid);
+}
+
+TEST(SlipClassTest, OneCellPerStepAndClass) {
+  using enum CheckAction;
+  const SlipReading nothing{SlipClass::Nothing, 0, {}}, first{SlipClass::FirstLines, 2, {}},
+      unpaid{SlipClass::AllUnpaid, 3, {}}, part{SlipClass::PaidInPart, 3, {}},
+      none{SlipClass::NoClass, 0, "Iznos isečka nije zbir prvih stavki računa."};
+  struct Case {
+    PendingStep step;
+    SlipReading reading;
+    CheckAction action;
+  } cases[] = {
+      // Lines went out, no payment: the slip is finished from what it lacks.
+      {PendingStep::Sent, nothing, SellRest},
+      {PendingStep::Sent, first, SellRest},
+      {PendingStep::Sent, unpaid, Pay},
+      {PendingStep::Sent, part, Hold},
+      {PendingStep::Sent, none, Hold},
+      // The payment and the close went out: the slip holds every line.
+      {PendingStep::Closing, nothing, Hold},
+      {PendingStep::Closing, first, Hold},
+      {PendingStep::Closing, unpaid, Pay},
+      {PendingStep::Closing, part, PayRest},
+      {PendingStep::Closing, none, Hold},
+      // A finish of a slip the device had taken part of: that part stays.
+      {PendingStep::Finishing, nothing, Hold},
+      {PendingStep::Finishing, first, Hold},
+      {PendingStep::Finishing, unpaid, Hold},
+      {PendingStep::Finishing, part, PayRest},
+      {PendingStep::Finishing, none, Hold},
+      // Nothing went out: the road never reads the slip for it.
+      {PendingStep::Stored, unpaid, Hold},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.step)) + " x " + std::to_string(static_cast<int>(c.reading.cls)));
+    const CheckCell cell = CheckFor(c.step, c.reading);
+    EXPECT_EQ(cell.action, c.action);
+    // A cell that holds tells the cashier why, but the one the road never meets.
+    if (c.action == Hold && c.step != PendingStep::Stored) EXPECT_FALSE(cell.why.empty());
+  }
+  EXPECT_EQ(CheckFor(PendingStep::Sent, none).why, none.why);
+}
+
+}  // namespace
+}  // namespace brimvel::testing
