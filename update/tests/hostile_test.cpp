@@ -101,6 +101,20 @@ class Hostile : public ::testing::Test {
     return offered;
   }
 
+  // The dialog's "Instaliraj" on the listed files: how often it ended the
+  // program.
+  int Install() {
+    int ended = 0;
+    ctx.endProgram = [&] { ++ended; };
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Instaliraj();
+    d.Destroy();
+    ctx.endProgram = nullptr;
+    return ended;
+  }
+
   // The check as the user runs it: the texts of the boxes it showed.
   std::vector<std::string> Check(const std::string& mode = "INFO") {
     gui::ScriptedAnswerer answers;
@@ -390,14 +404,7 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   unchanged(shared, sharedMode, "the download");
   {
     gui::ScriptedAnswerer answers;
-    int ended = 0;
-    ctx.endProgram = [&] { ++ended; };
-    TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
-    d.Create();
-    d.Instaliraj();
-    d.Destroy();
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Install(), 0);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, refused);
     unchanged(shared, sharedMode, "the install");
@@ -490,16 +497,7 @@ TEST_F(Hostile, ALinkSwappedInForTheOpenedUpdateFolderLeadsNowhere) {
   swappedIn("the download", [&] { EXPECT_TRUE(Download()); });
   EXPECT_EQ(Read(update / "keydeck"), "prog");
   EXPECT_EQ(Read(update / "libold.so"), "new");
-  swappedIn("the install", [&] {
-    int ended = 0;
-    ctx.endProgram = [&] { ++ended; };
-    TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
-    d.Create();
-    d.Instaliraj();
-    d.Destroy();
-    EXPECT_EQ(ended, 1);
-  });
+  swappedIn("the install", [&] { EXPECT_EQ(Install(), 1); });
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(update / "Update.sh")));
   swappedIn("the program's end", [&] {
     gui::ScriptedAnswerer answers;
