@@ -165,7 +165,8 @@ std::string TUpdate::DownloadAll(int folder, std::string& failedName) {
       at = i;
       const auto left = ctx_.limits.updateDeadline -
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      why = left.count() > 0 ? FetchFile(ctx_, folder, list[i], left, cancel_, received) : LoadErrorText(LoadError::TimedOut);
+      why = left.count() > 0 ? FetchFile(ctx_, folder, list[i], left, cancel_, received)
+                             : LoadErrorText(LoadError::TimedOut);
       if (!why.empty()) failedName = list[i].name;
     }
     done = true;

@@ -760,8 +760,8 @@ TEST(UpdateInstall, TheScriptRunsOnlyInTheUpdateFolderItNames) {
   std::ofstream(dir / "Update" / "Update.sh")
       << InstallScript(ctx, {{"libold.so", 3, *didizev::Date::FromYmd(2030, 1, 1), "10:00:00"}});
   const auto startedIn = [&](const fs::path& folder) {
-    const int status = std::system(("cd '" + folder.string() + "' && /bin/sh '" + (dir / "Update" / "Update.sh").string() +
-                                    "'").c_str());
+    const std::string script = (dir / "Update" / "Update.sh").string();
+    const int status = std::system(("cd '" + folder.string() + "' && /bin/sh '" + script + "'").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   for (const fs::path& folder : {dir, dir / "elsewhere"}) {
