@@ -88,9 +88,11 @@ bool FILESAVE(const std::string& fileName, std::string_view content) {
   return fd.get() >= 0 && WriteAll(fd.get(), content) && fd.close();
 }
 
-NewFile::NewFile(const std::string& fileName) : name_(fileName) {
-  ::unlink(fileName.c_str());
-  fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+NewFile::NewFile(const std::string& fileName) : NewFile(AT_FDCWD, fileName) {}
+
+NewFile::NewFile(int folder, const std::string& name) : folder_(folder), name_(name) {
+  ::unlinkat(folder_, name_.c_str(), 0);
+  fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   // The file stays open until it is renamed, so its inode number is never
   // freed meanwhile: a file made at its name after the writing closed could
   // otherwise get the same number and pass for it.
@@ -100,14 +102,15 @@ NewFile::NewFile(const std::string& fileName) : name_(fileName) {
 
 bool NewFile::HeldAt(const std::string& path) const {
   struct stat own {}, there {};
-  return held_ >= 0 && ::fstat(held_, &own) == 0 && ::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) &&
+  return held_ >= 0 && ::fstat(held_, &own) == 0 &&
+         ::fstatat(folder_, path.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(there.st_mode) &&
          there.st_dev == own.st_dev && there.st_ino == own.st_ino;
 }
 
 bool NewFile::Rename(const std::string& to) {
-  const bool moved = HeldAt(name_) && ::rename(name_.c_str(), to.c_str()) == 0;
+  const bool moved = HeldAt(name_) && ::renameat(folder_, name_.c_str(), folder_, to.c_str()) == 0;
   const bool held = moved && HeldAt(to);
-  if (moved && !held) ::unlink(to.c_str());
+  if (moved && !held) ::unlinkat(folder_, to.c_str(), 0);
   Release();
   return held;
 }

@@ -25,9 +25,15 @@ bool FILESAVE(const std::string& fileName, std::string_view content);
 // goes first: a link itself, never what it points at. The file is then only
 // ever made, never opened, so a link put in its place meanwhile makes the
 // open fail rather than be written through.
+//
+// Given a folder's descriptor, the names are that folder's: the file is
+// made, checked and renamed there (openat, fstatat, renameat), whatever its
+// path leads to meanwhile. The descriptor stays the caller's, open while
+// the file lives.
 class NewFile {
 public:
   explicit NewFile(const std::string& fileName);
+  NewFile(int folder, const std::string& name);
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
   ~NewFile();
@@ -47,6 +53,7 @@ private:
   // Whether `path` names the file made itself, not a link to it nor another.
   bool HeldAt(const std::string& path) const;
   void Release();
+  int folder_;  // AT_FDCWD: names are paths
   std::string name_;
   int fd_ = -1;    // for writing, until Close
   int held_ = -1;  // the same file, kept open until Rename

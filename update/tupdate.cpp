@@ -13,8 +13,10 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -29,6 +31,9 @@ gui::PresParams ButtonLook() {
           {gui::Pp::Foreground, gui::Colour::ButtonText},
           {gui::Pp::Font, std::string("8.MS Sans Serif Bold")}};
 }
+
+// The install script in the update folder.
+constexpr const char* kScriptName = "Update.sh";
 
 // A text in single quotes for sh: nothing inside is special.
 std::string Quote(const std::string& s) {
@@ -105,18 +110,15 @@ namespace {
 // file as its bytes come.
 constexpr double kBarSteps = 100;
 
-// Where a download is collected before it becomes the file.
-fs::path PartFile(const std::string& folder, const std::string& name) { return fs::path(folder) / (".part-" + name); }
-
-// One program file into the update folder, streamed to disk within `left`:
-// the reason it did not come, empty when it did. `received` follows the
-// bytes.
-std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::chrono::milliseconds left,
+// One program file into the opened update folder, streamed to disk within
+// `left`: the reason it did not come, empty when it did. `received` follows
+// the bytes.
+std::string FetchFile(const UpdateContext& ctx, int folder, const UpdateEntry& entry, std::chrono::milliseconds left,
                       const std::atomic<bool>& cancel, std::atomic<long>& received) {
-  const std::string folder = UpdateFolder(ctx.path);
-  const fs::path part = PartFile(folder, entry.name);
+  // Where the download is collected before it becomes the file.
+  const std::string part = ".part-" + entry.name;
   const std::string unwritten = "Fajl " + entry.name + " se ne može upisati u folder za nadogradnju.";
-  didizev::NewFile out(part.string());
+  didizev::NewFile out(folder, part);
   if (!out.Opened()) return unwritten;
   std::vector<std::string> headers;
   LoadError error = LoadError::None;
@@ -141,15 +143,14 @@ std::string FetchFile(const UpdateContext& ctx, const UpdateEntry& entry, std::c
     why = "Fajl " + entry.name + " sa servera za nadogradnju nije veličine iz spiska.";
   // Only the file written here becomes the file, never what was put at its
   // part name meanwhile.
-  if (why.empty() && !out.Rename((fs::path(folder) / entry.name).string())) why = unwritten;
-  std::error_code ec;
-  if (!why.empty()) fs::remove(part, ec);
+  if (why.empty() && !out.Rename(entry.name)) why = unwritten;
+  if (!why.empty()) ::unlinkat(folder, part.c_str(), 0);
   return why;
 }
 
 }  // namespace
 
-std::string TUpdate::DownloadAll(std::string& failedName) {
+std::string TUpdate::DownloadAll(int folder, std::string& failedName) {
   if (Lista.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
   const std::vector<UpdateEntry> list = Lista;
@@ -164,7 +165,8 @@ std::string TUpdate::DownloadAll(std::string& failedName) {
       at = i;
       const auto left = ctx_.limits.updateDeadline -
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      why = left.count() > 0 ? FetchFile(ctx_, list[i], left, cancel_, received) : LoadErrorText(LoadError::TimedOut);
+      why = left.count() > 0 ? FetchFile(ctx_, folder, list[i], left, cancel_, received)
+                             : LoadErrorText(LoadError::TimedOut);
       if (!why.empty()) failedName = list[i].name;
     }
     done = true;
@@ -201,18 +203,15 @@ void TUpdate::Preuzmi() {
   PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
-  if (const std::string fault = UpdateFolderFault(ctx_.path); !fault.empty()) return Refused(fault, fault);
-  std::error_code ec;
-  fs::create_directories(UpdateFolder(ctx_.path), ec);
-  // Ours alone, whatever the mask it was made with: the install takes
-  // nothing from a folder others may write in.
-  fs::permissions(UpdateFolder(ctx_.path), fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove,
-                  ec);
+  const UpdateDir folder(ctx_.path, true);
+  if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
+  // Ours alone, whatever the mask it was made with.
+  folder.MakeOwn();
   downloading_ = true;
   BtnPreuzmi->Hide();
   BtnPrekini->Show();
   std::string failed;
-  const std::string why = DownloadAll(failed);
+  const std::string why = DownloadAll(folder.Fd(), failed);
   downloading_ = false;
   BtnPrekini->Hide();
   BtnPreuzmi->Show();
@@ -223,10 +222,10 @@ void TUpdate::Preuzmi() {
 }
 
 void TUpdate::Instaliraj() {
-  if (const std::string fault = UpdateFolderFault(ctx_.path); !fault.empty()) return Refused(fault, fault);
-  const std::string script = (fs::path(UpdateFolder(ctx_.path)) / "Update.sh").string();
-  didizev::NewFile out(script + ".part");
-  if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(script)) return;
+  const UpdateDir folder(ctx_.path);
+  if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
+  didizev::NewFile out(folder.Fd(), std::string(kScriptName) + ".part");
+  if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(kScriptName)) return;
   if (ctx_.endProgram) ctx_.endProgram();
 }
 
@@ -289,10 +288,11 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# Only regular files of one link are taken from the update folder, and no\n"
                   "# link there is ever followed: a listed name that holds anything else stops\n"
                   "# the install. The folder must be ours alone, so nothing there changes\n"
-                  "# between the look and the copy. A link in the folder's own place is not\n"
-                  "# followed either.\n"
-                  "{ [ ! -L " + Quote(UpdateFolder(ctx.path)) + " ] && cd " + Quote(UpdateFolder(ctx.path)) +
-                  "; } || exit 1\n"
+                  "# between the look and the copy. It works where it was started, the update\n"
+                  "# folder as the program opened it, and never changes folder by a path: it\n"
+                  "# runs only when that is the folder named here, not a link in its place.\n"
+                  "{ [ ! -L " + Quote(UpdateFolder(ctx.path)) + " ] && [ . -ef " + Quote(UpdateFolder(ctx.path)) +
+                  " ]; } || exit 1\n"
                   "[ -n \"$(find . -prune -user \"$(id -u)\" ! -perm -020 ! -perm -002)\" ] || exit 1\n"
                   "plain() { { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; } ||\n"
                   "  [ -n \"$(find \"./$1\" -prune -type f -links 1)\" ]; }\n\n";
@@ -332,17 +332,45 @@ void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& 
   OpenDialogs().push_back(std::move(dialog));
 }
 
-bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
-  const std::string script = (fs::path(UpdateFolder(programFolder)) / "Update.sh").string();
-  std::error_code ec;
-  // A script that came through a link is none the install wrote.
-  if (!UpdateFolderFault(programFolder).empty() || !fs::is_regular_file(script, ec)) return false;
+namespace {
+
+// Where the shell finds the script it runs.
+constexpr int kScriptFd = 3;
+
+// /bin/sh on the opened script, in the opened folder: the child changes to
+// the folder by its descriptor and reads the script by its own, so neither
+// path is looked up again. The wait status; -1 when it did not start.
+int RunInFolder(int folder, int script) {
+  // Above the number it is given in the child, which dup2 would leave
+  // closed on exec were it the same.
+  const int moved = ::fcntl(script, F_DUPFD_CLOEXEC, kScriptFd + 1);
+  if (moved < 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addfchdir_np(&actions, folder);
+  posix_spawn_file_actions_adddup2(&actions, moved, kScriptFd);
   std::string sh = "/bin/sh";
-  char* argv[] = {sh.data(), const_cast<char*>(script.c_str()), nullptr};
+  std::string path = "/proc/self/fd/" + std::to_string(kScriptFd);
+  char* argv[] = {sh.data(), path.data(), nullptr};
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
-  fs::remove(script, ec);  // runs once
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(moved);
+  return status;
+}
+
+}  // namespace
+
+bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
+  const UpdateDir folder(programFolder);
+  // A script in a folder or at a name that came through a link is none the
+  // install wrote.
+  const int script = folder.Opened() ? folder.OpenPlainFile(kScriptName) : -1;
+  if (script < 0) return false;
+  const int status = RunInFolder(folder.Fd(), script);
+  ::close(script);
+  folder.Remove(kScriptName);  // runs once
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
     vistel::MYMSGBOX(owner, 150, "Nadogradnja programa završena");
   else if (!WIFEXITED(status) || WEXITSTATUS(status) != kScriptDatedOnly)

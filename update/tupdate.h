@@ -6,8 +6,9 @@
 // moves with the bytes that arrive, and "Prekini" (in the place of
 // "Preuzmi" while it runs) or closing the dialog cancels it. A list that
 // names a file twice or a file above the limit, or an update folder that is
-// a link (UpdateFolderFault), is refused before anything is fetched; the
-// update folder is made writable by its owner alone; each file
+// a link (UpdateDir), is refused before anything is fetched; the download
+// and the install's writing of the script work in the folder as they opened
+// it; the update folder is made writable by its owner alone; each file
 // is streamed to disk into a hidden part file (".part-" and its name) and
 // becomes the file only when the server answered 200 with exactly the listed
 // size, and only while that name still holds the file written
@@ -56,7 +57,7 @@ class TUpdate : public gui::Dialog {
  private:
   // The files one after the other on a thread of their own, the dialog
   // served meanwhile; the reason of the first failure, empty when all came.
-  std::string DownloadAll(std::string& failedName);
+  std::string DownloadAll(int folder, std::string& failedName);
   void Refused(const std::string& caption, const std::string& why);
   UpdateContext ctx_;
   bool downloading_ = false;
@@ -68,9 +69,11 @@ class TUpdate : public gui::Dialog {
 // is 12:05 PM).
 std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
-// The install script (POSIX sh, every name quoted): takes only regular
-// files of one link from the update folder and follows no link there nor
-// in its place (a listed name holding anything else, a link in the folder's
+// The install script (POSIX sh, every name quoted): runs in the folder it is
+// started in, never changing folder by a path, and only when that is the
+// program's update folder and no link stands in its place; takes only
+// regular files of one link from there and follows no link there (a listed
+// name holding anything else, a start elsewhere, a link in the folder's
 // place, or a folder that is not the running user's alone, ends it with
 // status 1 before it changes anything);
 // dates each listed file in the update folder as the server did, then puts
@@ -87,8 +90,10 @@ inline constexpr int kScriptDatedOnly = 2;
 void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
 
 // At the program's end: runs "<folder>/Update/Update.sh" when it exists and
-// tells the user how it went. False when there was no script, or the update
-// folder is a link (nothing there is the install's).
+// tells the user how it went. The folder is opened once (UpdateDir), and the
+// script is run in it by its descriptor and read by the script's own. False
+// when there was no script, or the update folder or the script is a link
+// (nothing there is the install's).
 bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr);
 
 }  // namespace update

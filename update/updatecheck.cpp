@@ -1,7 +1,6 @@
 #include "update/updatecheck.h"
 
 #include "didizev/expr.h"
-#include "didizev/files.h"
 #include "didizev/registry.h"
 #include "didizev/text.h"
 #include "update/loadfromurl.h"
@@ -230,20 +229,8 @@ std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstati
                  ctx.limits.playListDeadline);
 }
 
-std::string UpdateFolder(const std::string& programFolder) { return (fs::path(programFolder) / "Update").string(); }
-
-std::string UpdateFolderFault(const std::string& programFolder) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(UpdateFolder(programFolder), ec)))
-    return "Folder za nadogradnju je simbolička veza na drugi folder.";
-  return {};
-}
-
 void UPDATE(const UpdateContext& ctx, const std::string& mode) {
-  std::error_code ec;
-  if (UpdateFolderFault(ctx.path).empty())
-    for (const auto& item : fs::directory_iterator(UpdateFolder(ctx.path), ec))
-      if (item.is_regular_file(ec)) didizev::FILEDELETE(item.path().string());
+  UpdateDir(ctx.path).Empty();
 
   // Asked for by the user: a check that got no list says why.
   const auto tell = [&](const std::string& why) {

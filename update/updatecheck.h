@@ -18,6 +18,7 @@
 
 #include "didizev/date.h"
 #include "update/loadfromurl.h"
+#include "update/updatefolder.h"
 
 #include <chrono>
 #include <functional>
@@ -137,15 +138,8 @@ std::string ReplyFault(LoadError error, int status);
 // no https server is set or it gave none.
 std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
-// The update folder of a program folder, and why it must not be used (a
-// sentence for the user), empty when it may. A symbolic link in its place is
-// refused by the check, the download and the install alike: they would
-// empty, write, re-mode and date the folder it leads to.
-std::string UpdateFolder(const std::string& programFolder);
-std::string UpdateFolderFault(const std::string& programFolder);
-
-// The whole check: it empties the update folder (not one refused above)
-// first. Mode "INFO" (the default) also says when nothing is new.
+// The whole check: it empties the update folder (not a link in its place,
+// UpdateDir) first. Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");
 
 }  // namespace update

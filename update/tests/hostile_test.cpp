@@ -68,7 +68,10 @@ class Hostile : public ::testing::Test {
       s->SetFile("keydeck", "prog");
     }
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    SetAfterUpdateFolderOpened({});
+    fs::remove_all(dir);
+  }
 
   Outcome Get(const std::string& path, long maxBytes = kDefaultMaxBytes, std::chrono::milliseconds deadline = 10s) {
     LoadError error = LoadError::None;
@@ -96,6 +99,20 @@ class Hostile : public ::testing::Test {
     for (const auto& box : answers.boxes)
       if (told) told->push_back(box.text);
     return offered;
+  }
+
+  // The dialog's "Instaliraj" on the listed files: how often it ended the
+  // program.
+  int Install() {
+    int ended = 0;
+    ctx.endProgram = [&] { ++ended; };
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Instaliraj();
+    d.Destroy();
+    ctx.endProgram = nullptr;
+    return ended;
   }
 
   // The check as the user runs it: the texts of the boxes it showed.
@@ -387,14 +404,7 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   unchanged(shared, sharedMode, "the download");
   {
     gui::ScriptedAnswerer answers;
-    int ended = 0;
-    ctx.endProgram = [&] { ++ended; };
-    TUpdate d(ctx);
-    d.Lista = *ReadFileList(kList);
-    d.Create();
-    d.Instaliraj();
-    d.Destroy();
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Install(), 0);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, refused);
     unchanged(shared, sharedMode, "the install");
@@ -419,8 +429,83 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   }
   EXPECT_FALSE(fs::exists(dir / "ran"));
   EXPECT_TRUE(fs::exists(own / "Update.sh"));
+  // The update folder a folder, the script in it a link to that script.
+  fs::remove(update);
+  fs::create_directory(update);
+  fs::create_symlink(own / "Update.sh", update / "Update.sh");
+  {
+    gui::ScriptedAnswerer answers;
+    EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
+    EXPECT_TRUE(answers.boxes.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir / "ran"));
   fs::remove(own / "Update.sh");
   unchanged(own, ownMode, "the program's end");
+}
+
+// A link swapped in for the update folder right after a step opened it (a
+// race by whoever may write in the program folder): each step works on in
+// the folder it opened, and the folder the link leads to keeps its mode, its
+// files and their times; its script never runs. The install script, run in
+// the opened folder, finds a link where the update folder is named and
+// installs nothing.
+TEST_F(Hostile, ALinkSwappedInForTheOpenedUpdateFolderLeadsNowhere) {
+  const fs::path update = dir / "Update";
+  const fs::path opened = dir / "Update.opened";  // where the opened folder is moved
+  const fs::path elsewhere = dir / "elsewhere";
+  const fs::perms elsewhereMode = fs::perms::all;
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  const std::map<std::string, std::string> theirs = {
+      {"keydeck", "theirs"}, {"libold.so", "theirs"}, {"Update.sh", "touch '" + (dir / "ran").string() + "'\n"}};
+  fs::create_directory(elsewhere);
+  for (const auto& [name, bytes] : theirs) {
+    std::ofstream(elsewhere / name) << bytes;
+    fs::last_write_time(elsewhere / name, then);
+  }
+  fs::permissions(elsewhere, elsewhereMode);
+  std::ofstream(update / "leftover.so") << "x";
+
+  bool swapped = false;
+  SetAfterUpdateFolderOpened([&] {
+    if (swapped) return;
+    fs::rename(update, opened);
+    fs::create_directory_symlink(elsewhere, update);
+    swapped = true;
+  });
+  // The step with the link swapped in; the opened folder is put back after.
+  const auto swappedIn = [&](const char* step, const std::function<void()>& run) {
+    SCOPED_TRACE(step);
+    swapped = false;
+    run();
+    EXPECT_TRUE(swapped);
+    fs::remove(update);
+    fs::rename(opened, update);
+    EXPECT_EQ(fs::status(elsewhere).permissions(), elsewhereMode);
+    std::map<std::string, std::string> found;
+    for (const auto& item : fs::directory_iterator(elsewhere)) {
+      found[item.path().filename().string()] = Read(item.path());
+      EXPECT_EQ(fs::last_write_time(item.path()), then) << item.path();
+    }
+    EXPECT_EQ(found, theirs);
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+    EXPECT_EQ(Read(dir / "libold.so"), "old");
+    EXPECT_FALSE(fs::exists(dir / "keydeck"));
+  };
+
+  swappedIn("the check", [&] { EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion})); });
+  EXPECT_TRUE(fs::is_empty(update));
+  swappedIn("the download", [&] { EXPECT_TRUE(Download()); });
+  EXPECT_EQ(Read(update / "keydeck"), "prog");
+  EXPECT_EQ(Read(update / "libold.so"), "new");
+  swappedIn("the install", [&] { EXPECT_EQ(Install(), 1); });
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(update / "Update.sh")));
+  swappedIn("the program's end", [&] {
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
+  });
+  EXPECT_FALSE(fs::exists(update / "Update.sh"));  // runs once
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {
@@ -656,6 +741,35 @@ TEST(UpdateInstall, AllOrNothing) {
       EXPECT_TRUE(fs::is_empty(dir / "keydeck")) << c.what;
     }
   }
+  fs::remove_all(dir);
+}
+
+// The script works in the folder it is started in, which the program's end
+// makes the update folder: started anywhere else (by hand, from the program
+// folder or another) it takes nothing from there and changes nothing.
+TEST(UpdateInstall, TheScriptRunsOnlyInTheUpdateFolderItNames) {
+  const fs::path dir = fs::temp_directory_path() / ("update-started-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Update");
+  fs::create_directories(dir / "elsewhere");
+  std::ofstream(dir / "libold.so") << "old";
+  std::ofstream(dir / "Update" / "libold.so") << "new";
+  std::ofstream(dir / "elsewhere" / "libold.so") << "theirs";
+  UpdateContext ctx;
+  ctx.path = dir.string();
+  std::ofstream(dir / "Update" / "Update.sh")
+      << InstallScript(ctx, {{"libold.so", 3, *didizev::Date::FromYmd(2030, 1, 1), "10:00:00"}});
+  const auto startedIn = [&](const fs::path& folder) {
+    const std::string script = (dir / "Update" / "Update.sh").string();
+    const int status = std::system(("cd '" + folder.string() + "' && /bin/sh '" + script + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const fs::path& folder : {dir, dir / "elsewhere"}) {
+    EXPECT_EQ(startedIn(folder), 1) << folder;
+    EXPECT_EQ(Read(dir / "libold.so"), "old") << folder;
+  }
+  EXPECT_EQ(startedIn(dir / "Update"), 0);
+  EXPECT_EQ(Read(dir / "libold.so"), "new");
   fs::remove_all(dir);
 }
 

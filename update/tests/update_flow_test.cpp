@@ -1,7 +1,7 @@
 // A whole update against a loopback https server: the check lists what is
 // new, the user says "Da", the dialog downloads and installs, and the
-// program's exit puts the files in place. A failed download installs
-// nothing.
+// program's exit puts the files in place, also in a program folder reached
+// through a link. A failed download installs nothing.
 #include "server.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
@@ -45,19 +45,23 @@ class UpdateFlow : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  // The check, the download, the install and the end, each as it should go.
+  void UpdatesWhole();
+
   testing::UpdateServer server{true};
   fs::path dir;
   UpdateContext ctx;
   int ended = 0;
 };
 
-TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
+void UpdateFlow::UpdatesWhole() {
+  const fs::path program = ctx.path;
   gui::ScriptedAnswerer answers;
   answers.answers = {2};  // "Da"
   UPDATE(ctx);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].buttons, (std::vector<std::string>{"Ne", "Da"}));
-  EXPECT_FALSE(fs::exists(dir / "Update" / "leftover.so"));  // emptied by every check
+  EXPECT_FALSE(fs::exists(program / "Update" / "leftover.so"));  // emptied by every check
   EXPECT_NE(server.Log().find("GET /UpdateFileList.php?dir=Tarsilon/2.1|"), std::string::npos);
 
   TUpdate d(ctx);
@@ -70,14 +74,30 @@ TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) {
   EXPECT_EQ(d.PBar->EditBuffer(), d.PBar->GetMax());  // full once all came
   EXPECT_FALSE(d.BtnPreuzmi->IsEnabled());
   EXPECT_TRUE(d.BtnInstal->IsEnabled());
-  EXPECT_EQ(Read(dir / "Update" / "libold.so"), "new");
-  EXPECT_EQ(Read(dir / "libold.so"), "old");  // nothing in place before the end
+  EXPECT_EQ(Read(program / "Update" / "libold.so"), "new");
+  EXPECT_EQ(Read(program / "libold.so"), "old");  // nothing in place before the end
   d.Instaliraj();
   EXPECT_EQ(ended, 1);
-  EXPECT_TRUE(RUNUPDATESCRIPT(dir.string()));
-  EXPECT_EQ(Read(dir / "libold.so"), "new");
-  EXPECT_EQ(Read(dir / "keydeck"), "prog");
+  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+  EXPECT_EQ(Read(program / "libold.so"), "new");
+  EXPECT_EQ(Read(program / "keydeck"), "prog");
   EXPECT_EQ(answers.boxes.back().text, "Nadogradnja programa završena");
+}
+
+TEST_F(UpdateFlow, NewFilesAreFetchedAndInstalledAtTheEnd) { UpdatesWhole(); }
+
+// The program run from /opt/pos, a link to /srv/pos-1.2: a link higher up
+// in the program folder's path is the owner's choice, and the update goes
+// as anywhere else.
+TEST_F(UpdateFlow, AProgramFolderReachedThroughALinkIsUpdated) {
+  const fs::path real = dir / "srv" / "pos-1.2";
+  fs::create_directories(real);
+  fs::rename(dir / "libold.so", real / "libold.so");
+  fs::rename(dir / "Update", real / "Update");
+  fs::create_directory_symlink(real, dir / "pos");
+  ctx.path = (dir / "pos").string();
+  UpdatesWhole();
+  EXPECT_EQ(Read(real / "libold.so"), "new");
 }
 
 TEST_F(UpdateFlow, AFailedDownloadInstallsNothing) {
