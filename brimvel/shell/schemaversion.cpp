@@ -1,17 +1,17 @@
 #include "brimvel/shell/schemaversion.h"
 
-#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
 
 #include <cstdlib>
 
 namespace brimvel {
 
 int SchemaVersion(const sqlgate::ConnRef& conn) {
-  // Asked of the catalogue first: calling a function a database lacks would
-  // end in the database layer's error box instead of the program's word.
-  if (sqlgate::PGGET(conn, "select (to_regprocedure('public.verzija_baze()') is not null)::text;").Text() != "true")
-    return 0;
-  return std::atoi(sqlgate::PGGET(conn, "select public.verzija_baze()::text;").Text().c_str());
+  // Run without the error box: a database made before versions were
+  // recorded lacks the function, and gets the program's word instead.
+  if (!conn || !conn->exec("select public.verzija_baze();", false)) return 0;
+  const sqlgate::ResultRef& rs = conn->Result;
+  return rs && rs->rows() > 0 ? std::atoi(rs->getValue(0, 0).c_str()) : 0;
 }
 
 bool SchemaCurrent(const sqlgate::ConnRef& conn) { return SchemaVersion(conn) == kSchemaVersion; }

@@ -23,7 +23,8 @@ inline constexpr const char* kMasterDbOtherVersion =
     "Matična baza je napravljena za drugu verziju programa; ništa nije poslato.\r\n"
     "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).";
 
-// The version the database on `conn` records; 0 when it records none.
+// The version the database on `conn` records; 0 when it records none (or
+// cannot be asked).
 int SchemaVersion(const sqlgate::ConnRef& conn);
 
 // True when the database on `conn` is of the program's version.
