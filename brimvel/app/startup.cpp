@@ -8,6 +8,7 @@
 #include "brimvel/shell/appsys.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/schemaversion.h"
 #include "brimvel/shell/updatecmd.h"
 #include "didizev/ttype.h"
 #include "platform/gui/heapahead.h"
@@ -147,6 +148,12 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
   // path takes it from the moment it is made.
   PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + godina + ";\r\nset datestyle to sql, dmy;");
   sqlgate::PGTYPES(oPg);
+  // Nothing is written to a database of another version: it would refuse a
+  // day's work half-way (a receipt's state it has no room for).
+  if (!SchemaCurrent(oPg)) {
+    vistel::MYMSGBOX(nullptr, 152, kTillDbOtherVersion);
+    return false;
+  }
   // The year is four digits of today's date, never outside input.
   PGEXEC(oPg, "insert into godina (sifra) select '" + godina + "' where not exists (select 1 from godina where sifra='" +
                   godina + "');");

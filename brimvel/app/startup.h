@@ -37,7 +37,9 @@ std::string MasterConnInfo(const sqlgate::ConnParams& params);
 
 // MAIN: arg is the first command-line argument ("" when none). VIEWREPORT runs
 // the stored report templates from its start on. Gives false when the
-// database could not be reached or the settings are missing.
+// database could not be reached, is of another schema version than the
+// program's (schemaversion.h; then nothing is written to it) or the settings
+// are missing.
 bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDisplay& mainDisplay);
 
 // The exit code: the main window's last modal result (0 before it ran).

@@ -2,6 +2,7 @@
 
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/schemaversion.h"
 #include "didizev/registry.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -187,11 +188,16 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
         Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum\r\nfrom replikacija\r\nwhere kid=$KLIJENT and "
               "repl_stt=false\r\norder by datum;\r\n"),
         dates);
-  if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
-
+  // The master is reached before anything is sent: one of another version
+  // would take the receipts and then refuse to take them over.
   const ConnRef master = sqlgate::TPostGre::New();
-  if (!master->connect(masterParams)) return {152, kNoServer};
-  sqlgate::PGTYPES(master);
+  const bool reached = master->connect(masterParams);
+  if (reached) {
+    sqlgate::PGTYPES(master);
+    if (!SchemaCurrent(master)) return {152, kMasterDbOtherVersion};
+  }
+  if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
+  if (!reached) return {152, kNoServer};
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && MasterRun(master, std::move(dates)).Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");

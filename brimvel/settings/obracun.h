@@ -12,6 +12,10 @@
 // is made good by the next one. Documents are found again by firm, outlet or
 // warehouse, kind and day, so nothing is posted twice.
 //
+// A master of another schema version than the program's (schemaversion.h)
+// is refused before anything is sent: the run ends with
+// kMasterDbOtherVersion and the receipts wait on the till.
+//
 // A receipt that changed after it was sent (the fiscal device or the
 // administrator settled it) is sent again, and the master's copy follows it.
 // A run after which receipts still wait (for the device's word, or for the

@@ -1,9 +1,11 @@
 // Start-up against the test cluster: the year's row and schema, the settings
 // row into SysPos, the settings dialog for unset codes, a refused connection,
-// the report runner.
+// a database of another schema version, the report runner.
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/schemaversion.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
@@ -120,6 +122,61 @@ TEST_F(StartupDbTest, RefusedConnectionShowsTheBoxAndRunsNothing) {
   EXPECT_THAT(Texts(), Contains("Inicijalizacija baze nije moguća."));
   EXPECT_EQ(settingsOpened, 0);
   APPEXIT();
+  sqlgate::oPg = pg;
+}
+
+// A till database made before a change of the schema is not upgraded: the
+// start ends with the word before anything is written to it (not even the
+// year's row) and the main window, where sales begin, never opens. Only the
+// program's own version starts.
+TEST_F(StartupDbTest, ADatabaseOfAnotherVersionEndsTheStartWithTheWord) {
+  test::FreshDatabase database{"kasa_verzija"};
+  ASSERT_TRUE(database.Make());
+  auto fresh = sqlgate::TPostGre::New();
+  ASSERT_TRUE(fresh->connect(database.Params()));
+  const auto version = [](int v) {
+    return "create or replace function public.verzija_baze() returns integer language sql immutable as $$ select " +
+           std::to_string(v) + " $$;";
+  };
+  const struct {
+    const char* name;
+    std::string made;
+    bool starts;
+  } cases[] = {
+      {"made before versions were recorded", "drop function public.verzija_baze();", false},
+      {"an older version", version(kSchemaVersion - 1), false},
+      {"a newer version", version(kSchemaVersion + 1), false},
+      {"the program's own", version(kSchemaVersion), true},
+  };
+  settingsSaved = true;  // whatever the codes read, the program goes on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fresh->exec(c.made));
+    answers.boxes.clear();
+    settingsOpened = 0;
+    DBESYS();
+    int shown = 0;
+    EXPECT_EQ(MAIN("", database.Params(),
+                   [&shown] {
+                     ++shown;
+                     return 2L;
+                   }),
+              c.starts);
+    APPEXIT();
+    EXPECT_EQ(shown, c.starts ? 1 : 0);
+    EXPECT_EQ(settingsOpened, c.starts ? 1 : 0);
+    EXPECT_EQ(PGGET(fresh, "select count(*)::text from root.godina;").Text(), c.starts ? "1" : "0");
+    if (c.starts) {
+      EXPECT_TRUE(answers.boxes.empty());
+    } else {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+      EXPECT_EQ(answers.boxes[0].text,
+                "Baza podataka je napravljena za drugu verziju programa.\r\n"
+                "Napravite novu bazu podataka kako piše u uputstvu programa (README), pa ponovo pokrenite program.");
+    }
+  }
+  fresh->disconnect();
   sqlgate::oPg = pg;
 }
 

@@ -74,7 +74,7 @@ class StartupStatements : public ::testing::Test {
 };
 
 // Connect (the client's address), the session's settings, the type table,
-// the year's row, the table lists, the settings row, the device check's
+// the schema's version, the year's row, the table lists, the settings row, the device check's
 // pending receipts (settled before the hall opens); then the hall: its logo,
 // each grid's colour schema (whether the table exists, the row) and its empty
 // data set, the zones and the tables of all zones.
@@ -84,7 +84,7 @@ TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
   EXPECT_TRUE(boxes.boxes.empty());
   std::string listed;
   for (const std::string& s : sent) listed += "\n  " + s;
-  EXPECT_EQ(sent.size(), 16u) << listed;
+  EXPECT_EQ(sent.size(), 17u) << listed;
 }
 
 }  // namespace

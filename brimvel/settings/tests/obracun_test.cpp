@@ -1,11 +1,12 @@
 // The daily settlement against the master test database (scripts/pg makes
 // it): each day posted once on the outlet's and the warehouse's document, a
-// second run that posts nothing twice, a master that fails half-way and an
-// unreachable master. The till's side runs in the fixture's rolled-back
+// second run that posts nothing twice, a master that fails half-way, a master
+// of another schema version and an unreachable master. The till's side runs in the fixture's rolled-back
 // transaction; what reaches the master (each test's own firm) is removed
 // again.
 #include "brimvel/settings/obracun.h"
 #include "brimvel/settings/tests/obracun_fixture.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
 
 #include "didizev/registry.h"
 #include "didizev/regstore.h"
@@ -153,6 +154,33 @@ TEST_F(ObracunTest, ARefusedLoginLeavesNoPasswordInTheMastersLog) {
   log << in.rdbuf();
   EXPECT_NE(log.str().find("Neispravna prijava: " + user), std::string::npos) << "no refused login in the log";
   EXPECT_EQ(log.str().find(password), std::string::npos) << "the password is in the master's log";
+}
+
+// A master made before a change of the schema (here: before a receipt could
+// wait for the device at step 4) would take the day's receipts and then
+// refuse to take them over. It is refused before anything is sent: no raw
+// database error, the receipts wait on the till, the master holds nothing.
+TEST_F(ObracunTest, AMasterOfAnotherVersionIsRefusedBeforeAnythingIsSent) {
+  test::FreshDatabase made{"master_stari"};
+  ASSERT_TRUE(made.Make("master.load"));
+  auto old = sqlgate::TPostGre::New();
+  ASSERT_TRUE(old->connect(made.Params()));
+  ASSERT_TRUE(old->exec("drop function public.verzija_baze();\n"
+                        "alter table kasa_dok drop constraint kasa_dok_fp_ceka_check,\n"
+                        "  add constraint kasa_dok_fp_ceka_check check (fp_ceka between 0 and 3);"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update root.postavka set master_db = '" + made.Name() + "';"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("update kasa_dok set fp_ceka = 4 where kid = '9O1' and dokid = '011255000001';")));
+
+  const ObracunEnd end = RunObracun(pg, Master(made.Name()));
+  EXPECT_EQ(end.kind, 152);
+  EXPECT_EQ(end.text,
+            "Matična baza je napravljena za drugu verziju programa; ništa nije poslato.\r\n"
+            "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(Sent(), "false,false");
+  const char* const held = "select ((select count(*) from replikacija) + (select count(*) from kasa_dok))::text;";
+  EXPECT_EQ(sqlgate::PGGET(old, held).Text(), "0") << "the master holds nothing";
+  old->disconnect();
 }
 
 TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {

@@ -1,0 +1,19 @@
+#include "brimvel/shell/schemaversion.h"
+
+#include "sqlgate/tresult.h"
+
+#include <cstdlib>
+
+namespace brimvel {
+
+int SchemaVersion(const sqlgate::ConnRef& conn) {
+  // Run without the error box: a database made before versions were
+  // recorded lacks the function, and gets the program's word instead.
+  if (!conn || !conn->exec("select public.verzija_baze();", false)) return 0;
+  const sqlgate::ResultRef& rs = conn->Result;
+  return rs && rs->rows() > 0 ? std::atoi(rs->getValue(0, 0).c_str()) : 0;
+}
+
+bool SchemaCurrent(const sqlgate::ConnRef& conn) { return SchemaVersion(conn) == kSchemaVersion; }
+
+}  // namespace brimvel
