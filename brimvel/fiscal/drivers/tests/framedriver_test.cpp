@@ -2,6 +2,7 @@
 // pseudo-terminal: life cycle, the request bytes, and every way a reply can
 // go wrong, each ending in its own error box and never in a hang.
 #include "brimvel/fiscal/drivers/framedriver.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/drivers/tests/framed_fake.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "platform/serial/com.h"
@@ -304,6 +305,28 @@ TEST_F(FramedPortTest, ASecondDriverObjectOnThePortGoesOnWithItsNumbers) {
   EXPECT_TRUE(second.Message("74", "X"));
   ASSERT_TRUE(second.Close());
   EXPECT_EQ(seqs, (std::vector<int>{0x20, 0x21, 0x22, 0x23}));
+}
+
+// Each start of the program begins its numbers anew, and the device's last
+// number may be the one a start sends first: before this test the device
+// carried out a cash in numbered 0x20 (as a start that sent one frame leaves
+// it). Every start's first command, the same cash in, reaches the drawer.
+TEST_F(FramedPortTest, EveryStartsFirstCommandIsCarriedOut) {
+  Fp600Device model;
+  model.Respond(Request{0x20, 70, "+10.00"});
+  device.SetModel(model.AsModel());
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    ForgetDevicePorts();
+    Probe till(clock);
+    ASSERT_FALSE(till.Init({}, {}, kPort, 9600, {}));
+    ASSERT_TRUE(till.Open());
+    EXPECT_TRUE(till.Message("70", "+10.00"));
+    EXPECT_EQ(till.cRet, "P," + std::to_string(1000 * start) + ",1000,0");
+    ASSERT_TRUE(till.Close());
+  }
+  EXPECT_EQ(model.drawer, 3000);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FramedPortTest, StatusRequestsAndClosedPort) {
