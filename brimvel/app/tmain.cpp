@@ -47,6 +47,9 @@ TMain*& MainWindowRef() {
   return window;
 }
 
+// The line of the login that follows a waiter's leaving the hall.
+constexpr const char* kSledeciKonobar = "Prijava sledećeg konobara";
+
 }  // namespace
 
 TMain* MainWindow() { return MainWindowRef(); }
@@ -167,10 +170,10 @@ void TMain::OnFormLoad() {
   }
 }
 
-bool TMain::LogIn(const std::string& tip) { return RunLogIn(this, tip); }
+bool TMain::LogIn(const std::string& tip, const std::string& poziv) { return RunLogIn(this, tip, poziv); }
 
 void TMain::Admin() {
-  if (LogIn("ADMIN")) Command("ADMIN");
+  if (LogIn("ADMIN", {})) Command("ADMIN");
 }
 
 void TMain::Prodaja() {
@@ -186,7 +189,7 @@ void TMain::Prodaja() {
   gui::Window* previous = gui::SetAppWindow(&hall);
   busy.Destroy();
 
-  while (LogIn("KONOBAR")) {
+  for (std::string poziv; LogIn("KONOBAR", poziv); poziv = kSledeciKonobar) {
     const std::string name = SysUsr().Get("Ime").Text() + " " + SysUsr().Get("Prezime").Text();
     if (hall.Fp) hall.Fp->Poruka("Prijava:", name);
     hall.LblKonobar->SetCaption(WaiterName());

@@ -38,12 +38,15 @@ class TMain : public gui::Dialog {
   bool Create() override;
   void OnFormLoad();
 
-  // The login of the given kind ("ADMIN" or "KONOBAR"); true when a user
-  // logged in (SysUsr holds them).
-  virtual bool LogIn(const std::string& tip);
+  // The login of the given kind ("ADMIN" or "KONOBAR") with the line
+  // `poziv` saying whom it asks for (empty: none); true when a user logged
+  // in (SysUsr holds them).
+  virtual bool LogIn(const std::string& tip, const std::string& poziv);
   void Admin();
   // The sale: the device check, the hall built once, then one showing of
-  // the hall per waiter login, with greetings on the customer display.
+  // the hall per waiter login, with greetings on the customer display. The
+  // login after a waiter left the hall says it asks for the next waiter, so
+  // that whoever finds it knows "Odustani" ends the sale.
   void Prodaja();
 
   // Called with the options menu's command ("SINHRO", "OBRACUN",

@@ -59,6 +59,10 @@ TLogIn::TLogIn(gui::Window* parent, gui::Window* owner, std::optional<gui::Point
   IcoLogin->Type = gui::StaticType::Icon;
   IcoLogin->SetCaption(111L);
 
+  // Between the password field and the picture: two lines of the dialog's font.
+  LblPoziv = std::make_unique<gui::Static>(area, nullptr, gui::Point{8, 82}, gui::Size{128, 28});
+  LblPoziv->Options = gui::StaticOption::Centre | gui::StaticOption::VCentre | gui::StaticOption::WordBreak;
+
   EdtPass = std::make_unique<vistel::TEditString>(area, nullptr, gui::Point{8, 60}, gui::Size{128, 20},
                                                   gui::PresParams{{Background, gui::Colour::EntryField}});
   EdtPass->Length = 10;
@@ -106,6 +110,10 @@ TLogIn::~TLogIn() = default;
 bool TLogIn::Create() {
   if (!gui::Dialog::Create()) return false;
   IcoLogin->Create();
+  if (!Poziv.empty()) {
+    LblPoziv->SetCaption(Poziv);
+    LblPoziv->Create();
+  }
   EdtPass->Create();
   oKeyb->Create();
   StatLine->Create();
@@ -165,9 +173,10 @@ void TLogIn::Refuse() {
   gui::SetAppFocus(EdtPass.get());
 }
 
-bool RunLogIn(gui::Window* owner, const std::string& tip) {
+bool RunLogIn(gui::Window* owner, const std::string& tip, const std::string& poziv) {
   TLogIn dlg(gui::AppDesktop(), owner);
   dlg.Tip = didizev::Upper(tip);
+  dlg.Poziv = poziv;
   dlg.Create();
   didizev::CENTERTOPARENT(dlg);
   const gui::ModalValue result = dlg.ShowModal(dlg.EdtPass.get());

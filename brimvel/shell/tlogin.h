@@ -2,7 +2,7 @@
 // the keypad beside the field. A successful login fills SysUsr with the
 // user's row and ends the dialog with 1; cancel (Esc from any control, or
 // "Odustani") ends it with 2. The keypad's ENT logs in at once from the
-// password field.
+// password field. A line above the field may say whom the login asks for.
 #pragma once
 
 #include "brimvel/shell/tkeybnum.h"
@@ -38,7 +38,11 @@ class TLogIn : public gui::Dialog {
   void Prijava();
 
   std::string Tip = "ADMIN";
+  // Whom the login asks for, shown above the password field; set before
+  // Create (empty: no line).
+  std::string Poziv;
   std::unique_ptr<gui::Static> IcoLogin;
+  std::unique_ptr<gui::Static> LblPoziv;
   std::unique_ptr<vistel::TEditString> EdtPass;
   std::unique_ptr<TKeybNum> oKeyb;
   std::unique_ptr<vistel::TBoxRecessed> StatLine;
@@ -50,8 +54,8 @@ class TLogIn : public gui::Dialog {
 };
 
 // The login as the program's windows ask for it: made over the desktop with
-// `owner`, of kind `tip` (upper-cased), centred, run with the focus on the
-// password and destroyed. True after a successful login.
-bool RunLogIn(gui::Window* owner, const std::string& tip);
+// `owner`, of kind `tip` (upper-cased), with the line `poziv`, centred, run
+// with the focus on the password and destroyed. True after a successful login.
+bool RunLogIn(gui::Window* owner, const std::string& tip, const std::string& poziv = {});
 
 }  // namespace brimvel

@@ -6,8 +6,8 @@
 // the highlight colour and the editing form of the value follow, all of it
 // marked so that the first key typed replaces it, by a touch as by Tab.
 // Focus out: the value is taken, the colour and the formatted form are put
-// back, then Valid(value, field) is asked; it agreeing runs OnFocusOut,
-// refusing gives the focus back to the field.
+// back, shown from its start, then Valid(value, field) is asked; it agreeing
+// runs OnFocusOut, refusing gives the focus back to the field.
 //
 // Keys: the field's filter decides first (typed keys and keys posted by the
 // on-screen keypads alike); a key it lets through goes to the caller's hook
@@ -69,6 +69,9 @@ class EntryField : public gui::Sle {
     self().GetData();
     SetColorBg(ClrUnSelected);
     self().ShowFormatted();
+    // Typing left the caret at the end: a field without the focus shows its
+    // text from the start.
+    if (auto* e = qobject_cast<QLineEdit*>(Widget())) e->setCursorPosition(0);
     const T value = self().GetData();
     if (!Valid || Valid(value, self())) {
       if (OnFocusOut) OnFocusOut(self());

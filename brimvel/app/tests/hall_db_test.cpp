@@ -599,9 +599,10 @@ class ScriptedMain : public TMain {
  public:
   std::deque<std::string> waiters;  // user codes; an empty list cancels the login
   int logins = 0;
-  bool LogIn(const std::string& tip) override {
+  bool LogIn(const std::string& tip, const std::string& poziv) override {
     ++logins;
     lastTip = tip;
+    lines.push_back(poziv);
     if (waiters.empty()) return false;
     const std::string code = waiters.front();
     waiters.pop_front();
@@ -622,6 +623,7 @@ class ScriptedMain : public TMain {
     });
   }
   std::string lastTip;
+  std::vector<std::string> lines;  // of each login
 };
 
 TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
@@ -630,6 +632,9 @@ TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
   main.Prodaja();
   EXPECT_EQ(main.lastTip, "KONOBAR");
   EXPECT_EQ(main.logins, 3);
+  // The first login asks for a waiter; the ones after a waiter left the hall
+  // say they ask for the next.
+  EXPECT_THAT(main.lines, ElementsAre("", "Prijava sledećeg konobara", "Prijava sledećeg konobara"));
   std::vector<std::string> hallCalls(device.calls.begin() + 5, device.calls.end());  // after the device check
   EXPECT_THAT(hallCalls, ElementsAre("Init", "Create", "Open", "Poruka Prijava:|Ana  Lukić", "Poruka Odjava:|Ana  Lukić",
                                      "Poruka Prijava:|Ivan Perić", "Poruka Odjava:|Ivan Perić", "Poruka -|-", "Close",

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace brimvel {
 
@@ -71,7 +72,15 @@ std::map<int, int>& TFpFramed::LastSeqSent() {
   return sent;
 }
 
-void TFpFramed::ForgetSequences() { LastSeqSent().clear(); }
+std::set<int>& TFpFramed::GreetedPorts() {
+  static std::set<int> greeted;
+  return greeted;
+}
+
+void TFpFramed::ForgetSequences() {
+  LastSeqSent().clear();
+  GreetedPorts().clear();
+}
 
 bool TFpFramed::OpenPort() {
   if (!COM_OPEN(nCom)) {
@@ -131,29 +140,54 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
     nError = framed::kNoReply;
     return false;
   }
-  // Every driver object goes on from the last number sent on its port, by
-  // whichever object sent it: a frame must never look like a repeat of the
-  // last one the device saw, which the device answers without carrying out.
-  int& last = LastSeqSent()[nCom];
-  nSEQ = framed::NextSeq(last != 0 ? last : nSEQ);
-  last = nSEQ;
   const int cmd = static_cast<int>(didizev::Val(cCmd).ToInt64());
-  const std::optional<std::string> frame = framed::Pack(nSEQ, cmd, cData);
-  if (!frame) {
+  if (!framed::Pack(framed::kFirstSeq, cmd, cData)) {
     // Too long to frame: the request is not valid and nothing goes out.
     nError = framed::kRefused;
     nErrSub = 0;
     ErrDisplay(cCmd);
     return false;
   }
+  std::string frame;
+  int seq = 0;
   for (int attempt = 0;; ++attempt) {
-    Send(*frame);
-    const bool ok = Receive(cCmd, nSEQ, cmd);
-    if (ok || nError != framed::kNoReply || displayLines_ || attempt >= model_.silentResends) return ok;
+    if (!Greeted() && !Greet()) {
+      Report(cCmd);
+    } else {
+      if (frame.empty()) {
+        seq = TakeSeq();
+        frame = *framed::Pack(seq, cmd, cData);
+      }
+      Send(frame);
+      Receive(cCmd, seq, cmd);
+    }
+    if (nError != framed::kNoReply || displayLines_ || attempt >= model_.silentResends) return nError == 0;
     // A silent device: the port is opened anew before the same frame goes again.
     if (lConnected) COM_CLOSE(nCom);
     lConnected = OpenPort();
   }
+}
+
+int TFpFramed::TakeSeq() {
+  // Every driver object goes on from the last number sent on its port, by
+  // whichever object sent it: a frame must never look like a repeat of the
+  // last one the device saw, which the device answers without carrying out.
+  int& last = LastSeqSent()[nCom];
+  nSEQ = framed::NextSeq(last != 0 ? last : nSEQ);
+  last = nSEQ;
+  return nSEQ;
+}
+
+bool TFpFramed::Greeted() const { return GreetedPorts().count(nCom) > 0; }
+
+bool TFpFramed::Greet() {
+  const int seq = TakeSeq();
+  Send(*framed::Pack(seq, kGreeting, "X"));
+  Hear(seq, kAnyCommand);
+  nErrSub = 0;
+  if (nError == 0) nError = framed::CheckReply(cBuffer).code;
+  if (nError == 0) GreetedPorts().insert(nCom);
+  return nError == 0;
 }
 
 void TFpFramed::Send(const std::string& cFrame) {
@@ -186,7 +220,7 @@ void TFpFramed::Capture(int seq, int cmd) {
         std::string rest;
         std::string reply = framed::TakeReply(local, &rest);
         const framed::Reply r = framed::CheckReply(reply);
-        if (r.code == 0 && (r.seq != seq || r.cmd != cmd)) {
+        if (r.code == 0 && (r.seq != seq || (cmd != kAnyCommand && r.cmd != cmd))) {
           local = std::move(rest);  // a late answer to an earlier request
           continue;
         }
@@ -211,13 +245,17 @@ void TFpFramed::Check() {
   cReg = r.status;
 }
 
-bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
+void TFpFramed::Hear(int seq, int cmd) {
   LedReceive(true);
   Capture(seq, cmd);
   LedReceive(false);
   // Any frame at all (a NAK included) shows the device is there again.
   NoteReply(nCom, nError != framed::kNoReply);
   if (!displayLines_) NoteReplied(nError != framed::kNoReply);
+}
+
+bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
+  Hear(seq, cmd);
   if (nError == 0) {
     Check();
     nErrSub = 0;
@@ -226,6 +264,10 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
       if (nErrSub > 0) nError = framed::kDeviceError;
     }
   }
+  return Report(cCmd);
+}
+
+bool TFpFramed::Report(const std::string& cCmd) {
   if (nError != 0 && !displayLines_ && !(quiet_ && nError != framed::kNoReply)) ErrDisplay(cCmd);
   return nError == 0;
 }

@@ -7,7 +7,14 @@
 // model keeps them, the SysApp limits) -> Open (the port) -> operations -> Close -> Destroy.
 //
 // One exchange: the sequence number moves on (0x20..0x7F; a new object goes on
-// from the last number any object of the program sent on its port), the request frame
+// from the last number any object of the program sent on its port). The
+// device answers a frame that carries the number of the last one it saw with
+// its last reply again, without carrying the request out, and after a start
+// the program cannot know that number: the first exchange on a port is
+// preceded by a status request, harmless whether carried out or answered by
+// a repeat, whose reply (of any command, with the request's number) leaves
+// the device's last number known; a status request that got no good reply
+// is the command's failure, and the next command tries it again. The request frame
 // (framecodec.h) goes out between the send lamp's on and off, and the driver
 // reads what arrives until a NAK (refused, 32), a reply that ends with ETX, or
 // the model's time limit (31) on a monotonic clock. A reply whose frame and
@@ -37,6 +44,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +100,7 @@ class TFpFramed : public TFpDriver {
   static constexpr int kReadWaitMs = 100;
 
   // No port has a last sequence number any more, as at the program's start:
-  // the next driver object begins at 0x20.
+  // the next driver object begins at 0x20, with the status request.
   static void ForgetSequences();
 
  protected:
@@ -103,7 +111,12 @@ class TFpFramed : public TFpDriver {
   virtual bool Message(const std::string& cCmd, std::string_view cData = {});
   void Send(const std::string& cFrame);
   bool Receive(const std::string& cCmd, int seq, int cmd);
+  // Waits for the reply carrying seq and cmd (any command: kAnyCommand) and
+  // notes whether the device answered.
+  void Hear(int seq, int cmd);
   void Capture(int seq, int cmd);
+  // Shows the failure of cCmd in its box (as the flags allow); true when none.
+  bool Report(const std::string& cCmd);
   void Check();
   bool GetStatus();
   void ErrDisplay(const std::string& cCmd = {});
@@ -169,9 +182,18 @@ class TFpFramed : public TFpDriver {
 
  private:
   bool OpenPort();
+  // The next sequence number of the port, taken.
+  int TakeSeq();
+  // The start's status request on the port; true once its reply came.
+  bool Greet();
+  bool Greeted() const;
+  static constexpr int kGreeting = 74;
+  static constexpr int kAnyCommand = -1;
   // The last sequence number sent on each COM port by any driver object of
   // this process (0: none yet).
   static std::map<int, int>& LastSeqSent();
+  // The ports whose device answered the start's status request.
+  static std::set<int>& GreetedPorts();
   std::chrono::milliseconds ReplyLimit() const;
 };
 

@@ -33,8 +33,9 @@ TEST_F(Dp25SaleTest, AWholeReceipt) {
   EXPECT_EQ(Sent("52"), (Lines{"S+12*2.500", "S-12*1.000", "S+11"}));
   EXPECT_EQ(Sent("53"), Lines{"P300.00"});
   EXPECT_EQ(Sent("56").size(), 1u);
-  // Paper is looked at before the receipt, each line and the payment.
-  EXPECT_EQ(Sent("74").size(), 5u);
+  // The start's status request; paper is looked at before the receipt, each
+  // line and the payment.
+  EXPECT_EQ(Sent("74").size(), 6u);
   EXPECT_EQ(device.receipts, 1);
   EXPECT_EQ(device.dayTotal, 27500);
   EXPECT_EQ(Mirror(), "T19 Sok/11/95.00,T19 Čaj/12/120.00");

@@ -21,8 +21,8 @@ TEST_F(Fp600SaleTest, AWholeReceipt) {
   pay.SetData(Payment("300"));
   const Value back = fp.Racun(nullptr, kDokId, pay);
   ASSERT_FALSE(back.IsNil());
-  EXPECT_EQ(device.log,
-            (std::vector<std::string>{"107:P" + Bytes({196}) + "12,120.00,T19 " + Bytes({221}) + "aj" +
+  EXPECT_EQ(device.log,  // the start's status request first
+            (std::vector<std::string>{"74:X", "107:P" + Bytes({196}) + "12,120.00,T19 " + Bytes({221}) + "aj" +
                                           std::string(23, ' '),
                                       "107:C11,95.00", "43:6Ana Peri" + Bytes({252}), "43:70F6.255.000123",
                                       "74:X", "74:X", "106:", "48:6;6953,9", "52:S12*2.500", "52:S-12*1.000", "52:S11",

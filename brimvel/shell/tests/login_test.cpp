@@ -10,6 +10,7 @@
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -118,6 +119,31 @@ TEST_F(LoginTest, WaiterLogsInThroughTheKeypadAfterARefusal) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"Nevalidna prijava Korisnika"});
   EXPECT_EQ(SysUsr().Get("sifra").Text(), "T16");
   EXPECT_EQ(SysUsr().Get("ime").Text(), "Test");
+}
+
+// The login that asks for the next waiter says so, in a line of its own that
+// lies over none of the dialog's controls; without a line there is none.
+TEST_F(LoginTest, TheLineSaysWhomTheLoginAsksFor) {
+  dlg.Poziv = "Prijava sledećeg konobara";
+  std::string shown;
+  QRect line, others[3];
+  const auto result = Run([&] {
+    shown = dlg.LblPoziv->CaptionText();
+    EXPECT_TRUE(dlg.LblPoziv->Widget() && dlg.LblPoziv->Widget()->isVisible());
+    line = dlg.LblPoziv->Widget()->geometry();
+    others[0] = dlg.EdtPass->Widget()->geometry();
+    others[1] = dlg.IcoLogin->Widget()->geometry();
+    others[2] = dlg.oKeyb->Widget()->geometry();
+    Press(dlg.BtnCancel.get());
+  });
+  EXPECT_EQ(result, gui::ModalValue(2L));
+  EXPECT_EQ(shown, "Prijava sledećeg konobara");
+  for (const auto& other : others) EXPECT_FALSE(line.intersects(other));
+
+  TLogIn plain;
+  ASSERT_TRUE(plain.Create());
+  EXPECT_EQ(plain.LblPoziv->Widget(), nullptr);
+  plain.Destroy();
 }
 
 // The field's focus-in may come only after the first touches (when the window

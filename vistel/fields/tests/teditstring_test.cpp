@@ -243,5 +243,32 @@ TEST_F(TEditStringTest, TouchedFieldTakesTheTypedText) {
   }
 }
 
+// The character a narrow field shows at its left edge, 0-based.
+int FirstShown(const gui::Window& w) {
+  QLineEdit* e = test::Edit(w);
+  e->repaint();  // the edit scrolls its text when it paints it
+  return e->cursorPositionAt(QPoint(4, e->height() / 2));
+}
+
+// A field narrower than its length: once the focus leaves, it shows its text
+// from the start again, not the end (the blanks it is padded with) where
+// typing left the caret.
+TEST_F(TEditStringTest, AFieldWithoutTheFocusShowsItsTextFromTheStart) {
+  TEditString field(&dlg, nullptr, {10, 200}, {120, 24});
+  field.Length = 40;
+  Open({&field});
+  field.SetData("Novi Sad");
+  EXPECT_EQ(FirstShown(field), 0);
+  gui::test::Finger finger;
+  QLineEdit* edit = test::Edit(field);
+  finger.Tap(edit);
+  finger.Tap(edit, std::nullopt, 100);  // a double touch
+  ASSERT_TRUE(edit->hasFocus());
+  QTest::keyClicks(edit, "Novi Sad");
+  gui::SetAppFocus(&anchor);
+  EXPECT_EQ(Shown(field), "Novi Sad" + std::string(32, ' '));
+  EXPECT_EQ(FirstShown(field), 0);
+}
+
 }  // namespace
 }  // namespace vistel

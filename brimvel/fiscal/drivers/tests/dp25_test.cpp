@@ -110,6 +110,10 @@ class Dp25Test : public FiscalTest {
     FiscalTest::SetUp();
     device.dp25 = true;
     ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
+    // The start's status request goes first (framedriver.h); the tests
+    // begin after it.
+    ASSERT_TRUE(fp.Status());
+    device.log.clear();
   }
   void TearDown() override {
     fp.Close();

@@ -2,6 +2,7 @@
 // pseudo-terminal: life cycle, the request bytes, and every way a reply can
 // go wrong, each ending in its own error box and never in a hang.
 #include "brimvel/fiscal/drivers/framedriver.h"
+#include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/drivers/tests/framed_fake.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "platform/serial/com.h"
@@ -54,6 +55,14 @@ class Probe : public TFpFramed {
 };
 
 constexpr int kPort = 7;
+
+// A model that answers the start's status request as a healthy device and
+// hands every other request to `answer`: for the tests of what follows it.
+serial::testing::Model AfterStart(std::function<Reply(const Request&)> answer) {
+  return Answering([answer = std::move(answer)](const Request& r) {
+    return r.cmd == 74 && r.data == "X" ? Reply{{ReplyFrame(r.seq, r.cmd, "")}} : answer(r);
+  });
+}
 
 class FramedPortTest : public FiscalTest {
  protected:
@@ -134,16 +143,18 @@ TEST_F(FramedPortTest, RequestsCarryTheirSequenceAndEveryByteValuePasses) {
   }));
   ASSERT_TRUE(fp.Open());
   ASSERT_TRUE(fp.Message("74", "X"));
-  EXPECT_EQ(device.Received(), Bytes({0x01, 0x25, 0x20, 0x4A, 0x58, 0x05, 0x30, 0x30, 0x3E, 0x3C, 0x03}));
+  // The start's status request first, numbered 0x20; the request after it.
+  EXPECT_EQ(device.Received(), Bytes({0x01, 0x25, 0x20, 0x4A, 0x58, 0x05, 0x30, 0x30, 0x3E, 0x3C, 0x03}) +
+                                   Bytes({0x01, 0x25, 0x21, 0x4A, 0x58, 0x05, 0x30, 0x30, 0x3E, 0x3D, 0x03}));
   // Data without ETX so the fake reads the whole frame: all other values.
   std::string data;
   for (char c : all)
     if (c != framed::kEtx) data += c;
   ASSERT_TRUE(fp.Message("42", data.substr(0, 219)));
   ASSERT_TRUE(fp.Message("42", data.substr(219)));
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[1].seq, 0x21);
-  EXPECT_EQ(seen[1].data + seen[2].data, data);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].seq, 0x22);
+  EXPECT_EQ(seen[2].data + seen[3].data, data);
   EXPECT_EQ(fp.cRet.size(), 253u);
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -187,7 +198,7 @@ TEST_F(FramedPortTest, EveryFaultEndsInItsOwnError) {
     boxes.boxes.clear();
     clock.SetStep(0ms);
     bool first = true;
-    device.SetModel(Answering([&](const Request& r) {
+    device.SetModel(AfterStart([&](const Request& r) {
       if (first) {
         first = false;
         return Reply{{ReplyFrame(r.seq, r.cmd, "old")}};
@@ -235,7 +246,7 @@ TEST_F(FramedPortTest, ALateReplyNeverConfirmsAnotherCommand) {
   // before it answers the second one; and it answers the third with a reply
   // to another command.
   int n = 0;
-  device.SetModel(Answering([&](const Request& r) {
+  device.SetModel(AfterStart([&](const Request& r) {
     ++n;
     if (n == 1) return Reply{{Bytes({0x15})}, {ReplyFrame(r.seq, r.cmd, "late"), 50ms}};
     if (n == 2) return Reply{{ReplyFrame(r.seq, r.cmd, "second")}};
@@ -267,7 +278,7 @@ TEST_F(FramedPortTest, ALateReplyToTheSameCommandNeverConfirmsItsRepeat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Request> seen;
-    device.SetModel(Answering([&](const Request& r) {
+    device.SetModel(AfterStart([&](const Request& r) {
       seen.push_back(r);
       return seen.size() == 1 ? Reply{} : Reply{{ReplyFrame(r.seq, r.cmd, "fresh")}};
     }));
@@ -303,7 +314,29 @@ TEST_F(FramedPortTest, ASecondDriverObjectOnThePortGoesOnWithItsNumbers) {
   ASSERT_TRUE(second.Open());
   EXPECT_TRUE(second.Message("74", "X"));
   ASSERT_TRUE(second.Close());
-  EXPECT_EQ(seqs, (std::vector<int>{0x20, 0x21, 0x22, 0x23}));
+  EXPECT_EQ(seqs, (std::vector<int>{0x20, 0x21, 0x22, 0x23, 0x24}));  // one status request at the start
+}
+
+// Each start of the program begins its numbers anew, and the device's last
+// number may be the one a start sends first: before this test the device
+// carried out a cash in numbered 0x20 (as a start that sent one frame leaves
+// it). Every start's first command, the same cash in, reaches the drawer.
+TEST_F(FramedPortTest, EveryStartsFirstCommandIsCarriedOut) {
+  Fp600Device model;
+  model.Respond(Request{0x20, 70, "+10.00"});
+  device.SetModel(model.AsModel());
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    ForgetDevicePorts();
+    Probe till(clock);
+    ASSERT_FALSE(till.Init({}, {}, kPort, 9600, {}));
+    ASSERT_TRUE(till.Open());
+    EXPECT_TRUE(till.Message("70", "+10.00"));
+    EXPECT_EQ(till.cRet, "P," + std::to_string(1000 * start) + ",1000,0");
+    ASSERT_TRUE(till.Close());
+  }
+  EXPECT_EQ(model.drawer, 3000);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FramedPortTest, StatusRequestsAndClosedPort) {
@@ -335,7 +368,7 @@ TEST_F(FramedPortTest, AModelMayResendAfterSilence) {
   Probe galeb(clock, galebLike);
   ASSERT_FALSE(galeb.Init({}, {}, kPort, 9600, {}));
   int n = 0;
-  device.SetModel(Answering([&](const Request& r) {
+  device.SetModel(AfterStart([&](const Request& r) {
     return ++n == 1 ? Reply{} : Reply{{ReplyFrame(r.seq, r.cmd, "P")}};
   }));
   ASSERT_TRUE(galeb.Open());

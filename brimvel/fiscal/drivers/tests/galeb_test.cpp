@@ -74,6 +74,10 @@ class GalebFixture : public FiscalTest {
   void SetUp() override {
     FiscalTest::SetUp();
     ASSERT_TRUE(StartOnFake(fp, fake, device, kPort));
+    // The start's status request goes first (framedriver.h); the tests
+    // begin after it.
+    ASSERT_TRUE(fp.Status());
+    device.log.clear();
   }
   void TearDown() override {
     fp.Close();
