@@ -6,6 +6,8 @@
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
 
+#include <algorithm>
+
 namespace brimvel {
 
 namespace {
@@ -42,6 +44,112 @@ bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
   return sqlgate::PGEXEC(nullptr, header);
 }
 
+// ---- each figure against its column ----
+
+enum class ColumnKind { Date, Time, Count, Amount };
+
+struct Column {
+  std::string member;  // upper case, as the record's names are matched
+  std::string told;    // the figure in the user's words
+  ColumnKind kind;
+};
+
+const std::vector<Column>& Columns() {
+  static const std::vector<Column> columns = [] {
+    std::vector<Column> c = {{"DATUM", "datum", ColumnKind::Date},
+                             {"VREME", "vreme", ColumnKind::Time},
+                             {"BROJ", "broj izveštaja", ColumnKind::Count},
+                             {"IZNOS", "ukupan iznos", ColumnKind::Amount},
+                             {"GOTOVINA", "gotovina", ColumnKind::Amount},
+                             {"CEK", "ček", ColumnKind::Amount},
+                             {"KARTICA", "kartica", ColumnKind::Amount}};
+    for (int k = 0; k <= 9; ++k)
+      c.push_back({"T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), ColumnKind::Amount});
+    return c;
+  }();
+  return columns;
+}
+
+// "HH:MM:SS" within a day.
+bool IsTimeOfDay(const std::string& t) {
+  constexpr std::string_view form = "99:99:99";
+  if (t.size() != form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (form[i] == '9' ? (t[i] < '0' || t[i] > '9') : t[i] != form[i]) return false;
+  const auto two = [&t](std::size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+  return two(0) <= 23 && two(3) <= 59 && two(6) <= 59;
+}
+
+bool Fits(ColumnKind kind, const didizev::Value& v) {
+  using didizev::Decimal;
+  switch (kind) {
+    case ColumnKind::Date: return v.IsDate() || v.IsNil();
+    case ColumnKind::Time: return v.IsNil() || (v.IsText() && IsTimeOfDay(v.Text()));
+    case ColumnKind::Count:  // integer
+      return v.IsNumber() && v.Number() == v.Number().Int() && v.Number() >= Decimal(-2147483648LL) &&
+             v.Number() <= Decimal(2147483647);
+    case ColumnKind::Amount: {  // numeric(14,2), rounded as the database rounds it
+      if (!v.IsNumber()) return false;
+      const Decimal cents = v.Number().Round(2);
+      const Decimal most = Decimal::FromUnits(99999999999999, 2);
+      return cents <= most && cents >= -most;
+    }
+  }
+  return false;
+}
+
+didizev::Value NotGiven(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Date: return didizev::Date();
+    case ColumnKind::Time: return didizev::Value();
+    default: return didizev::Decimal();
+  }
+}
+
+struct FittedRecord {
+  didizev::Value pairs;
+  std::vector<std::string> unfit;  // the figures put as not given
+};
+
+FittedRecord FitColumns(const didizev::Value& totals) {
+  if (!totals.IsArray()) return {totals, {}};
+  didizev::Array pairs;
+  std::vector<std::string> unfit;
+  for (const didizev::Value& pair : *totals.AsArray()) {
+    const bool named = pair.IsArray() && pair.AsArray()->size() >= 2 && (*pair.AsArray())[0].IsText();
+    const std::string member = named ? didizev::Upper((*pair.AsArray())[0].Text()) : std::string();
+    const auto column = std::find_if(Columns().begin(), Columns().end(),
+                                     [&member](const Column& c) { return c.member == member; });
+    if (column == Columns().end() || Fits(column->kind, (*pair.AsArray())[1])) {
+      pairs.push_back(pair);
+      continue;
+    }
+    pairs.push_back(didizev::Value::MakeArray({(*pair.AsArray())[0], NotGiven(column->kind)}));
+    unfit.push_back(column->told);
+  }
+  return {didizev::Value::MakeArray(std::move(pairs)), unfit};
+}
+
+std::string Listed(const std::vector<std::string>& figures) {
+  std::string list;
+  for (const std::string& f : figures) list += (list.empty() ? "" : ", ") + f;
+  return list;
+}
+
+// One warning for the figures stored as not given.
+void TellNotGiven(const std::vector<std::string>& unread, const std::vector<std::string>& unfit) {
+  if (unread.empty() && unfit.empty()) return;
+  std::string text;
+  if (!unread.empty()) text += "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: " + Listed(unread) + ".\r\n";
+  if (!unfit.empty()) text += "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: " + Listed(unfit) + ".\r\n";
+  const auto clock = [](const std::vector<std::string>& figures) {
+    return std::find(figures.begin(), figures.end(), "datum") != figures.end() ||
+           std::find(figures.begin(), figures.end(), "vreme") != figures.end();
+  };
+  text += clock(unread) || clock(unfit) ? "U bazi su upisani kao 0 (datum i vreme prazni)" : "U bazi su upisani kao 0";
+  MYMSGBOX(nullptr, kBoxWarning, text + "; proverite ih na izveštaju koji je uređaj odštampao.");
+}
+
 bool StoreInTransaction(const didizev::Value& totals) {
   if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
   // Inside the transaction: two reports stored at once cannot take one number.
@@ -53,15 +161,6 @@ bool StoreInTransaction(const didizev::Value& totals) {
 
 }  // namespace
 
-void TellUnreadFigures(const std::vector<std::string>& figures) {
-  if (figures.empty()) return;
-  std::string list;
-  for (const std::string& f : figures) list += (list.empty() ? "" : ", ") + f;
-  MYMSGBOX(nullptr, kBoxWarning,
-           "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: " + list +
-               ".\r\nU bazi su upisani kao 0; proverite ih na izveštaju koji je uređaj odštampao.");
-}
-
 std::string NextDailyReportId() {
   auto q = Lines({"select max(broj) from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='250';"});
   q->Set("Klijent", SysPos().Get("Kli_Sifra"));
@@ -71,8 +170,12 @@ std::string NextDailyReportId() {
   return SysPos().Get("Pos_Sifra").Text() + "250" + didizev::PadL(number.ToString(), 6, '0');
 }
 
-bool DBIZVESTAJ(const didizev::Value& totals) {
-  if (StoreInTransaction(totals)) return true;
+bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread) {
+  const FittedRecord record = FitColumns(totals);
+  if (StoreInTransaction(record.pairs)) {
+    TellNotGiven(unread, record.unfit);
+    return true;
+  }
   // The database layer's own words are no answer for the cashier.
   MYMSGBOX(nullptr, kBoxError,
            "Dnevni izveštaj nije upisan u bazu.\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");

@@ -15,14 +15,21 @@ namespace brimvel {
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
 // at all; false when nothing was stored: the database layer has shown why,
 // and one box tells the cashier that the printed report was not stored.
-bool DBIZVESTAJ(const didizev::Value& totals);
-
-// Tells the cashier, in one warning, the daily report's figures that the
-// device did not give (refused, or a field that did not hold its number
-// whole), in the user's words ("gotovina", "kartica", "ček", "broj
-// izveštaja"...). They are stored as 0, as for a refused read, so the row
-// must not be taken for the device's word on them. Nothing is shown for none.
-void TellUnreadFigures(const std::vector<std::string>& figures);
+//
+// Each figure is first checked against its column: a date, a time of day
+// "HH:MM:SS", a report number that fits an integer, an amount within
+// numeric(14,2). One that does not fit (a sum of the day's payments past what
+// an amount holds, a time the device did not give whole) is stored as not
+// given, as a figure the device did not give: a number as 0, a date or time
+// empty. A member missing from the record is not added: the database
+// refuses the record.
+//
+// Once stored, one warning names the figures `unread` (those the device did
+// not give: refused, or a field that did not hold its number whole) and
+// those that did not fit, in the user's words ("gotovina", "kartica", "ček",
+// "broj izveštaja", "datum"...), so the row is not taken for the device's
+// word on them. Nothing is shown for none.
+bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread = {});
 
 // The document id of the till's next daily report, read from its headers.
 std::string NextDailyReportId();

@@ -81,10 +81,17 @@ TGpGaleb350::TGpGaleb350(didizev::Clock& clock)
 
 // ---- display, header, drawer, clock and paper ----
 
+// A reply that fails its row, or names no day of the calendar, gives no
+// clock: the empty date, as for no answer, with nError 0.
 FpClock TFp600::GetClk() {
-  if (!Message("62")) return {didizev::Date(), "__:__:__"};
-  const auto v = Extract({"D", "T"}, " ");
-  return {v.empty() ? didizev::Date() : v[0].AsDate(), v.size() > 1 ? v[1].Text() : "__:__:__"};
+  const FpClock none{didizev::Date(), "__:__:__"};
+  if (!Message("62")) return none;
+  const auto clk = Read(framed::kClockReply);
+  if (!clk) return none;
+  // The date as the program reads a date of the device; the time from its fields.
+  const didizev::Date date = Extract({"D"}, " ").front().AsDate();
+  const auto two = [&clk](std::size_t i) { return didizev::PadL(clk->Number(i).ToString(), 2, U'0'); };
+  return date.IsEmpty() ? none : FpClock{date, two(3) + ":" + two(4) + ":" + two(5)};
 }
 
 void TFp600::SetAdv(const std::vector<std::string>& lines) {
@@ -449,13 +456,20 @@ bool TFp600::DayRep() {
   for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica"}) totals.Set(name, Decimal());
   for (int k = 0; k <= 9; ++k) totals.Set("T" + std::to_string(k), Decimal());
 
-  const FpClock clock = GetClk();
-  if (clock.date.IsEmpty()) return false;
-  totals.Set("Datum", clock.date);
-  totals.Set("Vreme", clock.time);
   // A figure the device did not give stays 0, as for a refused read, and is
   // named to the cashier: the row must not pass for the device's word on it.
   std::vector<std::string> unread;
+  const FpClock clock = GetClk();
+  if (!clock.date.IsEmpty()) {
+    totals.Set("Datum", clock.date);
+    totals.Set("Vreme", clock.time);
+  } else if (nError != 0) {
+    return false;  // no answer: no report
+  } else {
+    // An answer that is no clock stops nothing: date and time stay empty.
+    totals.Set("Vreme", didizev::Value());
+    unread = {"datum", "vreme"};
+  }
   auto figure = [&](const std::string& name, const std::string& told, const std::optional<Decimal>& n) {
     if (n)
       totals.Set(name, *n);
@@ -476,9 +490,7 @@ bool TFp600::DayRep() {
   const auto number = day ? std::optional(day->Number(0)) : std::nullopt;
   figure("Broj", "broj izveštaja", layout_.numberFromClose ? number : LastReportNumber());
   // A record the database refused is no report kept: the call says so.
-  if (!DBIZVESTAJ(totals.GetData())) return false;
-  TellUnreadFigures(unread);
-  return true;
+  return DBIZVESTAJ(totals.GetData(), unread);
 }
 
 // ---- driver operations ----

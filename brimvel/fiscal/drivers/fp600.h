@@ -173,6 +173,8 @@ class TFp600 : public TFpFramed {
 
   // ---- reports ----
   virtual bool InterSec();
+  // Runs only on a clock that answered; a clock reply that failed its row
+  // leaves the record's date and time empty, named to the cashier.
   bool DayRep();
   // The day's payments as the device counts them ({cash, card, cheque});
   // nothing when the device did not answer or its reply failed its row.

@@ -457,9 +457,7 @@ bool TFpHcp::DayRep() {
   else
     unread.push_back(name(kNumberField));
   // A report whose record was not stored is no success, though printed.
-  if (!DBIZVESTAJ(rec.GetData())) return false;
-  TellUnreadFigures(unread);
-  return true;
+  return DBIZVESTAJ(rec.GetData(), unread);
 }
 
 bool TFpHcp::PerRep(const Date& from, const Date& to) { return Message("5A", DatToByte(8, from) + DatToByte(8, to)); }

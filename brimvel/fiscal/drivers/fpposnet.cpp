@@ -541,9 +541,9 @@ bool TFpPosNet::DayRep() {
   const auto n = LastReportNumber();
   if (n) rec.Set("Broj", *n);
   // A record the database refused is no report kept: the call says so.
-  if (!DBIZVESTAJ(rec.GetData())) return false;
-  if (!n) TellUnreadFigures({"broj izveštaja"});
-  return true;
+  std::vector<std::string> unread;
+  if (!n) unread.push_back("broj izveštaja");
+  return DBIZVESTAJ(rec.GetData(), unread);
 }
 
 // ---- public operations ----

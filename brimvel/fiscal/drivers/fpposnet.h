@@ -137,7 +137,7 @@ class TFpPosNet : public TFpDriver {
   // The daily closing ("#z") goes out only once the day's totals and the
   // device's clock are read whole; else the cashier is told that the report
   // was not made and why. A group total of 0 or below is stored as 0. A
-  // report number not read back is stored as 0 and told (TellUnreadFigures).
+  // report number not read back is stored as 0 and told (DBIZVESTAJ).
   bool DayRep();
   // The day's totals of tax groups 0 to 8 ("$t") as the device gave them;
   // nothing without a reply that passed its row.

@@ -14,6 +14,21 @@ FieldRule DeviceFlag(std::string_view name) { return FlagField(name, "1TP", "0F"
 
 FieldRule Amount(std::string_view name) { return HundredthsField(name, true); }
 
+// A field of the clock, within its calendar range.
+FieldRule ClockField(std::string_view name, int least, int most) {
+  return NumberField(name, kCountForm, Decimal(least), Decimal(most));
+}
+
+// The clock "DD-MM-YY HH:MM:SS": its date's fields, then its time's. Without
+// exactly one blank between the two there is no field to read.
+std::vector<std::string> ClockFields(std::string_view data) {
+  const std::vector<std::string> halves = didizev::PARSESTRING(data, " ");
+  if (halves.size() != 2) return {};
+  std::vector<std::string> fields = didizev::PARSESTRING(halves[0], "-");
+  for (std::string& f : didizev::PARSESTRING(halves[1], ":")) fields.push_back(std::move(f));
+  return fields;
+}
+
 // A price as the device writes it back: up to two decimals, not below 0.
 FieldRule Price(std::string_view name) {
   return NumberField(name, NumberForm{2, false}, Decimal(0), Decimal::FromUnits(99999999999999, 2));
@@ -57,11 +72,15 @@ const std::vector<ReplySchema>& ReplySchemas() {
       {"65", {DeviceFlag("odgovor"), Amount("gotovina"), Amount("ček"), Amount("kartica")}},
       {"64", LastReport()},
       {"69", DailyReport()},
+      {kClockReply,
+       {ClockField("dan", 1, 31), ClockField("mesec", 1, 12), ClockField("godina", 0, 99), ClockField("sat", 0, 23),
+        ClockField("minut", 0, 59), ClockField("sekund", 0, 59)}},
   };
   return table;
 }
 
 std::vector<std::string> ReplyFields(const ReplySchema& schema, std::string_view data) {
+  if (schema.reply == kClockReply) return ClockFields(data);
   std::string text(data);
   const bool flagFirst = !schema.fields.empty() && schema.fields.front().kind == FieldKind::Flag;
   if (flagFirst) SplitGluedFlag(text);

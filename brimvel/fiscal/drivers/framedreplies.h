@@ -2,7 +2,7 @@
 // verdict, a stored figure or a question to the cashier rests on, declared
 // once (replyschema.h): the receipt state, the article programming's verdict
 // and read-back, the day's payments of each model's layout, the last daily
-// report's number and the daily report itself.
+// report's number, the daily report itself and the clock.
 //
 // A reply's data is split at "," as the family writes it: blanks around a
 // field are taken off (a name given last keeps its own), a flag glued to the
@@ -22,6 +22,9 @@
 //   "65"         the DP25's day's payments: flag, cash, cheque, card
 //   "64"         last daily report: its number, nine numbers, a date
 //   "69"         daily report: its number, the total, tax groups 0 to 8
+//   "62"         clock "DD-MM-YY HH:MM:SS": day, month, year, hour, minute,
+//                second, each in its calendar range (split at the blank, the
+//                dashes and the colons)
 // Amounts are whole hundredths; the day's figures and a receipt's total may
 // be below 0 (returns), an amount paid never.
 #pragma once
@@ -34,6 +37,8 @@
 #include <vector>
 
 namespace brimvel::framed {
+
+inline constexpr std::string_view kClockReply = "62";
 
 const std::vector<ReplySchema>& ReplySchemas();
 

@@ -103,6 +103,55 @@ TEST_F(DailyReportTest, AFailedHeaderLeavesNoReport) {
   EXPECT_EQ(PGGET(pg, "select dokid from kasa_report where kid='T17';"), didizev::Value("017250000001"));
 }
 
+// A figure past its column (the sum of two payments that each fit, a time
+// that is no time of day) is stored as not given and named, never a database
+// error that loses the record; a figure just within its column is stored as
+// given. One warning names them after the figures the device did not give.
+TEST_F(DailyReportTest, AFigurePastItsColumnIsStoredAsNotGivenAndNamed) {
+  const struct {
+    const char* name;
+    const char* member;
+    didizev::Value value;
+    const char* stored;  // as the row below gives it
+    const char* told;    // "" for no box
+  } cases[] = {
+      {"the largest amount", "Iznos", D("999999999999.99"), "999999999999.99", ""},
+      {"the least amount", "Kartica", D("-999999999999.99"), "-999999999999.99", ""},
+      {"the largest number", "Broj", 2147483647, "2147483647", ""},
+      {"the last second of a day", "Vreme", "23:59:59", "23:59:59", ""},
+      {"an amount one cent past", "Iznos", D("1000000000000.00"), "0.00", "ukupan iznos"},
+      {"an amount one cent below", "Gotovina", D("-1000000000000.00"), "0.00", "gotovina"},
+      {"an amount rounding past", "T9", D("999999999999.995"), "0.00", "iznos poreske grupe 9"},
+      {"a number past an integer", "Broj", D("2147483648"), "0", "broj izveštaja"},
+      {"a number with decimals", "Broj", D("41.5"), "0", "broj izveštaja"},
+      {"no time", "Vreme", "__:__:__", "-", "vreme"},
+      {"a time past a day", "Vreme", "25:99:99", "-", "vreme"},
+  };
+  const std::string member[] = {"Iznos", "Kartica", "Gotovina", "T9", "Broj", "Vreme"};
+  const std::string column[] = {"iznos", "kartica", "gotovina", "t9", "broj", "vreme"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    answers.boxes.clear();
+    didizev::TType totals;
+    totals.SetData(Totals(41, "10"));
+    totals.Set(c.member, c.value);
+    ASSERT_TRUE(DBIZVESTAJ(totals.GetData(), {"ček"}));
+    const std::size_t i = std::find(std::begin(member), std::end(member), c.member) - std::begin(member);
+    EXPECT_EQ(PGGET(pg, "select coalesce(" + column[i] + "::text, '-') from kasa_report where kid='T17';"),
+              didizev::Value(c.stored));
+    EXPECT_TRUE(boxes.errors.empty());
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const std::string past = *c.told ? "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: " + std::string(c.told) +
+                                           ".\r\n"
+                                     : "";
+    const bool clock = std::string(c.told) == "vreme";
+    EXPECT_EQ(answers.boxes[0].text, "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: ček.\r\n" + past +
+                                         "U bazi su upisani kao 0" + (clock ? " (datum i vreme prazni)" : "") +
+                                         "; proverite ih na izveštaju koji je uređaj odštampao.");
+  }
+}
+
 // ---- customer lookup and the simulated receipt, inside a transaction ----
 
 class InTransactionTest : public FiscalDbTest {

@@ -254,6 +254,50 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
   }
 }
 
+// A clock reply that is no clock (no time, a time past the day's range, a
+// date without its blank) stops no daily report: the device prints it, and
+// its record is stored with the date and time empty, the two named to the
+// cashier, never a database error. The DP25 reads the PC's clock.
+TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
+  using Maker = std::unique_ptr<TFp600> (*)(JumpClock&);
+  auto made = []<typename Driver>(Driver*) -> Maker {
+    return [](JumpClock& c) -> std::unique_ptr<TFp600> { return std::make_unique<Driver>(c); };
+  };
+  const struct {
+    const char* name;
+    Maker make;
+    bool galeb;
+  } models[] = {{"FP600", made(static_cast<TFp600*>(nullptr)), false},
+                {"GP Galeb", made(static_cast<TGpGaleb*>(nullptr)), false},
+                {"Galeb", made(static_cast<TFpGaleb*>(nullptr)), true}};
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.name);
+    std::unique_ptr<TFp600> fp = m.make(clock);
+    ASSERT_TRUE(Start(*fp));
+    for (const char* reply : {"16-12-26", "16-12-26 25:99:99", "16-12-26 10:15:60", "31-02-26 10:15:00",
+                              "16-12-26,10:15:00"}) {
+      SCOPED_TRACE(reply);
+      Clean();
+      answers.boxes.clear();
+      boxes.errors.clear();
+      device.galeb = m.galeb;
+      device.clock = reply;
+      device.dayTotal = 105000;
+      EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+      EXPECT_EQ(Sent("69").back(), "0A");
+      EXPECT_EQ(Get("select coalesce(datum::text,'-')||'/'||coalesce(vreme::text,'-')||'/'||iznos from kasa_report "
+                    "where kid='T1R';"),
+                Value("-/-/1050.00"));
+      EXPECT_TRUE(boxes.errors.empty());
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text,
+                "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme.\r\nU bazi su upisani kao 0 "
+                "(datum i vreme prazni); proverite ih na izveštaju koji je uređaj odštampao.");
+    }
+    fp->Close();
+  }
+}
+
 // ---- the fault table: what the user sees and what the database holds ----
 
 TEST_F(Fp600SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }

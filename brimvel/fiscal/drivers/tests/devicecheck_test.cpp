@@ -27,6 +27,7 @@ enum class Fault {
   PaperOut,
   Silent,        // the device answers nothing
   ClockRefused,  // the clock command is answered with the device's own error bit
+  ClockDamaged,  // the clock's reply holds a time past the day's range
 };
 
 struct CheckCase {
@@ -63,7 +64,7 @@ class DeviceCheck : public FiscalTest, public ::testing::WithParamInterface<Chec
 TEST_P(DeviceCheck, ADeviceThatGaveNoDateIsToldAsItsCause) {
   const CheckCase& c = GetParam();
   device.dp25 = c.dp25;
-  device.clock = "12-12-26 10:15:00";
+  device.clock = c.fault == Fault::ClockDamaged ? "12-12-26 25:99:99" : "12-12-26 10:15:00";
   device.paperOut = c.fault == Fault::PaperOut;
   device.lost = c.fault == Fault::Silent;
   if (c.fault == Fault::ClockRefused)
@@ -99,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Any other device error on the clock is the driver's to tell, as it
         // tells it, before the check stops.
         CheckCase{"Fp600ClockRefused", Make<TFp600>(), false, Fault::ClockRefused, false,
-                  {"(51) Fiskalni printer:\r\n(11) Neispravna komanda", "Komunikacija sa uređajem nije moguća."}}),
+                  {"(51) Fiskalni printer:\r\n(11) Neispravna komanda", "Komunikacija sa uređajem nije moguća."}},
+        // A reply that is no clock is no date: nothing to compare.
+        CheckCase{"Fp600ClockDamaged", Make<TFp600>(), false, Fault::ClockDamaged, false,
+                  {"Komunikacija sa uređajem nije moguća."}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

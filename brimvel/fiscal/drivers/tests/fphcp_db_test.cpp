@@ -465,5 +465,30 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
   sqlgate::PGEXEC(pg, kCleanReports);
 }
 
+// Cash 999,999,999,999.99 and card 1.00 each pass their field, but the day's
+// total, their sum with the cheques, is past what its column holds: it is
+// stored as 0 and named, the rest of the record as the device gave it, and
+// the report is a success. Never a database error that loses the record.
+TEST_F(HcpReceiptTest, ADayTotalPastItsColumnIsStoredAs0AndNamed) {
+  ASSERT_NO_FATAL_FAILURE(ForDailyReports());
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
+  ASSERT_NO_FATAL_FAILURE(Connect({}));
+  // The fields of "56": the number (4 bytes), groups 0 to 8, cash, card, cheque (8 each).
+  device->garble = [seen = 0](const Request& r, std::string& reply) mutable {
+    if (r.command != 0x56 || ++seen != 1) return;
+    reply.replace(76, 8, hcp::NumToByte(8, 99999999999999));
+    reply.replace(84, 8, hcp::NumToByte(8, 100));
+  };
+  answers.boxes.clear();
+  EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
+  EXPECT_EQ(ReportRow(), Value("42/0.00/999999999999.99/1.00/11.00/1.00"));
+  EXPECT_TRUE(boxes.errors.empty());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text,
+            "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: ukupan iznos.\r\nU bazi su upisani kao 0; "
+            "proverite ih na izveštaju koji je uređaj odštampao.");
+  sqlgate::PGEXEC(pg, kCleanReports);
+}
+
 }  // namespace
 }  // namespace brimvel

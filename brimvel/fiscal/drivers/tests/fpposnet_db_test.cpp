@@ -277,6 +277,22 @@ TEST_F(PosNetDailyReportTest, ADamagedTotalOrClockLeavesTheDayOpenAndSaysSo) {
   }
 }
 
+// Two group totals that each pass their field, whose sum, the day's total,
+// is past what its column holds: the total is stored as 0 and named, the
+// groups as the device gave them. Never a database error that loses the
+// record of a day the device closed.
+TEST_F(PosNetDailyReportTest, ADayTotalPastItsColumnIsStoredAs0AndNamed) {
+  dev.State()->totals[0] = 99999999999999;
+  dev.State()->totals[2] = 100;
+  EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Stored(), Value("42/0.00/999999999999.99/1.00/0.00/0.00/05.01.2025 09:07:00"));
+  EXPECT_TRUE(boxes.errors.empty());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text,
+            "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: ukupan iznos.\r\nU bazi su upisani kao 0; "
+            "proverite ih na izveštaju koji je uređaj odštampao.");
+}
+
 // The report printed, its number not read back (damaged or refused): the
 // record is stored with the number 0, and one box names the figure.
 TEST_F(PosNetDailyReportTest, AReportNumberNotReadIsStoredAs0AndTold) {

@@ -41,6 +41,23 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
       {"107 R", "P,12,A,150,0", false},
       {"107 R", "F", false},
       {"107 R DP25", "P,12,A,150.00,0,0,Sok", true},
+      // The clock, each field in its calendar range, one blank between date and time.
+      {"62", "12-12-26 10:15:00", true},
+      {"62", "31-12-99 23:59:59", true},
+      {"62", "01-01-00 00:00:00", true},
+      {"62", "16-12-26", false},  // no time
+      {"62", "16-12-26 25:99:99", false},
+      {"62", "16-12-26 24:00:00", false},
+      {"62", "16-12-26 10:60:00", false},
+      {"62", "16-12-26 10:15:60", false},
+      {"62", "32-12-26 10:15:00", false},
+      {"62", "00-12-26 10:15:00", false},
+      {"62", "16-13-26 10:15:00", false},
+      {"62", "16-12-26 10:15", false},
+      {"62", "16-12-26  10:15:00", false},
+      {"62", "16-12-26 10:15:00 1", false},
+      {"62", "16-12-2026 10:15:00", false},
+      {"62", "16-12-26,10:15:00", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReply(c.reply, c.data).has_value(), c.read) << c.reply << " " << c.data;
 
