@@ -370,5 +370,32 @@ TEST_F(HcpNetSale, AReceiptStateNestedDeepIsNoState) {
   EXPECT_NE(Pending(), "");
 }
 
+// The device loses its open receipt (a power failure) after the sale lines
+// and the state read: the payment is answered 38, no receipt started. The
+// receipt is not on the device, so A is never stored fiscal; the check at
+// the next sale reads "no receipt open" from the state query's 38 and goes
+// on, and only B, which the device printed, is fiscal.
+TEST_F(HcpNetSale, APaymentAnsweredNoReceiptStartedIsNoPayment) {
+  {
+    std::lock_guard lock(rig.device.model.mutex);
+    HcpService& m = rig.device.model;
+    m.intercept = [&m, done = false](const Request& r) mutable -> std::optional<PeerStep> {
+      if (done || !r.Pay()) return std::nullopt;
+      done = true;
+      m.state = {.plu = m.state.plu};
+      return net::testing::Reply(m.Respond(r));
+    };
+  }
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty()) << Boxes();
+  EXPECT_EQ(StoredFiscal(true), std::vector<std::string>{"27598 3 0/0/27598"});
+
+  EXPECT_TRUE(SaleB()) << Boxes();
+  EXPECT_EQ(Boxes().find("Informacija o stanju racuna nije dostupna."), std::string::npos) << Boxes();
+  EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"19090 1 19090/0/0"});
+  EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+}
+
 }  // namespace
 }  // namespace brimvel::testing
