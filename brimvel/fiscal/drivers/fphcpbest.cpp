@@ -86,7 +86,7 @@ void TFpHcpBest::Destroy() {
 
 // ---- the exchange ----
 
-bool TFpHcpBest::Message(const std::string& request) {
+bool TFpHcpBest::Message(const std::string& request, hcp::Asked asked) {
   inDoubt_ = false;  // nothing sent yet
   if (!iOpen()) {
     ErrDisplay();
@@ -95,7 +95,7 @@ bool TFpHcpBest::Message(const std::string& request) {
   bool done = false;
   if (!Send(request))
     ErrDisplay();
-  else if (!(done = Receive()))
+  else if (!(done = Receive(asked)))
     ErrDisplay();
   // Only the service's own number says it did not carry the request out.
   inDoubt_ = !done && nErrFp_ == 0;
@@ -154,7 +154,7 @@ bool TFpHcpBest::Send(const std::string& request) {
   return nError_ == 0;
 }
 
-bool TFpHcpBest::Receive() {
+bool TFpHcpBest::Receive(hcp::Asked asked) {
   if (SetRx) SetRx(true);
   nError_ = nErrSub_ = nErrFp_ = 0;
   std::string reply;
@@ -167,7 +167,7 @@ bool TFpHcpBest::Receive() {
   cBuffer_ = nError_ > 0 ? std::string() : didizev::AllTrim(reply);
   reply_ = hcp::Reply(cBuffer_);
   if (nError_ == 0) {
-    if (const hcp::ReplyStatus status = hcp::JudgeReply(reply_); !status.ok) {
+    if (const hcp::ReplyStatus status = hcp::JudgeReply(reply_, asked); !status.ok) {
       nError_ = 40;
       nErrFp_ = status.serviceError;
     }
@@ -386,7 +386,7 @@ void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
 }
 
 std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
-  if (!Message(Command("STANJE_RACUNA"))) return std::nullopt;
+  if (!Message(Command("STANJE_RACUNA"), hcp::Asked::ReceiptState)) return std::nullopt;
   if (hcp::NoReceiptStarted(reply_)) return FpOpenReceipt{};
   // An open receipt must show its running total once, read whole.
   const auto total = hcp::RunningTotal(reply_);

@@ -77,8 +77,9 @@ class TFpHcpBest : public TFpDriver {
   std::vector<PayKind> PaymentOrder() const override { return {PayKind::Cash, PayKind::Cheque, PayKind::Card}; }
 
   // One exchange: true when the request went out and a reply without error
-  // came back (it is then in Buffer()); every failing step is shown.
-  bool Message(const std::string& request);
+  // came back (it is then in Buffer()); every failing step is shown. The
+  // reply's status is judged as an answer to what `asked` (hcp::JudgeReply).
+  bool Message(const std::string& request, hcp::Asked asked = hcp::Asked::Step);
 
   const std::string& Host() const { return cHost_; }
   int Port() const { return nPort_; }
@@ -99,7 +100,7 @@ class TFpHcpBest : public TFpDriver {
   bool iOpen();
   bool iClose();
   bool Send(const std::string& request);
-  bool Receive();
+  bool Receive(hcp::Asked asked);
   void ErrDisplay() const;
   bool ProgramArticle(const MirrorRow& row, const char* cmd);
   // Programs the article; after a reply that may have been lost, true only

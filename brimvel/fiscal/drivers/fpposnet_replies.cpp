@@ -24,9 +24,10 @@ std::vector<ReplySchema> Table() {
       {"*i", {FlagField("račun otvoren"), TextField("polje 2"), HundredthsField("iznos računa")}},
       totals,
       {"$j", {TextField("polje 1"), CountField("broj izveštaja")}},
+      // The printer gives its seconds last; the time read keeps ":00".
       {"$c",
        {ClockField("godina", 0, 99), ClockField("mesec", 1, 12), ClockField("dan", 1, 31), ClockField("sat", 0, 23),
-        ClockField("minut", 0, 59)}},
+        ClockField("minut", 0, 59), Optional(ClockField("sekunda", 0, 59))}},
   };
 }
 

@@ -26,7 +26,8 @@ namespace brimvel {
 // The table, by reply code: "#Z" the error reply, "*u" the subtotal, "*i"
 // the receipt state (open flag, -, amount due), "$t" the day's totals of
 // tax groups 0 to 8, "$j" the last daily report (-, its number), "$c" the
-// clock (year within the century, month, day, hour, minute).
+// clock (year within the century, month, day, hour, minute, and the
+// seconds, which the printer gives last).
 const std::vector<ReplySchema>& PosNetReplies();
 
 // The reply's fields read whole through its row (CheckReply): nothing when a

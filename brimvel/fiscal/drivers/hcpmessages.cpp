@@ -438,12 +438,13 @@ bool NoReceiptStarted(const Reply& reply) {
   return ElementsHold(reply.Elements(), "ERROR_FISCAL_BILL_NOT_STARTED");
 }
 
-ReplyStatus JudgeReply(const Reply& reply) {
+ReplyStatus JudgeReply(const Reply& reply, Asked asked) {
+  constexpr long kNoReceiptStarted = 38;
   const auto status = CheckedElements(reply, "ROOT");
   if (!status || status->empty()) return {false, 0};
-  const CheckedReply& first = status->front();
-  if (first.Text(kNumber) == "0" || first.Text(kNumber) == "38") return {true, 0};
-  return {false, static_cast<long>(first.Number(kNumber).ToInt64())};
+  const long number = static_cast<long>(status->front().Number(kNumber).ToInt64());
+  if (number == 0 || (number == kNoReceiptStarted && asked == Asked::ReceiptState)) return {true, 0};
+  return {false, number};
 }
 
 const std::vector<ErrorRow>& DriverErrors() {

@@ -20,7 +20,8 @@
 // service refuses a request with one whole.
 //
 // A reply may hold several top-level elements; its status is the NUMBER of
-// the first child of ROOT: "0" and "38" (no receipt started) are success.
+// the first child of ROOT: 0 is success, and 38 (no receipt started) is
+// success only to the receipt-state query.
 #pragma once
 
 #include "brimvel/fiscal/drivers/replyschema.h"
@@ -180,11 +181,16 @@ struct ReplyStatus {
   bool ok = false;
   long serviceError = 0;  // the service's number when not ok; 0 for a reply without status
 };
-// The status is the first ROOT child's NUMBER: exactly "0" or "38" is
-// success, any other the service's refusal. A reply without a status (no
-// ROOT child, not XML at all, a ROOT child failing its row) is no success,
-// and names no refusal: the request may have been carried out.
-ReplyStatus JudgeReply(const Reply& reply);
+// What the request asked: 38 ("Nije započet račun.") answers the
+// receipt-state query that no receipt is open, but tells a sale line, a
+// payment or a close that the receipt it belongs to is not on the device.
+enum class Asked { Step, ReceiptState };
+// The status is the first ROOT child's NUMBER, judged as the number its row
+// read ("00" and "+0" are 0): 0 is success, so is 38 to the receipt-state
+// query; any other number is the service's refusal. A reply without a
+// status (no ROOT child, not XML at all, a ROOT child failing its row) is no
+// success, and names no refusal: the request may have been carried out.
+ReplyStatus JudgeReply(const Reply& reply, Asked asked = Asked::Step);
 
 // The same from a reply's text.
 inline std::vector<Row> TagRows(std::string_view reply, std::string_view tag,
@@ -197,7 +203,9 @@ inline std::vector<Row> ChildRows(std::string_view reply, std::string_view tag,
 }
 inline std::optional<didizev::Decimal> RunningTotal(std::string_view reply) { return RunningTotal(Reply(reply)); }
 inline bool NoReceiptStarted(std::string_view reply) { return NoReceiptStarted(Reply(reply)); }
-inline ReplyStatus JudgeReply(std::string_view reply) { return JudgeReply(Reply(reply)); }
+inline ReplyStatus JudgeReply(std::string_view reply, Asked asked = Asked::Step) {
+  return JudgeReply(Reply(reply), asked);
+}
 
 // ---- errors ----
 struct ErrorRow {

@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/drivers/replyschema.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -41,6 +42,17 @@ FieldRule NumberField(std::string_view name, NumberForm form, const Decimal& lea
   return rule;
 }
 
+FieldRule Optional(FieldRule rule) {
+  rule.optional = true;
+  return rule;
+}
+
+std::size_t RequiredFields(const ReplySchema& schema) {
+  std::size_t required = schema.fields.size();
+  while (required > 0 && schema.fields[required - 1].optional) --required;
+  return required;
+}
+
 CheckedReply::CheckedReply(const ReplySchema& schema, std::vector<std::string> texts,
                            std::vector<std::optional<Decimal>> numbers)
     : schema_(&schema), texts_(std::move(texts)), numbers_(std::move(numbers)) {}
@@ -80,11 +92,13 @@ std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text) {
 std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
                                        std::string_view separator) {
   const std::size_t count = schema.fields.size();
-  if (count == 0 || fields.size() < count || (fields.size() > count && !schema.lastTakesRest)) return std::nullopt;
+  if (count == 0 || fields.empty() || fields.size() < RequiredFields(schema) ||
+      (fields.size() > count && !schema.lastTakesRest))
+    return std::nullopt;
   for (std::size_t i = count; i < fields.size(); ++i) fields[count - 1] += std::string(separator) + fields[i];
-  fields.resize(count);
-  std::vector<std::optional<Decimal>> numbers(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  fields.resize(std::min(fields.size(), count));
+  std::vector<std::optional<Decimal>> numbers(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldRule& rule = schema.fields[i];
     if (rule.kind == FieldKind::Number && !(numbers[i] = CheckNumber(rule, fields[i]))) return std::nullopt;
     if (rule.kind == FieldKind::Flag && !CheckFlag(rule, fields[i])) return std::nullopt;

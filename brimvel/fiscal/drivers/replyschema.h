@@ -6,8 +6,11 @@
 // Each family declares the replies a verdict, a stored figure or a question
 // to the cashier rests on in one table of ReplySchema rows. Its driver reads
 // a reply through its row once, as it arrives (CheckReply): a reply with a
-// field more or a field fewer, or one field out of its form or range, is no
-// reading as a whole, never a reading of the fields that looked right. The
+// field more or a field fewer than its row allows, or one field out of its
+// form or range, is no reading as a whole, never a reading of the fields
+// that looked right. Where the device writes more than the driver reads,
+// the row says so (an optional trailing field, or a last one taking the
+// rest), so that a clean reply is never refused. The
 // fault tables iterate the same rows, so a new reply or field is one row and
 // its damaged forms come with it.
 //
@@ -47,6 +50,9 @@ struct FieldRule {
   std::string_view no = "0";
   // The field's bytes in a binary reply (0 in a reply of texts).
   int width = 0;
+  // A trailing field the reply may leave out (checked where it is given):
+  // the device writes more than the fields the driver reads.
+  bool optional = false;
 };
 
 // The largest report number (the daily record's integer column).
@@ -65,20 +71,27 @@ FieldRule HundredthsField(std::string_view name, bool negative = false);
 // A number of its own form and range.
 FieldRule NumberField(std::string_view name, NumberForm form, const didizev::Decimal& least,
                       const didizev::Decimal& most);
+// The rule as a trailing field the reply may leave out.
+FieldRule Optional(FieldRule rule);
 
 struct ReplySchema {
   std::string_view reply;  // the command whose reply it is, as the family names it
   std::vector<FieldRule> fields;
-  // The last field takes whatever follows it, separators too (a name).
+  // The last field takes whatever follows it, separators too (a name, or
+  // the rest of a reply after the fields the driver reads).
   bool lastTakesRest = false;
 };
+
+// How many fields a reply of the schema has at least: those up to the last
+// one that is not optional.
+std::size_t RequiredFields(const ReplySchema& schema);
 
 // A reply that passed its schema: its fields by position (from 0).
 class CheckedReply {
  public:
   CheckedReply(const ReplySchema& schema, std::vector<std::string> texts,
                std::vector<std::optional<didizev::Decimal>> numbers);
-  std::size_t Size() const { return texts_.size(); }
+  std::size_t Size() const { return texts_.size(); }  // the fields given, optional ones included
   const std::string& Text(std::size_t i) const { return texts_.at(i); }
   // The value of a Number field.
   didizev::Decimal Number(std::size_t i) const;
@@ -102,11 +115,11 @@ bool InRange(const FieldRule& rule, const didizev::Decimal& value);
 // Whether a flag field holds one of its words; its value then.
 std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text);
 
-// The reply's field texts (as its family splits them) checked whole: exactly
-// as many fields as the schema has (at least as many where the last takes the
-// rest, the surplus then joined back onto it with `separator`), every field
-// in its form and range, blanks around a flag or a number taken off.
-// Nothing when any field fails.
+// The reply's field texts (as its family splits them) checked whole: as many
+// fields as the schema has, less trailing optional ones it leaves out (more
+// where the last takes the rest, the surplus then joined back onto it with
+// `separator`), every field given in its form and range, blanks around a
+// flag or a number taken off. Nothing when any field fails.
 std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
                                        std::string_view separator = ",");
 

@@ -188,5 +188,21 @@ TEST_F(Dp25ReportTest, DailyReportTakesPaymentsFrom65AndItsNumberFrom69) {
   dp25.Close();
 }
 
+// The day's returns by cheque and by card outweigh their sales: the totals
+// below 0 are the device's clean word and are stored as given.
+TEST_F(Dp25ReportTest, ChequeAndCardDayTotalsBelow0AreStored) {
+  TFpDp25 dp25(clock);
+  device.dp25 = true;
+  ASSERT_TRUE(Start(dp25));
+  device.cash = 10000;
+  device.cheque = -3000;
+  device.card = -4000;
+  device.dayTotal = 3000;
+  EXPECT_TRUE(dp25.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Get("select gotovina||'/'||cek||'/'||kartica from kasa_report where kid='T1R';"),
+            Value("100.00/-30.00/-40.00"));
+  dp25.Close();
+}
+
 }  // namespace
 }  // namespace brimvel::testing

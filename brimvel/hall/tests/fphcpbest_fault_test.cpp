@@ -371,5 +371,37 @@ TEST_F(HcpNetSale, AReceiptStateNestedDeepIsNoState) {
   EXPECT_NE(Pending(), "");
 }
 
+// The device loses its open receipt (a power failure) after the sale lines
+// and the state read: the payment is answered 38, no receipt started. The
+// receipt is not on the device, so A is never stored fiscal; it waits. The
+// check reads "no receipt open" from the state query's 38 (no notice that
+// the state is not available), the administrator settles A as not printed,
+// and only B, which the device printed, is fiscal.
+TEST_F(HcpNetSale, APaymentAnsweredNoReceiptStartedIsNoPayment) {
+  {
+    std::lock_guard lock(rig.device.model.mutex);
+    HcpService& m = rig.device.model;
+    m.intercept = [&m, done = false](const Request& r) mutable -> std::optional<PeerStep> {
+      if (done || !r.Pay()) return std::nullopt;
+      done = true;
+      m.state = {.plu = m.state.plu};
+      return net::testing::Reply(m.Respond(r));
+    };
+  }
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty()) << Boxes();
+  EXPECT_NE(Pending().find(kA), std::string::npos);
+
+  answers.boxes.clear();
+  SettlePending(*rig.fp, nullptr);
+  EXPECT_EQ(Boxes().find("Informacija o stanju racuna nije dostupna."), std::string::npos) << Boxes();
+  EXPECT_TRUE(StoredFiscal().empty()) << Boxes();
+  if (!Pending().empty()) EXPECT_EQ(SettleByHand(kA, std::nullopt), HandSettled::Done);
+  EXPECT_TRUE(SaleB()) << Boxes();
+  EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"19090 1 19090/0/0"});
+  EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+}
+
 }  // namespace
 }  // namespace brimvel::testing

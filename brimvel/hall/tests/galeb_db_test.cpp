@@ -75,5 +75,21 @@ TEST_F(GalebReportTest, DailyReportReadsCashCardAndCheque) {
   galeb.Close();
 }
 
+// The day's returns by card and by cheque outweigh their sales: the totals
+// below 0 are the device's clean word and are stored as given.
+TEST_F(GalebReportTest, CardAndChequeDayTotalsBelow0AreStored) {
+  TFpGaleb galeb(clock);
+  ASSERT_TRUE(Start(galeb));
+  device.intercept = [](const Request& r) -> std::optional<Reply> {
+    if (r.cmd == 110) return Reply{{ReplyFrame(r.seq, r.cmd, "10000,2000,-3000,-4000,0")}};
+    return std::nullopt;
+  };
+  device.dayTotal = 3000;
+  EXPECT_TRUE(galeb.Izvestaj(nullptr, "D"));
+  EXPECT_EQ(Get("select gotovina||'/'||kartica||'/'||cek from kasa_report where kid='T1R';"),
+            Value("100.00/-30.00/-40.00"));
+  galeb.Close();
+}
+
 }  // namespace
 }  // namespace brimvel::testing

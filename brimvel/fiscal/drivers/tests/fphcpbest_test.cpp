@@ -264,6 +264,15 @@ TEST_F(HcpTest, ClockChangesAreNotOfferedAndSaySo) {
   EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
+// No receipt started, to a payment: the receipt is not on the device, and
+// the service refused the payment; shown as its refusal.
+TEST_F(HcpTest, NoReceiptStartedRefusesAPayment) {
+  Serve({net::testing::Reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>")});
+  EXPECT_FALSE(fp.RacunPlati(D("99.5")));
+  EXPECT_EQ(fp.ServiceError(), 38);
+  EXPECT_EQ(Texts(), Strings{"Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[38] Nije započet račun."});
+}
+
 TEST_F(HcpTest, OpenReceiptStateAndPayment) {
   const std::string state = Command("<DATA CMD='STANJE_RACUNA'/>");
   Serve({net::testing::Reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>"),

@@ -269,8 +269,8 @@ TEST_F(PosNetDailyReportTest, ADamagedTotalOrClockLeavesTheDayOpenAndSaysSo) {
         EXPECT_NE(answers.boxes[0].text.find("Dnevni izveštaj nije urađen"), std::string::npos);
         EXPECT_NE(answers.boxes[0].text.find(c.why), std::string::npos) << answers.boxes[0].text;
       }
-  // An hour or a minute past the clock's range is no clock either.
-  for (const auto& [n, text] : {std::pair<std::size_t, const char*>{3, "24"}, {4, "60"}}) {
+  // An hour, a minute or a second past the clock's range is no clock either.
+  for (const auto& [n, text] : {std::pair<std::size_t, const char*>{3, "24"}, {4, "60"}, {5, "60"}}) {
     Damage("$c", n, text);
     EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
     EXPECT_EQ(Stored(), Value(""));
@@ -341,7 +341,13 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
       for (const DamagedForm& d : DamagedForms(row.fields[n], "\x1F"))
         forms.push_back({"field " + std::to_string(n + 1) + " " + d.form,
                          [n, text = d.text](const std::string& body) { return PosNetWithField(body, n, text); }});
-    forms.push_back({"a field fewer", PosNetWithoutLastField});
+    // The model gives every field of the row; a field fewer than the row
+    // requires takes off the optional ones too.
+    const std::size_t cut = row.fields.size() - RequiredFields(row) + 1;
+    forms.push_back({"a field fewer", [cut](std::string body) {
+                       for (std::size_t i = 0; i < cut; ++i) body = PosNetWithoutLastField(body);
+                       return body;
+                     }});
     for (const auto& [form, edit] : forms) {
       SCOPED_TRACE(std::string(r.code) + " " + form);
       Given(kClean);

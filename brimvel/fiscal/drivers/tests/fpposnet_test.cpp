@@ -3,8 +3,10 @@
 // byte for byte.
 #include "brimvel/fiscal/drivers/fpposnet.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "platform/serial/com.h"
+#include "sqlgate/tpostgre.h"
 
 #include <thread>
 
@@ -115,6 +117,49 @@ TEST_F(PosNetDriverTest, PortErrorsAreShownAndLeaveTheStateAsItWas) {
   ASSERT_TRUE(fp.Open());
   fp.Destroy();
   EXPECT_TRUE(serial::COM_CLOSE(kPort));
+}
+
+// The clock reply as the printer gives it, with its seconds last, and as
+// five fields: the date and the minute are read, the time keeps ":00". A
+// field past the seconds, or seconds out of their range, is no clock.
+TEST_F(PosNetDriverTest, TheClockIsReadWithOrWithoutItsSeconds) {
+  const struct {
+    const char* fields;
+    bool read;
+  } cases[] = {
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "30\x1F", true},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "0\x1F", true},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "59\x1F", true},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F", true},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "60\x1F", false},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "-1\x1F", false},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F" "7\x1F" "30\x1F" "1\x1F", false},
+      {"24\x1F" "3\x1F" "5\x1F" "14\x1F", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    dev.State()->garble = [fields = std::string(c.fields)](const std::string& code, const std::string& body) {
+      return code == "$c" ? "$c" + fields : body;
+    };
+    const FpClock clk = fp.Vreme({}, "");
+    EXPECT_EQ(clk.date, c.read ? didizev::Date::FromYmd(2024, 3, 5).value() : didizev::Date());
+    if (c.read) EXPECT_EQ(clk.time, "14:07:00");
+  }
+}
+
+// The device check before sales meets the printer's clock with its seconds:
+// it passes, nothing told.
+TEST_F(PosNetDriverTest, TheDeviceCheckTakesTheClockWithItsSeconds) {
+  fp.Close();
+  sqlgate::oPg = nullptr;  // no pending receipt of its own to settle
+  SysPos().Set("Pos_Driver", "PosNetCheck");
+  SysPos().Set("Pos_Port", kPort);
+  SysPos().Set("Pos_Speed", 19200);
+  SysPos().Set("Pos_Cp_Latin", true);
+  const ScopedDriverClass driver{"TPosNetCheck", [this] { return std::make_unique<TFpPosNet>(clock); }};
+  const PcNow pc{*didizev::Date::FromYmd(2024, 3, 5), "14:07:20"};
+  EXPECT_TRUE(KASAINIT(nullptr, [&] { return pc; }));
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
 }
 
 TEST_F(PosNetDriverTest, ClockStatusAndSummerTime) {

@@ -150,7 +150,15 @@ TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
     long serviceError;
   } cases[] = {
       {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/></ROOT>", true, 0},
-      {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", true, 0},
+      // The status is the number the row read, not its text.
+      {Status("00"), true, 0},
+      {Status("+0"), true, 0},
+      {Status(" 0"), true, 0},
+      {Status("0 "), true, 0},
+      // No receipt started, to a line, a payment or a close: the receipt is
+      // not on the device.
+      {"<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>", false, 38},
+      {Status("038"), false, 38},
       {Status("18"), false, 18},
       {"<ROOT><E NUMBER='45' DESCRIPTION=''/><E NUMBER='0' DESCRIPTION='OK'/></ROOT>", false, 45},  // the first counts
       {"<ROOT><E NUMBER='0' DESCRIPTION='OK'/><E NUMBER='18' DESCRIPTION='x'/></ROOT>", true, 0},
@@ -172,6 +180,18 @@ TEST(HcpReplies, SucceedOnlyWithAGoodStatus) {
     EXPECT_EQ(s.ok, c.ok) << c.reply;
     EXPECT_EQ(s.serviceError, c.serviceError) << c.reply;
   }
+  // To the receipt-state query, 38 says that no receipt is open: success.
+  const struct {
+    std::string number;
+    bool ok;
+    long serviceError;
+  } toState[] = {{"38", true, 0}, {"038", true, 0}, {"+38", true, 0}, {"0", true, 0},
+                 {"18", false, 18}, {"39", false, 39}, {"38x", false, 0}};
+  for (const auto& c : toState) {
+    const ReplyStatus s = JudgeReply(Status(c.number), Asked::ReceiptState);
+    EXPECT_EQ(s.ok, c.ok) << c.number;
+    EXPECT_EQ(s.serviceError, c.serviceError) << c.number;
+  }
 }
 
 // Each element a verdict rests on is read whole through its row: exactly its
@@ -183,7 +203,7 @@ TEST(HcpReplies, AreReadWholeThroughTheirRows) {
     long serviceError;
   } statuses[] = {
       {"NUMBER='0' DESCRIPTION=''", true, 0},
-      {"DESCRIPTION='OK' NUMBER='38'", true, 0},  // in any order
+      {"DESCRIPTION='OK' NUMBER='18'", false, 18},  // in any order
       {"NUMBER='2147483647' DESCRIPTION='x'", false, 2147483647},
       {"NUMBER='0'", false, 0},  // an attribute fewer
       {"DESCRIPTION='OK'", false, 0},
@@ -354,7 +374,7 @@ TEST(HcpReplies, NothingComesOutOfAReplyThatIsNotWellFormed) {
       {"whole letters of two to four bytes", stateReply + "<!-- \xC3\xA9 \xF0\x9F\x98\x80 -->", D("2.04"), true},
   };
   for (const auto& c : good) {
-    EXPECT_TRUE(JudgeReply(c.reply).ok) << c.name;
+    EXPECT_TRUE(JudgeReply(c.reply, Asked::ReceiptState).ok) << c.name;
     EXPECT_EQ(RunningTotal(c.reply), c.total) << c.name;
     EXPECT_EQ(NoReceiptStarted(c.reply), c.notStarted) << c.name;
   }
@@ -458,7 +478,7 @@ TEST(HcpReplies, AnElementWiderThanAnyReplyGivesNothing) {
 TEST(HcpReplies, OneReadingAnswersEveryQuestion) {
   const Reply reply("<ROOT><E NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>"
                     "<STANJE_RACUNA MEDJUZBIR='204'/><ARTICAL><A PLU='1'/><A PLU='2'/></ARTICAL>");
-  EXPECT_TRUE(JudgeReply(reply).ok);
+  EXPECT_TRUE(JudgeReply(reply, Asked::ReceiptState).ok);
   EXPECT_TRUE(NoReceiptStarted(reply));
   EXPECT_EQ(RunningTotal(reply), D("2.04"));
   EXPECT_EQ(TagRows(reply, "STANJE_RACUNA", {"MEDJUZBIR"}), (std::vector<Row>{{"204"}}));

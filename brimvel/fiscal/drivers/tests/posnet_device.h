@@ -63,7 +63,8 @@ struct PosNetDeviceState {
   int statusQueries = 0;
   bool xoffInReplies = false;
   // The printer.
-  int clock[5] = {24, 3, 5, 14, 7};  // year, month, day, hour, minute
+  // Year, month, day, hour, minute and second, as the printer gives them.
+  int clock[6] = {24, 3, 5, 14, 7, 30};
   bool receiptOpen = false;
   long receiptTotal = 0;  // hundredths
   std::vector<std::vector<std::string>> lines;  // fields of each "*l"

@@ -66,6 +66,25 @@ TEST(ReplySchema, TheLastFieldTakesTheRestOnlyWhereItsSchemaSaysSo) {
   EXPECT_FALSE(CheckReply(closed, {"12", "01-02-26", "x"}));
 }
 
+// A trailing optional field may be left out; where it is given it is
+// checked, and a field past it is one more than the row allows.
+TEST(ReplySchema, AnOptionalTrailingFieldIsCheckedWhereGiven) {
+  const ReplySchema clock{"c", {CountField("minut", D("59")), Optional(CountField("sekunda", D("59")))}};
+  EXPECT_EQ(RequiredFields(clock), 1u);
+  const struct {
+    std::vector<std::string> fields;
+    std::size_t read;  // the fields read; 0 for none
+  } cases[] = {
+      {{"7"}, 1}, {{"7", "30"}, 2}, {{"7", "59"}, 2}, {{"7", "60"}, 0}, {{"7", "ab"}, 0},
+      {{"7", ""}, 0}, {{"7", "30", "1"}, 0}, {{}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto r = CheckReply(clock, c.fields);
+    EXPECT_EQ(r ? r->Size() : 0u, c.read) << c.fields.size();
+  }
+  EXPECT_EQ(CheckReply(clock, {"7", "30"})->Number(1), D("30"));
+}
+
 // Every form the fault tables put into a field is one its schema refuses.
 TEST(ReplySchema, EveryDamagedFormOfAFieldIsRefused) {
   const std::vector<std::string> clean = {"T", "2", "162000", "72000", "-1"};
