@@ -395,7 +395,7 @@ std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {
 }
 
 std::optional<FpOpenReceipt> TFpHcpBest::StateOrNotice() {
-  const auto state = AgreedReceiptState();
+  const auto state = ReceiptState();
   if (!state) PlainBox(kNoReceiptStateText, "Paznja");
   return state;
 }

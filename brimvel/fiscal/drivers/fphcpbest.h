@@ -112,8 +112,7 @@ class TFpHcpBest : public TFpDriver {
   bool IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
                     ReceiptStep& step);
   void CorrectPayment(gui::Window* oParent, didizev::TType& oPay);
-  // The receipt's state as two readings agree on it, or the notice that it is not
-  // available.
+  // The receipt's state, or the notice that it is not available.
   std::optional<FpOpenReceipt> StateOrNotice();
 
   net::TcpClient socket_;
