@@ -290,7 +290,11 @@ class FaultyFp600 : public FaultyDevice {
     Fp600Device& d = model;
     const std::string what = "\"" + std::to_string(r.cmd) + "\"";
     const ReplyFate fate = damage.Next(what);
-    if (fate == ReplyFate::Answer) return std::nullopt;
+    if (fate == ReplyFate::Answer) {  // kept, to be repeated as a lie
+      Reply reply = d.Respond(r);
+      if (!reply.empty()) damage.Told(what, Data(reply.front().bytes));
+      return reply;
+    }
     if (fate == ReplyFate::Refused) return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
     if (fate == ReplyFate::Silent) return Reply{};
     if (fate == ReplyFate::PowerCut) {  // the receipt lost, its payments with it
@@ -333,14 +337,32 @@ class FaultyFp600 : public FaultyDevice {
         else
           d.DailyReport();
         break;
-      default: {  // the frame's data: from after the command byte to the status separator
+      default: {
         const std::size_t end = frame.find(framed::kSeparator, 4);
         if (end == std::string::npos) break;
-        frame = ReplyFrame(r.seq, r.cmd, damage.DamageFields(what, frame.substr(4, end - 4), ","),
+        frame = ReplyFrame(r.seq, r.cmd, damage.DamageFields(what, Data(frame), ",", Read(r.cmd)),
                            frame.substr(end + 1, 6));
       }
     }
     return reply;
+  }
+  // A frame's data: from after the command byte to the status separator.
+  static std::string Data(const std::string& frame) {
+    const std::size_t end = frame.find(framed::kSeparator, 4);
+    return end == std::string::npos ? "" : frame.substr(4, end - 4);
+  }
+  // What the road reads in a reply's data, as the protocol lays it out: the
+  // receipt state (open, sales, total, paid), the subtotal, the last daily
+  // report's number and the day's payments by kind.
+  RandomDamage::Layout Read(int cmd) const {
+    switch (cmd) {
+      case 76: return "fntp";
+      case 51: return "t";
+      case 64: return "r";
+      case 65: return ".kkk";  // "P", cash, cheque, card
+      case 110: return model.galeb || model.galeb350 ? "k.kk" : "kkk";
+      default: return {};
+    }
   }
   void Heal() override {
     if (!damageLasts) model.damage.reset();
