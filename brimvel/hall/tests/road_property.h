@@ -126,16 +126,21 @@ class RandomDamage {
   void Told(const std::string& what, const std::string& data) {
     auto& [before, last] = told_[what];
     if (data != last) before = std::exchange(last, data);
+    lied_.erase(what);
   }
+  // Whether a lie may be told to `what` now: never twice in a row, so that
+  // a second reading of the same request tells the truth (or is damaged).
+  bool MayLie(const std::string& what, bool drawn) { return drawn && lied_.count(what) == 0; }
 
   // `data` split at any of `separators` with one field damaged: letters,
   // empty, "-1", negated, past any range, a separator inside it, a decimal
   // comma, dropped, or a field added; or, with a layout, a lie half the time.
   std::string DamageFields(const std::string& what, const std::string& data, std::string_view separators,
                            Layout layout = {}) {
+    const bool lie = MayLie(what, !layout.empty() && Chance(0.5));
     Told(what, data);
-    if (!layout.empty() && Chance(0.5))
-      if (auto lied = LieInFields(what, data, separators, layout)) return *lied;
+    if (lie)
+      if (auto lied = LieInFields(what, data, separators, layout)) return Lied(what, *lied);
     auto [fields, seps] = Split(data, separators);
     const char sep = seps.empty() ? separators[0] : seps[0];
     const std::size_t n = Below(fields.size());
@@ -250,9 +255,10 @@ class RandomDamage {
   // the attribute dropped or given twice; or, where `read` names what the
   // reply holds, a lie half the time.
   std::string DamageAttributes(const std::string& what, std::string data, const Attributes& read = {}) {
+    const bool lie = MayLie(what, !read.empty() && Chance(0.5));
     Told(what, data);
-    if (!read.empty() && Chance(0.5))
-      if (auto lied = LieInAttributes(what, data, read)) return *lied;
+    if (lie)
+      if (auto lied = LieInAttributes(what, data, read)) return Lied(what, *lied);
     std::vector<std::pair<std::size_t, std::size_t>> values;  // [from, to) of each value
     for (std::size_t at = data.find("='"); at != std::string::npos; at = data.find("='", at + 2)) {
       const std::size_t to = data.find('\'', at + 2);
@@ -321,9 +327,10 @@ class RandomDamage {
   // where `read` lays out what the reply holds, a lie half the time.
   std::string DamageBytes(const std::string& what, std::string data, std::size_t from = 0,
                           const std::vector<BinaryField>& read = {}) {
+    const bool lie = MayLie(what, !read.empty() && Chance(0.5));
     Told(what, data);
-    if (!read.empty() && Chance(0.5))
-      if (auto lied = LieInBytes(what, data, read)) return *lied;
+    if (lie)
+      if (auto lied = LieInBytes(what, data, read)) return Lied(what, *lied);
     if (data.size() <= from) return data;
     const std::size_t at = from + Below(data.size() - from);
     static const char* const forms[] = {"every bit set", "high byte set", "cut short"};
@@ -436,7 +443,13 @@ class RandomDamage {
     return (signed_ ? (value < 0 ? "-" : "+") : value < 0 ? "-" : "") + digits;
   }
 
+  std::string Lied(const std::string& what, std::string lie) {
+    lied_.insert(what);
+    return lie;
+  }
+
   std::map<std::string, std::pair<std::string, std::string>> told_;  // what: the earlier reply, the last
+  std::set<std::string> lied_;  // the requests whose last reply lied
   std::mt19937_64 rng_;
   double rate_;
 };
