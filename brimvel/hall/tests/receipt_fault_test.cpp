@@ -390,8 +390,10 @@ template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
   static constexpr std::size_t kRoadSuiteSeeds = 4;  // of four drivers
   // A receipt's total negated in "76": at the sale (513909605, found on the
-  // FP600) and at the finish of its slip (655332877, found on the DP25).
-  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877};
+  // FP600) and at the finish of its slip (655332877, found on the DP25); at
+  // the check, "76" with paid and due swapped, a due of the other sign than
+  // the receipt's total (1029, found on the DP25).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029};
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;
