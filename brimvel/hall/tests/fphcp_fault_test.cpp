@@ -269,9 +269,18 @@ class FaultyHcp : public FaultyDevice {
       }
     };
     model->garble = [damage, drawn](const Request& r, std::string& reply) {
-      if (*drawn == ReplyFate::Damaged) reply = damage->DamageBytes(CommandName(r.command), reply);
+      if (*drawn == ReplyFate::Damaged) reply = damage->DamageBytes(CommandName(r.command), reply, 0, Read(r.command));
+      else damage->Told(CommandName(r.command), reply);
     };
     return true;
+  }
+  // What the road reads in a reply, as the protocol lays it out: "38" the
+  // receipt's total and paid; "56" the last daily report's number and,
+  // after nine figures, the day's cash, card and cheque.
+  static std::vector<RandomDamage::BinaryField> Read(unsigned char command) {
+    if (command == 0x38) return {{0, 8, 't'}, {8, 8, 'p'}};
+    if (command == 0x56) return {{0, 4, 'r'}, {76, 8, 'k'}, {84, 8, 'k'}, {92, 8, 'k'}};
+    return {};
   }
   static std::string CommandName(unsigned char command) {
     char hex[3];

@@ -260,7 +260,11 @@ class FaultyHcpService : public FaultyDevice {
       const std::string what = r.root + (r.Attr("CMD").empty() ? "" : " " + r.Attr("CMD"));
       HcpService::State& st = model.state;
       switch (damage->Next(what)) {
-        case ReplyFate::Answer: return std::nullopt;
+        case ReplyFate::Answer: {  // kept, to be repeated as a lie
+          const std::string reply = model.Respond(r);
+          damage->Told(what, reply);
+          return net::testing::Reply(reply);
+        }
         case ReplyFate::Refused: return net::testing::Reply(HcpService::Refusal(33));
         case ReplyFate::Silent: return net::testing::Silent();
         case ReplyFate::PowerCut:
@@ -285,7 +289,8 @@ class FaultyHcpService : public FaultyDevice {
           return net::testing::Reply(reply);
         }
         default:
-          return net::testing::Reply(damage->DamageAttributes(what, model.Respond(r)));
+          // The receipt state's subtotal is what the road reads.
+          return net::testing::Reply(damage->DamageAttributes(what, model.Respond(r), {{"MEDJUZBIR", 't'}}));
       }
     };
     return true;

@@ -238,7 +238,9 @@ class FaultyPosNet : public FaultyDevice {
     };
     s->garble = [damage, drawn, state](const std::string& code, const std::string& body) {
       const ReplyFate fate = std::exchange(*drawn, ReplyFate::Answer);
-      if (fate == ReplyFate::Damaged) return body.substr(0, 2) + damage->DamageFields(code, body.substr(2), "\t\n\x1F");
+      if (fate == ReplyFate::Damaged)
+        return body.substr(0, 2) + damage->DamageFields(code, body.substr(2), "\t\n\x1F", Read(code));
+      damage->Told(code, body.substr(2));
       if ((fate == ReplyFate::OtherSale || fate == ReplyFate::DailyReport) && state->receiptOpen) {
         if (fate == ReplyFate::OtherSale) damage->otherSales.pop_back();
         damage->Note("  (not made: a receipt open)");
@@ -250,6 +252,16 @@ class FaultyPosNet : public FaultyDevice {
       return body;
     };
     return true;
+  }
+  // What the road reads in a reply, as the protocol lays it out: the
+  // receipt state (open, -, total), the subtotal, the day's totals by tax
+  // group and the last daily report's number.
+  static RandomDamage::Layout Read(const std::string& code) {
+    if (code == "*i") return "f.t";
+    if (code == "*u") return "t";
+    if (code == "$t") return "kkkkkkkk";
+    if (code == "$j") return ".r";
+    return {};
   }
   void Heal() override {
     auto s = model.State();

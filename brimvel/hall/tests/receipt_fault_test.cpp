@@ -298,7 +298,11 @@ class FaultyFp600 : public FaultyDevice {
     Fp600Device& d = model;
     const std::string what = "\"" + std::to_string(r.cmd) + "\"";
     const ReplyFate fate = damage.Next(what);
-    if (fate == ReplyFate::Answer) return std::nullopt;
+    if (fate == ReplyFate::Answer) {  // kept, to be repeated as a lie
+      Reply reply = d.Respond(r);
+      if (!reply.empty()) damage.Told(what, Data(reply.front().bytes));
+      return reply;
+    }
     if (fate == ReplyFate::Refused) return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
     if (fate == ReplyFate::Silent) return Reply{};
     if (fate == ReplyFate::PowerCut) {  // the receipt lost, its payments with it
@@ -341,14 +345,32 @@ class FaultyFp600 : public FaultyDevice {
         else
           d.DailyReport();
         break;
-      default: {  // the frame's data: from after the command byte to the status separator
+      default: {
         const std::size_t end = frame.find(framed::kSeparator, 4);
         if (end == std::string::npos) break;
-        frame = ReplyFrame(r.seq, r.cmd, damage.DamageFields(what, frame.substr(4, end - 4), ","),
+        frame = ReplyFrame(r.seq, r.cmd, damage.DamageFields(what, Data(frame), ",", Read(r.cmd)),
                            frame.substr(end + 1, 6));
       }
     }
     return reply;
+  }
+  // A frame's data: from after the command byte to the status separator.
+  static std::string Data(const std::string& frame) {
+    const std::size_t end = frame.find(framed::kSeparator, 4);
+    return end == std::string::npos ? "" : frame.substr(4, end - 4);
+  }
+  // What the road reads in a reply's data, as the protocol lays it out: the
+  // receipt state (open, sales, total, paid), the subtotal, the last daily
+  // report's number and the day's payments by kind.
+  RandomDamage::Layout Read(int cmd) const {
+    switch (cmd) {
+      case 76: return "fntp";
+      case 51: return "t";
+      case 64: return "r";
+      case 65: return ".kkk";  // "P", cash, cheque, card
+      case 110: return model.galeb || model.galeb350 ? "k.kk" : "kkk";
+      default: return {};
+    }
   }
   void Heal() override {
     if (!damageLasts) model.damage.reset();
@@ -393,8 +415,10 @@ template <typename Driver, bool Dp25 = false, bool GalebPayments = false>
 struct Fp600Rig {
   static constexpr std::size_t kRoadSuiteSeeds = 4;  // of four drivers
   // A receipt's total negated in "76": at the sale (513909605, found on the
-  // FP600) and at the finish of its slip (655332877, found on the DP25).
-  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877};
+  // FP600) and at the finish of its slip (655332877, found on the DP25); at
+  // the check, "76" with paid and due swapped, a due of the other sign than
+  // the receipt's total (1029, found on the DP25).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029};
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;

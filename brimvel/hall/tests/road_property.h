@@ -27,7 +27,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
+#include <map>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -104,19 +108,40 @@ class RandomDamage {
     return fate;
   }
 
+  // The receipt being sold: its lines' amounts in the order sold (a slip
+  // holding only its first lines shows their sum as its total).
+  std::vector<long> lineCents;
+
+  // A reply's fields as its protocol gives them, one letter a field: 'f' a
+  // flag (0 or 1), 'n' a count of the receipt's sales, 't' the receipt's
+  // total, 'p' paid on it, 'd' still due, 'k' the day's takings of one
+  // payment kind (or tax group), 'r' a report number; '.' (or past the
+  // layout's end) a field the road does not read. A reply with a layout may
+  // lie: a value that keeps its field's form and range but is not the
+  // device's (Lie), or the whole earlier reply to the same request.
+  using Layout = std::string_view;
+
+  // The reply to `what` as the device gave it, the earlier one kept to be
+  // repeated (Damage* keep the replies they are given).
+  void Told(const std::string& what, const std::string& data) {
+    auto& [before, last] = told_[what];
+    if (data != last) before = std::exchange(last, data);
+    lied_.erase(what);
+  }
+  // Whether a lie may be told to `what` now: never twice in a row, so that
+  // a second reading of the same request tells the truth (or is damaged).
+  bool MayLie(const std::string& what, bool drawn) { return drawn && lied_.count(what) == 0; }
+
   // `data` split at any of `separators` with one field damaged: letters,
   // empty, "-1", negated, past any range, a separator inside it, a decimal
-  // comma, dropped, or a field added.
-  std::string DamageFields(const std::string& what, const std::string& data, std::string_view separators) {
-    std::vector<std::string> fields(1);
-    std::string seps;  // the separator after each field
-    for (char c : data)
-      if (separators.find(c) != std::string_view::npos) {
-        seps += c;
-        fields.emplace_back();
-      } else {
-        fields.back() += c;
-      }
+  // comma, dropped, or a field added; or, with a layout, a lie half the time.
+  std::string DamageFields(const std::string& what, const std::string& data, std::string_view separators,
+                           Layout layout = {}) {
+    const bool lie = MayLie(what, !layout.empty() && Chance(0.5));
+    Told(what, data);
+    if (lie)
+      if (auto lied = LieInFields(what, data, separators, layout)) return Lied(what, *lied);
+    auto [fields, seps] = Split(data, separators);
     const char sep = seps.empty() ? separators[0] : seps[0];
     const std::size_t n = Below(fields.size());
     static const char* const forms[] = {"letters", "empty",         "-1",      "negated", "past range",
@@ -138,15 +163,102 @@ class RandomDamage {
     } else if (form == "dropped") {
       f.clear();
     }
-    std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i) out += fields[i] + (i < seps.size() ? seps.substr(i, 1) : "");
     Note(what + " field " + std::to_string(n + 1) + " \"" + Printable(was) + "\" " + form);
-    return out;
+    return Join(fields, seps);
   }
 
+  // One lie told on `v` (hundredths, counts), its fields of the kinds
+  // `layout` gives: another value the field can hold; in the receipt's
+  // state a sum of its first lines, 0.01, its total, paid and due swapped;
+  // a count off by one; the takings of one kind down by x and of another up
+  // by x and the receipt. The lie's name; empty when no field is read.
+  std::string Lie(std::vector<long>& v, Layout layout) {
+    auto of = [&](std::string_view kinds) {
+      std::vector<std::size_t> at;
+      for (std::size_t i = 0; i < v.size() && i < layout.size(); ++i)
+        if (kinds.find(layout[i]) != std::string_view::npos) at.push_back(i);
+      return at;
+    };
+    const auto read = of("fntpdkr"), receipt = of("tpd"), paid = of("p"), due = of("td"),
+               counts = of("nr"), takings = of("k");
+    std::vector<std::string> forms;
+    if (!read.empty()) forms.push_back("in range");
+    if (!receipt.empty()) forms.insert(forms.end(), {"first lines", "0.01", "the total"});
+    if (!paid.empty() && !due.empty()) forms.push_back("paid and due swapped");
+    if (!counts.empty()) forms.push_back("off by one");
+    if (takings.size() > 1) forms.push_back("takings moved");
+    if (forms.empty()) return "";
+    const std::string form = forms[Below(forms.size())];
+    auto any = [this](const std::vector<std::size_t>& at) { return at[Below(at.size())]; };
+    if (form == "in range") {
+      const std::size_t i = any(read);
+      const char kind = layout[i];
+      v[i] = kind == 'f'   ? (v[i] == 0 ? 1 : 0)
+             : kind == 'n' ? static_cast<long>(Below(10))
+             : kind == 'r' ? static_cast<long>(Below(2147483648u))  // an integer column
+                           : static_cast<long>(Below(2 * static_cast<std::size_t>(std::max(saleCents, 1L)) + 1));
+    } else if (form == "first lines") {
+      const std::size_t k = Below(lineCents.size());
+      v[any(receipt)] = std::accumulate(lineCents.begin(), lineCents.begin() + static_cast<std::ptrdiff_t>(k), 0L);
+    } else if (form == "0.01" || form == "the total") {
+      v[any(receipt)] = form == "0.01" ? 1 : saleCents;
+    } else if (form == "paid and due swapped") {
+      std::swap(v[paid[0]], v[due[0]]);
+    } else if (form == "off by one") {
+      long& c = v[any(counts)];
+      c += c > 0 && Chance(0.5) ? -1 : 1;
+    } else {  // takings moved: one kind down by x, another up by x and the receipt
+      const std::size_t from = any(takings);
+      std::size_t to = any(takings);
+      while (to == from) to = any(takings);
+      const long x = v[from] > 0 ? 1 + static_cast<long>(Below(static_cast<std::size_t>(v[from]))) : 0;
+      v[from] -= x;
+      v[to] += x + saleCents;
+    }
+    return form;
+  }
+
+  // `data` (fields split at `separators`) with a lie told in the fields
+  // `layout` names, or the earlier reply to `what` whole; none when there is
+  // nothing to lie about.
+  std::optional<std::string> LieInFields(const std::string& what, const std::string& data,
+                                         std::string_view separators, Layout layout) {
+    if (auto earlier = Repeated(what, data)) return earlier;
+    auto [fields, seps] = Split(data, separators);
+    std::string kinds(layout.substr(0, std::min(layout.size(), fields.size())));
+    std::vector<long> v(kinds.size(), 0);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+      if (const auto value = ValueOf(fields[i])) v[i] = *value;
+      else kinds[i] = '.';  // not a number as the device writes one: no lie keeps its form
+    const std::vector<long> was = v;
+    const std::string form = Lie(v, kinds);
+    if (form.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i] != was[i]) fields[i] = Written(fields[i], v[i]);
+    std::string lied = Join(fields, seps);
+    Note(what + " lie " + form + ": \"" + Printable(data) + "\" as \"" + Printable(lied) + "\"");
+    return lied;
+  }
+
+  // The earlier reply to `what`, now and then, when it differs from `data`.
+  std::optional<std::string> Repeated(const std::string& what, const std::string& data) {
+    const std::string& before = told_[what].first;
+    if (before.empty() || before == data || !Chance(0.2)) return std::nullopt;
+    Note(what + " lie: the earlier reply \"" + Printable(before) + "\" for \"" + Printable(data) + "\"");
+    return before;
+  }
+
+  // The attributes of a reply the road reads: name, kind (as a layout's).
+  using Attributes = std::vector<std::pair<std::string, char>>;
+
   // `data` with one attribute value (name='value') damaged as a field is, or
-  // the attribute dropped or given twice.
-  std::string DamageAttributes(const std::string& what, std::string data) {
+  // the attribute dropped or given twice; or, where `read` names what the
+  // reply holds, a lie half the time.
+  std::string DamageAttributes(const std::string& what, std::string data, const Attributes& read = {}) {
+    const bool lie = MayLie(what, !read.empty() && Chance(0.5));
+    Told(what, data);
+    if (lie)
+      if (auto lied = LieInAttributes(what, data, read)) return Lied(what, *lied);
     std::vector<std::pair<std::size_t, std::size_t>> values;  // [from, to) of each value
     for (std::size_t at = data.find("='"); at != std::string::npos; at = data.find("='", at + 2)) {
       const std::size_t to = data.find('\'', at + 2);
@@ -171,9 +283,54 @@ class RandomDamage {
     return data;
   }
 
+  // `data` with a lie told in the attributes `read` names, or the earlier
+  // reply to `what` whole; none when it holds none of them.
+  std::optional<std::string> LieInAttributes(const std::string& what, const std::string& data,
+                                             const Attributes& read) {
+    if (auto earlier = Repeated(what, data)) return earlier;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // [from, to) of each value read
+    std::string kinds;
+    std::vector<long> v;
+    for (const auto& [name, kind] : read) {
+      const std::size_t from = data.find(" " + name + "='");
+      const std::size_t to = from == std::string::npos ? from : data.find('\'', from + name.size() + 3);
+      if (to == std::string::npos) continue;
+      const std::size_t at = from + name.size() + 3;
+      if (const auto value = ValueOf(data.substr(at, to - at))) {
+        spans.push_back({at, to});
+        kinds += kind;
+        v.push_back(*value);
+      }
+    }
+    const std::vector<long> was = v;
+    const std::string form = Lie(v, kinds);
+    if (form.empty()) return std::nullopt;
+    std::string lied = data;
+    for (std::size_t i = v.size(); i-- > 0;)  // from the last, the earlier spans staying where they are
+      if (v[i] != was[i]) {
+        const auto [from, to] = spans[i];
+        lied.replace(from, to - from, Written(data.substr(from, to - from), v[i]));
+      }
+    Note(what + " lie " + form + ": \"" + Printable(data) + "\" as \"" + Printable(lied) + "\"");
+    return lied;
+  }
+
+  // A binary reply's number the road reads: where it starts, how many bytes
+  // (least first), its kind (as a layout's).
+  struct BinaryField {
+    std::size_t at, width;
+    char kind;
+  };
+
   // `data`, a binary reply, with one field from `from` on damaged: four bytes
-  // with every bit set, one byte's high bit set, or the reply cut short.
-  std::string DamageBytes(const std::string& what, std::string data, std::size_t from = 0) {
+  // with every bit set, one byte's high bit set, or the reply cut short; or,
+  // where `read` lays out what the reply holds, a lie half the time.
+  std::string DamageBytes(const std::string& what, std::string data, std::size_t from = 0,
+                          const std::vector<BinaryField>& read = {}) {
+    const bool lie = MayLie(what, !read.empty() && Chance(0.5));
+    Told(what, data);
+    if (lie)
+      if (auto lied = LieInBytes(what, data, read)) return Lied(what, *lied);
     if (data.size() <= from) return data;
     const std::size_t at = from + Below(data.size() - from);
     static const char* const forms[] = {"every bit set", "high byte set", "cut short"};
@@ -186,6 +343,34 @@ class RandomDamage {
       data.resize(at);
     Note(what + " byte " + std::to_string(at) + " of " + std::to_string(data.size()) + " " + form);
     return data;
+  }
+
+  // `data` with a lie told in the numbers `read` lays out, or the earlier
+  // reply to `what` whole.
+  std::optional<std::string> LieInBytes(const std::string& what, const std::string& data,
+                                        const std::vector<BinaryField>& read) {
+    if (auto earlier = Repeated(what, data)) return earlier;
+    std::string kinds;
+    std::vector<long> v;
+    for (const BinaryField& f : read) {
+      long value = 0;
+      for (std::size_t i = f.width; i-- > 0;)
+        value = (value << 8) | (f.at + i < data.size() ? static_cast<unsigned char>(data[f.at + i]) : 0);
+      kinds += f.kind;
+      v.push_back(value);
+    }
+    const std::vector<long> was = v;
+    const std::string form = Lie(v, kinds);
+    if (form.empty() || data.size() < read.back().at + read.back().width) return std::nullopt;
+    std::string lied = data;
+    std::string told;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      for (std::size_t i = 0; i < read[k].width; ++i)
+        lied[read[k].at + i] = static_cast<char>((static_cast<unsigned long>(v[k]) >> (8 * i)) & 0xFF);
+      if (v[k] != was[k]) told += " " + std::to_string(was[k]) + " as " + std::to_string(v[k]);
+    }
+    Note(what + " lie " + form + ":" + told);
+    return lied;
   }
 
   // Whether each line is also printed as it is noted (a replay: a seed that
@@ -216,6 +401,55 @@ class RandomDamage {
     return out;
   }
 
+  static std::pair<std::vector<std::string>, std::string> Split(const std::string& data,
+                                                                 std::string_view separators) {
+    std::vector<std::string> fields(1);
+    std::string seps;  // the separator after each field
+    for (char c : data)
+      if (separators.find(c) != std::string_view::npos) {
+        seps += c;
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    return {fields, seps};
+  }
+  static std::string Join(const std::vector<std::string>& fields, const std::string& seps) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) out += fields[i] + (i < seps.size() ? seps.substr(i, 1) : "");
+    return out;
+  }
+  // A number as the replies write one (a sign, digits, a decimal point),
+  // in its least unit; none for any other text.
+  static std::optional<long> ValueOf(const std::string& f) {
+    std::string digits;
+    for (std::size_t i = 0; i < f.size(); ++i)
+      if (std::isdigit(static_cast<unsigned char>(f[i]))) digits += f[i];
+      else if (!(f[i] == '.' || (i == 0 && (f[i] == '+' || f[i] == '-')))) return std::nullopt;
+    if (digits.empty() || digits.size() > 15) return std::nullopt;
+    return (f[0] == '-' ? -1 : 1) * std::stol(digits);
+  }
+  // `value` in the form of `was`: its sign and width, its decimals.
+  static std::string Written(const std::string& was, long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    const std::size_t point = was.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : was.size() - point - 1;
+    if (decimals > 0) {
+      digits.insert(0, digits.size() <= decimals ? decimals + 1 - digits.size() : 0, '0');
+      digits.insert(digits.size() - decimals, ".");
+    }
+    const bool signed_ = !was.empty() && (was[0] == '+' || was[0] == '-');
+    if (signed_ && digits.size() < was.size() - 1) digits.insert(0, was.size() - 1 - digits.size(), '0');
+    return (signed_ ? (value < 0 ? "-" : "+") : value < 0 ? "-" : "") + digits;
+  }
+
+  std::string Lied(const std::string& what, std::string lie) {
+    lied_.insert(what);
+    return lie;
+  }
+
+  std::map<std::string, std::pair<std::string, std::string>> told_;  // what: the earlier reply, the last
+  std::set<std::string> lied_;  // the requests whose last reply lied
   std::mt19937_64 rng_;
   double rate_;
 };
@@ -305,6 +539,10 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     }
     if (const int second = below(3)) lines.push_back({"T5FB", counts[second], "95.45"});
     this->Receipt(id, lines, "0", "0");
+    damage.lineCents.clear();
+    for (const auto& l : lines)
+      damage.lineCents.push_back(
+          (didizev::Val(l.kol) * didizev::Val(l.cena) * didizev::Decimal(100)).Round(0).ToInt64());
     static const char* const pays[] = {"pl_got=iznos", "pl_kre=iznos", "pl_cek=iznos", "pl_kre=100, pl_got=iznos-100",
                                        "pl_kre=100, pl_cek=iznos-100"};
     const char* pay = pays[below(5)];
