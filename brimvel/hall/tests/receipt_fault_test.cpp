@@ -255,6 +255,15 @@ class FaultyFp600 : public FaultyDevice {
           return seen <= 2 ? number(r, "") : std::nullopt;
         });
         break;
+      // The day the device tells from the power cut on moves cash to card.
+      case RoadFault::TakingsShiftedThenPowerCut:
+        model.cash = model.dayTotal = kDayCashCents;
+        once(53, [powerCut, &d](const Request&) {
+          d.cash -= kShiftedCents;
+          d.card += kShiftedCents + kReceiptACents;
+          return powerCut();
+        });
+        break;
     }
   }
   // The rows of the replies the road reads (framedreplies.h): the receipt
