@@ -35,13 +35,18 @@ create table posl_obrazac.kasa_dok (
   -- on the device's word; 0 once settled.
   fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 4),
   -- The device's day's takings read before the receipt went out, and the
-  -- number of its last daily report then: a close whose reply never came
-  -- counts only if the takings grew by the receipt, and not at all if the
-  -- number moved (a daily report in between starts the takings again). What
-  -- the device did not tell stays null, and such a receipt waits for the
-  -- administrator, who sees fp_stanje, what the device last said of it.
+  -- number of its last daily report then, and the same takings by payment
+  -- kind (cash, card, cheque) or by tax group where the device tells them: a
+  -- close whose reply never came counts only if the takings grew by the
+  -- receipt (each kind by the receipt's part of it, no group against it),
+  -- and not at all if the number moved (a daily report in between starts
+  -- the takings again). What the device did not tell stays null, and such a
+  -- receipt waits for the administrator, who sees fp_stanje, what the device
+  -- last said of it.
   fp_promet numeric(14,2),
   fp_izvestaj bigint,
+  fp_placanja numeric(14,2)[],
+  fp_grupe numeric(14,2)[],
   fp_stanje text not null default '',
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',

@@ -8,6 +8,35 @@ namespace brimvel {
 
 using didizev::Decimal;
 
+namespace {
+
+// Whether a tax group of the device's day, whose part of the receipt is not
+// known, moved not against the receipt's sign.
+bool NotAgainst(const Decimal& moved, const Decimal& amount) {
+  return moved.IsZero() || moved.IsNegative() == amount.IsNegative();
+}
+
+// None of the device's figures moved.
+bool Still(const DeviceDay& before, const DeviceDay& now) {
+  return before.takings == now.takings && before.kinds == now.kinds && before.groups == now.groups;
+}
+
+// The device's day grew by the receipt: in sum by its amount, each kind of
+// payment by the receipt's part of that kind (cheque, vouchers and the rest
+// together), and no tax group against it.
+bool GrewBy(const DeviceDay& before, const DeviceDay& now, const ReceiptPayment& p) {
+  const Decimal amount = p.Total();
+  if (now.takings - before.takings != amount) return false;
+  if (before.kinds && (now.kinds->cash - before.kinds->cash != p.got || now.kinds->card - before.kinds->card != p.kre ||
+                       now.kinds->cheque - before.kinds->cheque != p.cek + p.ost))
+    return false;
+  for (std::size_t n = 0; n < before.groups.size(); ++n)
+    if (!NotAgainst(now.groups[n] - before.groups[n], amount)) return false;
+  return true;
+}
+
+}  // namespace
+
 Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (step == PendingStep::None) return Verdict::Unknown;
   // Nothing was sent: whatever the device holds is not this receipt.
@@ -18,7 +47,7 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (!PaymentSent(step)) return Verdict::NotIssued;
   // The close may never have gone out: only the takings tell, and only
   // takings really read on both sides.
-  if (!takings.before || !takings.now || takings.amount.IsZero()) return Verdict::Unknown;
+  if (!takings.before || !takings.now || takings.payment.Total().IsZero()) return Verdict::Unknown;
   const DeviceDay &before = *takings.before, &now = *takings.now;
   const bool numbered = before.report && now.report;
   // A number the device tells but did not on one side may hide a daily
@@ -26,11 +55,16 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (takings.numbered && !numbered) return Verdict::Unknown;
   // A daily report in between started the takings again.
   if (numbered && *before.report != *now.report) return Verdict::Unknown;
-  const Decimal grown = now.takings - before.takings;
+  // Figures read on one side only are no comparison.
+  if (before.kinds.has_value() != now.kinds.has_value() || before.groups.size() != now.groups.size())
+    return Verdict::Unknown;
   // Takings that did not move clear the receipt only within one known daily
   // report: across an unseen one they may have gone to 0 and back.
-  if (grown.IsZero()) return numbered ? Verdict::NotIssued : Verdict::Unknown;
-  return grown == takings.amount ? Verdict::Issued : Verdict::Unknown;
+  if (Still(before, now)) return numbered ? Verdict::NotIssued : Verdict::Unknown;
+  // A growth in sum made of one figure's fall and another's rise is no
+  // evidence: within one daily report a figure falls only by the receipt's
+  // own part of it.
+  return GrewBy(before, now, takings.payment) ? Verdict::Issued : Verdict::Unknown;
 }
 
 namespace {
@@ -47,9 +81,18 @@ std::string Silence(PendingStep step) {
   }
 }
 
+// The day's takings, and by kind where the device tells them.
+std::string Day(const DeviceDay& d) {
+  std::string text = Money(d.takings);
+  if (d.kinds)
+    text += " (gotovina " + Money(d.kinds->cash) + ", kartica " + Money(d.kinds->card) + ", ček " +
+            Money(d.kinds->cheque) + ")";
+  return text;
+}
+
 std::string Takings(const DayTakings& t) {
   if (!t.before || !t.now) return " Promet dana uređaja nije poznat.";
-  std::string text = " Promet dana pre računa " + Money(t.before->takings) + ", sada " + Money(t.now->takings) + ".";
+  std::string text = " Promet dana pre računa " + Day(*t.before) + ", sada " + Day(*t.now) + ".";
   if (t.before->report && t.now->report && *t.before->report != *t.now->report)
     text += " Na uređaju je u međuvremenu rađen dnevni izveštaj.";
   return text;

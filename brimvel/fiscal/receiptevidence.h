@@ -9,16 +9,20 @@
 // when the device confirmed the close while it was open, or when, after the
 // close was sent, the device holds no open receipt any more and its day's
 // takings grew by the receipt since before it went out (within one daily
-// report, where the device tells the report's number); it was not issued
+// report, where the device tells the report's number): where the device
+// counts them by payment kind, each kind by the receipt's part of it; where
+// by tax group, no group moving against the receipt. It was not issued
 // when nothing was sent, when the device holds no receipt although no close
-// was ever sent, or when its takings did not move within one daily report of
-// the device (its number read before and after, and the same). "No receipt
-// open" alone after a close that may never have gone out (a power cut drops
-// the open receipt) proves nothing, nor does a missing, late or damaged
-// reply, nor takings that were never read, nor takings across a daily report
-// (it starts them again), nor takings whose report number the device tells
-// but did not on one side: the receipt stays pending, where only the
-// administrator can settle it. Takings cannot tell this receipt from another
+// was ever sent, or when none of its day's figures moved within one daily
+// report of the device (its number read before and after, and the same).
+// "No receipt open" alone after a close that may never have gone out (a
+// power cut drops the open receipt) proves nothing, nor does a missing, late
+// or damaged reply, nor takings that were never read, nor takings across a
+// daily report (it starts them again), nor takings whose report number the
+// device tells but did not on one side, nor a growth in sum made of a fall
+// of one figure and a rise of another (within one daily report no figure
+// falls but by the receipt's own part): the receipt stays pending, where
+// only the administrator can settle it. Takings cannot tell this receipt from another
 // of the same amount made on the device in between, nor, where the device
 // tells no report number, from a daily report in between followed by sales
 // that bring the takings to the same growth.
@@ -52,21 +56,40 @@ enum class Verdict {
   Unknown,    // the device did not say: it stays pending
 };
 
+// The day's takings by the kinds of payment the device takes: what the
+// road pays by cheque, vouchers and other kinds goes with cheque.
+struct DayKinds {
+  didizev::Decimal cash, card, cheque;
+  bool operator==(const DayKinds&) const = default;
+};
+
 // What the device counts of its day: the takings of its fiscal receipts
-// since its last daily report, and that report's number where the device
-// tells it (nothing where it does not).
+// since its last daily report, that report's number where the device tells
+// it (nothing where it does not), and the same takings by payment kind or
+// by tax group where the device tells them (nothing, or no groups, where it
+// does not).
 struct DeviceDay {
   didizev::Decimal takings;
   std::optional<std::int64_t> report;
+  std::optional<DayKinds> kinds = {};
+  std::vector<didizev::Decimal> groups = {};
   bool operator==(const DeviceDay&) const = default;
 };
 
+// The payment of a receipt by kind, as kasa_dok stores it (cash net of change).
+struct ReceiptPayment {
+  didizev::Decimal got, cek, kre, ost;
+  didizev::Decimal Total() const { return got + cek + kre + ost; }
+  bool operator==(const ReceiptPayment&) const = default;
+};
+
 // The device's day read before the receipt went out and now; nothing where
-// the device keeps no takings or did not tell. `amount` is the receipt's;
-// `numbered`, whether the device tells its daily report's number at all.
+// the device keeps no takings or did not tell. `payment` is the receipt's,
+// by kind as stored (cash net of the change); `numbered`, whether the device
+// tells its daily report's number at all.
 struct DayTakings {
   std::optional<DeviceDay> before, now;
-  didizev::Decimal amount;
+  ReceiptPayment payment;
   bool numbered = false;
 };
 
@@ -77,13 +100,6 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
 // What the device last said of a pending receipt at `step`, in the user's
 // words, to be kept with it for whoever settles it.
 std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
-
-// The payment of a receipt by kind, as kasa_dok stores it (cash net of change).
-struct ReceiptPayment {
-  didizev::Decimal got, cek, kre, ost;
-  didizev::Decimal Total() const { return got + cek + kre + ost; }
-  bool operator==(const ReceiptPayment&) const = default;
-};
 
 // Where a driver puts each kind of payment on the device, in the order it
 // sends them; the kinds a device does not take go with cheque.

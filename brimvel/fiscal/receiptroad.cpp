@@ -46,6 +46,14 @@ void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
   q.Set("Ost", p.ost);
 }
 
+// Figures as one array value; none when there are none.
+Value Figures(const std::vector<Decimal>& figures) {
+  if (figures.empty()) return Value();
+  didizev::Array a;
+  for (const Decimal& f : figures) a.emplace_back(f);
+  return Value::MakeArray(std::move(a));
+}
+
 // The step, written before the device is asked to take it; with Sent also
 // the device's takings before the receipt went out, with Closing the payment
 // about to be sent (cash net of the change, as stored).
@@ -53,10 +61,13 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
                const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
     // What was not read stays null: no evidence, never a zero.
-    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ "
+    auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
+                               "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[] "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
     q->Set("Promet", day ? Value(day->takings) : Value());
     q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
+    q->Set("Placanja", day && day->kinds ? Figures({day->kinds->cash, day->kinds->card, day->kinds->cheque}) : Value());
+    q->Set("Grupe", day ? Figures(day->groups) : Value());
     return sqlgate::PGEXEC(nullptr, q);
   }
   if (!PaymentSent(step)) {
@@ -121,11 +132,41 @@ std::optional<Decimal> NumberOrNothing(const sqlgate::TResult& rows, const char*
   return rows.Get(column, row).Number();
 }
 
+// The figures of an array cell (as array_to_string gives them, one space
+// between), or none for null; a figure that does not read makes them none.
+std::optional<std::vector<Decimal>> FiguresOrNothing(const sqlgate::TResult& rows, const char* column, int row) {
+  if (rows.getIsNULL(row - 1, rows.fnumber(column))) return std::nullopt;
+  std::vector<Decimal> figures;
+  const std::string text = didizev::AllTrim(didizev::Var2Char(rows.Get(column, row)));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const auto figure = Decimal::Parse(std::string_view(text).substr(at, end - at));
+    if (!figure) return std::nullopt;
+    figures.push_back(*figure);
+    at = end + 1;
+  }
+  return figures;
+}
+
+// The device's day stored with a receipt: nothing where its takings were
+// not read; kinds only where all three were.
+std::optional<DeviceDay> StoredDay(const sqlgate::TResult& rows, int n) {
+  const auto takings = NumberOrNothing(rows, "fp_promet", n);
+  if (!takings) return std::nullopt;
+  DeviceDay day{*takings, std::nullopt};
+  if (const auto report = NumberOrNothing(rows, "fp_izvestaj", n)) day.report = report->ToInt64();
+  if (const auto kinds = FiguresOrNothing(rows, "fp_placanja", n); kinds && kinds->size() == 3)
+    day.kinds = DayKinds{(*kinds)[0], (*kinds)[1], (*kinds)[2]};
+  if (const auto groups = FiguresOrNothing(rows, "fp_grupe", n)) day.groups = *groups;
+  return day;
+}
+
 // This outlet's pending receipts, or the one named.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto rows = sqlgate::PGUSE(
-      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, fp_izvestaj "
-                                "from kasa_dok",
+      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, fp_izvestaj, "
+                                "array_to_string(fp_placanja, ' ') as fp_placanja, "
+                                "array_to_string(fp_grupe, ' ') as fp_grupe from kasa_dok",
                                 "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
                                 only.empty() ? "order by oid;" : "and dokid=$DOKID;"}));
   std::vector<Pending> out;
@@ -137,10 +178,7 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
     p.iznos = rows->Get("iznos", n).Number();
     p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
                  rows->Get("pl_ost", n).Number()};
-    if (const auto takings = NumberOrNothing(*rows, "fp_promet", n)) {
-      p.day = DeviceDay{*takings, std::nullopt};
-      if (const auto report = NumberOrNothing(*rows, "fp_izvestaj", n)) p.day->report = report->ToInt64();
-    }
+    p.day = StoredDay(*rows, n);
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
@@ -154,7 +192,7 @@ struct Settling {
   std::string report;
 };
 
-Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment.Total()}, {}}; }
+Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment}, {}}; }
 
 // The device's word on `state` after the step taken (the takings asked for
 // when only they can tell): open receipts stay Open.
@@ -239,7 +277,7 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   if (action == CheckAction::Pay) {
     if (!WriteStep(p.dokId, PendingStep::Closing, p.payment)) return Verdict::Open;
     p.step = PendingStep::Closing;
-    s.takings.amount = p.payment.Total();
+    s.takings.payment = p.payment;
     return fp.PayReceipt(p.payment) ? std::optional(Verdict::Issued) : std::nullopt;
   }
   // Only what the device still lacks is paid, and what it took of each kind
@@ -251,7 +289,7 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   if (!WriteStep(p.dokId, PendingStep::Finishing, billed)) return Verdict::Open;
   p.step = PendingStep::Finishing;
   p.payment = billed;
-  s.takings.amount = billed.Total();
+  s.takings.payment = billed;
   return fp.RacunPlati(open.amount) ? std::optional(Verdict::Issued) : std::nullopt;
 }
 

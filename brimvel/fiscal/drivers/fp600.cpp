@@ -442,7 +442,8 @@ std::optional<DeviceDay> TFp600::Takings() {
   const QuietScope quiet(quiet_);
   const auto paid = DayPayments();
   if (!paid) return std::nullopt;
-  DeviceDay day{(*paid)[0] + (*paid)[1] + (*paid)[2], std::nullopt};
+  const DayKinds kinds{(*paid)[0], (*paid)[1], (*paid)[2]};
+  DeviceDay day{kinds.cash + kinds.card + kinds.cheque, std::nullopt, kinds};
   // A model whose report number comes only with the report itself tells none.
   if (!layout_.numberFromClose)
     if (const auto n = LastReportNumber()) day.report = n->ToInt64();

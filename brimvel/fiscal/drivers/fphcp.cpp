@@ -420,8 +420,8 @@ std::optional<DeviceDay> TFpHcp::Takings() {
   const QuietScope quiet(quiet_);
   const auto v = DayTotals();
   if (!v) return std::nullopt;
-  return DeviceDay{v->Amount(kCashField) + v->Amount(kCardField) + v->Amount(kChequeField),
-                   v->Number(kNumberField).ToInt64()};
+  const DayKinds kinds{v->Amount(kCashField), v->Amount(kCardField), v->Amount(kChequeField)};
+  return DeviceDay{kinds.cash + kinds.card + kinds.cheque, v->Number(kNumberField).ToInt64(), kinds};
 }
 
 bool TFpHcp::DayRep() {

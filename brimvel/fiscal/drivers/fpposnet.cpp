@@ -484,6 +484,7 @@ std::optional<DeviceDay> TFpPosNet::Takings() {
   const auto groups = GroupTotals();
   if (!groups) return std::nullopt;
   DeviceDay day;
+  day.groups.assign(groups->begin(), groups->end());
   for (const Decimal& g : *groups) day.takings += g;
   if (const auto n = LastReportNumber()) day.report = n->ToInt64();
   return day;

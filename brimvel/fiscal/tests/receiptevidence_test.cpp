@@ -8,6 +8,8 @@
 namespace brimvel::testing {
 namespace {
 
+ReceiptPayment InCash(const char* amount) { return {D(amount), D("0"), D("0"), D("0")}; }
+
 TEST(ReceiptEvidenceTest, OnlyTheDevicesWordDecides) {
   const std::optional<FpOpenReceipt> silent;
   const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("275"), D("0")};
@@ -85,11 +87,79 @@ TEST(ReceiptEvidenceTest, AfterTheCloseOnlyTheTakingsTell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, D(c.amount), c.numbered}), c.verdict);
+    EXPECT_EQ(Judge(PendingStep::Closing, c.state, {c.before, c.now, InCash(c.amount), c.numbered}), c.verdict);
   }
   // Before the close the takings do not count.
-  EXPECT_EQ(Judge(PendingStep::Sent, none, {day("1000.50", 41), day("1276.48", 41), D("275.98")}),
+  EXPECT_EQ(Judge(PendingStep::Sent, none, {day("1000.50", 41), day("1276.48", 41), InCash("275.98")}),
             Verdict::NotIssued);
+}
+
+// Where the device counts its day by payment kind, each kind must grow by
+// the receipt's part of it (cheque, vouchers and the rest together), the
+// cash net of the change: a growth in sum alone may be a fall and a rise.
+TEST(ReceiptEvidenceTest, EachKindGrowsByTheReceiptsPartOfIt) {
+  const std::optional<FpOpenReceipt> none = FpOpenReceipt{false, D("0"), D("0")};
+  const auto day = [](const char* cash, const char* card, const char* cheque, std::int64_t report = 41) {
+    const DayKinds kinds{D(cash), D(card), D(cheque)};
+    return std::optional<DeviceDay>(DeviceDay{kinds.cash + kinds.card + kinds.cheque, report, kinds});
+  };
+  const ReceiptPayment card{D("0"), D("0"), D("1620"), D("0")};
+  struct Case {
+    const char* name;
+    std::optional<DeviceDay> before, now;
+    ReceiptPayment payment;
+    Verdict verdict;
+  } cases[] = {
+      {"cash down 500.00, card up 2,120.00: the sum by the receipt", day("1620", "0", "0"), day("1120", "2120", "0"),
+       card, Verdict::Unknown},
+      {"card up by the card part", day("1620", "0", "0"), day("1620", "1620", "0"), card, Verdict::Issued},
+      {"the sum right, the kind another", day("1620", "0", "0"), day("3240", "0", "0"), card, Verdict::Unknown},
+      {"each kind by its part", day("100", "200", "300"), day("720", "1200", "300"),
+       {D("620"), D("0"), D("1000"), D("0")}, Verdict::Issued},
+      {"cheque, vouchers and others as cheque", day("100", "200", "300"), day("1600", "200", "420"),
+       {D("1500"), D("100"), D("0"), D("20")}, Verdict::Issued},
+      {"the change of a card paid over, out of the cash", day("1620", "0", "0"), day("1420", "1820", "0"),
+       {D("-200"), D("0"), D("1820"), D("0")}, Verdict::Issued},
+      {"a figure down, the sum unchanged", day("1620", "0", "0"), day("1120", "500", "0"), card, Verdict::Unknown},
+      {"nothing moved within one daily report", day("1620", "0", "0"), day("1620", "0", "0"), card,
+       Verdict::NotIssued},
+      {"each kind by its part across a daily report", day("1620", "0", "0", 41), day("1620", "1620", "0", 42), card,
+       Verdict::Unknown},
+      {"the kinds not read before", DeviceDay{D("1620"), 41}, day("1620", "1620", "0"), card, Verdict::Unknown},
+      {"the kinds not read now", day("1620", "0", "0"), DeviceDay{D("3240"), 41}, card, Verdict::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Judge(PendingStep::Closing, none, {c.before, c.now, c.payment, true}), c.verdict);
+  }
+}
+
+// Where it counts its day by tax group, the receipt's part of each is not
+// known: the sum grows by the receipt and no group falls.
+TEST(ReceiptEvidenceTest, NoGroupFallsUnderTheReceipt) {
+  const std::optional<FpOpenReceipt> none = FpOpenReceipt{false, D("0"), D("0")};
+  const auto day = [](std::vector<didizev::Decimal> groups) {
+    DeviceDay d{D("0"), 41, std::nullopt, groups};
+    for (const auto& g : groups) d.takings += g;
+    return std::optional<DeviceDay>(d);
+  };
+  const std::optional<DeviceDay> before = day({D("100"), D("50"), D("0")});
+  const ReceiptPayment cash = InCash("275.98");
+  struct Case {
+    const char* name;
+    std::optional<DeviceDay> now;
+    Verdict verdict;
+  } cases[] = {
+      {"two groups up by the receipt", day({D("300"), D("125.98"), D("0")}), Verdict::Issued},
+      {"one group down, another up by more", day({D("0"), D("425.98"), D("0")}), Verdict::Unknown},
+      {"a group down, the sum unchanged", day({D("50"), D("100"), D("0")}), Verdict::Unknown},
+      {"nothing moved", before, Verdict::NotIssued},
+      {"the groups not read now", DeviceDay{D("425.98"), 41}, Verdict::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Judge(PendingStep::Closing, none, {before, c.now, cash, true}), c.verdict);
+  }
 }
 
 TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
@@ -102,10 +172,16 @@ TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
   EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")}, {}),
             "Nema otvorenog isečka. Promet dana uređaja nije poznat.");
   EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")},
-                         {DeviceDay{D("1000.5"), 41}, DeviceDay{D("1100.5"), 41}, D("275.98")}),
+                         {DeviceDay{D("1000.5"), 41}, DeviceDay{D("1100.5"), 41}, InCash("275.98")}),
             "Nema otvorenog isečka. Promet dana pre računa 1000.50, sada 1100.50.");
   EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")},
-                         {DeviceDay{D("0"), 41}, DeviceDay{D("0"), 42}, D("275.98")}),
+                         {DeviceDay{D("1620"), 41, DayKinds{D("1620"), D("0"), D("0")}},
+                          DeviceDay{D("3240"), 41, DayKinds{D("1120"), D("2120"), D("0")}},
+                          {D("0"), D("0"), D("1620"), D("0")}}),
+            "Nema otvorenog isečka. Promet dana pre računa 1620.00 (gotovina 1620.00, kartica 0.00, ček 0.00), sada "
+            "3240.00 (gotovina 1120.00, kartica 2120.00, ček 0.00).");
+  EXPECT_EQ(DeviceReport(PendingStep::Closing, FpOpenReceipt{false, D("0"), D("0")},
+                         {DeviceDay{D("0"), 41}, DeviceDay{D("0"), 42}, InCash("275.98")}),
             "Nema otvorenog isečka. Promet dana pre računa 0.00, sada 0.00. Na uređaju je u međuvremenu rađen "
             "dnevni izveštaj.");
 }

@@ -53,6 +53,18 @@ std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bo
   };
 }
 
+// From the second reading of the day's totals (56) on, the first after the
+// power cut, kShiftedCents of the cash reads as card, and A's amount with it.
+std::function<void(const Request&, std::string&)> ShiftedTotals() {
+  return [seen = std::make_shared<int>(0)](const Request& r, std::string& reply) {
+    constexpr std::size_t kCash = 4 + 9 * 8, kCard = kCash + 8;
+    if (r.command != 0x56 || ++*seen < 2 || reply.size() < kCard + 8) return;
+    const std::uint64_t cash = hcp::ByteToNum(reply.substr(kCash, 8)), card = hcp::ByteToNum(reply.substr(kCard, 8));
+    reply.replace(kCash, 8, hcp::NumToByte(8, cash - kShiftedCents));
+    reply.replace(kCard, 8, hcp::NumToByte(8, card + kShiftedCents + kReceiptACents));
+  };
+}
+
 // The first reply of the fault's command from now on comes with its field
 // damaged, as the reply's schema lays its fields out; the copies of this
 // garble share that one time.
@@ -240,6 +252,12 @@ class FaultyHcp : public FaultyDevice {
         });
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
+        break;
+      case RoadFault::TakingsShiftedThenPowerCut:
+        d.SetDay({kDayCashCents, 0, 0});
+        lasting = ShiftedTotals();
+        d.garble = lasting;
+        d.fate = Nth(0x33, 1, Fate::PowerCut);
         break;
     }
   }

@@ -241,6 +241,7 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::TakingsDamagedThenPowerCut:
       case RoadFault::NumberLettersAtCheckThenReport:
       case RoadFault::NumberEmptyOnBothSidesThenReport:
+      case RoadFault::TakingsShiftedThenPowerCut:
         once(payments, [&m](const Request&) {
           m.state.open = false;
           m.state.total = 0;

@@ -148,6 +148,25 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::StateEmptyAfterRestart:
         DiesHoldingA(*s.s, DamagedOnce("*i", 0, ""));
         break;
+      // From the second reading of the day's totals on, the first after the
+      // power cut, part of the first group reads as the second, and A's
+      // amount with it (the amounts unsigned, as the table's printer writes
+      // them).
+      case RoadFault::TakingsShiftedThenPowerCut: {
+        s->totals[0] = kDayCashCents;
+        PosNetDeviceState* state = s.s;  // the hooks run with the state locked
+        lasting = Edited(
+            "$t",
+            [state](const std::string& body) {
+              const std::string first = std::to_string(state->totals[0] - kShiftedCents),
+                                second = std::to_string(state->totals[1] + kShiftedCents + kReceiptACents);
+              return PosNetWithField(PosNetWithField(body, 0, first), 1, second);
+            },
+            [](int n) { return n >= 2; });
+        s->garble = lasting;
+        s->fate = Befall({"*e"}, PosNetFate::PowerCut);
+        break;
+      }
     }
   }
   void InjectField(const FieldFault& ff) override {

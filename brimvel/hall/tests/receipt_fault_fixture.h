@@ -103,12 +103,21 @@ enum class RoadFault {
   // a receipt is open as letters (or empty); the reads after it are clean.
   StateLettersAfterRestart,
   StateEmptyAfterRestart,
+  // The device's day counts 1,620.00 in cash; the power fails at A's first
+  // payment, and every takings read after it lies within range: cash (the
+  // first tax group) 500.00 down, card (the second group) 500.00 and A's
+  // amount up, the sum grown by exactly A.
+  TakingsShiftedThenPowerCut,
   // Paid by card and cash: the cash part is refused, the device holding A
   // with the card taken; the next check finishes the slip, and the close of
   // that finish is carried out, its reply lost (where the device takes every
   // kind in one message, nothing of A is taken first and the row is Clean).
   FinishCloseLost,
 };
+
+// The cash the device's day counts before A in TakingsShiftedThenPowerCut,
+// and how much of it the readings after the power cut move to card.
+inline constexpr long kDayCashCents = 162000, kShiftedCents = 50000;
 
 // Receipt A's amount in hundredths.
 inline constexpr long kReceiptACents = 27598;
@@ -124,7 +133,7 @@ inline const char* FaultName(RoadFault f) {
                                       "NumberRefusedAtCheckThenReport", "TakingsDamagedThenPowerCut",
                                       "TakingsDamagedAtCheck", "NumberLettersAtCheckThenReport",
                                       "NumberEmptyOnBothSidesThenReport", "StateLettersAfterRestart",
-                                      "StateEmptyAfterRestart", "FinishCloseLost"};
+                                      "StateEmptyAfterRestart", "TakingsShiftedThenPowerCut", "FinishCloseLost"};
   return names[static_cast<int>(f)];
 }
 
@@ -146,7 +155,7 @@ inline bool CloseUnseen(RoadFault f) {
          f == RoadFault::TakingsRefusedThenPowerCut || f == RoadFault::DailyReportAfterClose ||
          f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport ||
          f == RoadFault::TakingsDamagedThenPowerCut || f == RoadFault::TakingsDamagedAtCheck ||
-         NumberDamaged(f);
+         f == RoadFault::TakingsShiftedThenPowerCut || NumberDamaged(f);
 }
 
 // How the broken receipt is paid.
@@ -177,7 +186,7 @@ inline std::vector<RoadCase> AllCases() {
   all.push_back({RoadFault::NumberRefusedThenReport});
   all.push_back({RoadFault::NumberRefusedAtCheckThenReport});
   for (int f = static_cast<int>(RoadFault::TakingsDamagedThenPowerCut);
-       f <= static_cast<int>(RoadFault::StateEmptyAfterRestart); ++f)
+       f <= static_cast<int>(RoadFault::TakingsShiftedThenPowerCut); ++f)
     all.push_back({static_cast<RoadFault>(f)});
   all.push_back({RoadFault::FinishCloseLost, RoadPay::CardCash});
   return all;
@@ -302,6 +311,7 @@ class FaultyDevice {
       case RoadFault::TakingsDamagedThenPowerCut:
       case RoadFault::TakingsDamagedAtCheck:       // nothing read after it
       case RoadFault::DailyReportAfterClose:       // the takings started again
+      case RoadFault::TakingsShiftedThenPowerCut:  // a fall and a rise prove nothing
         return true;
       case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
         return !NumbersReports();

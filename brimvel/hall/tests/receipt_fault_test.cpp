@@ -263,6 +263,15 @@ class FaultyFp600 : public FaultyDevice {
           return carriedOut(r, 0ms);
         };
         break;
+      // The day the device tells from the power cut on moves cash to card.
+      case RoadFault::TakingsShiftedThenPowerCut:
+        model.cash = model.dayTotal = kDayCashCents;
+        once(53, [powerCut, &d](const Request&) {
+          d.cash -= kShiftedCents;
+          d.card += kShiftedCents + kReceiptACents;
+          return powerCut();
+        });
+        break;
     }
   }
   // The rows of the replies the road reads (framedreplies.h): the receipt

@@ -316,7 +316,8 @@ TEST_F(Fp600Test, ADamagedNumberOfTheDayIsNoReading) {
   device.card = 75;
   const auto day = fp.Takings();
   ASSERT_TRUE(day.has_value());
-  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41}));
+  const DayKinds kinds{D("9.50"), D("0.75"), D("0")};
+  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41, kinds}));
   std::vector<std::string> damaged = DamagedNumberFields();
   damaged.push_back("4,1");  // a decimal comma: a field more, never report 4 nor cash 0.04
   damaged.push_back("-41");  // a count has no sign
@@ -328,7 +329,7 @@ TEST_F(Fp600Test, ADamagedNumberOfTheDayIsNoReading) {
     };
     const auto unnumbered = fp.Takings();
     ASSERT_TRUE(unnumbered.has_value());
-    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt}));
+    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt, kinds}));
     if (field == "-41") continue;  // an amount may be below 0
     device.intercept = [&](const Request& r) -> std::optional<Reply> {
       if (r.cmd != 110) return std::nullopt;

@@ -274,7 +274,7 @@ TEST_F(HcpDriverTest, AnAmountOfTheDayPastTheRangeIsNoReading) {
   Connect();
   const auto day = fp->Takings();
   ASSERT_TRUE(day.has_value());
-  EXPECT_EQ(*day, (DeviceDay{D("30"), 41}));
+  EXPECT_EQ(*day, (DeviceDay{D("30"), 41, DayKinds{D("9"), D("10"), D("11")}}));
   for (std::size_t field : {11, 12, 13})
     for (int high : {0x01, 0x80, 0xFF}) {
       SCOPED_TRACE(std::to_string(field) + " " + std::to_string(high));

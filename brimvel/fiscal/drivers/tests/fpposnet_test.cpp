@@ -444,7 +444,9 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
   dev.State()->reportNumber = 41;
   const auto day = fp.Takings();
   ASSERT_TRUE(day.has_value());
-  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41}));
+  const std::vector<didizev::Decimal> groups = {D("9.50"), D("0"), D("0"), D("0.75"), D("0"),
+                                                D("0"),    D("0"), D("0"), D("0")};
+  EXPECT_EQ(*day, (DeviceDay{D("10.25"), 41, std::nullopt, groups}));
   for (const std::string& field : DamagedNumberFields()) {
     SCOPED_TRACE("\"" + field + "\"");
     dev.State()->garble = [&](const std::string& code, const std::string& body) {
@@ -452,7 +454,7 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
     };
     const auto unnumbered = fp.Takings();
     ASSERT_TRUE(unnumbered.has_value());
-    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt}));
+    EXPECT_EQ(*unnumbered, (DeviceDay{D("10.25"), std::nullopt, std::nullopt, groups}));
     dev.State()->garble = [&](const std::string& code, const std::string& body) {
       return code == "$t" ? PosNetWithField(body, 3, field) : body;
     };
