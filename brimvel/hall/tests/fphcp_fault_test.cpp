@@ -344,8 +344,9 @@ template <typename Driver>
 struct HcpRig {
   static constexpr std::size_t kRoadSuiteSeeds = 2;  // of four drivers, waiting for silent replies
   // A card part, then the program killed at the cheque; the finish that pays
-  // the rest in cash cut off in turn, and the slip finished again.
-  static constexpr std::uint64_t kRoadFoundSeeds[] = {536105675};
+  // the rest in cash cut off in turn, and the slip finished again. Takings
+  // moved between kinds in "56" (1015).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {536105675, 1015};
   FaultyHcp device;
   std::unique_ptr<serial::testing::FakeDevice> fake;
   std::unique_ptr<Driver> fp;

@@ -315,6 +315,9 @@ class FaultyHcpService : public FaultyDevice {
 };
 
 struct HcpNetRig {
+  // A running total that lies within range acted on, or an earlier "no
+  // receipt started" believed on one reading.
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {1063, 1066, 1115, 1169, 1172, 1178};
   FaultyHcpService device;  // outlives the peer that serves it
   std::unique_ptr<net::testing::FakePeer> peer;
   std::unique_ptr<TFpHcpBest> fp;

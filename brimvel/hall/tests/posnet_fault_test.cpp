@@ -331,6 +331,9 @@ class FaultyPosNet : public FaultyDevice {
 };
 
 struct PosNetRig {
+  // A state that lies within range acted on (1035); a tax group's total
+  // moved by the receipt in "$t" (1038).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {1035, 1038};
   FaultyPosNet device;
   PosNetTestClock clock;
   std::unique_ptr<TFpPosNet> fp;

@@ -426,8 +426,11 @@ struct Fp600Rig {
   // A receipt's total negated in "76": at the sale (513909605, found on the
   // FP600) and at the finish of its slip (655332877, found on the DP25); at
   // the check, "76" with paid and due swapped, a due of the other sign than
-  // the receipt's total (1029, found on the DP25).
-  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029};
+  // the receipt's total (1029, found on the DP25). A state that lies within
+  // range acted on, or believed on one reading (1013 on the FP600, 1006 and
+  // 1059 on the DP25, 1098 on the Galeb); takings moved between kinds
+  // (1080, 1095 on the Galeb).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029, 1013, 1006, 1059, 1080, 1095, 1098};
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;
