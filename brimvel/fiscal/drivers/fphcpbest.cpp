@@ -359,7 +359,9 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
   }
   // The payment goes out only against the total of a receipt the service
   // holds open.
-  const auto info = StateOrNotice();
+  // The payment rests on this state: two readings must agree.
+  const auto info = AgreedReceiptState();
+  if (!info) PlainBox(kNoReceiptStateText, "Paznja");
   if (!info || !info->open) return false;
   oPay.Set("Izn", info->amount);
   CorrectPayment(oParent, oPay);

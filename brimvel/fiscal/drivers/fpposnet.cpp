@@ -742,11 +742,12 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   const CheckedReply* subtotal = Ok(sub) ? Checked(sub) : nullptr;
   if (subtotal == nullptr) return false;
   const Decimal due = subtotal->Amount(0);
-  CorrectPayment(oParent, oPay, due, runNaplata);
-  // The close goes out only while the device holds the receipt open with
-  // the whole amount due, as two readings agree.
+  // The payment goes out only while the device holds the receipt open with
+  // the whole amount due, as two readings of its state agree: a subtotal that
+  // lies is put to no correction.
   const auto state = AgreedReceiptState();
   if (!state || !state->open || state->amount != due) return false;
+  CorrectPayment(oParent, oPay, due, runNaplata);
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
 }

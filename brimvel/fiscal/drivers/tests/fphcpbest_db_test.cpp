@@ -79,7 +79,7 @@ TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
   // Pivo is on the device at an old price; O'Hara is new and sold on two lines.
   Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Pivo','T33C','KOM','2',5,100);");
   Lines({{"T33A", "2", "1.15"}, {"T33C", "3", "120"}, {"T33A", "1", "1.15"}});
-  Serve({Reply(kOk), Reply(kOk), Reply(kOk), Total("36345"), Reply(kOk)});
+  Serve({Reply(kOk), Reply(kOk), Reply(kOk), Total("36345"), Total("36345"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "363.45");
 
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
@@ -90,7 +90,7 @@ TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
                      Article("PLU='5' DESC='T33 Pivo' VAT='2' BCR='-1' PRC='12000' DEP='0' MES='0' AMN='0' CMD='P'"),
                      Receipt({"BCR='6' PRC='1.15' AMN='2.000'", "BCR='5' PRC='120.00' AMN='3.000'",
                               "BCR='6' PRC='1.15' AMN='1.000'"}),
-                     kState, Receipt({"PAY='G' AMN='363.45'"})}));
+                     kState, kState, Receipt({"PAY='G' AMN='363.45'"})}));
   EXPECT_EQ(Mirror("plu", "T33 O''Hara").Number(), D("6"));
   EXPECT_EQ(Mirror("cena", "T33 O''Hara").Number(), D("1.15"));
   EXPECT_TRUE(Mirror("stt", "T33 O''Hara").Logical());
@@ -154,13 +154,13 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
     SCOPED_TRACE(number);
     Given("delete from fp_artikli;");
     Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "' DESCRIPTION='x'/></ROOT>"), Reply(list), Reply(kOk),
-           Total("12000"), Reply(kOk)});
+           Total("12000"), Total("12000"), Reply(kOk)});
     didizev::TType pay = Paid("Got", "120");
 
     EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
 
     const Strings sent = peer->Requests();
-    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(sent.size(), 6u);  // the state read twice before the payment
     EXPECT_EQ(sent[1], kDecl + "<KOMANDE>\r\n<DATA CMD='ARTIKLI'/>\r\n</KOMANDE>\r\n");
     EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
   }
@@ -187,7 +187,7 @@ TEST_F(HcpSaleTest, AnArticleReadBackWithADamagedPriceIsNotHeld) {
   Given("delete from fp_artikli;");
   Serve({net::testing::CloseEarly(kOk, 0),
          Reply(kOk + "<ARTICAL><A PLU='+1' DESC='T33 Kafa' VAT='2' PRC='012000'/></ARTICAL>"), Reply(kOk),
-         Total("12000"), Reply(kOk)});
+         Total("12000"), Total("12000"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "120");
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
   EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
@@ -205,7 +205,7 @@ class HcpPaymentTest : public HcpSaleTest {
 };
 
 TEST_F(HcpPaymentTest, ACorrectionDialogOpensUntilItIsConfirmed) {
-  Serve({Reply(kOk), Total("12550"), Reply(kOk)});
+  Serve({Reply(kOk), Total("12550"), Total("12550"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "120");
   int opened = 0;
   fp.runNaplata = [&](TNaplata& dlg) {
@@ -219,35 +219,35 @@ TEST_F(HcpPaymentTest, ACorrectionDialogOpensUntilItIsConfirmed) {
 
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
   EXPECT_EQ(opened, 2);
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='G' AMN='125.50'"})}));
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState, Receipt({"PAY='G' AMN='125.50'"})}));
   EXPECT_EQ(pay.Get("Izn").Number(), D("125.50"));
 }
 
 TEST_F(HcpPaymentTest, ATransferIsClosedOnTheDeviceTotalWithoutADialog) {
-  Serve({Reply(kOk), Total("12550"), Reply(kOk)});
+  Serve({Reply(kOk), Total("12550"), Total("12550"), Reply(kOk)});
   didizev::TType pay = Paid("Rac", "120");
   fp.runNaplata = [](TNaplata&) -> long {
     ADD_FAILURE() << "no dialog for a transfer";
     return 1;
   };
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, Receipt({"PAY='C' AMN='125.50'"})}));
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState, Receipt({"PAY='C' AMN='125.50'"})}));
   EXPECT_EQ(answers.boxes.back().text, "Korektura placanja sa automatskim zatvaranjem.");
   EXPECT_EQ(answers.boxes.back().title, "Paznja");
 }
 
 TEST_F(HcpPaymentTest, WithoutTheReceiptStateNoPaymentGoesOut) {
-  Serve({Reply(kOk), Refused(100)});
+  Serve({Reply(kOk), Refused(100), Refused(100), Refused(100)});
   didizev::TType pay = Paid("Kre", "120");
   EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState}));
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState, kState}));  // no two readings alike
   const Strings texts = [&] {
     Strings t;
     for (const auto& b : answers.boxes) t.push_back(b.text);
     return t;
   }();
-  EXPECT_EQ(texts, (Strings{"Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[100] Kasa je zauzeta.",
-                            "Informacija o stanju racuna nije dostupna."}));
+  const std::string busy = "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[100] Kasa je zauzeta.";
+  EXPECT_EQ(texts, (Strings{busy, busy, busy, "Informacija o stanju racuna nije dostupna."}));
 }
 
 // Each step is marked before its message goes out, the close with the
@@ -263,7 +263,7 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
       {"reply lost", net::testing::CloseEarly(kOk, 0), false},
   };
   for (const auto& c : cases) {
-    Serve({Reply(kOk), Total("12000"), c.payments});
+    Serve({Reply(kOk), Total("12000"), Total("12000"), c.payments});
     Strings marks;  // the step, and the requests sent before it
     ReceiptPayment closing;
     fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
@@ -273,7 +273,7 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
     };
     didizev::TType pay = Paid("Kre", "120");
     EXPECT_EQ(fp.Racun(nullptr, "S1", pay).IsNil(), !c.issued) << c.name;
-    EXPECT_EQ(marks, (Strings{"2@0", "3@2"})) << c.name;
+    EXPECT_EQ(marks, (Strings{"2@0", "3@3"})) << c.name;  // after the two state readings
     EXPECT_EQ(closing.kre, D("120")) << c.name;
     EXPECT_EQ(peer->Requests().back(), Receipt({"PAY='K' AMN='120.00'"})) << c.name;
   }
@@ -282,7 +282,7 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
 // The voucher goes with the cheque, as the receipt stores it: left out, the
 // service would be paid less than its total.
 TEST_F(HcpPaymentTest, AVoucherIsPaidAsCheque) {
-  Serve({Reply(kOk), Total("12000"), Reply(kOk)});
+  Serve({Reply(kOk), Total("12000"), Total("12000"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "100");
   pay.Set("Izn", D("120"));
   pay.Set("Ost", D("20"));
