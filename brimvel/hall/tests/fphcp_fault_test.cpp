@@ -119,7 +119,6 @@ class FaultyHcp : public FaultyDevice {
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
     lasting = nullptr;
-    lastingFate = nullptr;
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -179,9 +178,10 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::SecondPaymentRefused:
         d.refuse = [n = 0](const Request& r) mutable { return r.command == 0x33 && ++n == 2 ? kRefused : 0; };
         break;
+      // A reply lost here is silence, after which the settling asks the device
+      // nothing more: the finish's close is answered, the slip finished.
       case RoadFault::FinishCloseLost:
         d.refuse = [n = 0](const Request& r) mutable { return r.command == 0x33 && ++n == 2 ? kRefused : 0; };
-        lastingFate = Nth(0x33, 1, Fate::ReplyLost);
         break;
       case RoadFault::SecondPaymentLost:
         d.fate = Nth(0x33, 2, Fate::ReplyLost);
@@ -308,11 +308,9 @@ class FaultyHcp : public FaultyDevice {
   void Heal() override {
     model->Heal();
     model->garble = lasting;
-    if (lastingFate) model->fate = lastingFate;
   }
-  // What of the fault outlasts the heal (a damaged reading, a lost reply).
+  // What of the fault outlasts the heal (a damaged reading).
   std::function<void(const Request&, std::string&)> lasting;
-  std::function<Fate(const Request&)> lastingFate;
   // "38": the receipt's amount and what was paid on it (8 bytes each, in
   // hundredths), then the receipt's marker, all bits set when none is open.
   bool LieAboutSlip(const SlipLie& lie) override {

@@ -111,7 +111,8 @@ enum class RoadFault {
   // Paid by card and cash: the cash part is refused, the device holding A
   // with the card taken; the next check finishes the slip, and the close of
   // that finish is carried out, its reply lost (where the device takes every
-  // kind in one message, nothing of A is taken first and the row is Clean).
+  // kind in one message, nothing of A is taken first and the row is Clean;
+  // where a lost reply is silence, HCP serial, the finish is answered).
   FinishCloseLost,
 };
 
