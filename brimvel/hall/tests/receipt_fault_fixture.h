@@ -317,24 +317,16 @@ class FaultyDevice {
       case RoadFault::PowerCutAtClose:  // takings that did not move prove nothing without the number
         return !NumbersReports();
       // A number missing on one side proves nothing; where the device tells
-      // none, the takings decide (TakenForPrinted).
+      // none, its own cash sales after the report do not grow the card A
+      // was paid by.
       case RoadFault::NumberRefusedThenReport:
       case RoadFault::NumberRefusedAtCheckThenReport:
       case RoadFault::NumberLettersAtCheckThenReport:
       case RoadFault::NumberEmptyOnBothSidesThenReport:
-        return NumbersReports();
+        return true;
       default:
         return false;
     }
-  }
-  // Whether receipt A, broken by `f` and never printed, is stored fiscal all
-  // the same: on a device that tells no report number, takings that its own
-  // sales after a daily report brought to exactly A's growth are taken for
-  // A, as the README says.
-  bool TakenForPrinted(RoadFault f) const {
-    return KeepsTakings() && !NumbersReports() &&
-           (f == RoadFault::NumberRefusedThenReport || f == RoadFault::NumberRefusedAtCheckThenReport ||
-            NumberDamaged(f));
   }
   // The generated column: every field of every reply the road reads,
   // damaged in each form it can take, at each stage (none where the rig
@@ -515,10 +507,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_EQ(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))),
                 HandSettled::Done);
     }
-    // The limit the README states: A, never printed, ends stored fiscal; it
-    // is left out of what is compared.
-    const std::string besides = rig.device.TakenForPrinted(f) ? kA : "";
-    ExpectNothingFiscalUnprintedNorPrintedNonFiscal(besides);
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
 
     // The device healed (the program started again), the next sale settles
     // what the first left, the cashier agreeing to finish it.
@@ -528,20 +517,19 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       // The damaged state proves nothing: A ends fiscal with all its lines
       // or still waits; never stored non-fiscal while the device prints it.
       SaleB();
-      ExpectNothingFiscalUnprintedNorPrintedNonFiscal(besides);
+      ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
       if (!Pending().empty()) SettlePending(*rig.fp, nullptr);
       EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
       EXPECT_EQ(Pending(), "");
       return;
     }
+    // The finish's close unanswered is a silence: that settling asks the
+    // device nothing more, A waits at its finish, and the next check settles
+    // it by the device's day.
+    if (f == RoadFault::FinishCloseLost && !SettlePending(*rig.fp, nullptr))
+      EXPECT_EQ(Pending(), std::string(kA) + ":4") << Boxes();
     EXPECT_TRUE(SaleB()) << Boxes();
-    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false, besides)) << "after the next sale";
-    if (!besides.empty()) {
-      EXPECT_EQ(DeviceFiscal().size(), 1u) << "only B printed";
-      EXPECT_EQ(Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T5F' and dokid='") + kA + "';")
-                    .Text(),
-                "true/0");
-    }
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << "after the next sale";
     EXPECT_EQ(rig.device.ChangeGiven(), 0) << "a payment made twice";
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");
