@@ -33,7 +33,7 @@ create table posl_obrazac.kasa_dok (
   -- amount; 4 the rest of a slip the device held partly paid sent in cash,
   -- the payment stored as the device then holds it. stt_fp turns true only
   -- on the device's word; 0 once settled.
-  fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 4),
+  fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 6),
   -- The device's day's takings read before the receipt went out, and the
   -- number of its last daily report then, and the same takings by payment
   -- kind (cash, card, cheque) or by tax group where the device tells them: a

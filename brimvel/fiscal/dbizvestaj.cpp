@@ -80,6 +80,16 @@ bool IsTimeOfDay(const std::string& t) {
   return two(0) <= 23 && two(3) <= 59 && two(6) <= 59;
 }
 
+}  // namespace
+
+bool AmountFits(const didizev::Decimal& amount) {
+  const didizev::Decimal cents = amount.Round(2);
+  const didizev::Decimal most = didizev::Decimal::FromUnits(99999999999999, 2);
+  return cents <= most && cents >= -most;
+}
+
+namespace {
+
 bool Fits(ColumnKind kind, const didizev::Value& v) {
   using didizev::Decimal;
   switch (kind) {
@@ -88,12 +98,7 @@ bool Fits(ColumnKind kind, const didizev::Value& v) {
     case ColumnKind::Count:  // integer
       return v.IsNumber() && v.Number() == v.Number().Int() && v.Number() >= Decimal(-2147483648LL) &&
              v.Number() <= Decimal(2147483647);
-    case ColumnKind::Amount: {  // numeric(14,2), rounded as the database rounds it
-      if (!v.IsNumber()) return false;
-      const Decimal cents = v.Number().Round(2);
-      const Decimal most = Decimal::FromUnits(99999999999999, 2);
-      return cents <= most && cents >= -most;
-    }
+    case ColumnKind::Amount: return v.IsNumber() && AmountFits(v.Number());
   }
   return false;
 }

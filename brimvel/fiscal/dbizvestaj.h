@@ -4,6 +4,7 @@
 // digits).
 #pragma once
 
+#include "didizev/decimal.h"
 #include "didizev/value.h"
 
 #include <string>
@@ -33,5 +34,8 @@ bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& un
 
 // The document id of the till's next daily report, read from its headers.
 std::string NextDailyReportId();
+
+// Whether an amount fits numeric(14,2), rounded as the database rounds it.
+bool AmountFits(const didizev::Decimal& amount);
 
 }  // namespace brimvel

@@ -44,22 +44,12 @@ std::map<std::string, DriverFactory>& Table() {
 
 }  // namespace
 
-namespace {
-
-bool Agree(const std::optional<FpOpenReceipt>& a, const std::optional<FpOpenReceipt>& b) {
-  return a && b && a->open == b->open && a->amount == b->amount && a->paid == b->paid;
+std::optional<FpOpenReceipt> TFpDriver::AgreedReceiptState() {
+  return TwoReadingsAlike<FpOpenReceipt>([this] { return ReceiptState(); });
 }
 
-}  // namespace
-
-std::optional<FpOpenReceipt> TFpDriver::AgreedReceiptState() {
-  std::optional<FpOpenReceipt> last = ReceiptState();
-  for (int more = 0; more < 2; ++more) {
-    std::optional<FpOpenReceipt> next = ReceiptState();
-    if (Agree(last, next)) return next;
-    last = std::move(next);
-  }
-  return std::nullopt;
+std::optional<DeviceDay> TFpDriver::AgreedTakings() {
+  return TwoReadingsAlike<DeviceDay>([this] { return Takings(); });
 }
 
 std::string DriverClassName(const didizev::Value& posDriver) {

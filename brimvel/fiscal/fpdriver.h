@@ -61,7 +61,23 @@ struct FpOpenReceipt {
   didizev::Decimal amount;
   didizev::Decimal paid;
   bool paperOut = false;
+  bool operator==(const FpOpenReceipt&) const = default;
 };
+
+// The one way the road reads the device: a value that two of at most three
+// readings give alike, in every field (a reply that lies within its form and
+// range once, or comes damaged, costs one reading more and decides nothing;
+// a lie at the second of three is outvoted by the first and the third).
+// Nothing when no two agree.
+template <typename T, typename Read>
+std::optional<T> TwoReadingsAlike(Read read) {
+  const std::optional<T> first = read();
+  const std::optional<T> second = read();
+  if (first && first == second) return first;
+  const std::optional<T> third = read();
+  if (third && (third == first || third == second)) return third;
+  return std::nullopt;
+}
 
 class TFpDriver {
  public:
@@ -131,11 +147,15 @@ class TFpDriver {
   // The device's own word on its receipt, asked now: nothing when no valid
   // reply came.
   virtual std::optional<FpOpenReceipt> ReceiptState() { return std::nullopt; }
-  // The receipt state as two readings in a row tell it, of at most three: a
-  // reply that lies within its form and range, or a damaged one, costs one
-  // reading more and decides nothing. Nothing when no two in a row agree.
-  // What is written to the device on a state rests on this one.
+  // The receipt state as two readings alike tell it (TwoReadingsAlike).
+  // Every verdict and every step written to the device rests on this one,
+  // never on ReceiptState read once.
   std::optional<FpOpenReceipt> AgreedReceiptState();
+  // Whether the device's state tells what it was paid on the open receipt.
+  // Such a device takes each kind of a payment in a message of its own, in
+  // PaymentOrder, so its slip is paid in part only by whole payments; one
+  // that does not (the whole payment in one message) shows nothing paid.
+  virtual bool TellsPaid() const { return true; }
   // Voids the receipt open on the device; false where the device cannot.
   virtual bool VoidReceipt() { return false; }
   // Sells one more line on the open receipt (finishing one cut short).
@@ -152,6 +172,10 @@ class TFpDriver {
   // (ReplyNumber). A refusal is no evidence, not the cashier's business: it
   // shows no box (a device gone silent is still told).
   virtual std::optional<DeviceDay> Takings() { return std::nullopt; }
+  // The day's takings as two readings alike tell them (TwoReadingsAlike):
+  // the sum, each kind and tax group and the report number. The road judges
+  // only these.
+  std::optional<DeviceDay> AgreedTakings();
   // Whether Takings tells the daily report's number: where it does, a number
   // missing on one side is no evidence.
   virtual bool ReadsReportNumber() const { return false; }

@@ -76,7 +76,8 @@ std::string Silence(PendingStep step) {
   switch (step) {
     case PendingStep::Closing:
     case PendingStep::Finishing: return "Uređaj nije odgovorio posle plaćanja i zaključenja računa.";
-    case PendingStep::Sent: return "Uređaj nije odgovorio posle slanja stavki računa.";
+    case PendingStep::Sent:
+    case PendingStep::Sold: return "Uređaj nije odgovorio posle slanja stavki računa.";
     default: return "Uređaj nije odgovorio.";
   }
 }
@@ -138,6 +139,16 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
   }
   billed.got += left + due;
   return billed;
+}
+
+std::vector<Decimal> PaymentParts(const ReceiptPayment& p, const std::vector<PayKind>& order, bool apart) {
+  if (!apart) return {p.Total()};
+  std::vector<Decimal> parts;
+  for (PayKind kind : order) {
+    const Decimal part = kind == PayKind::Cash ? p.got : kind == PayKind::Card ? p.kre : p.cek + p.ost;
+    if (part > Decimal()) parts.push_back(part);
+  }
+  return parts;
 }
 
 }  // namespace brimvel

@@ -43,8 +43,11 @@ struct FpOpenReceipt;
 // finished a slip the device held partly paid; the payment stored is what the
 // device holds once the rest is paid in cash (the part it had taken, by kind,
 // and the rest in cash), so a finish cut off is taken up again as stored,
-// never derived anew from its own result.
-enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3, Finishing = 4 };
+// never derived anew from its own result. Sold: every line is on the device,
+// which took the last of them from the check (or showed them all unpaid after
+// it refused the payment); no payment went out since. Voided: the program
+// voided the receipt's lines and the device shows nothing of it left.
+enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3, Finishing = 4, Sold = 5, Voided = 6 };
 
 // Whether the payment and the close went out (or may have).
 inline bool PaymentSent(PendingStep step) { return step == PendingStep::Closing || step == PendingStep::Finishing; }
@@ -111,5 +114,11 @@ enum class PayKind { Cash, Cheque, Card };
 // cash. Vouchers and other payments count as cheque.
 ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order,
                              const didizev::Decimal& paid, const didizev::Decimal& due);
+
+// The payments a device is sent for `p`, in the order it gets them: each
+// kind apart in `order` (`apart`: the device takes each in a message of its
+// own; vouchers and other payments go with cheque), or the whole in one.
+// A slip is paid in part only by a sum of the first of them.
+std::vector<didizev::Decimal> PaymentParts(const ReceiptPayment& p, const std::vector<PayKind>& order, bool apart);
 
 }  // namespace brimvel

@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/receiptroad.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/slipclass.h"
@@ -11,6 +12,7 @@
 #include "sqlgate/tresult.h"
 #include "sqlgate/ui_hooks.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -199,18 +201,12 @@ Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment}
 Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
   s.takings.now.reset();
   s.takings.numbered = fp.ReadsReportNumber();
-  if (PaymentSent(step) && state && !state->open && s.takings.before) s.takings.now = fp.Takings();
+  if (PaymentSent(step) && state && !state->open && s.takings.before) s.takings.now = fp.AgreedTakings();
   s.report = DeviceReport(step, state, s.takings);
   return Judge(step, state, s.takings);
 }
 
 Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.AgreedReceiptState(), s); }
-
-// A voided receipt is not issued once the device holds none open; else the
-// device left it in doubt.
-Verdict AfterVoid(TFpDriver& fp, Settling& s) {
-  return Ask(fp, PendingStep::Sent, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
-}
 
 // What each line comes to at the document's price, or at the price the
 // mirror (and so the device) holds.
@@ -222,16 +218,58 @@ std::vector<Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mir
 }
 
 // What the program sent of pending receipt p (lines `lines`), as its step
-// tells: the payment counts once the step says it went out.
-SentReceipt SentOf(const Pending& p, const std::vector<ReceiptLine>& lines) {
+// tells: the payments count once the step says they went out, each as the
+// device takes it; of a receipt the program voided, nothing is left.
+SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
+  if (p.step == PendingStep::Voided) return {{{}}, p.iznos, {}};
   return {{LineAmounts(lines, false), LineAmounts(lines, true)},
           p.iznos,
-          PaymentSent(p.step) ? std::optional(p.payment.Total()) : std::nullopt};
+          PaymentSent(p.step) ? PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid()) : std::vector<Decimal>{}};
 }
 
-// What the check does on slip `open` of pending receipt p.
-CheckCell CellOf(const Pending& p, const std::vector<ReceiptLine>& lines, const FpOpenReceipt& open) {
-  return CheckFor(p.step, ClassSlip(open, SentOf(p, lines)));
+SlipClass ClassOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
+                  const FpOpenReceipt& open) {
+  return ClassSlip(open, SentOf(fp, p, lines)).cls;
+}
+
+// Moves pending receipt p to `step` (with `payment` where a payment went
+// out): what the device took of the check's own steps is part of what was
+// sent from now on.
+bool MoveTo(Pending& p, PendingStep step, const ReceiptPayment& payment) {
+  if (!WriteStep(p.dokId, step, payment)) return false;
+  p.step = step;
+  p.payment = payment;
+  return true;
+}
+
+// A slip emptied by the program is closed as the device check closes a slip
+// left open: nothing of the receipt is printed.
+Verdict CloseVoided(TFpDriver& fp, Settling& s) {
+  fp.RacunPlati(Decimal());
+  return Ask(fp, PendingStep::Voided, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Open;
+}
+
+// After a void of pending receipt p that the device took: no slip left, the
+// receipt not issued; its own slip left open with nothing on it, the step
+// says so (a later check closes it then) and the slip is closed. A slip that
+// still holds anything leaves the receipt in doubt.
+Verdict AfterVoid(TFpDriver& fp, Pending& p, Settling& s) {
+  const auto now = fp.AgreedReceiptState();
+  if (now && now->open && now->amount.IsZero() && now->paid.IsZero() && MoveTo(p, PendingStep::Voided, p.payment))
+    return now->paperOut ? Verdict::Open : CloseVoided(fp, s);
+  return Weigh(fp, PendingStep::Sent, now, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+}
+
+// A payment the device refused took nothing. Where the device tells what it
+// was paid and two readings show slip `now` as it was before the payment
+// (`was`), no step may say that one was taken: every line unpaid, the device
+// took them all (Sold); else the step before the payment (`stepBefore`,
+// with its payment `before`) stands again. True when so.
+bool TookNothing(const TFpDriver& fp, Pending& p, const std::vector<ReceiptLine>& lines, const FpOpenReceipt& was,
+                 const std::optional<FpOpenReceipt>& now, PendingStep stepBefore, const ReceiptPayment& before) {
+  if (!fp.TellsPaid() || !now || !now->open || now->amount != was.amount || now->paid != was.paid) return false;
+  if (ClassOf(fp, p, lines, *now) == SlipClass::AllUnpaid) return MoveTo(p, PendingStep::Sold, before);
+  return p.step == stepBefore || MoveTo(p, stepBefore, before);
 }
 
 // A line of pending receipt p refused again under a slip that held nothing
@@ -244,7 +282,7 @@ CheckCell CellOf(const Pending& p, const std::vector<ReceiptLine>& lines, const 
 Verdict CloseEmptySlip(TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
                        const ReceiptLine& refused, Settling& s, OneBox& box) {
   const auto now = fp.AgreedReceiptState();
-  if (!now || now->paperOut || !now->open || ClassSlip(*now, SentOf(p, lines)).cls != SlipClass::Nothing)
+  if (!now || now->paperOut || !now->open || ClassOf(fp, p, lines, *now) != SlipClass::Nothing)
     return Weigh(fp, PendingStep::Sent, now, s);
   fp.RacunPlati(now->amount);
   const Verdict v = Ask(fp, PendingStep::Sent, s);
@@ -255,7 +293,7 @@ Verdict CloseEmptySlip(TFpDriver& fp, const Pending& p, const std::vector<Receip
 // Sells lines `from` on of pending receipt p on its open slip. Nothing when
 // the device took them all; else the verdict the device leaves (it refused
 // one).
-std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, const Pending& p,
+std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, Pending& p,
                                 const std::vector<ReceiptLine>& lines, std::size_t from, Settling& s) {
   // Under an empty slip, the device's refusal and what became of the slip
   // are told in one box.
@@ -264,6 +302,9 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, const Pendin
   for (std::size_t n = from; n < lines.size(); ++n)
     if (!fp.SellLine(lines[n]))
       return from == 0 ? CloseEmptySlip(fp, p, lines, lines[n], s, *box) : Ask(fp, PendingStep::Sent, s);
+  // The device took every line: a slip that shows less is none of this
+  // receipt's, now and at every later check.
+  if (!MoveTo(p, PendingStep::Sold, p.payment)) return Verdict::Open;
   return std::nullopt;
 }
 
@@ -274,9 +315,9 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, const Pendin
 std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const std::vector<ReceiptLine>& lines,
                            CheckAction action, std::size_t onSlip, const FpOpenReceipt& open, Settling& s) {
   if (action == CheckAction::SellRest) return SellRest(fp, parent, p, lines, onSlip, s);
+  if (action == CheckAction::CloseEmpty) return CloseVoided(fp, s);
   if (action == CheckAction::Pay) {
-    if (!WriteStep(p.dokId, PendingStep::Closing, p.payment)) return Verdict::Open;
-    p.step = PendingStep::Closing;
+    if (!MoveTo(p, PendingStep::Closing, p.payment)) return Verdict::Open;
     s.takings.payment = p.payment;
     return fp.PayReceipt(p.payment) ? std::optional(Verdict::Issued) : std::nullopt;
   }
@@ -286,16 +327,15 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   // first on a device that takes cash before the other kinds.
   const bool again = p.step == PendingStep::Finishing && p.payment.Total() == open.paid + open.amount;
   const ReceiptPayment billed = again ? p.payment : BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
-  if (!WriteStep(p.dokId, PendingStep::Finishing, billed)) return Verdict::Open;
-  p.step = PendingStep::Finishing;
-  p.payment = billed;
+  if (!MoveTo(p, PendingStep::Finishing, billed)) return Verdict::Open;
   s.takings.payment = billed;
   return fp.RacunPlati(open.amount) ? std::optional(Verdict::Issued) : std::nullopt;
 }
 
 // Whether the table acts on slip `open` of pending receipt p.
-bool Explained(const Pending& p, const FpOpenReceipt& open) {
-  return CellOf(p, ReadReceiptLines(p.dokId, false), open).action != CheckAction::Hold;
+bool Explained(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
+               const FpOpenReceipt& open) {
+  return CheckFor(p.step, ClassSlip(open, SentOf(fp, p, lines))).action != CheckAction::Hold;
 }
 
 // Rounds of the check on one slip: sell what it lacks, pay, pay the rest.
@@ -304,11 +344,15 @@ constexpr int kCheckRounds = 4;
 // The device holds pending receipt p open. The slip is classed against what
 // the program sent, and the check does what the table says for the step and
 // the class, reading the slip again (two readings that agree) after each
-// step, until the device settles the receipt or the table holds. A slip the
-// device can void is voided; elsewhere the cashier is asked once, with the
-// document named, to finish it. A cell that holds writes nothing to the
-// device: the receipt waits for the administrator, and the cashier is told
-// why.
+// step, until the device settles the receipt or the table holds. What a step
+// wrote and the device took is part of what was sent from then on (its
+// step), so a slip that does not show it is held. A payment that took
+// nothing is not tried again as it was: paid as stored and refused, the
+// rest goes in cash; that refused too, the check stops. A slip the device
+// can void is voided; elsewhere the cashier is asked once, with the document
+// named, to finish it; the program's own emptied slip is closed without a
+// question. A cell that holds writes nothing to the device: the receipt
+// waits for the administrator, and the cashier is told why.
 Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open, Settling& s) {
   const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
   bool paidAsStored = false;
@@ -316,21 +360,26 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
     // Without paper the device takes nothing: the question would offer what
     // cannot be done, and the paper out has been told.
     if (open.paperOut) return Verdict::Open;
-    const SlipReading slip = ClassSlip(open, SentOf(p, lines));
+    const SlipReading slip = ClassSlip(open, SentOf(fp, p, lines));
     const CheckCell cell = CheckFor(p.step, slip);
     if (cell.action == CheckAction::Hold) {
       MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, cell.why));
       return Verdict::Open;
     }
-    if (round == 0) {
-      if (fp.VoidReceipt()) return AfterVoid(fp, s);
+    if (round == 0 && cell.action != CheckAction::CloseEmpty) {
+      if (fp.VoidReceipt()) return AfterVoid(fp, p, s);
       if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
     }
     // What the device would not take as stored is paid in cash.
     const CheckAction action = cell.action == CheckAction::Pay && paidAsStored ? CheckAction::PayRest : cell.action;
     paidAsStored = paidAsStored || action == CheckAction::Pay;
+    const PendingStep stepBefore = p.step;
+    const ReceiptPayment paymentBefore = p.payment;
     if (const auto done = Act(fp, parent, p, lines, action, slip.lines, open, s)) return *done;
     const auto now = fp.AgreedReceiptState();
+    const bool payment = action == CheckAction::Pay || action == CheckAction::PayRest;
+    if (payment && TookNothing(fp, p, lines, open, now, stepBefore, paymentBefore) && action == CheckAction::PayRest)
+      return Verdict::Open;
     const Verdict v = Weigh(fp, p.step, now, s);
     if (v != Verdict::Open) return v;
     open = *now;
@@ -391,11 +440,36 @@ FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string
   return FiscalResult::Issued;
 }
 
+// The device's day as a receipt's columns (numeric(14,2)) hold it: a figure
+// past its column is not given (null), as one the device did not tell, and
+// the cashier is told once which; the sale goes on.
+std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDay> day) {
+  if (!day) return day;
+  std::vector<std::string> unfit;
+  const auto fit = [](std::initializer_list<Decimal> figures) {
+    return std::all_of(figures.begin(), figures.end(), [](const Decimal& f) { return AmountFits(f); });
+  };
+  if (day->kinds && !fit({day->kinds->cash, day->kinds->card, day->kinds->cheque})) {
+    day->kinds.reset();
+    unfit.push_back("promet po vrstama plaćanja");
+  }
+  if (!std::all_of(day->groups.begin(), day->groups.end(), [](const Decimal& g) { return AmountFits(g); })) {
+    day->groups.clear();
+    unfit.push_back("promet po poreskim grupama");
+  }
+  if (!AmountFits(day->takings)) {
+    day.reset();
+    unfit.push_back("promet dana");
+  }
+  if (!unfit.empty()) MYMSGBOX(parent, kBoxWarning, DayUnfitText(unfit));
+  return day;
+}
+
 FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy) {
   PendingStep step = PendingStep::Stored;
   // Before anything of the receipt goes out: a close whose reply never comes
   // is told by whether these grew by it.
-  const std::optional<DeviceDay> day = fp.Takings();
+  const std::optional<DeviceDay> day = StorableDay(parent, fp.AgreedTakings());
   fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
     if (!WriteStep(dokId, s, p, day)) return false;
     step = s;
@@ -405,13 +479,18 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   fp.OnReceiptStep = nullptr;
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
-  const std::vector<Pending> stored = PendingReceipts(dokId);
+  std::vector<Pending> stored = PendingReceipts(dokId);
   Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
   const auto state = fp.AgreedReceiptState();
   Verdict v = Weigh(fp, step, state, s);
-  // Voided only when the slip is one its steps explain.
-  if (v == Verdict::Open && !stored.empty() && Explained(stored.front(), *state) && fp.VoidReceipt())
-    v = AfterVoid(fp, s);
+  if (v == Verdict::Open && !stored.empty()) {
+    Pending& p = stored.front();
+    const std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, false);
+    // The payment refused took nothing: the slip shows every line unpaid.
+    if (PaymentSent(p.step)) TookNothing(fp, p, lines, *state, state, p.step, p.payment);
+    // Voided only when the slip is one its steps explain.
+    if (Explained(fp, p, lines, *state) && fp.VoidReceipt()) v = AfterVoid(fp, p, s);
+  }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
   KeepReport(dokId, s.report);
@@ -469,6 +548,13 @@ std::string NotOnDeviceText(const std::string& naziv) {
 std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv) {
   return "Fiskalni uređaj nije primio stavku \"" + didizev::AllTrim(naziv) + "\" računa " + dokId + " !" + kCrLf +
          "Prazan isečak je zatvoren." + kCrLf + "Račun je zapisan kao nefiskalni.";
+}
+
+std::string DayUnfitText(const std::vector<std::string>& figures) {
+  std::string named;
+  for (const std::string& f : figures) named += (named.empty() ? "" : ", ") + f;
+  return "Ovi podaci dana fiskalnog uređaja ne mogu da se upišu u bazu: " + named + "." + kCrLf +
+         "Upisani su kao nepoznati; račun se izdaje.";
 }
 
 std::string SlipHeldText(const std::string& dokId, const std::string& why) {

@@ -46,6 +46,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gui {
 class Window;
@@ -111,6 +112,9 @@ std::string NotOnDeviceText(const std::string& naziv);
 // The device holds a slip of pending receipt `dokId` that what the program
 // sent cannot explain (`why`): nothing is written to the device on it.
 std::string SlipHeldText(const std::string& dokId, const std::string& why);
+// The device's day figures read before a receipt that its columns cannot
+// hold (`figures`, in the user's words): stored as not given.
+std::string DayUnfitText(const std::vector<std::string>& figures);
 // The device refused line `naziv` of pending receipt `dokId` again under a
 // slip that held nothing of it: the slip was closed and the receipt stored
 // not fiscal.

@@ -15,6 +15,9 @@ constexpr const char* kSeveralRuns = "Iznos isečka je zbir više različitih ni
 constexpr const char* kNotTheTotal = "Iznos isečka nije iznos računa.";
 constexpr const char* kPaidAndDue = "Plaćeno i preostalo na isečku ne čine iznos računa.";
 constexpr const char* kPaidMore = "Na isečku je plaćeno više nego što je poslato uređaju.";
+constexpr const char* kNoRunOfPayments = "Plaćeno na isečku nije zbir celih plaćanja poslatih uređaju.";
+constexpr const char* kLinesGone = "Na isečku nema stavke koju je uređaj već primio.";
+constexpr const char* kVoidedLines = "Na isečku su stavke računa čije je stavke program već stornirao.";
 constexpr const char* kEmptyAfterClose = "Posle zaključenja računa uređaj pokazuje otvoren prazan isečak.";
 constexpr const char* kLinesAfterClose = "Posle zaključenja računa na isečku nisu sve stavke računa.";
 constexpr const char* kPaymentGone = "Na isečku više nema plaćanja koje je uređaj već primio.";
@@ -38,13 +41,25 @@ std::size_t LineCount(const SentReceipt& sent) { return sent.priced.empty() ? 0 
 
 SlipReading NoClass(const char* why) { return {SlipClass::NoClass, 0, why}; }
 
-// A slip that took a payment: all the lines, paid by no more than was sent.
+// Whether `paid` is the sum of the first whole payments sent.
+bool SumOfFirstPayments(const std::vector<Decimal>& payments, const Decimal& paid) {
+  Decimal sum;
+  for (const Decimal& p : payments)
+    if ((sum += p) == paid) return true;
+  return false;
+}
+
+// A slip that took a payment: all the lines, paid by the first whole
+// payments sent.
 SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
-  if (!sent.paymentSent) return NoClass(kPaidUnsent);
+  if (sent.payments.empty()) return NoClass(kPaidUnsent);
   if (slip.amount + slip.paid != sent.total || sent.total <= Decimal() || slip.paid.IsNegative() ||
       slip.amount.IsNegative())
     return NoClass(kPaidAndDue);
-  if (slip.paid > *sent.paymentSent) return NoClass(kPaidMore);
+  Decimal all;
+  for (const Decimal& p : sent.payments) all += p;
+  if (slip.paid > all) return NoClass(kPaidMore);
+  if (!SumOfFirstPayments(sent.payments, slip.paid)) return NoClass(kNoRunOfPayments);
   return {SlipClass::PaidInPart, LineCount(sent), {}};
 }
 
@@ -66,18 +81,22 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
 
 CheckCell CheckFor(PendingStep step, const SlipReading& reading) {
   using enum CheckAction;
-  // Rows: Sent, Closing, Finishing. Columns: Nothing, FirstLines, AllUnpaid,
-  // PaidInPart. Before a payment went out the slip is finished from the
-  // lines it lacks; once one went out, the slip must hold every line, and
-  // once the device took part of it, that part too.
-  static const CheckCell table[3][4] = {
+  // Rows: Sent, Closing, Finishing, Sold, Voided. Columns: Nothing,
+  // FirstLines, AllUnpaid, PaidInPart. Before a payment went out the slip is
+  // finished from the lines it lacks; once the device took every line, or a
+  // payment went out, the slip must hold every line, and once the device
+  // took part of a payment, that part too. A slip the program voided is
+  // closed only while it holds nothing.
+  static const CheckCell table[5][4] = {
       {{SellRest, {}}, {SellRest, {}}, {Pay, {}}, {Hold, kPaidUnsent}},
       {{Hold, kEmptyAfterClose}, {Hold, kLinesAfterClose}, {Pay, {}}, {PayRest, {}}},
       {{Hold, kEmptyAfterClose}, {Hold, kLinesAfterClose}, {Hold, kPaymentGone}, {PayRest, {}}},
+      {{Hold, kLinesGone}, {Hold, kLinesGone}, {Pay, {}}, {Hold, kPaidUnsent}},
+      {{CloseEmpty, {}}, {Hold, kVoidedLines}, {Hold, kVoidedLines}, {Hold, kPaidUnsent}},
   };
   if (reading.cls == SlipClass::NoClass) return {Hold, reading.why};
   const int row = static_cast<int>(step) - static_cast<int>(PendingStep::Sent);
-  if (row < 0 || row > 2) return {Hold, {}};
+  if (row < 0 || row > 4) return {Hold, {}};
   return table[row][static_cast<int>(reading.cls)];
 }
 

@@ -10,11 +10,13 @@
 //   FirstLines  exactly the receipt's first n lines, unpaid (its total the
 //               sum of those lines, and of no other run of them);
 //   AllUnpaid   all the lines, nothing paid;
-//   PaidInPart  all the lines, paid in part or in full by no more than the
-//               program sent.
+//   PaidInPart  all the lines, paid in part or in full by a sum of the first
+//               whole payments the program sent, in the order sent.
 // Anything else is no class: a payment while none was sent, a total that is
 // no sum of the first lines (or the sum of more than one run of them), paid
-// and due that do not make the receipt's total, more paid than was sent.
+// and due that do not make the receipt's total, a paid amount that no run of
+// the payments sent makes. What the check itself wrote and the device took
+// is part of what was sent: its step says so (Sold, Voided).
 //
 // The table (step x class -> action) says what the check does; a cell that
 // holds writes nothing to the device: the receipt stays pending for the
@@ -37,11 +39,12 @@ enum class SlipClass { Nothing, FirstLines, AllUnpaid, PaidInPart, NoClass };
 
 // What the program sent of a receipt. Each line's amount at every price the
 // device may have billed it at (the document's, the mirror's); the receipt's
-// total; the payment sent, none while no payment went out.
+// total; the payments sent, in the order the device got them (PaymentParts),
+// none while no payment went out.
 struct SentReceipt {
   std::vector<std::vector<didizev::Decimal>> priced;  // per price: the lines' amounts in order
   didizev::Decimal total;
-  std::optional<didizev::Decimal> paymentSent;
+  std::vector<didizev::Decimal> payments;
 };
 
 struct SlipReading {
@@ -54,10 +57,11 @@ struct SlipReading {
 SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent);
 
 enum class CheckAction {
-  Hold,     // nothing is written to the device; the receipt waits
-  SellRest, // the lines the slip lacks are sold, then the slip is read again
-  Pay,      // the receipt is paid as stored and closed
-  PayRest,  // what the slip still lacks is paid in cash and the slip closed
+  Hold,       // nothing is written to the device; the receipt waits
+  SellRest,   // the lines the slip lacks are sold, then the slip is read again
+  Pay,        // the receipt is paid as stored and closed
+  PayRest,    // what the slip still lacks is paid in cash and the slip closed
+  CloseEmpty, // the program's own voided slip, empty, is closed: nothing printed of the receipt
 };
 
 struct CheckCell {
@@ -65,8 +69,8 @@ struct CheckCell {
   std::string why;  // a cell that holds: why, in the cashier's words
 };
 
-// The table: what the check does at `step` (Sent, Closing, Finishing) on a
-// slip of `reading`'s class.
+// The table: what the check does at `step` (Sent, Closing, Finishing, Sold,
+// Voided) on a slip of `reading`'s class.
 CheckCell CheckFor(PendingStep step, const SlipReading& reading);
 
 }  // namespace brimvel

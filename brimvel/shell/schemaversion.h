@@ -12,7 +12,7 @@
 namespace brimvel {
 
 // Raised together with the number in db/version.sql.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The start-up's word when the till database is of another version.
 inline constexpr const char* kTillDbOtherVersion =

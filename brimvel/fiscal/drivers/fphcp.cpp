@@ -581,8 +581,9 @@ std::optional<FpOpenReceipt> TFpHcp::ReceiptState() {
 bool TFpHcp::PayReceipt(const ReceiptPayment& p) {
   // Transfer and voucher go as cheque.
   if (!TrsEnd(p.got, p.cek + p.ost, p.kre)) return false;
-  // The device closes a receipt paid in full; only its word says it did.
-  const auto after = TrsInfo();
+  // The device closes a receipt paid in full; only its word says it did,
+  // on two readings alike.
+  const auto after = AgreedReceiptState();
   if (!after || after->open) return false;
   onDevice_.clear();
   return true;
@@ -609,9 +610,9 @@ bool TFpHcp::VoidReceipt() {
   // Only the receipt whose lines this object saw the device take, and only
   // while the device holds exactly them.
   // Never once it has taken a payment: that money is on the receipt.
-  const auto state = TrsInfo();
-  if (onDevice_.empty() || !state || !state->open || state->amount != SoldAmount() || !state->paid.IsZero())
-    return false;
+  if (onDevice_.empty()) return false;
+  const auto state = AgreedReceiptState();
+  if (!state || !state->open || state->amount != SoldAmount() || !state->paid.IsZero()) return false;
   std::map<long, std::pair<std::int64_t, Decimal>> left;  // PLU: thousandths and amount
   for (const SoldLine& l : onDevice_) {
     left[l.plu].first += l.thousandths;
@@ -714,10 +715,11 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
     if (!SellOnReceipt(lines[n])) return false;
   }
   step.closeWindow();
-  // Paid only while the device holds the receipt open with the lines sold.
-  const auto total = TrsInfo();
-  if (!total || !total->open || total->amount != SoldAmount()) return false;
-  SettlePayment(owner, pay, total->amount);
+  // Paid only while the device holds the receipt open with the lines sold,
+  // nothing paid on it, as two readings alike tell it.
+  const auto slip = AgreedReceiptState();
+  if (!slip || !slip->open || !slip->paid.IsZero() || slip->amount != SoldAmount()) return false;
+  SettlePayment(owner, pay, slip->amount);
   const ReceiptPayment p = PaymentOf(pay);
   return MarkStep(PendingStep::Closing, p) && PayReceipt(p);
 }

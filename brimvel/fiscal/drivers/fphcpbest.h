@@ -68,6 +68,8 @@ class TFpHcpBest : public TFpDriver {
   bool RacunPlati(const didizev::Decimal& amount) override;
   bool OffersArtikalBrisi() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
+  // The state tells the total alone; a payment goes in one message.
+  bool TellsPaid() const override { return false; }
   // Nothing when the service gave no reply, refused, or sent an open receipt
   // without the one running total its row reads (hcp::RunningTotal).
   std::optional<FpOpenReceipt> ReceiptState() override;

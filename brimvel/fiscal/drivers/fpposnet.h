@@ -107,6 +107,8 @@ class TFpPosNet : public TFpDriver {
   bool OffersArtikalBrisi() const override { return true; }
   bool OffersTekst() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
+  // The state tells the total alone; a payment goes in one message.
+  bool TellsPaid() const override { return false; }
   // From a reply to "*i" that passed its row only: the open flag and, while
   // a receipt is open, the amount due.
   std::optional<FpOpenReceipt> ReceiptState() override;

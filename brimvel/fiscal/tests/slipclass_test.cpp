@@ -10,10 +10,10 @@ namespace brimvel::testing {
 namespace {
 
 // A receipt of 1,620.00 in three lines: 440.00, 280.00, 900.00 (the first
-// two come to 720.00).
-SentReceipt Sent(std::optional<const char*> payment = std::nullopt) {
-  SentReceipt r{{{D("440"), D("280"), D("900")}}, D("1620"), std::nullopt};
-  if (payment) r.paymentSent = D(*payment);
+// two come to 720.00), and the payments sent, in order.
+SentReceipt Sent(const std::vector<const char*>& payments = {}) {
+  SentReceipt r{{{D("440"), D("280"), D("900")}}, D("1620"), {}};
+  for (const char* p : payments) r.payments.push_back(D(p));
   return r;
 }
 
@@ -22,7 +22,7 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
     const char* name;
     const char* due;
     const char* paid;
-    std::optional<const char*> payment;  // sent, none before the payment step
+    std::vector<const char*> payments;  // sent, in order; none before the payment step
     SlipClass cls;
     std::size_t lines;
   } cases[] = {
@@ -30,9 +30,10 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
       {"the first line", "440", "0", {}, SlipClass::FirstLines, 1},
       {"the first two lines", "720", "0", {}, SlipClass::FirstLines, 2},
       {"all lines, unpaid", "1620", "0", {}, SlipClass::AllUnpaid, 3},
-      {"all lines, unpaid, the payment sent", "1620", "0", "1620", SlipClass::AllUnpaid, 3},
-      {"paid in part by what was sent", "720", "900", "1620", SlipClass::PaidInPart, 3},
-      {"paid in full, not closed", "0", "1620", "1620", SlipClass::PaidInPart, 3},
+      {"all lines, unpaid, the payment sent", "1620", "0", {"1620"}, SlipClass::AllUnpaid, 3},
+      {"paid by the first payment sent", "720", "900", {"900", "720"}, SlipClass::PaidInPart, 3},
+      {"paid by the first two payments sent", "20", "1600", {"900", "700", "20"}, SlipClass::PaidInPart, 3},
+      {"paid in full, not closed", "0", "1620", {"1620"}, SlipClass::PaidInPart, 3},
       // What the program's own steps cannot explain.
       {"the total, 900.00 paid, no payment sent", "720", "900", {}, SlipClass::NoClass, 0},
       {"the total, 0.01 paid, no payment sent", "1619.99", "0.01", {}, SlipClass::NoClass, 0},
@@ -40,14 +41,18 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
       {"no sum of the first lines", "280", "0", {}, SlipClass::NoClass, 0},
       {"more than the receipt", "1620.01", "0", {}, SlipClass::NoClass, 0},
       {"the total negated", "-1620", "0", {}, SlipClass::NoClass, 0},
-      {"paid and due past the total", "900", "900", "1620", SlipClass::NoClass, 0},
-      {"paid more than was sent", "620", "1000", "900", SlipClass::NoClass, 0},
-      {"paid, the due below 0", "-100", "1720", "1720", SlipClass::NoClass, 0},
-      {"paid below 0", "1720", "-100", "1620", SlipClass::NoClass, 0},
+      {"paid and due past the total", "900", "900", {"1620"}, SlipClass::NoClass, 0},
+      {"paid more than was sent", "620", "1000", {"900"}, SlipClass::NoClass, 0},
+      {"paid, the due below 0", "-100", "1720", {"1720"}, SlipClass::NoClass, 0},
+      {"paid below 0", "1720", "-100", {"1620"}, SlipClass::NoClass, 0},
+      // A part of one payment, or the later payment without the first: no
+      // run of whole payments in the order sent makes it.
+      {"part of the one payment sent", "720", "900", {"1620"}, SlipClass::NoClass, 0},
+      {"the second payment alone", "900", "720", {"900", "720"}, SlipClass::NoClass, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SlipReading r = ClassSlip({true, D(c.due), D(c.paid)}, Sent(c.payment));
+    const SlipReading r = ClassSlip({true, D(c.due), D(c.paid)}, Sent(c.payments));
     EXPECT_EQ(r.cls, c.cls);
     if (c.cls == SlipClass::NoClass)
       EXPECT_FALSE(r.why.empty());
@@ -99,6 +104,18 @@ TEST(SlipClassTest, OneCellPerStepAndClass) {
       {PendingStep::Finishing, unpaid, Hold},
       {PendingStep::Finishing, part, PayRest},
       {PendingStep::Finishing, none, Hold},
+      // The device took every line from the check: a slip that lacks one
+      // is none of this receipt's.
+      {PendingStep::Sold, nothing, Hold},
+      {PendingStep::Sold, first, Hold},
+      {PendingStep::Sold, unpaid, Pay},
+      {PendingStep::Sold, part, Hold},
+      {PendingStep::Sold, none, Hold},
+      // The program voided the lines: only its slip emptied is closed.
+      {PendingStep::Voided, nothing, CloseEmpty},
+      {PendingStep::Voided, first, Hold},
+      {PendingStep::Voided, unpaid, Hold},
+      {PendingStep::Voided, none, Hold},
       // Nothing went out: the road never reads the slip for it.
       {PendingStep::Stored, unpaid, Hold},
   };

@@ -47,18 +47,26 @@ void DamageCash(std::string& reply) {
 
 // The n-th reading of the day's totals (56) for which `damaged` holds comes
 // with its cash field damaged.
-std::function<void(const Request&, std::string&)> DamagedTotals(std::function<bool(int)> damaged) {
-  return [damaged = std::move(damaged), seen = 0](const Request& r, std::string& reply) mutable {
-    if (r.command == 0x56 && damaged(++seen)) DamageCash(reply);
+// Whether the first payment (33) of a receipt went out: the day's totals
+// read before it are the sale's, those after it the check's. Every request
+// passes it first (Phased).
+using Paid = std::shared_ptr<bool>;
+
+// The day's totals (56) with their cash field damaged while `damaged` says
+// so of the payment: every reading on that side of it.
+std::function<void(const Request&, std::string&)> DamagedTotals(Paid paid, std::function<bool(bool)> damaged) {
+  return [paid, damaged = std::move(damaged)](const Request& r, std::string& reply) {
+    if (r.command == 0x56 && damaged(*paid)) DamageCash(reply);
   };
 }
 
-// From the second reading of the day's totals (56) on, the first after the
-// power cut, kShiftedCents of the cash reads as card, and A's amount with it.
-std::function<void(const Request&, std::string&)> ShiftedTotals() {
-  return [seen = std::make_shared<int>(0)](const Request& r, std::string& reply) {
+// From the first reading of the day's totals (56) after the payment (the
+// power cut) on, kShiftedCents of the cash reads as card, and A's amount
+// with it.
+std::function<void(const Request&, std::string&)> ShiftedTotals(Paid paid) {
+  return [paid](const Request& r, std::string& reply) {
     constexpr std::size_t kCash = 4 + 9 * 8, kCard = kCash + 8;
-    if (r.command != 0x56 || ++*seen < 2 || reply.size() < kCard + 8) return;
+    if (r.command != 0x56 || !*paid || reply.size() < kCard + 8) return;
     const std::uint64_t cash = hcp::ByteToNum(reply.substr(kCash, 8)), card = hcp::ByteToNum(reply.substr(kCard, 8));
     reply.replace(kCash, 8, hcp::NumToByte(8, cash - kShiftedCents));
     reply.replace(kCard, 8, hcp::NumToByte(8, card + kShiftedCents + kReceiptACents));
@@ -119,6 +127,44 @@ class FaultyHcp : public FaultyDevice {
   void Inject(RoadFault f) override {
     HcpDevice& d = *model;
     lasting = nullptr;
+    lyingDay.reset();
+    paid = std::make_shared<bool>(false);
+    Phase(f, d, paid);
+    TellingPhase();
+  }
+  // Every request tells the phase first.
+  void TellingPhase() {
+    model->refuse = [paid = paid, inner = model->refuse](const Request& r) {
+      *paid = *paid || r.command == 0x33;
+      return inner ? inner(r) : 0;
+    };
+  }
+  Paid paid = std::make_shared<bool>(false);
+  // The takings lie (LieAboutTakings): what is left of it.
+  std::shared_ptr<TakingsLie> lyingDay;
+  using Garble = std::function<void(const Request&, std::string&)>;
+  // `inner` with the card figure of the day's totals (56) lying while the
+  // lie lasts, on its side of the payment.
+  Garble WithLyingDay(Garble inner) {
+    if (!lyingDay) return inner;
+    return [lie = lyingDay, paid = paid, inner](const Request& r, std::string& reply) {
+      if (inner) inner(r, reply);
+      constexpr std::size_t kCard = 4 + 9 * 8 + 8;
+      if (r.command != 0x56 || lie->times <= 0 || lie->atCheck != *paid || reply.size() < kCard + 8) return;
+      --lie->times;
+      const auto card = static_cast<long>(hcp::ByteToNum(reply.substr(kCard, 8)));
+      reply.replace(kCard, 8, hcp::NumToByte(8, static_cast<std::uint64_t>(card + lie->cents)));
+    };
+  }
+  // The day already counts A's amount by card, so that a lie of A less
+  // keeps the field's range.
+  bool LieAboutTakings(const TakingsLie& lie) override {
+    model->SetDay({0, kReceiptACents, 0});
+    lyingDay = std::make_shared<TakingsLie>(lie);
+    model->garble = WithLyingDay(model->garble);
+    return true;
+  }
+  void Phase(RoadFault f, HcpDevice& d, const Paid& paid) {
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -192,13 +238,9 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::TakingsRefused:
         d.refuse = [](const Request& r) { return r.command == 0x56 ? kNotNow : 0; };
         break;
-      case RoadFault::TakingsRefusedThenPowerCut:
+      case RoadFault::TakingsRefusedThenPowerCut:  // every reading before A refused
         d.SetDay({kReceiptACents, 0, 0});
-        d.refuse = [done = false](const Request& r) mutable {
-          if (r.command != 0x56 || done) return 0;
-          done = true;
-          return kNotNow;
-        };
+        d.refuse = [paid](const Request& r) { return r.command == 0x56 && !*paid ? kNotNow : 0; };
         d.fate = Nth(0x33, 1, Fate::PowerCut);
         break;
       case RoadFault::DailyReportAfterClose:
@@ -217,21 +259,21 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::NumberRefusedThenReport:
       case RoadFault::NumberRefusedAtCheckThenReport:
         d.SetDay({kReceiptACents, 0, 0});
-        d.refuse = [n = f == RoadFault::NumberRefusedThenReport ? 1 : 2, seen = 0](const Request& r) mutable {
-          return r.command == 0x56 && ++seen == n ? kNotNow : 0;
+        d.refuse = [paid, atCheck = f == RoadFault::NumberRefusedAtCheckThenReport](const Request& r) {
+          return r.command == 0x56 && *paid == atCheck ? kNotNow : 0;
         };
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
         break;
       case RoadFault::TakingsDamagedThenPowerCut:
         d.SetDay({kReceiptACents, 0, 0});
-        d.garble = DamagedTotals([](int n) { return n == 1; });
+        d.garble = DamagedTotals(paid, [](bool atCheck) { return !atCheck; });
         d.fate = Nth(0x33, 1, Fate::PowerCut);
         break;
       case RoadFault::TakingsDamagedAtCheck: {
         d.SetDay({kReceiptACents, 0, 0});
         auto closed = std::make_shared<bool>(false);
-        lasting = DamagedTotals([](int) { return true; });
+        lasting = DamagedTotals(paid, [](bool) { return true; });
         d.garble = [closed, damaged = lasting](const Request& r, std::string& reply) mutable {
           if (*closed) damaged(r, reply);
         };
@@ -247,15 +289,15 @@ class FaultyHcp : public FaultyDevice {
       case RoadFault::NumberLettersAtCheckThenReport:
       case RoadFault::NumberEmptyOnBothSidesThenReport:
         d.SetDay({kReceiptACents, 0, 0});
-        d.garble = DamagedTotals([both = f == RoadFault::NumberEmptyOnBothSidesThenReport](int n) {
-          return n == 2 || (both && n == 1);
+        d.garble = DamagedTotals(paid, [both = f == RoadFault::NumberEmptyOnBothSidesThenReport](bool atCheck) {
+          return atCheck || both;
         });
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
         break;
       case RoadFault::TakingsShiftedThenPowerCut:
         d.SetDay({kDayCashCents, 0, 0});
-        lasting = ShiftedTotals();
+        lasting = ShiftedTotals(paid);
         d.garble = lasting;
         d.fate = Nth(0x33, 1, Fate::PowerCut);
         break;
@@ -307,7 +349,8 @@ class FaultyHcp : public FaultyDevice {
   }
   void Heal() override {
     model->Heal();
-    model->garble = lasting;
+    model->garble = WithLyingDay(lasting);
+    TellingPhase();
   }
   // What of the fault outlasts the heal (a damaged reading).
   std::function<void(const Request&, std::string&)> lasting;
@@ -319,8 +362,9 @@ class FaultyHcp : public FaultyDevice {
       *closed = *closed || r.command == 0x33;
       return inner(r);
     };
-    model->garble = [closed, lie, told = std::make_shared<int>(0)](const Request& r, std::string& reply) {
-      if (r.command != 0x38 || !*closed || (lie.times > 0 && *told >= lie.times)) return;
+    model->garble = [closed, lie, told = std::make_shared<int>(0), seen = std::make_shared<int>(0)](
+                        const Request& r, std::string& reply) {
+      if (r.command != 0x38 || !*closed || ++*seen <= lie.skip || (lie.times > 0 && *told >= lie.times)) return;
       ++*told;
       reply = hcp::NumToByte(8, static_cast<std::uint64_t>(lie.totalCents)) +
               hcp::NumToByte(8, static_cast<std::uint64_t>(lie.paidCents)) +

@@ -43,9 +43,51 @@ class FaultyPosNet : public FaultyDevice {
   // What of the fault outlasts the heal (a damaged reading).
   std::function<std::string(const std::string&, const std::string&)> lasting;
 
+  // Whether the payment ("*e") went out: the day read before it is the
+  // sale's, after it the check's. Every request passes it first (Inject).
+  using Paid = std::shared_ptr<bool>;
+
   void Inject(RoadFault f) override {
     auto s = model.State();
     lasting = nullptr;
+    lyingDay.reset();
+    paid = std::make_shared<bool>(false);
+    Phase(f, s, paid);
+    TellingPhase(*s.s);
+  }
+  // Every request tells the phase first.
+  void TellingPhase(PosNetDeviceState& s) {
+    s.fate = [paid = paid, inner = s.fate](const std::string& code) {
+      *paid = *paid || code == "*e";
+      return inner ? inner(code) : PosNetFate::Normal;
+    };
+  }
+  Paid paid = std::make_shared<bool>(false);
+  // The takings lie (LieAboutTakings): what is left of it.
+  std::shared_ptr<TakingsLie> lyingDay;
+  using Garble = std::function<std::string(const std::string&, const std::string&)>;
+  // `inner` with the first tax group of the day's totals ("$t", where the
+  // model counts A) lying while the lie lasts, on its side of the payment.
+  Garble WithLyingDay(Garble inner, PosNetDeviceState& s) {
+    if (!lyingDay) return inner;
+    return [lie = lyingDay, paid = paid, inner, state = &s](const std::string& code, const std::string& body) {
+      const std::string reply = inner ? inner(code, body) : body;
+      if (code != "$t" || lie->times <= 0 || lie->atCheck != *paid) return reply;
+      --lie->times;
+      return PosNetWithField(reply, 0, std::to_string(state->totals[0] + lie->cents));
+    };
+  }
+  // The day already counts A's amount, so that a lie of A less keeps the
+  // field's range.
+  bool LieAboutTakings(const TakingsLie& lie) override {
+    auto s = model.State();
+    s->totals[0] += kReceiptACents;
+    lyingDay = std::make_shared<TakingsLie>(lie);
+    s->garble = WithLyingDay(s->garble, *s.s);
+    return true;
+  }
+  template <typename State>
+  void Phase(RoadFault f, State& s, const Paid& paid) {
     switch (f) {
       case RoadFault::Clean:
       case RoadFault::NoTaxGroup:
@@ -95,12 +137,10 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::TakingsRefused:
         s->fate = Befall({"$t"}, PosNetFate::Refused, 1, false);
         break;
-      case RoadFault::TakingsRefusedThenPowerCut:
+      case RoadFault::TakingsRefusedThenPowerCut:  // every reading before A refused
         s->totals[0] = kReceiptACents;
-        s->fate = [takings = Befall({"$t"}, PosNetFate::Refused),
-                   cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
-          const PosNetFate f = takings(code);
-          return f != PosNetFate::Normal ? f : cut(code);
+        s->fate = [paid, cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
+          return code == "$t" && !*paid ? PosNetFate::Refused : cut(code);
         };
         break;
       case RoadFault::DailyReportAfterClose:
@@ -110,14 +150,14 @@ class FaultyPosNet : public FaultyDevice {
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;
       case RoadFault::NumberRefusedThenReport:
-        NumberRefusedThenReport(*s.s, 1);
-        break;
       case RoadFault::NumberRefusedAtCheckThenReport:
-        NumberRefusedThenReport(*s.s, 2);
+        NumberRefusedThenReport(*s.s, [paid, atCheck = f == RoadFault::NumberRefusedAtCheckThenReport] {
+          return *paid == atCheck;
+        });
         break;
-      case RoadFault::TakingsDamagedThenPowerCut:
+      case RoadFault::TakingsDamagedThenPowerCut:  // every reading before A
         s->totals[0] = kReceiptACents;
-        s->garble = Damaged("$t", 0, "ab", [](int n) { return n == 1; });
+        s->garble = Damaged("$t", 0, "ab", [paid](int) { return !*paid; });
         s->fate = Befall({"*e"}, PosNetFate::PowerCut);
         break;
       case RoadFault::TakingsDamagedAtCheck: {
@@ -135,12 +175,12 @@ class FaultyPosNet : public FaultyDevice {
         break;
       }
       case RoadFault::NumberLettersAtCheckThenReport:  // the printer has made no daily report: number 0
-        NumberRefusedThenReport(*s.s, 0);
-        s->garble = Damaged("$j", 1, "ab", [](int n) { return n == 2; });
+        NumberRefusedThenReport(*s.s, [] { return false; });
+        s->garble = Damaged("$j", 1, "ab", [paid](int) { return *paid; });
         break;
       case RoadFault::NumberEmptyOnBothSidesThenReport:
-        NumberRefusedThenReport(*s.s, 0);
-        s->garble = Damaged("$j", 1, "", [](int n) { return n <= 2; });
+        NumberRefusedThenReport(*s.s, [] { return false; });
+        s->garble = Damaged("$j", 1, "", [](int) { return true; });
         break;
       case RoadFault::StateLettersAfterRestart:
         DiesHoldingA(*s.s, DamagedOnce("*i", 0, "ab"));
@@ -148,8 +188,8 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::StateEmptyAfterRestart:
         DiesHoldingA(*s.s, DamagedOnce("*i", 0, ""));
         break;
-      // From the second reading of the day's totals on, the first after the
-      // power cut, part of the first group reads as the second, and A's
+      // From the first reading of the day's totals after the power cut on,
+      // part of the first group reads as the second, and A's
       // amount with it (the amounts unsigned, as the table's printer writes
       // them).
       case RoadFault::TakingsShiftedThenPowerCut: {
@@ -162,7 +202,7 @@ class FaultyPosNet : public FaultyDevice {
                                 second = std::to_string(state->totals[1] + kShiftedCents + kReceiptACents);
               return PosNetWithField(PosNetWithField(body, 0, first), 1, second);
             },
-            [](int n) { return n >= 2; });
+            [paid](int) { return *paid; });
         s->garble = lasting;
         s->fate = Befall({"*e"}, PosNetFate::PowerCut);
         break;
@@ -285,7 +325,8 @@ class FaultyPosNet : public FaultyDevice {
   void Heal() override {
     auto s = model.State();
     s->fate = nullptr;
-    s->garble = lasting;
+    s->garble = WithLyingDay(lasting, *s.s);
+    TellingPhase(*s.s);
     s->lost = false;
     s->paperOut = false;
     s->paperAfterLines = 0;
@@ -301,8 +342,9 @@ class FaultyPosNet : public FaultyDevice {
       *closed = *closed || code == "*e";
       return inner ? inner(code) : PosNetFate::Normal;
     };
-    s->garble = [closed, lie, told = std::make_shared<int>(0)](const std::string& code, const std::string& body) {
-      if (code != "*i" || !*closed || (lie.times > 0 && *told >= lie.times)) return body;
+    s->garble = [closed, lie, told = std::make_shared<int>(0), seen = std::make_shared<int>(0)](
+                    const std::string& code, const std::string& body) {
+      if (code != "*i" || !*closed || ++*seen <= lie.skip || (lie.times > 0 && *told >= lie.times)) return body;
       ++*told;
       return PosNetWithField(PosNetWithField(body, 0, lie.open ? "1" : "0"), 2, std::to_string(lie.totalCents));
     };
@@ -310,15 +352,15 @@ class FaultyPosNet : public FaultyDevice {
   }
   void Truth() override { model.State()->garble = lasting; }
 
-  // The day counts A's amount; the n-th read of the report's number ("$j")
-  // is refused (none for 0); the power fails at the payment (the printer, back without
-  // the receipt, refuses it), a daily report follows and the printer's own
-  // sales take twice A.
-  static void NumberRefusedThenReport(PosNetDeviceState& s, int n) {
+  // The day counts A's amount; the reads of the report's number ("$j") are
+  // refused while `refused` says so; the power fails at the payment (the
+  // printer, back without the receipt, refuses it), a daily report follows
+  // and the printer's own sales take twice A.
+  static void NumberRefusedThenReport(PosNetDeviceState& s, std::function<bool()> refused) {
     s.totals[0] = kReceiptACents;
-    s.fate = [&s, number = Befall({"$j"}, PosNetFate::Refused, n), cut = false](const std::string& code) mutable {
-      const PosNetFate f = number(code);
-      if (f != PosNetFate::Normal || code != "*e" || cut) return f;
+    s.fate = [&s, refused, cut = false](const std::string& code) mutable {
+      if (code == "$j" && refused()) return PosNetFate::Refused;
+      if (code != "*e" || cut) return PosNetFate::Normal;
       cut = true;
       s.receiptOpen = false;
       PosNetDevice::DailyReport(s);

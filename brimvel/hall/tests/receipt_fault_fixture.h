@@ -271,13 +271,25 @@ class RandomDamage;
 // (or none, `open` false) with `totalCents` of lines and `paidCents` paid on
 // it. `times` state replies from now on give it; 0: every one until the
 // device tells the truth again. `afterClose`: only once the device has been
-// sent a close (the state replies before it are true).
+// sent a payment or the close (the state replies before it are true).
+// `skip`: the first so many state replies from then on are true.
 struct SlipLie {
   bool open = true;
   long totalCents = 0;
   long paidCents = 0;
   int times = 0;
   bool afterClose = false;
+  int skip = 0;
+};
+
+// Replies with the day's takings that keep their form and range but lie
+// `times` times: the figure of the kind receipt A is paid by (card; on a
+// device that counts tax groups, A's group) off by `cents`. `atCheck`: the
+// readings after A's first payment went out; else those before it.
+struct TakingsLie {
+  long cents = 0;
+  bool atCheck = false;
+  int times = 1;
 };
 
 // A device model as the table drives it.
@@ -346,6 +358,9 @@ class FaultyDevice {
   virtual bool LieAboutSlip(const SlipLie& /*lie*/) { return false; }
   // The state replies tell the truth again.
   virtual void Truth() {}
+  // The day's takings replies lie as `lie` says (on top of the fault
+  // injected); false where the model keeps no takings the driver reads.
+  virtual bool LieAboutTakings(const TakingsLie& /*lie*/) { return false; }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -581,6 +596,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   void SettleWhatWaitsAndAgree() {
     SaleB();
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    SettleByJournalAndAgree();
+  }
+  void SettleByJournalAndAgree() {
     for (const std::string& dokId : {std::string(kA), std::string(kB)}) {
       if (Pending().find(dokId) == std::string::npos) continue;
       rig.device.Heal();
@@ -604,15 +622,22 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   // is told why. A lie told once is outvoted by the two readings after it.
   // Once the device tells the truth, A is finished or settled and the device
   // and the database agree, nothing printed twice.
-  void RunSlipLie(SlipLie lie) {
+  //
+  // `atSale` breaks A's sale: Restarted (the program killed with two lines
+  // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
+  // payment on, at the sale too).
+  void RunSlipLie(SlipLie lie, RoadFault atSale) {
+    lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
-      rig.device.Inject(RoadFault::ClosedReplyLost);
+      rig.device.Inject(atSale);
       if (!rig.device.LieAboutSlip(lie)) return;  // a state the model cannot tell
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
       // A driver that sends a frame again after silence has its close
       // confirmed by the device's repeat: nothing waits.
       if (Pending().empty()) return ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
       EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+      // Nothing was paid on a slip the lie cannot explain.
+      EXPECT_EQ(rig.device.ChangeGiven(), 0);
     } else {
       rig.device.Inject(RoadFault::Restarted);
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
@@ -627,11 +652,18 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     answers.boxes.clear();
     const bool settled = SettlePending(*rig.fp, nullptr);
     if (lie.times == 0) {
+      // A waits (its step may say what the check's own sale took), nothing
+      // printed; a later check while the lie lasts writes nothing more: no
+      // line is sold twice, nothing paid (the end's agreement tells).
       EXPECT_FALSE(settled);
-      EXPECT_EQ(Pending(), waiting) << Boxes();
+      EXPECT_NE(Pending().find(kA), std::string::npos) << Boxes();
+      EXPECT_EQ(Pending().size(), waiting.size()) << Boxes();
       EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
       EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
           << Boxes();
+      EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+      EXPECT_EQ(DeviceFiscal(), printed);
+      EXPECT_EQ(rig.device.ChangeGiven(), 0) << "paid on a slip it cannot explain";
     } else {
       EXPECT_TRUE(settled) << Boxes();
       EXPECT_EQ(Pending(), "") << Boxes();
@@ -642,6 +674,28 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // Finished (a device that voids it prints nothing of it), A holds its
     // three lines once.
     for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
+  }
+
+  // A's sale broken by `fault` while the day's takings lie once (`lie`):
+  // the road reads every figure twice alike, so the lie decides nothing and
+  // A ends as the device's truth has it (`printed`: fiscal at its sale;
+  // else never fiscal). Then the next sale, what waits settled by hand as
+  // the device's journal shows, and the device and the database agree.
+  // A lie at the check outlasts the heal until it is told (a driver that
+  // asks nothing more after a silence meets it at the next sale's check).
+  void RunTakingsLie(RoadFault fault, const TakingsLie& lie, bool printed) {
+    rig.device.Inject(fault);
+    if (!rig.device.LieAboutTakings(lie)) return;  // no takings kept
+    answers.boxes.clear();
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    rig.device.Heal();
+    SaleB();
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    // Printed: settled fiscal by the device's day, at the sale or the next
+    // check, never by hand.
+    if (printed) EXPECT_EQ(StoredFiscal(false, "", kA).size(), 1u) << Boxes();
+    SettleByJournalAndAgree();
   }
 
   Rig rig;
@@ -681,6 +735,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   const struct Case {
     const char* name;
     SlipLie lie;
+    RoadFault atSale = RoadFault::Restarted;
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
       {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
@@ -692,20 +747,58 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       {"the first line alone, once", {true, 30088, 0, 1}},
       {"nothing on it, once", {true, 0, 0, 1}},
       {"the whole receipt unpaid, once", {true, 27598, 0, 1}},
+      // Told once at the second of three readings: the first and the
+      // third agree.
+      {"no slip open, at the second reading", {false, 0, 0, 1, false, 1}},
+      // The check sells A's third line and the device takes it, but the
+      // slip keeps showing the first two on every reading: held, the line
+      // sold once, at that check and every later one.
+      {"the first two lines, on every reading", {true, 18053, 0, 0}},
       // The close went out (A printed, its reply lost): an open slip with
       // nothing on it is no class of a closed receipt.
-      {"an empty slip after the close", {true, 0, 0, 0, true}},
+      {"an empty slip after the close", {true, 0, 0, 0}, RoadFault::ClosedReplyLost},
+      // The card payment refused, the slip then showing a part of it paid
+      // on every reading: no whole payment the device took makes it.
+      {"100.00 paid after the payment was refused", {true, 27598, 10000, 0}, RoadFault::PaymentRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunSlipLie(c.lie);
+    this->RunSlipLie(c.lie, c.atSale);
+  }
+}
+
+// The day's takings lied about once, where the road reads them before A and
+// at its check: A ends as the device's truth has it.
+TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
+  const struct Case {
+    const char* name;
+    RoadFault fault;
+    TakingsLie lie;
+    bool printed;
+  } cases[] = {
+      // A printed, its close's reply lost; the check's reading repeats the
+      // day as it stood before A.
+      {"the day before A repeated at the check", RoadFault::ClosedReplyLost, {-kReceiptACents, true}, true},
+      // A never printed (a power cut at its payment); the check's reading
+      // has the day grown by A.
+      {"grown by A at the check", RoadFault::PowerCutAtClose, {kReceiptACents, true}, false},
+      // The reading before A has the day less A, then the power cut.
+      {"less A before it", RoadFault::PowerCutAtClose, {-kReceiptACents, false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->RunTakingsLie(c.fault, c.lie, c.printed);
   }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
-                            DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain);
+                            DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
+                            OneLyingReadingOfTheDayDecidesNothing);
 
 }  // namespace brimvel::testing

@@ -47,7 +47,41 @@ class FaultyFp600 : public FaultyDevice {
     };
   }
 
+  // The takings lie (LieAboutTakings): what is left of it, and whether A's
+  // payment went out.
+  struct LyingDay {
+    TakingsLie lie;
+    bool paid = false;
+  };
+  std::shared_ptr<LyingDay> lyingDay;
+  using Intercept = std::function<std::optional<Reply>(const Request&)>;
+  // `inner` with the takings replies lying while the lie lasts.
+  Intercept WithLyingDay(Intercept inner) {
+    if (!lyingDay) return inner;
+    return [this, day = lyingDay, inner](const Request& r) -> std::optional<Reply> {
+      day->paid = day->paid || r.cmd == 53;
+      if (r.cmd != (model.dp25 ? 65 : 110) || day->lie.times <= 0 || day->lie.atCheck != day->paid)
+        return inner ? inner(r) : std::nullopt;
+      --day->lie.times;
+      model.card += day->lie.cents;
+      std::optional<Reply> reply = inner ? inner(r) : std::nullopt;
+      if (!reply) reply = model.Respond(r);
+      model.card -= day->lie.cents;
+      return reply;
+    };
+  }
+  // The day already counts A's amount by card, so that a lie of A less
+  // keeps the field's range.
+  bool LieAboutTakings(const TakingsLie& lie) override {
+    model.card += kReceiptACents;
+    model.dayTotal += kReceiptACents;
+    lyingDay = std::make_shared<LyingDay>(LyingDay{lie});
+    model.intercept = WithLyingDay(model.intercept);
+    return true;
+  }
+
   void Inject(RoadFault f) override {
+    lyingDay.reset();
     // A reply 3 s late is late on the driver's own time limit too, not only
     // on the test clock's jumps.
     if (clock != nullptr)
@@ -88,16 +122,17 @@ class FaultyFp600 : public FaultyDevice {
     };
     const int takings = d.dp25 ? 65 : 110;
     // The device's day counts A's amount; the reads of the report's number
-    // ("64") meet `fault` (given how many were asked); the power fails at the
-    // first payment (the device, back without the receipt, refuses it), a
-    // daily report follows and the device's own sales take twice A.
-    using NumberFault = std::function<std::optional<Reply>(const Request&, int)>;
+    // ("64") meet `fault` (told whether they come after the payment, at the
+    // check); the power fails at the first payment (the device, back without
+    // the receipt, refuses it), a daily report follows and the device's own
+    // sales take twice A.
+    using NumberFault = std::function<std::optional<Reply>(const Request&, bool)>;
     auto numberThenReport = [this, &d, refuse, powerCut](NumberFault fault) {
       model.cash = model.dayTotal = kReceiptACents;
-      model.intercept = [&d, refuse, powerCut, fault, seen = 0, cut = false](const Request& r) mutable
+      model.intercept = [&d, refuse, powerCut, fault, cut = false](const Request& r) mutable
           -> std::optional<Reply> {
         if (r.cmd == 64)
-          if (auto reply = fault(r, ++seen)) return reply;
+          if (auto reply = fault(r, cut)) return reply;
         if (r.cmd != 53 || cut) return std::nullopt;
         cut = true;
         powerCut();
@@ -185,14 +220,10 @@ class FaultyFp600 : public FaultyDevice {
           return refuse(r);
         };
         break;
-      case RoadFault::TakingsRefusedThenPowerCut:
+      case RoadFault::TakingsRefusedThenPowerCut:  // every reading before A refused
         model.cash = model.dayTotal = kReceiptACents;
-        model.intercept = [powerCut, refuse, takings, refused = false,
-                           cut = false](const Request& r) mutable -> std::optional<Reply> {
-          if (r.cmd == takings && !refused) {
-            refused = true;
-            return refuse(r);
-          }
+        model.intercept = [powerCut, refuse, takings, cut = false](const Request& r) mutable -> std::optional<Reply> {
+          if (r.cmd == takings && !cut) return refuse(r);
           if (r.cmd != 53 || cut) return std::nullopt;
           cut = true;
           return powerCut();
@@ -214,17 +245,16 @@ class FaultyFp600 : public FaultyDevice {
         break;
       case RoadFault::NumberRefusedThenReport:  // GP Galeb and DP25 read no number
       case RoadFault::NumberRefusedAtCheckThenReport:
-        numberThenReport([refuse, n = f == RoadFault::NumberRefusedThenReport ? 1 : 2](const Request& r, int seen)
-                             -> std::optional<Reply> { return seen == n ? std::optional(refuse(r)) : std::nullopt; });
+        numberThenReport([refuse, atCheck = f == RoadFault::NumberRefusedAtCheckThenReport](
+                             const Request& r, bool cut) -> std::optional<Reply> {
+          return cut == atCheck ? std::optional(refuse(r)) : std::nullopt;
+        });
         break;
       case RoadFault::TakingsDamagedThenPowerCut:
         model.cash = model.dayTotal = kReceiptACents;
-        model.intercept = [payments, powerCut, takings, read = false, cut = false](const Request& r) mutable
+        model.intercept = [payments, powerCut, takings, cut = false](const Request& r) mutable
             -> std::optional<Reply> {
-          if (r.cmd == takings && !read) {
-            read = true;
-            return payments(r, "ab");
-          }
+          if (r.cmd == takings && !cut) return payments(r, "ab");
           if (r.cmd != 53 || cut) return std::nullopt;
           cut = true;
           return powerCut();
@@ -245,15 +275,11 @@ class FaultyFp600 : public FaultyDevice {
         };
         break;
       case RoadFault::NumberLettersAtCheckThenReport:
-        numberThenReport([number](const Request& r, int seen) {
-          return seen == 2 ? number(r, "ab") : std::nullopt;
-        });
+        numberThenReport([number](const Request& r, bool cut) { return cut ? number(r, "ab") : std::nullopt; });
         model.reportNumber = 0;
         break;
       case RoadFault::NumberEmptyOnBothSidesThenReport:
-        numberThenReport([number](const Request& r, int seen) {
-          return seen <= 2 ? number(r, "") : std::nullopt;
-        });
+        numberThenReport([number](const Request& r, bool) { return number(r, ""); });
         break;
       case RoadFault::FinishCloseLost:  // the card goes first, then the cash
         nth(53, 2, refuse);
@@ -384,7 +410,7 @@ class FaultyFp600 : public FaultyDevice {
   void Heal() override {
     if (!damageLasts) model.damage.reset();
     damageLasts = false;
-    model.intercept = lasting;
+    model.intercept = WithLyingDay(lasting);
     model.lost = false;
     model.paperOut = false;
     model.paperAfterLines = 0;
@@ -392,15 +418,15 @@ class FaultyFp600 : public FaultyDevice {
   // "76" as the protocol writes it: open flag, a field the driver does not
   // read, the receipt's amount and what was paid on it, in hundredths.
   bool LieAboutSlip(const SlipLie& lie) override {
-    model.intercept = [this, lie, inner = model.intercept, closed = !lie.afterClose,
-                       told = 0](const Request& r) mutable -> std::optional<Reply> {
-      if (r.cmd == 76 && closed && (lie.times == 0 || told < lie.times)) {
+    model.intercept = [this, lie, inner = model.intercept, closed = !lie.afterClose, told = 0,
+                       seen = 0](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd == 76 && closed && ++seen > lie.skip && (lie.times == 0 || told < lie.times)) {
         ++told;
         const std::string data = std::string(lie.open ? "1" : "0") + ",0," + model.Number(lie.totalCents) + "," +
                                  model.Number(lie.paidCents);
         return Reply{{ReplyFrame(r.seq, r.cmd, data, model.Status())}};
       }
-      closed = closed || r.cmd == 56;
+      closed = closed || r.cmd == 53 || r.cmd == 56;
       return inner ? inner(r) : std::nullopt;
     };
     return true;
