@@ -140,6 +140,13 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
   });
 }
 
+std::vector<didizev::Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mirror) {
+  std::vector<didizev::Decimal> amounts;
+  for (const ReceiptLine& l : lines)
+    amounts.push_back((l.kol.Number() * (mirror ? l.mirrorCena : l.cena).Number()).Round(2));
+  return amounts;
+}
+
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra) {
   std::string first = "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, s.cena, f.cena as fcena";
   if (withOrgSifra) first += ", a.orgsifra";

@@ -100,6 +100,9 @@ didizev::Value RunReceipt(gui::Window* oParent, const std::string& dokId, didize
 void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TProgBar* pluBar,
                 vistel::TProgBar* priceBar);
 std::vector<ReceiptLine> ReadReceiptLines(const std::string& dokId, bool withOrgSifra);
+// What each line comes to at the document's price, or at the price the
+// mirror (and so the device) holds.
+std::vector<didizev::Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mirror);
 // The device the settings name, as the mirror records its owner: driver,
 // port, address and folder.
 std::string MirrorDevice();

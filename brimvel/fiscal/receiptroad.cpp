@@ -208,15 +208,6 @@ Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt
 
 Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.AgreedReceiptState(), s); }
 
-// What each line comes to at the document's price, or at the price the
-// mirror (and so the device) holds.
-std::vector<Decimal> LineAmounts(const std::vector<ReceiptLine>& lines, bool mirror) {
-  std::vector<Decimal> amounts;
-  for (const ReceiptLine& l : lines)
-    amounts.push_back((l.kol.Number() * (mirror ? l.mirrorCena : l.cena).Number()).Round(2));
-  return amounts;
-}
-
 // What the program sent of pending receipt p (lines `lines`), as its step
 // tells: the payments count once the step says they went out, each as the
 // device takes it; of a receipt the program voided, nothing is left.
@@ -347,15 +338,14 @@ constexpr int kCheckRounds = 4;
 // step, until the device settles the receipt or the table holds. What a step
 // wrote and the device took is part of what was sent from then on (its
 // step), so a slip that does not show it is held. A payment that took
-// nothing is not tried again as it was: paid as stored and refused, the
-// rest goes in cash; that refused too, the check stops. A slip the device
-// can void is voided; elsewhere the cashier is asked once, with the document
-// named, to finish it; the program's own emptied slip is closed without a
-// question. A cell that holds writes nothing to the device: the receipt
-// waits for the administrator, and the cashier is told why.
+// nothing ends the check: nothing more is written to the device, and the
+// next check pays again. A slip the device can void is voided; elsewhere
+// the cashier is asked once, with the document named, to finish it; the
+// program's own emptied slip is closed without a question. A cell that
+// holds writes nothing to the device: the receipt waits for the
+// administrator, and the cashier is told why.
 Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open, Settling& s) {
   const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
-  bool paidAsStored = false;
   for (int round = 0; round < kCheckRounds; ++round) {
     // Without paper the device takes nothing: the question would offer what
     // cannot be done, and the paper out has been told.
@@ -370,16 +360,12 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
       if (fp.VoidReceipt()) return AfterVoid(fp, p, s);
       if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
     }
-    // What the device would not take as stored is paid in cash.
-    const CheckAction action = cell.action == CheckAction::Pay && paidAsStored ? CheckAction::PayRest : cell.action;
-    paidAsStored = paidAsStored || action == CheckAction::Pay;
     const PendingStep stepBefore = p.step;
     const ReceiptPayment paymentBefore = p.payment;
-    if (const auto done = Act(fp, parent, p, lines, action, slip.lines, open, s)) return *done;
+    if (const auto done = Act(fp, parent, p, lines, cell.action, slip.lines, open, s)) return *done;
     const auto now = fp.AgreedReceiptState();
-    const bool payment = action == CheckAction::Pay || action == CheckAction::PayRest;
-    if (payment && TookNothing(fp, p, lines, open, now, stepBefore, paymentBefore) && action == CheckAction::PayRest)
-      return Verdict::Open;
+    const bool payment = cell.action == CheckAction::Pay || cell.action == CheckAction::PayRest;
+    if (payment && TookNothing(fp, p, lines, open, now, stepBefore, paymentBefore)) return Verdict::Open;
     const Verdict v = Weigh(fp, p.step, now, s);
     if (v != Verdict::Open) return v;
     open = *now;

@@ -620,7 +620,8 @@ bool TFpHcp::VoidReceipt() {
   }
   for (const auto& [plu, rest] : left) {
     if (rest.first <= 0) continue;
-    if (!SellQuantity("32", plu, static_cast<std::uint64_t>(rest.first))) break;
+    // A void refused leaves lines on the slip: no void.
+    if (!SellQuantity("32", plu, static_cast<std::uint64_t>(rest.first))) return false;
     onDevice_.push_back({plu, -rest.first, -rest.second});
   }
   // The device cancels a receipt voided down to nothing; the road asks it.

@@ -351,6 +351,7 @@ class FaultyPosNet : public FaultyDevice {
     return true;
   }
   void Truth() override { model.State()->garble = lasting; }
+  bool Voids() const override { return true; }
 
   // The day counts A's amount; the reads of the report's number ("$j") are
   // refused while `refused` says so; the power fails at the payment (the

@@ -358,6 +358,9 @@ class FaultyDevice {
   virtual bool LieAboutSlip(const SlipLie& /*lie*/) { return false; }
   // The state replies tell the truth again.
   virtual void Truth() {}
+  // Whether the driver voids a slip the check explains rather than finish
+  // it (the check then sells nothing on it).
+  virtual bool Voids() const { return false; }
   // The day's takings replies lie as `lie` says (on top of the fault
   // injected); false where the model keeps no takings the driver reads.
   virtual bool LieAboutTakings(const TakingsLie& /*lie*/) { return false; }
@@ -736,6 +739,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     const char* name;
     SlipLie lie;
     RoadFault atSale = RoadFault::Restarted;
+    bool sells = false;  // the check sells on the slip: not where the driver voids it
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
       {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
@@ -753,7 +757,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // The check sells A's third line and the device takes it, but the
       // slip keeps showing the first two on every reading: held, the line
       // sold once, at that check and every later one.
-      {"the first two lines, on every reading", {true, 18053, 0, 0}},
+      {"the first two lines, on every reading", {true, 18053, 0, 0}, RoadFault::Restarted, true},
       // The close went out (A printed, its reply lost): an open slip with
       // nothing on it is no class of a closed receipt.
       {"an empty slip after the close", {true, 0, 0, 0}, RoadFault::ClosedReplyLost},
@@ -763,6 +767,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.sells && this->rig.device.Voids()) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;

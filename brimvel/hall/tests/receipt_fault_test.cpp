@@ -455,8 +455,11 @@ struct Fp600Rig {
   // the receipt's total (1029, found on the DP25). A state that lies within
   // range acted on, or believed on one reading (1013 on the FP600, 1006 and
   // 1059 on the DP25, 1098 on the Galeb); takings moved between kinds
-  // (1080, 1095 on the Galeb).
-  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029, 1013, 1006, 1059, 1080, 1095, 1098};
+  // (1080, 1095 on the Galeb); a printed receipt whose close's reply was
+  // lost, the check's one reading of the takings repeating the day before
+  // it (920000116, on the FP600).
+  static constexpr std::uint64_t kRoadFoundSeeds[] = {513909605, 655332877, 1029,      1013, 1006,
+                                                      1059,      1080,      1095,      1098, 920000116};
   FaultyFp600 device;
   serial::testing::FakeDevice fake;
   JumpClock clock;
@@ -506,6 +509,24 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Framed, RoadPropertyTest, FramedRigs);
 template <typename Rig>
 class FramedNegatedTotalTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedNegatedTotalTest, FramedRigs);
+
+// At the sale, A's total negated on both of the driver's readings before
+// its payment (every line sold): no correction of a negative amount is put
+// to the cashier (the rig fails on any), nothing is paid, and the road
+// reads the slip again.
+TYPED_TEST(FramedNegatedTotalTest, AtTheSaleOpensNoCorrection) {
+  Fp600Device& d = this->rig.device.model;
+  d.intercept = [&d, sold = 0, told = 0](const Request& r) mutable -> std::optional<Reply> {
+    sold += r.cmd == 52 ? 1 : 0;
+    if (r.cmd != 76 || sold < 3 || told >= 2) return std::nullopt;
+    ++told;
+    return Reply{{ReplyFrame(r.seq, r.cmd, "1,0," + d.Number(-kReceiptACents) + "," + d.Number(0), d.Status())}};
+  };
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  EXPECT_EQ(d.change, 0);
+  this->rig.device.Heal();
+  this->SettleWhatWaitsAndAgree();
+}
 
 TYPED_TEST(FramedNegatedTotalTest, IsNoSlipToFinish) {
   this->RunFieldCase({"76", 3, "negated", "-18053", FieldStage::Check});

@@ -251,7 +251,12 @@ TEST_F(HcpReceiptTest, OnlyAConfirmedCloseIsIssued) {
       {"a line refused", [](const Request& r) { return r.command == 0x30 && r.data[0] == 2 ? 33 : 0; }, {}, true},
       {"the payment refused", [](const Request& r) { return r.command == 0x33 ? 33 : 0; }, {}, true},
       {"the state after the payment refused",
-       [n = 0](const Request& r) mutable { return r.command == 0x38 && ++n == 2 ? 33 : 0; }, {{30000, 0}}, false},
+       [paid = false](const Request& r) mutable {
+         paid = paid || r.command == 0x33;
+         return r.command == 0x38 && paid ? 33 : 0;
+       },
+       {{30000, 0}},
+       false},
   };
   int doc = 0;
   for (const auto& c : cases) {
