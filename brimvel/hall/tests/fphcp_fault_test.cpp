@@ -156,6 +156,10 @@ class FaultyHcp : public FaultyDevice {
       reply.replace(kCard, 8, hcp::NumToByte(8, static_cast<std::uint64_t>(card + lie->cents)));
     };
   }
+  bool DayPastItsColumn() override {
+    model->SetDay({99999999999999, 100, 0});
+    return true;
+  }
   // The day already counts A's amount by card, so that a lie of A less
   // keeps the field's range.
   bool LieAboutTakings(const TakingsLie& lie) override {

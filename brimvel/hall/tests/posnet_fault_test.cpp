@@ -77,6 +77,12 @@ class FaultyPosNet : public FaultyDevice {
       return PosNetWithField(reply, 0, std::to_string(state->totals[0] + lie->cents));
     };
   }
+  bool DayPastItsColumn() override {
+    auto s = model.State();
+    s->totals[0] = 99999999999999;
+    s->totals[1] = 100;
+    return true;
+  }
   // The day already counts A's amount, so that a lie of A less keeps the
   // field's range.
   bool LieAboutTakings(const TakingsLie& lie) override {

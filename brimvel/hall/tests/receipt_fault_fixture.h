@@ -361,6 +361,10 @@ class FaultyDevice {
   // Whether the driver voids a slip the check explains rather than finish
   // it (the check then sells nothing on it).
   virtual bool Voids() const { return false; }
+  // The day's figures each within their reply's row but their sum past
+  // numeric(14,2) (999,999,999,999.99 and 1.00); false where the model's
+  // replies cannot hold such figures.
+  virtual bool DayPastItsColumn() { return false; }
   // The day's takings replies lie as `lie` says (on top of the fault
   // injected); false where the model keeps no takings the driver reads.
   virtual bool LieAboutTakings(const TakingsLie& /*lie*/) { return false; }
@@ -775,6 +779,23 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   }
 }
 
+// A day whose figures pass their row but whose sum passes the column the
+// receipt keeps it in: stored as not given (null), the cashier told once,
+// and A is sold fiscal.
+TYPED_TEST_P(ReceiptFaultTest, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn) {
+  if (!this->rig.device.DayPastItsColumn()) return;
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+  int told = 0;
+  for (const auto& b : this->answers.boxes) told += b.text.find("promet dana") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(told, 1) << this->Boxes();
+  EXPECT_EQ(this->Get(std::string("select fp_promet is null from kasa_dok where kid='T5F' and dokid='") + this->kA +
+                      "';")
+                .Logical(),
+            true);
+}
+
 // The day's takings lied about once, where the road reads them before A and
 // at its check: A ends as the device's truth has it.
 TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
@@ -804,6 +825,6 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
 
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
-                            OneLyingReadingOfTheDayDecidesNothing);
+                            OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn);
 
 }  // namespace brimvel::testing
