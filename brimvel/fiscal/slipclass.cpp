@@ -79,13 +79,6 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   return {SlipClass::AllUnpaid, n, {}};
 }
 
-bool HoldsEveryLineUnpaid(const FpOpenReceipt& slip, const SentReceipt& sent) {
-  if (!slip.open || !slip.paid.IsZero()) return false;
-  // The sale knows the device took every line: a shorter run that comes to
-  // the same total does not make it doubt.
-  return LineCount(sent) > 0 && RunsComingTo(sent, slip.amount).count(LineCount(sent)) == 1;
-}
-
 CheckCell CheckFor(PendingStep step, const SlipReading& reading) {
   using enum CheckAction;
   // Rows: Sent, Closing, Finishing, Sold, Voided. Columns: Nothing,

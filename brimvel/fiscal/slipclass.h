@@ -56,12 +56,6 @@ struct SlipReading {
 // The class of the device's open slip `slip` (its amount due and paid).
 SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent);
 
-// Whether open slip `slip` holds every line sent, nothing paid, at one of
-// the prices: the slip a sale that saw the device take every line may be
-// paid on. Its total need not be the document's (the device's prices decide
-// what is due).
-bool HoldsEveryLineUnpaid(const FpOpenReceipt& slip, const SentReceipt& sent);
-
 enum class CheckAction {
   Hold,       // nothing is written to the device; the receipt waits
   SellRest,   // the lines the slip lacks are sold, then the slip is read again

@@ -7,7 +7,6 @@
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/receiptroad.h"
-#include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
@@ -370,14 +369,16 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
     if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
   }
   step.closeWindow();
-  // The payment rests on this state: two readings alike, every line sold on
-  // the slip and nothing paid. Any other (a total of the other sign, the sum
-  // of some lines: a field that lied within its form) is no bill of the
-  // lines: the receipt is left to the road, which reads the state again,
-  // rather than put to the cashier as a correction.
+  // The payment rests on this state: two readings alike, nothing paid on it.
+  // Its total is not classed against the lines: the device bills at the
+  // prices it holds, which may be none the program knows (a price change it
+  // refused). A total of the other sign than the receipt's is no bill of its
+  // lines (a field that lied within its form): the receipt is left to the
+  // road, which reads the state again, rather than put to the cashier as a
+  // correction.
   const auto info = AgreedReceiptState();
-  const SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, {}, {}};
-  if (!info || !HoldsEveryLineUnpaid(*info, sent)) return false;
+  if (!info || !info->open || !info->paid.IsZero()) return false;
+  if (info->amount.IsNegative() != PaymentOf(oPay).Total().IsNegative()) return false;
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);

@@ -76,30 +76,6 @@ TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
   EXPECT_EQ(ClassSlip({true, D("-100"), D("0")}, {{{D("-100")}}, D("-100"), {}}).cls, SlipClass::AllUnpaid);
 }
 
-// The slip a sale pays on: every line it sold, nothing paid, at the
-// document's or the device's prices; a return at the end that brings the
-// total back to a shorter run's is still every line.
-TEST(SlipClassTest, ASaleIsPaidOnlyOnASlipOfEveryLineUnpaid) {
-  const SentReceipt sent = Sent();
-  const SentReceipt returned{{{D("100"), D("50"), D("-50")}}, D("100"), {}};
-  const SentReceipt twoPrices{{{D("100"), D("50")}, {D("60"), D("40")}}, D("150"), {}};
-  const struct {
-    const char* name;
-    FpOpenReceipt slip;
-    const SentReceipt& sent;
-    bool pays;
-  } cases[] = {
-      {"every line", {true, D("1620"), D("0")}, sent, true},
-      {"the total negated", {true, D("-1620"), D("0")}, sent, false},
-      {"the first two lines", {true, D("720"), D("0")}, sent, false},
-      {"part paid", {true, D("1520"), D("100")}, sent, false},
-      {"no slip open", {false, D("0"), D("0")}, sent, false},
-      {"a return at the end", {true, D("100"), D("0")}, returned, true},
-      {"at the device's prices", {true, D("100"), D("0")}, twoPrices, true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(HoldsEveryLineUnpaid(c.slip, c.sent), c.pays) << c.name;
-}
-
 TEST(SlipClassTest, OneCellPerStepAndClass) {
   using enum CheckAction;
   const SlipReading nothing{SlipClass::Nothing, 0, {}}, first{SlipClass::FirstLines, 2, {}},
