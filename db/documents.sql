@@ -32,9 +32,9 @@ create table posl_obrazac.kasa_dok (
   -- 3 payment or close sent while the device held it open with the whole
   -- amount; 4 the rest of a slip the device held partly paid sent in cash,
   -- the payment stored as the device then holds it; 5 every line on the
-  -- device, which took the last of them from the check (or showed them all
-  -- unpaid after refusing the payment), no payment since; 6 its lines voided
-  -- by the program, nothing of it left on the device. stt_fp turns true only
+  -- device, which took the last of them from the check, no payment since;
+  -- 6 its lines voided by the program, nothing of it left on the device.
+  -- stt_fp turns true only
   -- on the device's word; 0 once settled.
   fp_ceka   smallint not null default 0 check (fp_ceka between 0 and 6),
   -- The device's day's takings read before the receipt went out, and the

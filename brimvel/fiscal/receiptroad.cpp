@@ -251,16 +251,19 @@ Verdict AfterVoid(TFpDriver& fp, Pending& p, Settling& s) {
   return Weigh(fp, PendingStep::Sent, now, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
 }
 
-// A payment the device refused took nothing. Where the device tells what it
-// was paid and two readings show slip `now` as it was before the payment
-// (`was`), no step may say that one was taken: every line unpaid, the device
-// took them all (Sold); else the step before the payment (`stepBefore`,
-// with its payment `before`) stands again. True when so.
-bool TookNothing(const TFpDriver& fp, Pending& p, const std::vector<ReceiptLine>& lines, const FpOpenReceipt& was,
-                 const std::optional<FpOpenReceipt>& now, PendingStep stepBefore, const ReceiptPayment& before) {
-  if (!fp.TellsPaid() || !now || !now->open || now->amount != was.amount || now->paid != was.paid) return false;
-  if (ClassOf(fp, p, lines, *now) == SlipClass::AllUnpaid) return MoveTo(p, PendingStep::Sold, before);
-  return p.step == stepBefore || MoveTo(p, stepBefore, before);
+// Whether a payment of the check's took nothing: two readings show slip
+// `now` open as it was before it (`was`). Then nothing more is written to
+// the device in that check. A finish that took nothing leaves the device
+// holding what it held before, not what the finish's step says it holds
+// once the rest is paid: the step before it (`stepBefore`, with its payment
+// `before`) stands again, so that no later check holds the slip as one
+// whose payment is gone. A payment as stored keeps its step: the slip
+// closed after all is judged by the device's day.
+bool TookNothing(Pending& p, const FpOpenReceipt& was, const std::optional<FpOpenReceipt>& now,
+                 PendingStep stepBefore, const ReceiptPayment& before) {
+  if (!now || !now->open || now->amount != was.amount || now->paid != was.paid) return false;
+  if (p.step == PendingStep::Finishing && stepBefore != PendingStep::Finishing) MoveTo(p, stepBefore, before);
+  return true;
 }
 
 // A line of pending receipt p refused again under a slip that held nothing
@@ -365,7 +368,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
     if (const auto done = Act(fp, parent, p, lines, cell.action, slip.lines, open, s)) return *done;
     const auto now = fp.AgreedReceiptState();
     const bool payment = cell.action == CheckAction::Pay || cell.action == CheckAction::PayRest;
-    if (payment && TookNothing(fp, p, lines, open, now, stepBefore, paymentBefore)) return Verdict::Open;
+    if (payment && TookNothing(p, open, now, stepBefore, paymentBefore)) return Verdict::Open;
     const Verdict v = Weigh(fp, p.step, now, s);
     if (v != Verdict::Open) return v;
     open = *now;
@@ -471,11 +474,8 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   Verdict v = Weigh(fp, step, state, s);
   if (v == Verdict::Open && !stored.empty()) {
     Pending& p = stored.front();
-    const std::vector<ReceiptLine> lines = ReadReceiptLines(dokId, false);
-    // The payment refused took nothing: the slip shows every line unpaid.
-    if (PaymentSent(p.step)) TookNothing(fp, p, lines, *state, state, p.step, p.payment);
     // Voided only when the slip is one its steps explain.
-    if (Explained(fp, p, lines, *state) && fp.VoidReceipt()) v = AfterVoid(fp, p, s);
+    if (Explained(fp, p, ReadReceiptLines(dokId, false), *state) && fp.VoidReceipt()) v = AfterVoid(fp, p, s);
   }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;

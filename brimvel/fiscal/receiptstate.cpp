@@ -28,7 +28,7 @@ std::string StepText(PendingStep step) {
     case PendingStep::None:
     case PendingStep::Stored: return "zapisan, nije poslat uređaju";
     case PendingStep::Sent: return "poslat uređaju, zaključenje nije poslato";
-    case PendingStep::Sold: return "sve stavke na uređaju, plaćanje nije primljeno";
+    case PendingStep::Sold: return "sve stavke na uređaju, plaćanje nije poslato";
     case PendingStep::Voided: return "stavke stornirane na uređaju";
     case PendingStep::Closing:
     case PendingStep::Finishing: break;

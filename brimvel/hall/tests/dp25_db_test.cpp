@@ -111,9 +111,9 @@ TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
       {"nak on a line", NakOnLine("S+11"), false, {"Poslata poruka ka FP-u nije ispravna.", pending}, "false/2"},
       // The check's own error, never a status row read from empty bytes.
       {"checksum error on the payment", DamagedPayment(false), false, {"Čeksum primljene poruke nije ispravan.", pending},
-       "false/5"},
+       "false/3"},
       {"garbage for the payment", DamagedPayment(true), false, {"Poruka oštećena, čeksum nije ispravan.", pending},
-       "false/5"},
+       "false/3"},
       // The cashier leaves the wait for paper, which told it; the replies
       // that reported it before and after tell it no more.
       {"paper out after the first line", [](Fp600Device& d) { d.paperAfterLines = 1; }, false,

@@ -318,7 +318,7 @@ TEST_F(Fp600SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::vector<Fault> faults = {
       {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka FP-u nije ispravna", pending}, "false/2"},
       {"garbage for the payment", DamagedPayment(true), false,
-       {"(43) Poruka ostecena, Ceksum nije ispravan.", pending}, "false/5"},
+       {"(43) Poruka ostecena, Ceksum nije ispravan.", pending}, "false/3"},
       {"silence on a line",
        [](Fp600Device& d) {
          d.intercept = [](const Request& r) -> std::optional<Reply> {

@@ -47,8 +47,7 @@ inline std::function<void(Fp600Device&)> NakOnLine(std::string data) {
 }
 
 // The first payment gets a damaged reply (and is not taken): a spoiled block
-// check, or bytes that are no frame at all. The slip then shows every line
-// unpaid, so the receipt waits at step 5 (no step says a payment was taken).
+// check, or bytes that are no frame at all.
 inline std::function<void(Fp600Device&)> DamagedPayment(bool garbage) {
   return [garbage](Fp600Device& d) {
     d.intercept = [&d, garbage, first = true](const Request& r) mutable -> std::optional<Reply> {
