@@ -428,17 +428,18 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, RoadPropertyTest, PosNetRigs);
 // administrator.
 class PosNetSignedNumbersTest : public ReceiptFaultTest<PosNetRig> {};
 
-// The day's totals read before A come with the first group's total "-1", a
-// figure the device can give (a group's returns); another sale of A's amount
-// is made on the printer, and the power fails at A's payment. Weighed as the
-// device gave them, the takings grew by A and a hundredth: A, never printed,
-// waits for the administrator, also once the device is asked again.
+// The day's totals read before A come twice alike with the first group's
+// total "-1", a figure the device can give (a group's returns); another sale
+// of A's amount is made on the printer, and the power fails at A's payment.
+// Weighed as the device gave them, the takings grew by A and a hundredth: A,
+// never printed, waits for the administrator, also once the device is asked
+// again.
 class PosNetDayTotalsTest : public ReceiptFaultTest<PosNetRig> {};
 
 TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
   {
     auto s = rig.device.model.State();
-    s->garble = FaultyPosNet::DamagedOnce("$t", 0, "-1");
+    s->garble = FaultyPosNet::Damaged("$t", 0, "-1", [](int n) { return n <= 2; });
     s->fate = [&day = *s.s, cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
       const PosNetFate f = cut(code);
       if (f == PosNetFate::PowerCut) day.totals[0] += kReceiptACents;
