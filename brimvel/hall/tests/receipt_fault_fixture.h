@@ -701,7 +701,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
     // Printed: settled fiscal by the device's day, at the sale or the next
     // check, never by hand.
-    if (printed) EXPECT_EQ(StoredFiscal(false, "", kA).size(), 1u) << Boxes();
+    if (printed) {
+      EXPECT_EQ(StoredFiscal(false, "", kA).size(), 1u) << Boxes();
+    }
     SettleByJournalAndAgree();
   }
 
