@@ -57,7 +57,7 @@ TUpdate::TUpdate(UpdateContext ctx, gui::Window* parent, gui::Window* owner, std
                     return pp;
                   }(),
                   visible),
-      ctx_(std::move(ctx)) {
+      ctx_(WithFolder(std::move(ctx))) {
   Title = "Ažuriranje programa";
   TaskList = true;
   MinButton = false;
@@ -203,7 +203,7 @@ void TUpdate::Preuzmi() {
   PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
-  const UpdateDir folder(ctx_.path, true);
+  const UpdateDir folder(*ctx_.folder, true);
   if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
   // Ours alone, whatever the mask it was made with.
   folder.MakeOwn();
@@ -222,7 +222,7 @@ void TUpdate::Preuzmi() {
 }
 
 void TUpdate::Instaliraj() {
-  const UpdateDir folder(ctx_.path);
+  const UpdateDir folder(*ctx_.folder);
   if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
   didizev::NewFile out(folder.Fd(), std::string(kScriptName) + ".part");
   if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(kScriptName)) return;
@@ -254,7 +254,10 @@ std::vector<Placed> PlacedFiles(const UpdateContext& ctx, const std::vector<Upda
   std::vector<Placed> placed;
   for (const UpdateEntry& e : list) {
     if (!IsProgramFile(e.name)) continue;
-    const std::string target = (fs::path(TargetFolder(ctx, e.name)) / e.name).string();
+    // The program folder is the one above the update folder the script runs
+    // in, never looked up again by its path.
+    const std::string home = TargetFolder(ctx, e.name);
+    const std::string target = ((home == ctx.path ? fs::path("..") : fs::path(home)) / e.name).string();
     const fs::path folder = fs::path(target).parent_path();
     placed.push_back({e.name, Quote(target), Quote((folder / (".new-" + e.name)).string()),
                       Quote((folder / (".old-" + e.name)).string())});
@@ -362,20 +365,30 @@ int RunInFolder(int folder, int script) {
 
 }  // namespace
 
-bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
+bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner) {
   const UpdateDir folder(programFolder);
   // A script in a folder or at a name that came through a link is none the
   // install wrote.
   const int script = folder.Opened() ? folder.OpenPlainFile(kScriptName) : -1;
   if (script < 0) return false;
-  const int status = RunInFolder(folder.Fd(), script);
+  // Nor one that others could have put or changed there, or that is also a
+  // file outside it.
+  const std::optional<struct stat> dir = folder.Stat();
+  struct stat st {};
+  const bool ours = dir && OursAlone(*dir) && ::fstat(script, &st) == 0 && OursAlone(st);
+  const int status = ours ? RunInFolder(folder.Fd(), script) : -1;
   ::close(script);
-  folder.Remove(kScriptName);  // runs once
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  if (ours) folder.Remove(kScriptName);  // runs once
+  const bool exited = status != -1 && WIFEXITED(status);
+  if (exited && WEXITSTATUS(status) == 0)
     vistel::MYMSGBOX(owner, 150, "Nadogradnja programa završena");
-  else if (!WIFEXITED(status) || WEXITSTATUS(status) != kScriptDatedOnly)
+  else if (!exited || WEXITSTATUS(status) != kScriptDatedOnly)
     vistel::MYMSGBOX(owner, 152, "Nadogradnja programa nije uspela.");
   return true;
+}
+
+bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
+  return RUNUPDATESCRIPT(ProgramFolder(programFolder), owner);
 }
 
 }  // namespace update

@@ -81,19 +81,26 @@ std::string ToDateTime(const didizev::Date& date, const std::string& time);
 // TargetFolder): all are staged beside their places before any is switched,
 // and on any failure the old set is left whole, the staged files removed and
 // the status is 1. A file never goes into a folder of its name. It ends with
-// status 0 when it put program files in place, 2 when it only dated files.
+// status 0 when it put program files in place, kScriptDatedOnly when it only
+// dated files: a status sh never gives of itself (2 when it cannot read the
+// script or read through it, 126 and 127 for a command it cannot run).
 std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
-inline constexpr int kScriptDatedOnly = 2;
+inline constexpr int kScriptDatedOnly = 3;
 
 // Makes, centres and shows the dialog for the list; it lives on beside the
 // main window until it is closed.
 void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
 
-// At the program's end: runs "<folder>/Update/Update.sh" when it exists and
-// tells the user how it went. The folder is opened once (UpdateDir), and the
-// script is run in it by its descriptor and read by the script's own. False
-// when there was no script, or the update folder or the script is a link
-// (nothing there is the install's).
+// At the program's end: runs "Update/Update.sh" of the program folder as the
+// update's steps opened it, when it exists, and tells the user how it went,
+// also when the script could not be run. The update folder is opened once
+// (UpdateDir), and the script is run in it by its descriptor and read by the
+// script's own. False when there was no script, or the update folder or the
+// script is a link (nothing there is the install's). A folder or a script
+// that is not the running user's alone (OursAlone) is not run: the install
+// did not end.
+bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner = nullptr);
+// The same for a program folder opened now by its path.
 bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr);
 
 }  // namespace update

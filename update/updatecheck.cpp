@@ -79,6 +79,21 @@ void ReadUpdateSettings(UpdateContext& ctx) {
   ctx.caFile = didizev::REGREADENTRY(kUpdateKey, "CaFile").Text();
 }
 
+UpdateContext WithFolder(UpdateContext ctx) {
+  if (!ctx.folder) ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+  return ctx;
+}
+
+std::shared_ptr<const ProgramFolder> RunningProgram(const std::string& fallback) {
+  static const std::shared_ptr<const ProgramFolder> running = [&] {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::make_shared<const ProgramFolder>(fallback)
+              : std::make_shared<const ProgramFolder>(program.parent_path().string(), program.filename().string());
+  }();
+  return running;
+}
+
 std::string RunningProgramFolder() {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -229,8 +244,9 @@ std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstati
                  ctx.limits.playListDeadline);
 }
 
-void UPDATE(const UpdateContext& ctx, const std::string& mode) {
-  UpdateDir(ctx.path).Empty();
+void UPDATE(const UpdateContext& given, const std::string& mode) {
+  const UpdateContext ctx = WithFolder(given);
+  UpdateDir(*ctx.folder).Empty();
 
   // Asked for by the user: a check that got no list says why.
   const auto tell = [&](const std::string& why) {

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ struct UpdateLimits {
 // What the check and the dialog need of the program around them.
 struct UpdateContext {
   std::string path;     // the program folder; its folder "Update" receives the files
+  // The program folder as the first step opened it; the steps that follow
+  // get it with the context. Empty: the first step opens `path`.
+  std::shared_ptr<const ProgramFolder> folder;
   std::string libraryPath;  // where the libraries live; empty: the program folder
   std::string edition;  // the identity's edition and version, as the server files them
   std::string version;
@@ -81,6 +85,9 @@ struct UpdateContext {
   std::function<void()> endProgram;
 };
 
+// The context with its program folder: the one it holds, or `path` now.
+UpdateContext WithFolder(UpdateContext ctx);
+
 // The server and certificate settings from the registry store.
 void ReadUpdateSettings(UpdateContext& ctx);
 
@@ -88,6 +95,10 @@ void ReadUpdateSettings(UpdateContext& ctx);
 // was loaded from; empty when the system does not tell.
 std::string RunningProgramFolder();
 std::string LoadedLibraryFolder();
+// The running program's folder, the one object of the process: opened at its
+// first use, and only when it holds the running program file. `fallback` is
+// the folder when the system does not tell which program runs.
+std::shared_ptr<const ProgramFolder> RunningProgram(const std::string& fallback);
 
 // An https address with a host (the scheme in any letter case).
 bool SecureServer(const std::string& server);
@@ -138,8 +149,9 @@ std::string ReplyFault(LoadError error, int status);
 // no https server is set or it gave none.
 std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
-// The whole check: it empties the update folder (not a link in its place,
-// UpdateDir) first. Mode "INFO" (the default) also says when nothing is new.
+// The whole check: it opens the program folder when the context holds none,
+// and empties its update folder (not a link in its place, UpdateDir) first.
+// Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");
 
 }  // namespace update

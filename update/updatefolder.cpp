@@ -40,13 +40,43 @@ std::string UpdateFolder(const std::string& programFolder) {
   return (std::filesystem::path(programFolder) / "Update").string();
 }
 
-UpdateDir::UpdateDir(const std::string& programFolder, bool make) {
-  const std::string path = UpdateFolder(programFolder);
-  // mkdir makes no folder through a link in its place.
-  if (make) ::mkdir(path.c_str(), 0700);
-  fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+bool OursAlone(const struct stat& st) {
+  return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         (S_ISDIR(st.st_mode) || st.st_nlink == 1);
+}
+
+ProgramFolder::ProgramFolder(std::string path, std::string program)
+    : path_(std::move(path)), program_(std::move(program)) {}
+
+ProgramFolder::~ProgramFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ProgramFolder::Fd() const {
+  std::call_once(opened_, [this] {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 || program_.empty()) return;
+    // Where the system does not tell which file runs, there is nothing to
+    // compare with.
+    struct stat running {}, found {};
+    if (::stat("/proc/self/exe", &running) != 0) return;
+    if (::fstatat(fd_, program_.c_str(), &found, 0) == 0 && found.st_dev == running.st_dev &&
+        found.st_ino == running.st_ino)
+      return;
+    ::close(fd_);
+    fd_ = -1;
+  });
+  return fd_;
+}
+
+UpdateDir::UpdateDir(const ProgramFolder& program, bool make) {
+  const int parent = program.Fd();
+  if (parent < 0) return;
+  // mkdirat makes no folder through a link in its place.
+  if (make) ::mkdirat(parent, "Update", 0700);
+  fd_ = ::openat(parent, "Update", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
-  if (fd_ < 0 && (errno == ELOOP || (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))))
+  if (fd_ < 0 && (errno == ELOOP || (::fstatat(parent, "Update", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))))
     fault_ = "Folder za nadogradnju je simbolička veza na drugi folder.";
   if (fd_ >= 0 && AfterOpened()) AfterOpened()();
 }
@@ -63,6 +93,12 @@ bool UpdateDir::Empty() const {
     if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) all = Remove(name) && all;
   }
   return all;
+}
+
+std::optional<struct stat> UpdateDir::Stat() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return st;
 }
 
 bool UpdateDir::MakeOwn() const {

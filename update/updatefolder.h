@@ -1,15 +1,21 @@
-// The update folder, "Update" in the program folder, opened once per step.
+// The program folder and its update folder "Update", each opened once.
 //
-// Each step that works in it (the check empties it, the download fills it,
-// the install writes its script there, the program's end runs that script)
-// opens it here without following a symbolic link in its place, and then
-// works only through the descriptor: a link swapped in for the folder after
-// it was opened leads nowhere, because its path is never used again. The
-// folder itself a link is refused. A link higher up in the program folder's
-// path is the owner's choice and is followed like any folder.
+// The program folder is opened once, by the first step of an update that
+// needs it (the check empties its update folder), and every later step (the
+// download, the install's script, the program's end that runs it) reaches
+// "Update" only through that descriptor: the program folder swapped for a
+// link by whoever may write in the folder above it, or a link swapped in
+// for "Update" after a step opened it, leads nowhere, because neither path
+// is used again. The update folder itself a link is refused. A link higher
+// up in the program folder's path is the owner's choice and is followed
+// like any folder when the folder is opened.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +24,37 @@ namespace update {
 // The update folder of a program folder, as a path.
 std::string UpdateFolder(const std::string& programFolder);
 
+// Whether a file or folder is the running user's alone: owned by the user
+// and written by no group and no others; a file also of one link only, so
+// that nothing outside the folder is the same file.
+bool OursAlone(const struct stat& st);
+
+class ProgramFolder {
+ public:
+  // `program`, when given, is a file of the folder that must be the running
+  // program itself (the same file as /proc/self/exe): the folder opened is
+  // then the running program's, not one swapped in for its path meanwhile.
+  explicit ProgramFolder(std::string path, std::string program = {});
+  ~ProgramFolder();
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The descriptor, opened at the first call and kept for the object's life;
+  // -1 when the folder could not be opened (or is not the running
+  // program's).
+  int Fd() const;
+
+ private:
+  std::string path_, program_;
+  mutable std::once_flag opened_;
+  mutable int fd_ = -1;
+};
+
 class UpdateDir {
  public:
   // With `make`, a missing folder is made first, the running user's alone.
-  explicit UpdateDir(const std::string& programFolder, bool make = false);
+  explicit UpdateDir(const ProgramFolder& program, bool make = false);
   ~UpdateDir();
   UpdateDir(const UpdateDir&) = delete;
   UpdateDir& operator=(const UpdateDir&) = delete;
@@ -40,6 +73,8 @@ class UpdateDir {
   // Takes write from the group and others: the install takes nothing from
   // a folder others may write in.
   bool MakeOwn() const;
+  // The folder's own state; nothing when it was not opened.
+  std::optional<struct stat> Stat() const;
   // A plain file of it, opened for reading: -1 when the name holds a link or
   // anything but a regular file.
   int OpenPlainFile(const std::string& name) const;

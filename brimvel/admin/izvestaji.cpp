@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/schemaversion.h"
 #include "didizev/date.h"
 #include "didizev/gui_placement.h"
 #include "didizev/text.h"
@@ -65,6 +66,8 @@ void IzvProdaje(gui::Window* main) {
 }
 
 void IzvStanja(gui::Window* main) {
+  // The outlets and the report come from the master.
+  if (RefusedOtherMaster(MasterSettingsParams(SysPos()), main)) return;
   const didizev::Array objekti = Objekti(main);
   vistel::TDlgEdt form(nullptr, main);
   form.Title = "Stanje na dan";

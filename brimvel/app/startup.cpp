@@ -50,11 +50,14 @@ bool MasterPersistent() {
   return SysPos().Get("Master_Present").Logical() && SysPos().Get("Master_Persist").Logical();
 }
 
-void ConnectMaster(const std::string& godina) {
+// True when the link is made; a master of another version gets none.
+bool ConnectMaster(const std::string& godina) {
+  if (RefusedOtherMaster(MasterSettingsParams(SysPos()), nullptr)) return false;
   const std::string info = MasterConnInfo(MasterSettingsParams(SysPos()));
-  if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return;
+  if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return false;
   PGEXEC(oPg, "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + godina + ";');");
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
+  return true;
 }
 
 // The fonts and the pictures of the windows up to the waiter's login:
@@ -161,9 +164,9 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
 
   const bool configured = APPCONFIG();
   if (configured) {
-    if (MasterPersistent()) ConnectMaster(godina);
+    const bool linked = MasterPersistent() && ConnectMaster(godina);
     Exit() = mainDisplay ? mainDisplay() : 2;
-    if (MasterPersistent()) PGEXEC(oPg, "select dblink_disconnect('mpersist');");
+    if (linked) PGEXEC(oPg, "select dblink_disconnect('mpersist');");
   }
   sqlgate::PGSCHEMAREMOVE(oPg, "posl" + godina);
   sqlgate::PGSCHEMAREMOVE(oPg, "root");

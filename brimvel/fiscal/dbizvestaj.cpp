@@ -20,7 +20,26 @@ std::shared_ptr<TQuery> Lines(std::initializer_list<const char*> lines) {
   return q;
 }
 
-bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
+// What the database refused of the record and its reason, for the user: the
+// server's message without the database layer's status line.
+std::string Refused(const std::string& what) {
+  const sqlgate::ConnRef& conn = sqlgate::orDefault(nullptr);
+  std::string reason = conn ? conn->LastError.message : std::string();
+  if (reason.rfind("FATAL_ERROR\r\n", 0) == 0) reason.erase(0, std::string("FATAL_ERROR\r\n").size());
+  reason = didizev::AllTrim(reason.substr(0, reason.find_first_of("\r\n")));
+  return "Baza podataka nije primila " + what + (reason.empty() ? "." : ": " + reason);
+}
+
+// The statement run without the database layer's box: the record's failure
+// is told once, in the program's words (DBIZVESTAJ).
+bool Exec(const sqlgate::Statement& sql, const std::string& what, std::string& refused) {
+  if (sqlgate::PGEXEC(nullptr, sql, false)) return true;
+  refused = Refused(what);
+  return false;
+}
+
+// The row and the header; what was refused, empty when both were stored.
+std::string StoreReport(const didizev::Value& totals, const std::string& dokId) {
   auto report = Lines({"delete from kasa_report", "where kid=$KID and dokid=$DOKID;", "",
                        "insert into kasa_report "
                        "(kid,dokid,datum,vreme,broj,iznos,gotovina,cek,kartica,t0,t1,t2,t3,t4,t5,t6,t7,t8,t9,stamp)",
@@ -29,7 +48,8 @@ bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
   report->SetData(totals);
   report->Set("Kid", SysPos().Get("Kli_Sifra"));
   report->Set("DokId", dokId);
-  if (!sqlgate::PGEXEC(nullptr, report)) return false;
+  std::string refused;
+  if (!Exec(report, "podatke izveštaja (kasa_report)", refused)) return refused;
 
   auto header = Lines({"insert into kasa_dok (kid,objekat,vd,broj,magacin,tip,kasir,stt_pers)",
                        "values ($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$PERS);"});
@@ -41,7 +61,8 @@ bool StoreReport(const didizev::Value& totals, const std::string& dokId) {
   header->Set("Tip", "D");
   header->Set("Kasir", SysUsr().Get("Sifra"));
   header->Set("Pers", SysPos().Get("Master_Persist"));
-  return sqlgate::PGEXEC(nullptr, header);
+  Exec(header, "zaglavlje izveštaja (kasa_dok)", refused);
+  return refused;
 }
 
 // ---- each figure against its column ----
@@ -155,13 +176,17 @@ void TellNotGiven(const std::vector<std::string>& unread, const std::vector<std:
   MYMSGBOX(nullptr, kBoxWarning, text + "; proverite ih na izveštaju koji je uređaj odštampao.");
 }
 
-bool StoreInTransaction(const didizev::Value& totals) {
-  if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
+// What was refused, empty when the record was stored whole.
+std::string StoreInTransaction(const didizev::Value& totals) {
+  const std::string whole = "izveštaj";
+  std::string refused;
+  if (!Exec("begin;", whole, refused)) return refused;
   // Inside the transaction: two reports stored at once cannot take one number.
-  sqlgate::PGEXEC(nullptr, "lock table kasa_dok in share row exclusive mode;");
-  if (StoreReport(totals, NextDailyReportId()) && sqlgate::PGEXEC(nullptr, "commit;")) return true;
+  if (Exec("lock table kasa_dok in share row exclusive mode;", whole, refused))
+    refused = StoreReport(totals, NextDailyReportId());
+  if (refused.empty() && Exec("commit;", whole, refused)) return {};
   sqlgate::PGEXEC(nullptr, "rollback;", false);
-  return false;
+  return refused;
 }
 
 }  // namespace
@@ -177,13 +202,15 @@ std::string NextDailyReportId() {
 
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread) {
   const FittedRecord record = FitColumns(totals);
-  if (StoreInTransaction(record.pairs)) {
+  const std::string refused = StoreInTransaction(record.pairs);
+  if (refused.empty()) {
     TellNotGiven(unread, record.unfit);
     return true;
   }
-  // The database layer's own words are no answer for the cashier.
+  // One box, in the program's words: the database layer's own is not shown.
   MYMSGBOX(nullptr, kBoxError,
-           "Dnevni izveštaj nije upisan u bazu.\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");
+           "Dnevni izveštaj nije upisan u bazu.\r\n" + refused +
+               "\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");
   return false;
 }
 

@@ -14,8 +14,10 @@ namespace brimvel {
 
 // Stores the daily totals ({name, value} pairs: Datum, Vreme, Broj, Iznos,
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
-// at all; false when nothing was stored: the database layer has shown why,
-// and one box tells the cashier that the printed report was not stored.
+// at all; false when nothing was stored: one box, in the program's words,
+// tells the cashier that the printed report was not stored and names what
+// the database refused (the row, the header) with the server's reason; the
+// database layer's own box is not shown.
 //
 // Each figure is first checked against its column: a date, a time of day
 // "HH:MM:SS", a report number that fits an integer, an amount within

@@ -4,6 +4,7 @@
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/schemaversion.h"
 #include "didizev/gui_placement.h"
 #include "didizev/files.h"
 #include "didizev/text.h"
@@ -221,6 +222,10 @@ void TPostavka::Sinhro() {
   const sqlgate::ConnRef master = sqlgate::TPostGre::New();
   if (!master->connect(MasterConnParams(inputs[2], MbPort, inputs[3], inputs[4], inputs[5]))) {
     vistel::MYMSGBOX(this, 152, "Glavni server nije u funkciji.");
+    return;
+  }
+  if (RefusedOtherMaster(master, this)) {
+    master->disconnect();
     return;
   }
   PGEXEC(master, "set search_path to public, root, funkcije;");

@@ -1,6 +1,7 @@
 #include "brimvel/shell/schemaversion.h"
 
 #include "sqlgate/tresult.h"
+#include "vistel/dialogs/msgbox.h"
 
 #include <cstdlib>
 
@@ -15,5 +16,19 @@ int SchemaVersion(const sqlgate::ConnRef& conn) {
 }
 
 bool SchemaCurrent(const sqlgate::ConnRef& conn) { return SchemaVersion(conn) == kSchemaVersion; }
+
+bool RefusedOtherMaster(const sqlgate::ConnRef& master, gui::Window* owner) {
+  if (SchemaCurrent(master)) return false;
+  vistel::MYMSGBOX(owner, 152, kMasterDbOtherVersion);
+  return true;
+}
+
+bool RefusedOtherMaster(const sqlgate::ConnParams& params, gui::Window* owner) {
+  const sqlgate::ConnRef master = sqlgate::TPostGre::New();
+  if (!master->connect(params)) return false;
+  const bool refused = RefusedOtherMaster(master, owner);
+  master->disconnect();
+  return refused;
+}
 
 }  // namespace brimvel

@@ -9,11 +9,10 @@ namespace brimvel {
 
 namespace {
 
-// The folder of the running program; the start-up folder when the system
-// does not tell.
-std::string ProgramFolder() {
-  const std::string running = update::RunningProgramFolder();
-  return running.empty() ? SysApp().Get("Path").Text() : running;
+// The folder of the running program, opened once for every update of the
+// run and for its end; the start-up folder when the system does not tell.
+std::shared_ptr<const update::ProgramFolder> ProgramFolder() {
+  return update::RunningProgram(SysApp().Get("Path").Text());
 }
 
 }  // namespace
@@ -22,7 +21,8 @@ update::UpdateContext UpdateContextFor(gui::Dialog* main) {
   update::UpdateContext ctx;
   // The files to compare and replace are those of the running program, not
   // of the folder it was started from.
-  ctx.path = ProgramFolder();
+  ctx.folder = ProgramFolder();
+  ctx.path = ctx.folder->Path();
   ctx.libraryPath = update::LoadedLibraryFolder();
   const didizev::Value ident = SysApp().Get("Ident");
   if (ident.IsArray() && ident.AsArray()->size() >= 3) {
@@ -44,7 +44,7 @@ std::function<std::string()> PlayListFromServer() {
 }
 
 void InstallUpdateAtExit(long exitCode) {
-  if (exitCode == -1) update::RUNUPDATESCRIPT(ProgramFolder());
+  if (exitCode == -1) update::RUNUPDATESCRIPT(*ProgramFolder());
 }
 
 }  // namespace brimvel

@@ -47,6 +47,23 @@ begin
   end if;
 end $$;
 
+-- The insert of a till's rows (a JSON array) into the table of the same
+-- form: every column the table has but those named, so that the copy keeps
+-- all the till holds of a receipt. A column a till of an older schema did not
+-- send takes its default when it may not be null.
+create or replace function funkcije.repl_unos(tabela regclass, bez text[]) returns text
+language sql stable as $$
+  select format('insert into %s (%s) select %s from jsonb_populate_recordset(null::%s, $1) p',
+                tabela, string_agg(quote_ident(a.attname), ', ' order by a.attnum),
+                string_agg(case when a.attnotnull and d.adbin is not null
+                                then format('coalesce(p.%I, %s)', a.attname, pg_get_expr(d.adbin, d.adrelid))
+                                else format('p.%I', a.attname) end, ', ' order by a.attnum),
+                tabela)
+    from pg_attribute a
+    left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
+   where a.attrelid = tabela and a.attnum > 0 and not a.attisdropped and a.attname <> all (bez)
+$$;
+
 -- Takes over the receipts received in replikacija (whole rows as the till
 -- holds them): each replaces its earlier copy in kasa_dok and kasa_stav, so a
 -- receipt the till sent again (settled by its fiscal device, its payment
@@ -67,19 +84,11 @@ begin
   for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
     delete from public.kasa_stav where kid = r.kid and dokid = r.dokid;
     delete from public.kasa_dok where kid = r.kid and dokid = r.dokid returning nalog into bio_nalog;
-    -- A till older than the pending state sends receipts without it: settled.
-    insert into public.kasa_dok (kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto,
-                                 datum, iznos, pl_got, pl_cek, pl_kre, pl_ost, stt, stt_fp,
-                                 fp_ceka, stt_pers, lnk_dokid, partner, isecak, nalog)
-    select kid, objekat, vd, broj, dokid, magacin, tip, kasir, reon, sto, datum, iznos, pl_got,
-           pl_cek, pl_kre, pl_ost, stt, stt_fp, coalesce(fp_ceka, 0), stt_pers, lnk_dokid, partner,
-           isecak, bio_nalog
-      from jsonb_populate_record(null::public.kasa_dok, r.dokument);
-    insert into public.kasa_stav (kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa,
-                                  kol, cena, iznos, stt_rob, pop_cena)
-    select kid, dokid, dokstav, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob,
-           pop_cena
-      from jsonb_populate_recordset(null::public.kasa_stav, r.stavke);
+    -- A till older than the pending state sends receipts without it: settled
+    -- (the column's default).
+    execute funkcije.repl_unos('public.kasa_dok', '{oid,nalog}') using jsonb_build_array(r.dokument);
+    update public.kasa_dok set nalog = bio_nalog where kid = r.kid and dokid = r.dokid;
+    execute funkcije.repl_unos('public.kasa_stav', '{oid}') using r.stavke;
     update public.replikacija set preuzeto = true where oid = r.oid;
     n := n + 1;
   end loop;

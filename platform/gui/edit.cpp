@@ -1,11 +1,30 @@
 #include "platform/gui/edit.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 
 namespace gui {
+
+namespace {
+
+// A field shows the program's text from its start (Sle::Apply); once it takes
+// the focus without its text marked, the caret goes where the text ends, as
+// it stood before, so that typing goes on there. A touch then puts it where
+// the finger is.
+class CaretToEnd : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusIn && e && !e->hasSelectedText()) e->end(false);
+    return false;
+  }
+};
+
+}  // namespace
 
 // ---- Sle ----
 
@@ -14,6 +33,7 @@ Sle::Sle(Window* parent, Window* owner, Point pos, Size size, PresParams pp, boo
 
 QWidget* Sle::MakeWidget(QWidget* parentClient) {
   auto* e = new QLineEdit(parentClient);
+  e->installEventFilter(new CaretToEnd(e));
   QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
     if (Window::Of(e) == this && Changed) Changed();
   });
@@ -31,7 +51,11 @@ void Sle::Apply() {
   // only typing is limited to the buffer length.
   const QString text = QString::fromStdString(text_);
   e->setMaxLength(std::max(bufferLength_, static_cast<int>(text.size())));
-  if (e->text() != text) e->setText(text);
+  if (e->text() == text) return;
+  e->setText(text);
+  // setText leaves the caret, and so the view, at the end: a field the user
+  // is not typing in shows the text the program put in from its start.
+  if (!e->hasFocus()) e->setCursorPosition(0);
 }
 
 void Sle::SetData(const std::string& text) {

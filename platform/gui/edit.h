@@ -1,6 +1,8 @@
 // Text entry: the single-line edit (Sle) and the multi-line edit (Mle).
 //
 // Both hold text as UTF-8. Positions and lengths count characters, not bytes.
+// A text the program puts in a single-line edit without the focus (a form
+// filling its fields as it opens) is shown from its start.
 // SetMarked selects from a 1-based start up to, not including, an end.
 #pragma once
 

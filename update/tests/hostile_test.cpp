@@ -23,6 +23,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,6 +508,160 @@ TEST_F(Hostile, ALinkSwappedInForTheOpenedUpdateFolderLeadsNowhere) {
     EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
   });
   EXPECT_FALSE(fs::exists(update / "Update.sh"));  // runs once
+}
+
+// The program folder itself swapped for a link to another program's folder
+// by whoever may write in the folder above it, right after one step opened
+// the update folder: every step works on in the program folder the check
+// opened, and the other folder keeps its mode, its files and their times;
+// its script never runs. The install script, started in the opened update
+// folder, finds that its program folder's path now leads elsewhere and
+// installs nothing.
+TEST_F(Hostile, TheProgramFolderSwappedForALinkLeadsNowhere) {
+  const fs::path program = dir / "pos";
+  const fs::path opened = dir / "pos.opened";  // where the opened folder is moved
+  const fs::path other = dir / "other";
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  const std::map<std::string, std::string> theirs = {{"keydeck", "theirs"},
+                                                     {"libold.so", "theirs"},
+                                                     {"Update/keydeck", "theirs"},
+                                                     {"Update/libold.so", "theirs"},
+                                                     {"Update/Update.sh", "touch '" + (dir / "ran").string() + "'\n"}};
+  const auto otherAsItWas = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& item : fs::recursive_directory_iterator(other)) {
+      if (item.is_directory()) continue;
+      found[fs::relative(item.path(), other).string()] = Read(item.path());
+      EXPECT_EQ(fs::last_write_time(item.path()), then) << item.path();
+    }
+    EXPECT_EQ(found, theirs);
+    EXPECT_EQ(fs::status(other / "Update").permissions(), fs::perms::owner_all);
+  };
+  const char* steps[] = {"the check", "the download", "the install", "the program's end"};
+  for (int swapAt = 0; swapAt < 4; ++swapAt) {
+    SCOPED_TRACE(steps[swapAt]);
+    for (const fs::path& p : {program, opened, other, dir / "ran"}) fs::remove_all(p);
+    fs::create_directories(program / "Update");
+    std::ofstream(program / "libold.so") << "old";
+    fs::create_directories(other / "Update");
+    for (const auto& [name, bytes] : theirs) {
+      std::ofstream(other / name) << bytes;
+      fs::last_write_time(other / name, then);
+    }
+    fs::permissions(other / "Update", fs::perms::owner_all);
+    ctx.path = program.string();
+    ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+    int opens = 0;
+    SetAfterUpdateFolderOpened([&] {
+      if (opens++ != swapAt) return;
+      fs::rename(program, opened);
+      fs::create_directory_symlink(other, program);
+    });
+    EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+    EXPECT_TRUE(Download(kList, nullptr, true));
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(*ctx.folder));
+    SetAfterUpdateFolderOpened({});
+    EXPECT_EQ(opens, 4);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
+    otherAsItWas();
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+    // Downloaded into the opened folder, and never put in place.
+    EXPECT_EQ(Read(opened / "Update" / "keydeck"), "prog");
+    EXPECT_EQ(Read(opened / "libold.so"), "old");
+    EXPECT_FALSE(fs::exists(opened / "keydeck"));
+  }
+}
+
+// The end runs only a script the install could have written: in an update
+// folder of the running user's alone, itself the user's alone and no file
+// outside the folder too. Anything else is not run, and the user is told
+// the update did not go through.
+TEST_F(Hostile, TheEndRunsOnlyAScriptOfTheUsersAlone) {
+  const fs::path update = dir / "Update";
+  const fs::path script = update / "Update.sh";
+  const fs::path outside = dir / "outside.sh";
+  const auto anotherUser = [](const fs::path& p) {
+    ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> arrange;  // with the script in place
+    bool byRoot;                    // only root gives a file away
+  } cases[] = {
+      {"the folder made beforehand by another user, all may write in it",
+       [&] {
+         anotherUser(update);
+         fs::permissions(update, fs::perms::all);
+       },
+       true},
+      {"the folder another user's", [&] { anotherUser(update); }, true},
+      {"the folder the group may write in",
+       [&] { fs::permissions(update, fs::perms::group_write, fs::perm_options::add); }, false},
+      {"the script another user's", [&] { anotherUser(script); }, true},
+      {"the script others may write",
+       [&] { fs::permissions(script, fs::perms::others_write, fs::perm_options::add); }, false},
+      {"the script a hard link to a script outside",
+       [&] {
+         fs::remove(script);
+         fs::create_hard_link(outside, script);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byRoot && getuid() != 0) continue;
+    fs::remove_all(update);
+    fs::remove(dir / "ran");
+    fs::create_directory(update);
+    fs::permissions(update, fs::perms::owner_all);
+    const std::string touch = "touch '" + (dir / "ran").string() + "'\n";
+    std::ofstream(outside, std::ios::trunc) << touch;
+    std::ofstream(script) << touch;
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
+    c.arrange();
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa nije uspela.");
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+    EXPECT_EQ(Read(outside), touch);
+  }
+}
+
+// A script the shell could not run is told like one that failed: one that
+// sh cannot read through (its status 2), and an install with /proc not
+// mounted, where the shell finds no script at the name it is given (tried
+// where the test may hide /proc in a mount namespace of its own).
+TEST_F(Hostile, AScriptThatCouldNotBeRunIsTold) {
+  const fs::path update = dir / "Update";
+  const auto runs = [&] {
+    gui::ScriptedAnswerer answers;
+    RUNUPDATESCRIPT(ctx.path);
+    return answers.boxes.size() == 1 && answers.boxes[0].text == "Nadogradnja programa nije uspela.";
+  };
+  std::ofstream(update / "libold.so") << "new";
+  std::ofstream(update / "Update.sh") << "if then fi (\n";
+  EXPECT_TRUE(runs());
+
+  std::ofstream(update / "Update.sh") << InstallScript(ctx, {{"libold.so", 3, *didizev::Date::FromYmd(2030, 1, 1),
+                                                              "10:00:00"}});
+  constexpr int kNoNamespace = 77;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+      ::_exit(kNoNamespace);
+    ::_exit(runs() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace of our own to hide /proc in";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not told";
+  EXPECT_EQ(Read(dir / "libold.so"), "old");
 }
 
 TEST_F(Hostile, ABodyCutShortIsNoDownload) {

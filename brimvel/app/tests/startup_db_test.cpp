@@ -1,6 +1,7 @@
 // Start-up against the test cluster: the year's row and schema, the settings
 // row into SysPos, the settings dialog for unset codes, a refused connection,
-// a database of another schema version, the report runner.
+// a database of another schema version, the permanent link to the master, the
+// report runner.
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/shell/records.h"
@@ -177,6 +178,53 @@ TEST_F(StartupDbTest, ADatabaseOfAnotherVersionEndsTheStartWithTheWord) {
     }
   }
   fresh->disconnect();
+  sqlgate::oPg = pg;
+}
+
+// The permanent link to the master that the start-up makes (settings
+// "Master_Present" and "Master_Persist") is made only to a master of the
+// program's version; of another the start-up says what the settlement says,
+// and the program runs on without the link.
+TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
+  test::FreshDatabase till{"kasa_veza"};
+  ASSERT_TRUE(till.Make());
+  test::FreshDatabase master{"master_veza"};
+  ASSERT_TRUE(master.Make("master.load"));
+  auto tillConn = sqlgate::TPostGre::New();
+  auto masterConn = sqlgate::TPostGre::New();
+  ASSERT_TRUE(tillConn->connect(till.Params()) && masterConn->connect(master.Params()));
+  ASSERT_TRUE(tillConn->exec("update root.postavka set kli_sifra = '001', obj_sifra = '002', pos_sifra = '003', "
+                             "master_present = true, master_persist = true, "
+                             "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
+                             "master_port = current_setting('port')::integer, master_db = '" + master.Name() +
+                             "', master_user = current_user, master_pass = '';"));
+  for (const bool current : {false, true}) {
+    SCOPED_TRACE(current ? "the program's version" : "another version");
+    ASSERT_TRUE(masterConn->exec("create or replace function public.verzija_baze() returns integer language sql "
+                                 "immutable as $$ select " + std::to_string(kSchemaVersion + (current ? 0 : 1)) +
+                                 " $$;"));
+    answers.boxes.clear();
+    DBESYS();
+    std::string links = "not started";
+    EXPECT_TRUE(MAIN("", till.Params(), [&links] {
+      links = PGGET(sqlgate::oPg, "select coalesce(array_to_string(dblink_get_connections(), ','), '');").Text();
+      return 2L;
+    }));
+    APPEXIT();
+    EXPECT_EQ(links, current ? "mpersist" : "");
+    if (current) {
+      EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+    } else {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+      EXPECT_EQ(answers.boxes[0].text,  // the settlement's word, a line break at ";"
+                "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+                "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
+    }
+  }
+  EXPECT_EQ(settingsOpened, 0);
+  tillConn->disconnect();
+  masterConn->disconnect();
   sqlgate::oPg = pg;
 }
 

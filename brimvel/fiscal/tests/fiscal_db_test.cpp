@@ -87,18 +87,34 @@ TEST_F(DailyReportTest, ReportsAreNumberedPerTill) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// A refused record is told in one box, the program's, naming what the
+// database refused and why; the database layer's raw box is not shown.
 TEST_F(DailyReportTest, AFailedHeaderLeavesNoReport) {
+  const auto toldOnce = [&](const std::string& refused) {
+    EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    const std::string& text = answers.boxes[0].text;
+    const std::string head = "Dnevni izveštaj nije upisan u bazu.\r\nBaza podataka nije primila " + refused + ": ";
+    const std::string tail = "\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    EXPECT_GT(text.size(), head.size() + tail.size()) << "no reason: " << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), tail.size())), tail) << text;
+    EXPECT_EQ(text.find("FATAL_ERROR"), std::string::npos) << text;
+    answers.boxes.clear();
+  };
   // A cashier code longer than the column: the header is refused, and the
   // report row goes with it.
   SysUsr().Set("Sifra", "1234567");
   EXPECT_FALSE(DBIZVESTAJ(Totals(1, "10")));
   EXPECT_EQ(PGGET(pg, "select count(*) from kasa_report where kid='T17';").Number(), D("0"));
-  EXPECT_EQ(boxes.errors.size(), 1u);
+  toldOnce("zaglavlje izveštaja (kasa_dok)");
   // A record missing a member is refused too, and the number is not used up.
   didizev::TType partial;
   partial.Set("Datum", *didizev::Date::FromYmd(2026, 3, 15));
   SysUsr().Set("Sifra", "000000");
   EXPECT_FALSE(DBIZVESTAJ(partial.GetData()));
+  toldOnce("podatke izveštaja (kasa_report)");
   ASSERT_TRUE(DBIZVESTAJ(Totals(1, "10")));
   EXPECT_EQ(PGGET(pg, "select dokid from kasa_report where kid='T17';"), didizev::Value("017250000001"));
 }

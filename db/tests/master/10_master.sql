@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(20);
+select plan(21);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -131,6 +131,14 @@ select results_eq(
   'the copies read as the till holds them, pending included, on their documents');
 
 select is(oem2ansi('¬ć'), 'ČŠ', 'the master converts DOS texts too');
+
+-- The master's copy takes every step of a receipt the till's table takes.
+select set_eq(
+  $$select conname, pg_get_constraintdef(oid) from pg_constraint where conrelid = 'public.kasa_dok'::regclass
+     and contype = 'c'$$,
+  $$select conname, pg_get_constraintdef(oid) from pg_constraint where conrelid = 'posl_obrazac.kasa_dok'::regclass
+     and contype = 'c'$$,
+  'the master''s receipts are checked as the till''s');
 
 select * from finish();
 rollback;

@@ -203,6 +203,36 @@ TEST_F(DialogTest, PostedKeysGoThroughTheFieldsOwnHandling) {
   EXPECT_EQ(SetAppFocus(), &second);
 }
 
+// The character a field shows at its left edge, 0-based.
+int FirstShown(const Window& w) {
+  auto* e = qobject_cast<QLineEdit*>(w.Widget());
+  e->repaint();  // the edit scrolls its text when it paints it
+  return e->cursorPositionAt(QPoint(4, e->height() / 2));
+}
+
+// A text longer than its field, put in by the program where the user is not
+// typing (a form filling its fields as it opens, before they are made or
+// after), is shown from its start, not its end.
+TEST_F(DialogTest, AFieldShowsTheProgramsTextFromItsStart) {
+  Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200}, {}, true);
+  Sle before(&dlg, nullptr, {10, 140}, {60, 20});
+  Sle after(&dlg, nullptr, {10, 100}, {60, 20});
+  Sle typing(&dlg, nullptr, {10, 60}, {60, 20});
+  const std::string text = "Ugostiteljstvo Lipa d.o.o.";
+  before.SetData(text);
+  ASSERT_TRUE(dlg.Create() && before.Create() && after.Create() && typing.Create());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.Widget()));
+  SetAppFocus(&typing);
+  after.SetData(text);
+  EXPECT_EQ(FirstShown(before), 0);
+  EXPECT_EQ(FirstShown(after), 0);
+  // Where the user types, the caret stays where the text ends.
+  auto* edit = qobject_cast<QLineEdit*>(typing.Widget());
+  ASSERT_TRUE(edit->hasFocus());
+  typing.SetData(text);
+  EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
 TEST_F(DialogTest, BufferLengthLimitsTypingNotTheProgram) {
   Dialog dlg(nullptr, nullptr, {0, 0}, {300, 200}, {}, true);
   Sle field(&dlg, nullptr, {10, 10}, {100, 20});

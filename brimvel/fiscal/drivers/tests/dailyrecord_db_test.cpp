@@ -152,15 +152,21 @@ TEST_F(DailyRecordTest, ARecordTheDatabaseRefusesIsNoReportOnEveryFamily) {
       SCOPED_TRACE(std::string(f.name) + (refused ? " refused" : " stored"));
       Clean();
       answers.boxes.clear();
+      boxes.errors.clear();
       SysPos().Set("Kli_Sifra", refused ? "R82X" : "R82");
       const std::unique_ptr<Rig> rig = f.make();
       ASSERT_NO_FATAL_FAILURE(rig->Open());
       EXPECT_EQ(rig->DailyReport(), !refused);
       EXPECT_EQ(sqlgate::PGGET(pg, "select count(*) from kasa_report where kid in ('R82','R82X');").Number(),
                 didizev::Decimal(refused ? 0 : 1));
-      bool told = false;
-      for (const auto& box : answers.boxes) told = told || box.text.find(notStored) != std::string::npos;
-      EXPECT_EQ(told, refused);
+      // Told once, in the program's words alone.
+      int told = 0;
+      for (const auto& box : answers.boxes) {
+        told += box.text.find(notStored) != std::string::npos;
+        EXPECT_EQ(box.text.find("FATAL_ERROR"), std::string::npos) << box.text;
+      }
+      EXPECT_EQ(told, refused ? 1 : 0);
+      EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
     }
 }
 
