@@ -83,13 +83,6 @@ std::string Number(int v, std::size_t width) {
     return s.substr(s.size() - width);
 }
 
-int FromTwoDigitYear(int yy) {
-    const int epoch = Epoch();
-    int year = epoch / 100 * 100 + yy;
-    if (year < epoch) year += 100;
-    return year;
-}
-
 }  // namespace
 
 std::optional<Date> Date::FromYmd(int year, int month, int day) {
@@ -141,6 +134,13 @@ void SetDateFormat(std::string_view format) {
 
 int Epoch() { return g_epoch.load(); }
 void SetEpoch(int year) { g_epoch.store(year); }
+
+int FullYear(int yy) {
+    const int epoch = Epoch();
+    int year = epoch / 100 * 100 + yy;
+    if (year < epoch) year += 100;
+    return year;
+}
 
 std::string DToS(const Date& d) {
     if (d.IsEmpty()) return std::string(8, ' ');
@@ -198,7 +198,7 @@ Date CToD(std::string_view s) {
         const int v = std::stoi(groups[next]);
         if (item.field == 'd') day = v;
         if (item.field == 'm') month = v;
-        if (item.field == 'y') year = groups[next].size() <= 2 ? FromTwoDigitYear(v) : v;
+        if (item.field == 'y') year = groups[next].size() <= 2 ? FullYear(v) : v;
         ++next;
     }
     if (next != groups.size()) return Date();

@@ -54,6 +54,8 @@ void SetDateFormat(std::string_view format);
 // window [epoch, epoch + 99] that ends in yy.
 int Epoch();
 void SetEpoch(int year);
+// The full year a two-digit year yy (0..99) names in the epoch's window.
+int FullYear(int yy);
 
 // "yyyymmdd"; eight blanks for the empty date.
 std::string DToS(const Date& d);

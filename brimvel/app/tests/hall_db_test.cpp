@@ -8,6 +8,7 @@
 #include "brimvel/hall/treon.h"
 #include "brimvel/sales/tprodaja.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/tlogin.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/date.h"
 #include "platform/gui/app.h"
@@ -640,6 +641,37 @@ TEST_F(HallDbTest, SaleGreetsEachWaiterOnTheCustomerDisplay) {
                                      "Poruka Prijava:|Ivan Perić", "Poruka Odjava:|Ivan Perić", "Poruka -|-", "Close",
                                      "Destroy"));
   EXPECT_EQ(gui::SetAppWindow(), appWindow);
+}
+
+// The sale as the waiters meet it: each logs in on the dialog's keypad and
+// leaves the hall by its exit icon. The dialog shown after a waiter left
+// the hall says it asks for the next one; the first says nothing.
+TEST_F(HallDbTest, TheLoginAfterTheHallsExitAsksForTheNextWaiter) {
+  std::deque<std::string> passwords = {"920123", "920124"};
+  std::vector<std::string> lines;  // the line each login dialog shows
+  test::ShowWatcher login("TLogIn", [&](gui::Window& w) {
+    test::Later([&dlg = static_cast<TLogIn&>(w), &passwords, &lines] {
+      const QWidget* line = dlg.LblPoziv->Widget();
+      lines.push_back(line != nullptr && line->isVisible() ? dlg.LblPoziv->CaptionText() : "");
+      if (passwords.empty()) return dlg.BtnCancel->Activate();
+      for (char digit : passwords.front()) dlg.Send(std::string(1, digit));
+      passwords.pop_front();
+      dlg.Send("ENT");
+    });
+  });
+  std::function<void()> leave = [&leave] {
+    auto* hall = dynamic_cast<TReon*>(gui::SetAppWindow());
+    if (hall != nullptr && hall->IsModal())
+      hall->IcoIzlaz->Activate(gui::Point{}, *hall->IcoIzlaz);
+    else
+      QTimer::singleShot(5, leave);
+  };
+  test::ShowWatcher shown("TReon", [&leave](gui::Window&) { test::Later(leave); });
+  TMain main;
+  main.Prodaja();
+  EXPECT_THAT(lines, ElementsAre("", "Prijava sledećeg konobara", "Prijava sledećeg konobara"));
+  EXPECT_TRUE(passwords.empty());
+  EXPECT_THAT(device.calls, ::testing::Contains("Poruka Odjava:|Ivan Perić"));  // both waiters were in the hall
 }
 
 // The pictures the busy box paints while it shows, in order.

@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
+#include "didizev/date.h"
 #include "didizev/numconv.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -88,10 +89,12 @@ FpClock TFp600::GetClk() {
   if (!Message("62")) return none;
   const auto clk = Read(framed::kClockReply);
   if (!clk) return none;
-  // The date as the program reads a date of the device; the time from its fields.
-  const didizev::Date date = Extract({"D"}, " ").front().AsDate();
+  // The date and time from the numbers the row read, never from the text:
+  // a year written "0026" is the row's 26, the device's two-digit year.
+  const auto field = [&clk](std::size_t i) { return static_cast<int>(clk->Number(i).ToInt64()); };
+  const auto date = didizev::Date::FromYmd(didizev::FullYear(field(2)), field(1), field(0));
   const auto two = [&clk](std::size_t i) { return didizev::PadL(clk->Number(i).ToString(), 2, U'0'); };
-  return date.IsEmpty() ? none : FpClock{date, two(3) + ":" + two(4) + ":" + two(5)};
+  return date ? FpClock{*date, two(3) + ":" + two(4) + ":" + two(5)} : none;
 }
 
 void TFp600::SetAdv(const std::vector<std::string>& lines) {

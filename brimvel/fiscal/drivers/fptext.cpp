@@ -174,7 +174,12 @@ std::vector<Value> Extract(std::string& data, const std::vector<std::string>& ty
 }
 
 void SplitGluedFlag(std::string& data) {
-  if (data.size() > 1 && data[1] != ',') data.insert(1, ",");
+  // The flag is the first character after the blanks; blanks after it stand
+  // around the field, as they may around any other.
+  const std::size_t flag = data.find_first_not_of(' ');
+  if (flag == std::string::npos) return;
+  const std::size_t next = data.find_first_not_of(' ', flag + 1);
+  if (next != std::string::npos && data[next] != ',') data.insert(flag + 1, ",");
 }
 
 std::string FitBytes(std::string_view bytes, std::size_t width) {

@@ -64,8 +64,10 @@ std::string FormatTxt(std::string_view text, std::string_view from, std::string_
 std::vector<didizev::Value> Extract(std::string& data, const std::vector<std::string>& types,
                                     std::string_view sep = ",");
 
-// A reply that opens with a flag may glue it to the next field ("P12,..."):
-// the comma the device left out is put in.
+// A reply that opens with a flag may glue it to the next field ("P12,...",
+// also with blanks around the flag: " P 12,..."): the comma the device left
+// out is put in after the flag. Blanks before a comma are no gluing
+// (" P , 0"), nor is a flag alone (" P ").
 void SplitGluedFlag(std::string& data);
 
 // The device's bytes of a name padded with blanks or cut to `width`.

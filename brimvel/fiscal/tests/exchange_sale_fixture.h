@@ -31,6 +31,11 @@ class ExchangeSaleTest : public sqlgate::testing::PgTest {
     TestApp();
     ResetSysRecords();
     ForgetDevicePorts();
+    // A table that runs its rows on one test object (TearDown, SetUp) meets
+    // each row with the answerer a test starts with: answers a row left over
+    // never answer the next row's questions.
+    answers.answers.clear();
+    answers.boxes.clear();
     fs::remove_all(root);
     fs::create_directories(root);
     SysApp().Set("Path", root.string());

@@ -103,6 +103,34 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
 
 TEST_F(Dp25SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }
 
+// The DP25 writes its takings with blanks around every field, its flag too:
+// the close carried out and its reply lost, the takings read before the
+// receipt and at the next check still show it printed, and it ends fiscal
+// without the administrator.
+TEST_F(Dp25SaleTest, ALostCloseIsSettledByTakingsWithBlanksAroundTheirFlag) {
+  device.intercept = [this, lost = false](const Request& r) mutable -> std::optional<Reply> {
+    if (r.cmd == 65)
+      return Reply{{ReplyFrame(r.seq, r.cmd,
+                               " P , " + std::to_string(device.cash) + " , " + std::to_string(device.cheque) + " ," +
+                                   std::to_string(device.card),
+                               device.Status())}};
+    if (r.cmd != 56 || lost) return std::nullopt;
+    lost = true;
+    device.Respond(r);
+    return Reply{};
+  };
+  clock.SetStep(30s);
+  IssueFiscal(fp, nullptr, kDokId, Payment("300"));
+  ASSERT_EQ(device.receipts, 1);
+  EXPECT_EQ(Stored(), "false/3");
+  clock.SetStep(0s);
+  answers.boxes.clear();
+  EXPECT_TRUE(SettlePending(fp, nullptr));
+  EXPECT_EQ(Stored(), "true/0");
+  EXPECT_TRUE(Texts().empty()) << Texts().front();
+  EXPECT_EQ(device.receipts, 1);
+}
+
 // A fault leaves the receipt open and pending; the next check finishes it.
 TEST_F(Dp25SaleTest, FaultsInTheMiddleOfAReceipt) {
   const std::string pending = PendingText(kDokId);

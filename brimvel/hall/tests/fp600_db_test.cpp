@@ -254,10 +254,12 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
   }
 }
 
-// A clock reply that is no clock (no time, a time past the day's range, a
-// date without its blank) stops no daily report: the device prints it, and
-// its record is stored with the date and time empty, the two named to the
-// cashier, never a database error. The DP25 reads the PC's clock.
+// A clock reply that is no clock (no time, a time past the day's range, no
+// day of the calendar, a date without its blank) stops no daily report: the
+// device prints it, and its record is stored with the date and time empty,
+// the two named to the cashier, never a database error. A year written with
+// more digits than the device's two is the row's number, dated in the
+// program's century window, never year 26. The DP25 reads the PC's clock.
 TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
   using Maker = std::unique_ptr<TFp600> (*)(JumpClock&);
   auto made = []<typename Driver>(Driver*) -> Maker {
@@ -270,29 +272,42 @@ TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
   } models[] = {{"FP600", made(static_cast<TFp600*>(nullptr)), false},
                 {"GP Galeb", made(static_cast<TGpGaleb*>(nullptr)), false},
                 {"Galeb", made(static_cast<TFpGaleb*>(nullptr)), true}};
+  const struct {
+    const char* reply;
+    const char* stored;  // date and time, "-" for none
+  } clocks[] = {{"16-12-26", "-/-"},
+                {"16-12-26 25:99:99", "-/-"},
+                {"16-12-26 10:15:60", "-/-"},
+                {"31-02-26 10:15:00", "-/-"},
+                {"16-12-26,10:15:00", "-/-"},
+                {"29-02-25 10:15:00", "-/-"},
+                {"16-12-0026 10:15:00", "16.12.2026/10:15:00"},
+                {"16-12-026 10:15:00", "16.12.2026/10:15:00"},
+                {"29-02-0024 10:15:00", "29.02.2024/10:15:00"}};
+  const std::string told =
+      "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme.\r\nU bazi su upisani kao 0 "
+      "(datum i vreme prazni); proverite ih na izveštaju koji je uređaj odštampao.";
   for (const auto& m : models) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<TFp600> fp = m.make(clock);
     ASSERT_TRUE(Start(*fp));
-    for (const char* reply : {"16-12-26", "16-12-26 25:99:99", "16-12-26 10:15:60", "31-02-26 10:15:00",
-                              "16-12-26,10:15:00"}) {
-      SCOPED_TRACE(reply);
+    for (const auto& c : clocks) {
+      SCOPED_TRACE(c.reply);
       Clean();
       answers.boxes.clear();
       boxes.errors.clear();
       device.galeb = m.galeb;
-      device.clock = reply;
+      device.clock = c.reply;
       device.dayTotal = 105000;
       EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
       EXPECT_EQ(Sent("69").back(), "0A");
-      EXPECT_EQ(Get("select coalesce(datum::text,'-')||'/'||coalesce(vreme::text,'-')||'/'||iznos from kasa_report "
-                    "where kid='T1R';"),
-                Value("-/-/1050.00"));
+      EXPECT_EQ(Get("select coalesce(to_char(datum,'DD.MM.YYYY'),'-')||'/'||coalesce(vreme::text,'-')||'/'||iznos "
+                    "from kasa_report where kid='T1R';"),
+                Value(c.stored + std::string("/1050.00")));
       EXPECT_TRUE(boxes.errors.empty());
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text,
-                "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme.\r\nU bazi su upisani kao 0 "
-                "(datum i vreme prazni); proverite ih na izveštaju koji je uređaj odštampao.");
+      const bool dated = c.stored[0] != '-';
+      ASSERT_EQ(answers.boxes.size(), dated ? 0u : 1u);
+      if (!dated) EXPECT_EQ(answers.boxes[0].text, told);
     }
     fp->Close();
   }

@@ -545,9 +545,10 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_EQ(Pending(), "");
       return;
     }
-    // The finish's close unanswered is a silence: that settling asks the
-    // device nothing more, A waits at its finish, and the next check settles
-    // it by the device's day.
+    // The finish's close unanswered is a silence: that settling (the cashier
+    // agreeing to finish the slip) asks the device nothing more, A waits at
+    // its finish, and the next check settles it by the device's day.
+    if (f == RoadFault::FinishCloseLost) answers.answers = std::deque<int>(8, 2);
     if (f == RoadFault::FinishCloseLost && !SettlePending(*rig.fp, nullptr))
       EXPECT_EQ(Pending(), std::string(kA) + ":4") << Boxes();
     EXPECT_TRUE(SaleB()) << Boxes();

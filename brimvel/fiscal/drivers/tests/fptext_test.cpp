@@ -118,6 +118,26 @@ TEST(FpText, ExtractTypedFields) {
   }
 }
 
+// The comma goes in after the flag, past the blanks around it; a flag
+// followed by its comma (blanks between them too), or alone, is no gluing.
+TEST(FpText, AGluedFlagIsSplitAfterItsBlanks) {
+  const struct {
+    const char* data;
+    const char* split;
+  } cases[] = {
+      {"P12,A", "P,12,A"}, {" P12,A", " P,12,A"}, {"  P 12,A", "  P, 12,A"},
+      {"P,12", "P,12"},    {" P , 0 , 0 ,0", " P , 0 , 0 ,0"},
+      {"P ,0", "P ,0"},    {" P ", " P "},
+      {"P", "P"},          {"", ""},
+      {"   ", "   "},
+  };
+  for (const auto& c : cases) {
+    std::string data = c.data;
+    SplitGluedFlag(data);
+    EXPECT_EQ(data, c.split) << '"' << c.data << '"';
+  }
+}
+
 TEST(FpText, TablesAndFit) {
   EXPECT_EQ(SerbianLetterMap().size(), 30u);
   EXPECT_EQ(TaxLetters(), (std::vector<unsigned char>{192, 195, 196, 128, 197, 198, 200, 163, 202}));

@@ -35,6 +35,15 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
       {"110 GP Galeb 350", "162000,0,0,0,0", false},  // the 350 gives six
       {"65", "P162000,0,0", true},  // the flag glued to the next field
       {"65", "P,1620,00,0,0", false},
+      // Blanks around the flag, glued or not: the flag still opens the reply.
+      {"65", " P , 0 , 0 ,0", true},
+      {"65", " P ,162000,0,0", true},
+      {"65", " P162000,0,0", true},
+      {"65", "P ,162000,0,0", true},
+      {"65", " P ", false},  // no takings
+      {"76", " T , 0 ,162000,72000", true},
+      {"107", " P ", true},
+      {"107", " P , 17", false},
       {"107", "P", true},
       {"107", "P,17", false},
       {"107 R", "P12,A,150.00,0,Coca, Cola ", true},  // the name takes the rest
@@ -65,6 +74,12 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->Flag(0));
   EXPECT_EQ(state->Amount(2), Decimal::FromUnits(-1001, 2));
+  const auto takings = ReadReply("65", " P , 162000 , 500 ,7");
+  ASSERT_TRUE(takings);
+  EXPECT_TRUE(takings->Flag(0));
+  EXPECT_EQ(takings->Amount(1), Decimal(1620));
+  EXPECT_EQ(takings->Amount(2), Decimal(5));
+  EXPECT_EQ(takings->Amount(3), Decimal::FromUnits(7, 2));
   const auto article = ReadReply("107 R", "P12,A,150.00,0,Coca, Cola ");
   ASSERT_TRUE(article);
   EXPECT_EQ(article->Number(1), Decimal(12));
