@@ -4,6 +4,8 @@
 // own firm on the master ("9O1" in statements stands for it), removed again.
 #pragma once
 
+#include "brimvel/tests/fixtures/fresh_database.h"
+
 #include "brimvel/settings/obracun.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/shell/connconfig.h"
@@ -101,5 +103,14 @@ class ObracunTest : public SettingsDialogTest {
   sqlgate::ConnRef master;
   std::string kid;
 };
+
+// A master of the test's own, made fresh and changed by `sql` into one of
+// another version; the settings row names it. Nothing when it could not be.
+inline sqlgate::ConnRef OtherMaster(FreshDatabase& made, const sqlgate::ConnRef& till, const std::string& sql) {
+  auto master = sqlgate::TPostGre::New();
+  const bool ready = made.Make("master.load") && master->connect(made.Params()) && master->exec(sql) &&
+                     sqlgate::PGEXEC(till, "update root.postavka set master_db = '" + made.Name() + "';");
+  return ready ? master : nullptr;
+}
 
 }  // namespace brimvel::test

@@ -1,0 +1,127 @@
+// Every way to the master besides the daily settlement meets a master of
+// another schema version with the settlement's word, before it sends, reads
+// or writes anything (the daily settlement's own case is in its tests).
+#include "brimvel/admin/izvestaji.h"
+#include "brimvel/admin/viewreport.h"
+#include "brimvel/settings/tests/obracun_fixture.h"
+#include "brimvel/settings/tpostavka.h"
+#include "brimvel/settings/tsinhro.h"
+#include "brimvel/shell/schemaversion.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
+#include "didizev/text.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace brimvel {
+namespace {
+
+using didizev::Value;
+
+using test::Env;
+using test::ObracunTest;
+using test::OtherMaster;
+
+// Every other way to the master says of one of another version what the
+// settlement says, before it sends, reads or writes anything: the
+// synchronisation's sending ("Dnevnih promena") and receiving steps, the
+// stock report, the settings' fetch of the firm and the outlet.
+TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
+  test::FreshDatabase made{"master_drugi"};
+  const sqlgate::ConnRef other =
+      OtherMaster(made, pg,
+                  "create or replace function public.verzija_baze() returns integer language sql immutable as $$ "
+                  "select " + std::to_string(kSchemaVersion - 1) + " $$;");
+  ASSERT_TRUE(other);
+  // What each way would take: an article, the firm and its outlet.
+  ASSERT_TRUE(other->exec(Q("insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
+                            "('T86A', 'T86A', 'Drugi artikal', '1', 10);\n"
+                            "insert into klijenti (sifra, naziv) values ('9O1', 'Druga firma');\n"
+                            "insert into magacini (klijent, sifra, naziv, pripada, status, vrsta) values "
+                            "('9O1', '12', 'Kasa', '011', true, '3'), ('9O1', '011', 'Drugi objekat', '', true, '2'),"
+                            "('9O1', '01', 'Drugi magacin', '011', true, '1');")));
+  // The settings as the start-up read them.
+  SysPos().Set("Master_Present", Value(true));
+  SysPos().Set("Master_Host", Value(Env("PGHOST")));
+  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
+  SysPos().Set("Master_Db", Value(made.Name()));
+  SysPos().Set("Master_User", Value(Env("PGUSER")));
+  SysPos().Set("Master_Pass", Value(""));
+  const std::string named = sqlgate::PGGET(pg, "select kli_naziv from root.postavka;").Text();
+  const char* const held = "select (select count(*) from replikacija) || ',' || (select count(*) from kasa_dok) || "
+                           "',' || (select count(*) from poziv);";
+  const std::string before = sqlgate::PGGET(other, held).Text();
+
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } ways[] = {
+      {"the synchronisation's sending",
+       [] {
+         TSinhro d;
+         ASSERT_TRUE(d.Create());
+         d.Sinhro();
+         d.Destroy();
+       }},
+      {"the synchronisation's receiving",
+       [] {
+         TSinhro d;
+         ASSERT_TRUE(d.Create());
+         d.LblPazar->SetData(0);
+         d.LblArtCene->SetData(1);
+         d.LblKorisnika->SetData(1);
+         d.Sinhro();
+         d.Destroy();
+       }},
+      {"the stock report",
+       [] {
+         // Were the report's form to open, it is closed unanswered.
+         QTimer close;
+         QObject::connect(&close, &QTimer::timeout, [] {
+           if (QWidget* form = QApplication::activeModalWidget()) form->close();
+         });
+         close.start(200);
+         IzvStanja(nullptr);
+       }},
+      {"the settings' fetch",
+       [&] {
+         TPostavka& d = Open();
+         d.EdtPosKli->SetData(kid);
+         d.EdtPosId->SetData("12");
+         d.EdtMbHost->SetData(Env("PGHOST"));
+         d.EdtMbDb->SetData(made.Name());
+         d.EdtMbUser->SetData(Env("PGUSER"));
+         d.EdtMbPass->SetData("lozinka");
+         d.MbPort = std::atol(Env("PGPORT").c_str());
+         d.LstMbVerzija->SetData(Value(didizev::PadR("2.000", 10)));
+         d.Sinhro();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    answers.boxes.clear();
+    RecordingReportRunner reports;
+    way.run();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    // The settlement's word, as its box shows it (a line break at ";").
+    EXPECT_EQ(answers.boxes[0].text,
+              "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+              "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
+    EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
+    EXPECT_TRUE(reports.calls.empty());
+    EXPECT_EQ(Sent(), "false,false");
+    EXPECT_EQ(sqlgate::PGGET(pg, "select count(*)::text from artikli where sifra = 'T86A';").Text(), "0");
+    EXPECT_EQ(sqlgate::PGGET(pg, "select kli_naziv from root.postavka;").Text(), named);
+    EXPECT_EQ(sqlgate::PGGET(other, held).Text(), before) << "the master was written";
+  }
+  other->disconnect();
+}
+
+}  // namespace
+}  // namespace brimvel
