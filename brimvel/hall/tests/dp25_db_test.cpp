@@ -104,31 +104,14 @@ TEST_F(Dp25SaleTest, PaperLoadedDuringTheLinesSendsNoLineTwice) {
 TEST_F(Dp25SaleTest, ALostCloseIsSettledByTakingsWrittenWithTheirSign) { CheckLostCloseSettledBySignedTakings(); }
 
 // The DP25 writes its takings with blanks around every field, its flag too:
-// the close carried out and its reply lost, the takings read before the
-// receipt and at the next check still show it printed, and it ends fiscal
-// without the administrator.
+// they settle a receipt whose close reply was lost as any takings do.
 TEST_F(Dp25SaleTest, ALostCloseIsSettledByTakingsWithBlanksAroundTheirFlag) {
-  device.intercept = [this, lost = false](const Request& r) mutable -> std::optional<Reply> {
-    if (r.cmd == 65)
-      return Reply{{ReplyFrame(r.seq, r.cmd,
-                               " P , " + std::to_string(device.cash) + " , " + std::to_string(device.cheque) + " ," +
-                                   std::to_string(device.card),
-                               device.Status())}};
-    if (r.cmd != 56 || lost) return std::nullopt;
-    lost = true;
-    device.Respond(r);
-    return Reply{};
-  };
-  clock.SetStep(30s);
-  IssueFiscal(fp, nullptr, kDokId, Payment("300"));
-  ASSERT_EQ(device.receipts, 1);
-  EXPECT_EQ(Stored(), "false/3");
-  clock.SetStep(0s);
-  answers.boxes.clear();
-  EXPECT_TRUE(SettlePending(fp, nullptr));
-  EXPECT_EQ(Stored(), "true/0");
-  EXPECT_TRUE(Texts().empty()) << Texts().front();
-  EXPECT_EQ(device.receipts, 1);
+  CheckLostCloseSettled([this](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 65) return std::nullopt;
+    const std::string data = " P , " + std::to_string(device.cash) + " , " + std::to_string(device.cheque) + " ," +
+                             std::to_string(device.card);
+    return Reply{{ReplyFrame(r.seq, r.cmd, data, device.Status())}};
+  });
 }
 
 // A fault leaves the receipt open and pending; the next check finishes it.

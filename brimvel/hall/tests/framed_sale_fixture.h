@@ -178,13 +178,14 @@ class FramedSaleTest : public ExchangeSaleTest {
     }
   }
 
-  // The close is carried out and its reply lost, on a device that writes
-  // its amounts and counts with their sign ("+000027500"): the day's
-  // takings and report number read before the receipt and at the next check
-  // show it printed, and it ends fiscal without the administrator.
-  void CheckLostCloseSettledBySignedTakings() {
-    device.signedNumbers = true;
-    device.intercept = [this, lost = false](const Request& r) mutable -> std::optional<Reply> {
+  // The close is carried out and its reply lost: the day's takings read
+  // before the receipt and at the next check (written by `takings` where it
+  // gives a reply) show it printed, and it ends fiscal without the
+  // administrator and without a word to the cashier.
+  void CheckLostCloseSettled(std::function<std::optional<Reply>(const Request&)> takings = nullptr) {
+    device.intercept = [this, takings, lost = false](const Request& r) mutable -> std::optional<Reply> {
+      if (takings)
+        if (auto reply = takings(r)) return reply;
       if (r.cmd != 56 || lost) return std::nullopt;
       lost = true;
       device.Respond(r);
@@ -194,11 +195,19 @@ class FramedSaleTest : public ExchangeSaleTest {
     IssueFiscal(fp, nullptr, kDokId, Payment("300"));
     ASSERT_EQ(device.receipts, 1);
     EXPECT_EQ(Stored(), "false/3");
-    device.intercept = nullptr;
+    device.intercept = takings;
     clock.SetStep(0s);
+    answers.boxes.clear();
     EXPECT_TRUE(SettlePending(fp, nullptr));
     EXPECT_EQ(Stored(), "true/0");
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
     EXPECT_EQ(device.receipts, 1);
+  }
+  // The same on a device that writes its amounts and counts with their sign
+  // ("+000027500").
+  void CheckLostCloseSettledBySignedTakings() {
+    device.signedNumbers = true;
+    CheckLostCloseSettled();
   }
 
   Fp600Device device;
