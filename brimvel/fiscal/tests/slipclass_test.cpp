@@ -61,6 +61,14 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
   }
 }
 
+// The cashier is told what the slip shows that was never sent.
+TEST(SlipClassTest, ASlipPaidWhileNoPaymentWasSentSaysSo) {
+  for (const char* paid : {"900", "0.01", "1620"})
+    EXPECT_EQ(ClassSlip({true, D("1620") - D(paid), D(paid)}, Sent()).why,
+              "Na isečku je plaćanje, a plaćanje nije poslato uređaju.")
+        << paid;
+}
+
 TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
   // Lines that come to nothing: 0.00 is the empty slip and the first two.
   EXPECT_EQ(ClassSlip({true, D("0"), D("0")}, {{{D("95"), D("-95"), D("120")}}, D("120"), {}}).cls, SlipClass::NoClass);
