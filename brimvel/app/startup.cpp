@@ -50,11 +50,15 @@ bool MasterPersistent() {
   return SysPos().Get("Master_Present").Logical() && SysPos().Get("Master_Persist").Logical();
 }
 
-// True when the link is made; a master of another version gets none.
+// True when the link is made; a master of another version, or one whose
+// version cannot be looked up over the link, keeps none.
 bool ConnectMaster(const std::string& godina) {
-  if (RefusedOtherMaster(MasterSettingsParams(SysPos()), nullptr)) return false;
   const std::string info = MasterConnInfo(MasterSettingsParams(SysPos()));
   if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return false;
+  if (RefusedMasterOnServer(oPg, nullptr, "mpersist")) {
+    PGEXEC(oPg, "select dblink_disconnect('mpersist');");
+    return false;
+  }
   PGEXEC(oPg, "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + godina + ";');");
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
   return true;
