@@ -158,7 +158,7 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
   // Nothing is written to a database of another version: it would refuse a
   // day's work half-way (a receipt's state it has no room for).
   if (!SchemaCurrent(oPg)) {
-    vistel::MYMSGBOX(nullptr, 152, kTillDbOtherVersion);
+    vistel::MYMSGBOX(nullptr, 152, TillDbOtherVersionText(UnsentReceipts(oPg)));
     return false;
   }
   // The year is four digits of today's date, never outside input.

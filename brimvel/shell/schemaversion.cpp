@@ -17,6 +17,29 @@ int SchemaVersion(const sqlgate::ConnRef& conn) {
   return rs && rs->rows() > 0 ? std::atoi(rs->getValue(0, 0).c_str()) : 0;
 }
 
+std::string TillDbOtherVersionText(std::optional<long> unsent) {
+  if (unsent == 0) return kTillDbOtherVersion;
+  const std::string head = "Baza podataka je napravljena za drugu verziju programa.\r\n";
+  const std::string how = "kako piše u uputstvu programa (README, odeljak \"A till database of another version\").";
+  if (!unsent) {
+    return head + "Nije moguće utvrditi da li u njoj ima računa koji nisu poslati matičnoj bazi.\r\n"
+                  "Pre nego što napravite novu bazu podataka, proverite to " + how;
+  }
+  return head + "U njoj ima računa koji nisu poslati matičnoj bazi: " + std::to_string(*unsent) +
+         ".\r\nNe pravite novu bazu podataka dok ih ne pošaljete " + how;
+}
+
+std::optional<long> UnsentReceipts(const sqlgate::ConnRef& till) {
+  if (!till || !till->exec("select case when coalesce((select master_present from root.postavka limit 1), false) "
+                           "then (select count(*) from public.replikacija where not repl_stt) else 0 end;",
+                           false)) {
+    return std::nullopt;
+  }
+  const sqlgate::ResultRef& rs = till->Result;
+  if (!rs || rs->rows() == 0) return std::nullopt;
+  return std::atol(rs->getValue(0, 0).c_str());
+}
+
 bool SchemaCurrent(const sqlgate::ConnRef& conn) { return SchemaVersion(conn) == kSchemaVersion; }
 
 bool RefusedOtherMaster(const sqlgate::ConnRef& master, gui::Window* owner) {

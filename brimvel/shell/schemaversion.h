@@ -18,6 +18,9 @@
 
 #include "sqlgate/tpostgre.h"
 
+#include <optional>
+#include <string>
+
 namespace gui {
 class Window;
 }
@@ -31,6 +34,17 @@ inline constexpr int kSchemaVersion = 3;
 inline constexpr const char* kTillDbOtherVersion =
     "Baza podataka je napravljena za drugu verziju programa.\r\n"
     "Napravite novu bazu podataka kako piše u uputstvu programa (README), pa ponovo pokrenite program.";
+// The start-up's word on a till database of another version, told how many
+// receipts in it the master has not yet got (nullopt: the database could not
+// tell). Receipts not sent are only there, so it then asks for them to be
+// sent before the database is made new.
+std::string TillDbOtherVersionText(std::optional<long> unsent);
+
+// The receipts on `till` waiting for the master, read in a way a schema of
+// another version can answer or refuse without harm; 0 when the settings name
+// no master (the queue is then never sent), nullopt when it cannot be read.
+std::optional<long> UnsentReceipts(const sqlgate::ConnRef& till);
+
 // The word of every way to the master when the master is of another version.
 inline constexpr const char* kMasterDbOtherVersion =
     "Matična baza je napravljena za drugu verziju programa; ništa nije poslato.\r\n"

@@ -1,6 +1,6 @@
 // Start-up against the test cluster: the year's row and schema, the settings
 // row into SysPos, the settings dialog for unset codes, a refused connection,
-// a database of another schema version, the permanent link to the master, the
+// a database of another schema version and its receipts not sent, the permanent link to the master, the
 // report runner.
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
@@ -176,6 +176,53 @@ TEST_F(StartupDbTest, ADatabaseOfAnotherVersionEndsTheStartWithTheWord) {
                 "Baza podataka je napravljena za drugu verziju programa.\r\n"
                 "Napravite novu bazu podataka kako piše u uputstvu programa (README), pa ponovo pokrenite program.");
     }
+  }
+  fresh->disconnect();
+  sqlgate::oPg = pg;
+}
+
+// On a till database of another version the start's word says whether the
+// receipts only that database holds have all reached the master: how many
+// have not (then it must not be made new), or that it could not tell (a
+// schema too unlike the program's to read the queue from). Receipts a till
+// without a master collects are never sent and do not count. The start ends
+// in each case, nothing written.
+TEST_F(StartupDbTest, ATillDatabaseOfAnotherVersionTellsOfItsReceiptsNotSent) {
+  test::FreshDatabase database{"kasa_neposlato"};
+  ASSERT_TRUE(database.Make());
+  auto fresh = sqlgate::TPostGre::New();
+  ASSERT_TRUE(fresh->connect(database.Params()));
+  ASSERT_TRUE(fresh->exec(
+      "create or replace function public.verzija_baze() returns integer language sql immutable as $$ select " +
+      std::to_string(kSchemaVersion - 1) + " $$;\n"
+      "insert into public.replikacija (kid, dokid, sema, repl_stt) values ('001', '002255000001', 'posl2091', true), "
+      "('001', '002255000002', 'posl2091', false), ('001', '002255000003', 'posl2091', false);"));
+  const std::string head = "Baza podataka je napravljena za drugu verziju programa.\r\n";
+  const std::string readme = "kako piše u uputstvu programa (README, odeljak \"A till database of another version\").";
+  const struct {
+    const char* name;
+    const char* made;
+    std::string word;
+  } cases[] = {
+      {"no master named", "update root.postavka set master_present = false;", kTillDbOtherVersion},
+      {"two receipts not sent", "update root.postavka set master_present = true;",
+       head + "U njoj ima računa koji nisu poslati matičnoj bazi: 2.\r\nNe pravite novu bazu podataka dok ih ne "
+              "pošaljete " + readme},
+      {"a queue the program cannot read", "alter table public.replikacija rename column repl_stt to poslato;",
+       head + "Nije moguće utvrditi da li u njoj ima računa koji nisu poslati matičnoj bazi.\r\n"
+              "Pre nego što napravite novu bazu podataka, proverite to " + readme},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fresh->exec(c.made));
+    answers.boxes.clear();
+    DBESYS();
+    EXPECT_FALSE(MAIN("", database.Params(), [] { return 2L; }));
+    APPEXIT();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    EXPECT_EQ(answers.boxes[0].text, c.word);
+    EXPECT_EQ(PGGET(fresh, "select count(*)::text from root.godina;").Text(), "0");
   }
   fresh->disconnect();
   sqlgate::oPg = pg;
