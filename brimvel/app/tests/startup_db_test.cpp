@@ -10,6 +10,7 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
+#include "sqlgate/ui_hooks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -212,18 +213,25 @@ TEST_F(StartupDbTest, ATillDatabaseOfAnotherVersionTellsOfItsReceiptsNotSent) {
        head + "Nije moguće utvrditi da li u njoj ima računa koji nisu poslati matičnoj bazi.\r\n"
               "Pre nego što napravite novu bazu podataka, proverite to " + readme},
   };
+  // A queue of another form is no database error to show.
+  std::vector<std::string> errors;
+  const sqlgate::ErrorBox oldBox =
+      sqlgate::setErrorBox([&errors](const std::string& text, const std::string&) { errors.push_back(text); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(fresh->exec(c.made));
     answers.boxes.clear();
+    errors.clear();
     DBESYS();
     EXPECT_FALSE(MAIN("", database.Params(), [] { return 2L; }));
     APPEXIT();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
     EXPECT_EQ(answers.boxes[0].text, c.word);
     EXPECT_EQ(PGGET(fresh, "select count(*)::text from root.godina;").Text(), "0");
   }
+  sqlgate::setErrorBox(oldBox);
   fresh->disconnect();
   sqlgate::oPg = pg;
 }
