@@ -113,9 +113,7 @@ TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsI
       "where kid = '9O1';";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (HasFatalFailure()) return;
+    if (!Afresh()) return;
     // Paid by card, on its way to the device when the day was sent.
     ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("update kasa_dok set fp_ceka = 2, pl_got = 0, pl_kre = 10" + receipt)));
     ObracunEnd end = Run();
@@ -171,9 +169,7 @@ TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLan
       "left join dokument d on d.dokid = k.nalog where k.kid = '9O1';";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (HasFatalFailure()) return;
+    if (!Afresh()) return;
     ASSERT_EQ(Run().kind, 150);
     ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(c.again)));
     const ObracunEnd end = Run();
