@@ -143,25 +143,30 @@ TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsI
 // Receipt numbers start again each business year and in a till database
 // made new. A receipt of the same id from either lands on the master beside
 // the one it holds, on the document of its own day, and the master's
-// takings are all of them.
+// takings are all of them; so too beside a receipt a master made before the
+// key kept, carried over into this one.
 TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLandsBesideIt) {
   const std::string next = std::to_string(didizev::Date::Today().Year() + 1);
+  const std::string madeNew =
+      "delete from kasa_dok where kid = '9O1'; delete from replikacija where kid = '9O1'; "
+      "update baza set id = gen_random_uuid(); "
+      "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
+      "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2091-03-07 09:00', 1150, 1150);";
   const struct {
     const char* name;
-    std::string again;  // the till's second receipt 011255000001
-    const char* day;    // its day's document
+    std::string again;    // the till's second receipt 011255000001
+    const char* day;      // its day's document
+    const char* carried;  // done on the master before it is sent
   } cases[] = {
       {"a new business year",
        "insert into root.godina values ('" + next + "') on conflict do nothing; "
        "insert into posl" + next + ".kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
        "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2092-01-02 09:00', 1150, 1150);",
-       "02.01.2092"},
-      {"a till database made new",
-       "delete from kasa_dok where kid = '9O1'; delete from replikacija where kid = '9O1'; "
-       "update baza set id = gen_random_uuid(); "
-       "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
-       "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2091-03-07 09:00', 1150, 1150);",
-       "07.03.2091"},
+       "02.01.2092", ""},
+      {"a till database made new", madeNew, "07.03.2091", ""},
+      {"a till database and a master made new", madeNew, "07.03.2091",
+       "update kasa_dok set baza = default, sema = default where kid = '9O1'; "
+       "update replikacija set baza = default, sema = default where kid = '9O1';"},
   };
   const char* const posted =
       "select string_agg(k.dokid || ' ' || k.iznos || '>' || coalesce(d.objekat || ' ' || "
@@ -171,6 +176,7 @@ TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLan
     SCOPED_TRACE(c.name);
     if (!Afresh()) return;
     ASSERT_EQ(Run().kind, 150);
+    if (*c.carried) ASSERT_TRUE(master->exec(Q(c.carried)));
     ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(c.again)));
     const ObracunEnd end = Run();
     EXPECT_EQ(end.text, "Obračun završen.");
