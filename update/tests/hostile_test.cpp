@@ -714,7 +714,7 @@ TEST_F(Hostile, TheMissingUpdateFolderIsMadeAndProgramsGoWhereTheyLive) {
   d.Instaliraj();
   EXPECT_EQ(ended, 1);
   gui::ScriptedAnswerer answers;
-  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path, nullptr, ctx.libraryPath));
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa završena");
   EXPECT_EQ(Read(dir / "lib" / "libold.so"), "new");
