@@ -303,6 +303,8 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# between the look and the copy. It works where it was started, the update\n"
                   "# folder as the program opened it, and never changes folder by a path: it\n"
                   "# runs only when that is the folder named here, not a link in its place.\n"
+                  "# The libraries' folder, where it is another, is the one the program opened\n"
+                  "# and hands it as descriptor " + std::to_string(kLibraryFd) + ", whatever its path leads to now.\n"
                   "{ [ ! -L " + Quote(UpdateFolder(ctx.path)) + " ] && [ . -ef " + Quote(UpdateFolder(ctx.path)) +
                   " ]; } || exit 1\n"
                   "[ -n \"$(find . -prune -user \"$(id -u)\" ! -perm -020 ! -perm -002)\" ] || exit 1\n"
