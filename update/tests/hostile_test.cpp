@@ -43,6 +43,9 @@ std::string Read(const fs::path& p) {
 const std::string kList =
     "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
 
+// Gives a file or folder to a user who is not the running one (root only).
+void GiveAway(const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }
+
 // One request to the https server, its certificate trusted.
 struct Outcome {
   bool nil;
@@ -336,7 +339,7 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
       {"others may write in it",
        [] {}, [&] { fs::permissions(update, fs::perms::others_write, fs::perm_options::add); }, false, false},
       {"another user's",
-       [] {}, [&] { ASSERT_EQ(::chown(update.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }, false, true},
+       [] {}, [&] { GiveAway(update); }, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -619,7 +622,6 @@ TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
   const fs::path program = dir / "pos";
   const fs::path lib = dir / "lib";
   const fs::path shared = dir / "shared";
-  const auto another = [](const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); };
   const auto mode = [](const fs::path& p, fs::perms m) { fs::permissions(p, m); };
   const fs::perms open = fs::perms::all;
   const struct {
@@ -634,9 +636,9 @@ TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
        false},
       {"the group may write in the library folder",
        [&] { fs::permissions(lib, fs::perms::group_write, fs::perm_options::add); }, lib, false},
-      {"the library folder another user's", [&] { another(lib); }, lib, true},
+      {"the library folder another user's", [&] { GiveAway(lib); }, lib, true},
       {"all may write in the folder above", [&] { mode(dir, open); }, dir, false},
-      {"the folder above another user's", [&] { another(dir); }, dir, true},
+      {"the folder above another user's", [&] { GiveAway(dir); }, dir, true},
       {"the program folder reached through a link in a folder all may write in",
        [&] {
          fs::create_directories(shared);
@@ -685,9 +687,6 @@ TEST_F(Hostile, TheEndRunsOnlyAScriptOfTheUsersAlone) {
   const fs::path update = dir / "Update";
   const fs::path script = update / "Update.sh";
   const fs::path outside = dir / "outside.sh";
-  const auto anotherUser = [](const fs::path& p) {
-    ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0);
-  };
   const struct {
     const char* name;
     std::function<void()> arrange;  // with the script in place
@@ -695,14 +694,14 @@ TEST_F(Hostile, TheEndRunsOnlyAScriptOfTheUsersAlone) {
   } cases[] = {
       {"the folder made beforehand by another user, all may write in it",
        [&] {
-         anotherUser(update);
+         GiveAway(update);
          fs::permissions(update, fs::perms::all);
        },
        true},
-      {"the folder another user's", [&] { anotherUser(update); }, true},
+      {"the folder another user's", [&] { GiveAway(update); }, true},
       {"the folder the group may write in",
        [&] { fs::permissions(update, fs::perms::group_write, fs::perm_options::add); }, false},
-      {"the script another user's", [&] { anotherUser(script); }, true},
+      {"the script another user's", [&] { GiveAway(script); }, true},
       {"the script others may write",
        [&] { fs::permissions(script, fs::perms::others_write, fs::perm_options::add); }, false},
       {"the script a hard link to a script outside",
