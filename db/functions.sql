@@ -405,8 +405,10 @@ end $$;
 
 -- Sends the receipts waiting in replikacija (of firm p, or of every firm when
 -- p is empty) to the master's replikacija, header and lines together, in one
--- master transaction; a receipt sent again replaces its earlier copy. The
--- sent records are marked with the time of sending. Returns their number.
+-- master transaction. Each goes with this database's identity and its year
+-- schema: a receipt sent again replaces its earlier copy, one of the same id
+-- of another year or database does not. The sent records are marked with the
+-- time of sending. Returns their number.
 create or replace function funkcije.repl_send_racuna(p text) returns integer
 language plpgsql as $$
 declare
@@ -414,6 +416,7 @@ declare
   dokument jsonb;
   stavke jsonb;
   broj integer := 0;
+  baza uuid := (select id from public.baza);
 begin
   perform funkcije.master_otvori();
   perform dblink_exec('repl', 'begin');
@@ -431,11 +434,11 @@ begin
                    'from %I.kasa_stav s where kid = $1 and dokid = $2', r.sema)
        into stavke using r.kid, r.dokid;
     perform dblink_exec('repl', format(
-      'insert into replikacija (kid, dokid, owner_stamp, dokument, stavke) '
-      'values (%L, %L, %L, %L, %L) on conflict (kid, dokid) do update '
+      'insert into replikacija (kid, baza, sema, dokid, owner_stamp, dokument, stavke) '
+      'values (%L, %L, %L, %L, %L, %L, %L) on conflict (kid, baza, sema, dokid) do update '
       'set owner_stamp = excluded.owner_stamp, dokument = excluded.dokument, '
       'stavke = excluded.stavke, primljeno = now(), preuzeto = false, proknjizeno = false',
-      r.kid, r.dokid, to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
+      r.kid, baza, r.sema, r.dokid, to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
     update public.replikacija set repl_stt = true, repl_stamp = now() where oid = r.oid;
     broj := broj + 1;
   end loop;

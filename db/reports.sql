@@ -266,8 +266,9 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 
 -- Sales by article: of the day on the till (P), or out of an outlet or a
 -- warehouse up to the day on the master database (S), whose receipt tables
--- have the till's names.
-create function pg_temp.izv_prodaja(text, text) returns text
+-- have the till's names; $3 ties a line to its header (on the master by the
+-- till database and year schema as well as the id).
+create function pg_temp.izv_prodaja(text, text, text) returns text
 language sql as $$
   select jsonb_pretty(jsonb_build_object(
     'page', pg_temp.izv_deo('strana'),
@@ -276,7 +277,7 @@ language sql as $$
       'prodaja', jsonb_build_object('sql',
         'select s.sifra, coalesce(a.naziv, s.sifra) as naziv, coalesce(a.jm, '''') as jm, sum(s.kol) as kol, '
         'round(sum(s.iznos) / nullif(sum(s.kol), 0), 2) as cena, sum(s.iznos) as iznos '
-        'from kasa_stav s join kasa_dok d on d.kid = s.kid and d.dokid = s.dokid '
+        'from kasa_stav s join kasa_dok d on ' || $3 || ' '
         'left join artikli a on a.sifra = s.sifra '
         'where s.kid = :KLIJENT and d.vd = ''255'' and ' || $2 ||
         ' group by s.sifra, a.naziv, a.jm order by s.sifra')),
@@ -299,12 +300,14 @@ $$;
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('PRODAJA', 'P', 'Prodaja na dan',
  pg_temp.izv_prodaja('PRODAJA NA DAN {dan.dan}',
-                     'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1')),
+                     'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1',
+                     'd.kid = s.kid and d.dokid = s.dokid')),
 ('PRODAJA', 'S', 'Stanje na dan',
  pg_temp.izv_prodaja('IZLAZ DO DANA {dan.dan}, OBJEKAT {:OBJEKAT}',
-                     '(d.objekat = :OBJEKAT or s.magacin = :OBJEKAT) and d.datum < cast(:DATUM as date) + 1'));
+                     '(d.objekat = :OBJEKAT or s.magacin = :OBJEKAT) and d.datum < cast(:DATUM as date) + 1',
+                     'd.kid = s.kid and d.baza = s.baza and d.sema = s.sema and d.dokid = s.dokid'));
 
-drop function pg_temp.izv_prodaja(text, text);
+drop function pg_temp.izv_prodaja(text, text, text);
 drop function pg_temp.izv_datasets(text, text, text);
 drop function pg_temp.izv_racun(text, jsonb, jsonb);
 drop function pg_temp.izv_red(text, numeric);

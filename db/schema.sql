@@ -11,8 +11,9 @@
 --   public       master data shared by every year and the device mirror:
 --                korisnik, partneri, tarife, artikli, artikli_barkod,
 --                fp_artikli, reoni, stolovi, grupa, grupa_kat, grupa_sif,
---                and the queue of receipts waiting for the master,
---                replikacija (a receipt of December is still sent in January).
+--                the queue of receipts waiting for the master,
+--                replikacija (a receipt of December is still sent in January),
+--                and the database's own identity, baza.
 --   posl<year>   the documents of one business year: kasa_dok, kasa_stav,
 --                kasa_report, fp_report. Their numbers start again each year,
 --                so the daily reports, whose rows are found by document id,
@@ -200,3 +201,13 @@ create table public.replikacija (
   unique (kid, dokid, sema)
 );
 
+-- The identity of this till database, made once with it. Receipt numbers
+-- start again in each year's schema and in a database made new, so the
+-- master keeps a receipt by firm, this identity, the year schema and the
+-- receipt's id: a receipt of another year, or of a database made new, lands
+-- beside the earlier ones instead of replacing one.
+create table public.baza (
+  jedan boolean primary key default true check (jedan),
+  id    uuid not null default gen_random_uuid()
+);
+insert into public.baza default values;

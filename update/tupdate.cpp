@@ -245,6 +245,12 @@ std::string ToDateTime(const didizev::Date& date, const std::string& time) {
 
 namespace {
 
+// Where the install script finds the library folder as the program opened
+// it: the descriptor is handed to it under this number and reached through
+// /proc/self/fd, in the shell and in every command it starts, so whatever
+// the folder's path leads to by then plays no part.
+constexpr int kLibraryFd = 4;
+
 // The place of a listed program file, and its staged and kept copies beside it.
 struct Placed {
   std::string name, target, fresh, kept;
@@ -255,9 +261,12 @@ std::vector<Placed> PlacedFiles(const UpdateContext& ctx, const std::vector<Upda
   for (const UpdateEntry& e : list) {
     if (!IsProgramFile(e.name)) continue;
     // The program folder is the one above the update folder the script runs
-    // in, never looked up again by its path.
-    const std::string home = TargetFolder(ctx, e.name);
-    const std::string target = ((home == ctx.path ? fs::path("..") : fs::path(home)) / e.name).string();
+    // in, the library folder the one opened by the program: neither is
+    // looked up again by its path.
+    const fs::path home = TargetFolder(ctx, e.name) == ctx.path
+                              ? fs::path("..")
+                              : fs::path("/proc/self/fd") / std::to_string(kLibraryFd);
+    const std::string target = (home / e.name).string();
     const fs::path folder = fs::path(target).parent_path();
     placed.push_back({e.name, Quote(target), Quote((folder / (".new-" + e.name)).string()),
                       Quote((folder / (".old-" + e.name)).string())});
@@ -294,6 +303,8 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
                   "# between the look and the copy. It works where it was started, the update\n"
                   "# folder as the program opened it, and never changes folder by a path: it\n"
                   "# runs only when that is the folder named here, not a link in its place.\n"
+                  "# The libraries' folder, where it is another, is the one the program opened\n"
+                  "# and hands it as descriptor " + std::to_string(kLibraryFd) + ", whatever its path leads to now.\n"
                   "{ [ ! -L " + Quote(UpdateFolder(ctx.path)) + " ] && [ . -ef " + Quote(UpdateFolder(ctx.path)) +
                   " ]; } || exit 1\n"
                   "[ -n \"$(find . -prune -user \"$(id -u)\" ! -perm -020 ! -perm -002)\" ] || exit 1\n"
@@ -341,17 +352,24 @@ namespace {
 constexpr int kScriptFd = 3;
 
 // /bin/sh on the opened script, in the opened folder: the child changes to
-// the folder by its descriptor and reads the script by its own, so neither
-// path is looked up again. The wait status; -1 when it did not start.
-int RunInFolder(int folder, int script) {
-  // Above the number it is given in the child, which dup2 would leave
-  // closed on exec were it the same.
-  const int moved = ::fcntl(script, F_DUPFD_CLOEXEC, kScriptFd + 1);
-  if (moved < 0) return -1;
+// the folder by its descriptor and reads the script by its own, and gets the
+// library folder's (when there is one) under kLibraryFd, so no path is
+// looked up again. The wait status; -1 when it did not start.
+int RunInFolder(int folder, int script, int libraries) {
+  // Above the numbers they are given in the child, which dup2 would leave
+  // closed on exec were one the same.
+  const int moved = ::fcntl(script, F_DUPFD_CLOEXEC, kLibraryFd + 1);
+  const int lib = libraries >= 0 ? ::fcntl(libraries, F_DUPFD_CLOEXEC, kLibraryFd + 1) : -1;
+  if (moved < 0 || (libraries >= 0 && lib < 0)) {
+    for (int fd : {moved, lib})
+      if (fd >= 0) ::close(fd);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addfchdir_np(&actions, folder);
   posix_spawn_file_actions_adddup2(&actions, moved, kScriptFd);
+  if (lib >= 0) posix_spawn_file_actions_adddup2(&actions, lib, kLibraryFd);
   std::string sh = "/bin/sh";
   std::string path = "/proc/self/fd/" + std::to_string(kScriptFd);
   char* argv[] = {sh.data(), path.data(), nullptr};
@@ -360,35 +378,42 @@ int RunInFolder(int folder, int script) {
   if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(moved);
+  if (lib >= 0) ::close(lib);
   return status;
 }
 
 }  // namespace
 
-bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner) {
+bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner, const ProgramFolder* libraryFolder) {
   const UpdateDir folder(programFolder);
   // A script in a folder or at a name that came through a link is none the
   // install wrote.
   const int script = folder.Opened() ? folder.OpenPlainFile(kScriptName) : -1;
   if (script < 0) return false;
   // Nor one that others could have put or changed there, or that is also a
-  // file outside it.
+  // file outside it; and none runs where others may change the folders it
+  // works in.
   const std::optional<struct stat> dir = folder.Stat();
   struct stat st {};
   const bool ours = dir && OursAlone(*dir) && ::fstat(script, &st) == 0 && OursAlone(st);
-  const int status = ours ? RunInFolder(folder.Fd(), script) : -1;
+  const std::string refused = UpdateRefusal(programFolder, libraryFolder);
+  const int status =
+      ours && refused.empty() ? RunInFolder(folder.Fd(), script, libraryFolder ? libraryFolder->Fd() : -1) : -1;
   ::close(script);
   if (ours) folder.Remove(kScriptName);  // runs once
   const bool exited = status != -1 && WIFEXITED(status);
-  if (exited && WEXITSTATUS(status) == 0)
+  if (!refused.empty())
+    vistel::MYMSGBOX(owner, 152, refused);
+  else if (exited && WEXITSTATUS(status) == 0)
     vistel::MYMSGBOX(owner, 150, "Nadogradnja programa završena");
   else if (!exited || WEXITSTATUS(status) != kScriptDatedOnly)
     vistel::MYMSGBOX(owner, 152, "Nadogradnja programa nije uspela.");
   return true;
 }
 
-bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner) {
-  return RUNUPDATESCRIPT(ProgramFolder(programFolder), owner);
+bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner, const std::string& libraryFolder) {
+  const ProgramFolder libraries(libraryFolder);
+  return RUNUPDATESCRIPT(ProgramFolder(programFolder), owner, libraryFolder.empty() ? nullptr : &libraries);
 }
 
 }  // namespace update

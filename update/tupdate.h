@@ -71,7 +71,9 @@ std::string ToDateTime(const didizev::Date& date, const std::string& time);
 
 // The install script (POSIX sh, every name quoted): runs in the folder it is
 // started in, never changing folder by a path, and only when that is the
-// program's update folder and no link stands in its place; takes only
+// program's update folder and no link stands in its place; reaches the
+// program folder as the one above and the library folder by the descriptor
+// the program hands it (RUNUPDATESCRIPT); takes only
 // regular files of one link from there and follows no link there (a listed
 // name holding anything else, a start elsewhere, a link in the folder's
 // place, or a folder that is not the running user's alone, ends it with
@@ -95,12 +97,18 @@ void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& 
 // update's steps opened it, when it exists, and tells the user how it went,
 // also when the script could not be run. The update folder is opened once
 // (UpdateDir), and the script is run in it by its descriptor and read by the
-// script's own. False when there was no script, or the update folder or the
-// script is a link (nothing there is the install's). A folder or a script
-// that is not the running user's alone (OursAlone) is not run: the install
-// did not end.
-bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner = nullptr);
-// The same for a program folder opened now by its path.
-bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr);
+// script's own; it gets the library folder, as the steps opened it, by its
+// descriptor too (a script that needs it fails without it). False when there
+// was no script, or the update folder or the script is a link (nothing there
+// is the install's). A folder or a script that is not the running user's
+// alone (OursAlone) is not run: the install did not end. Nor is any where
+// others may change the program's folders (UpdateRefusal): the user is told
+// why.
+bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner = nullptr,
+                     const ProgramFolder* libraryFolder = nullptr);
+// The same for folders opened now by their paths; no library folder when its
+// path is empty.
+bool RUNUPDATESCRIPT(const std::string& programFolder, gui::Window* owner = nullptr,
+                     const std::string& libraryFolder = {});
 
 }  // namespace update

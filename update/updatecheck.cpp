@@ -81,6 +81,8 @@ void ReadUpdateSettings(UpdateContext& ctx) {
 
 UpdateContext WithFolder(UpdateContext ctx) {
   if (!ctx.folder) ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+  if (!ctx.libraries && !ctx.libraryPath.empty() && ctx.libraryPath != ctx.path)
+    ctx.libraries = std::make_shared<const ProgramFolder>(ctx.libraryPath);
   return ctx;
 }
 
@@ -92,6 +94,11 @@ std::shared_ptr<const ProgramFolder> RunningProgram(const std::string& fallback)
               : std::make_shared<const ProgramFolder>(program.parent_path().string(), program.filename().string());
   }();
   return running;
+}
+
+std::shared_ptr<const ProgramFolder> RunningLibraries() {
+  static const auto libraries = std::make_shared<const ProgramFolder>(LoadedLibraryFolder());
+  return libraries;
 }
 
 std::string RunningProgramFolder() {
@@ -246,6 +253,8 @@ std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstati
 
 void UPDATE(const UpdateContext& given, const std::string& mode) {
   const UpdateContext ctx = WithFolder(given);
+  if (const std::string refused = UpdateRefusal(*ctx.folder, ctx.libraries.get()); !refused.empty())
+    return vistel::MYMSGBOX(ctx.app, 152, refused);
   UpdateDir(*ctx.folder).Empty();
 
   // Asked for by the user: a check that got no list says why.

@@ -75,6 +75,10 @@ struct UpdateContext {
   // get it with the context. Empty: the first step opens `path`.
   std::shared_ptr<const ProgramFolder> folder;
   std::string libraryPath;  // where the libraries live; empty: the program folder
+  // The library folder, when another, as the first step opened it; the
+  // install works in it through this. Empty: the first step opens
+  // `libraryPath`.
+  std::shared_ptr<const ProgramFolder> libraries;
   std::string edition;  // the identity's edition and version, as the server files them
   std::string version;
   gui::Window* app = nullptr;  // owner of the boxes and the dialog
@@ -85,7 +89,8 @@ struct UpdateContext {
   std::function<void()> endProgram;
 };
 
-// The context with its program folder: the one it holds, or `path` now.
+// The context with its program folder and its library folder: the ones it
+// holds, or `path` and `libraryPath` now.
 UpdateContext WithFolder(UpdateContext ctx);
 
 // The server and certificate settings from the registry store.
@@ -99,6 +104,9 @@ std::string LoadedLibraryFolder();
 // first use, and only when it holds the running program file. `fallback` is
 // the folder when the system does not tell which program runs.
 std::shared_ptr<const ProgramFolder> RunningProgram(const std::string& fallback);
+// The folder the update library was loaded from, opened once likewise; it
+// opens to nothing when the system does not tell.
+std::shared_ptr<const ProgramFolder> RunningLibraries();
 
 // An https address with a host (the scheme in any letter case).
 bool SecureServer(const std::string& server);
@@ -150,7 +158,9 @@ std::string ReplyFault(LoadError error, int status);
 std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
 // The whole check: it opens the program folder when the context holds none,
-// and empties its update folder (not a link in its place, UpdateDir) first.
+// refuses a program whose folders others may change (UpdateRefusal, told in
+// every mode), and empties its update folder (not a link in its place,
+// UpdateDir) first.
 // Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");
 

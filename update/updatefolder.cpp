@@ -34,6 +34,56 @@ std::vector<std::string> Names(int folder) {
   return names;
 }
 
+// Whether no one but root and the running user may change the folder; one
+// `above` the folder worked in may be sticky and written by all.
+bool Guarded(const struct stat& st, bool above) {
+  const bool owned = st.st_uid == 0 || st.st_uid == ::geteuid();
+  const bool shared = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return S_ISDIR(st.st_mode) && owned && (!shared || (above && (st.st_mode & S_ISVTX) != 0));
+}
+
+// The path of an opened folder as the system tells it, else `fallback`.
+std::string PathOf(int fd, const std::string& fallback) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  return ec ? fallback : path.string();
+}
+
+// The first folder that others may change from the opened one up by "..",
+// the root being its own parent. A folder whose parent cannot be looked at
+// is taken for one: nothing shows it safe.
+std::string UnguardedUp(int folder, const std::string& path) {
+  int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (at < 0) return path;
+  for (bool above = false;; above = true) {
+    struct stat st {}, up {};
+    // O_PATH: a folder above may be searched without being readable.
+    const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool guarded = ::fstat(at, &st) == 0 && Guarded(st, above) && parent >= 0 && ::fstat(parent, &up) == 0;
+    const bool root = guarded && up.st_dev == st.st_dev && up.st_ino == st.st_ino;
+    const std::string found = guarded ? std::string() : PathOf(at, path);
+    ::close(at);
+    if (!guarded || root) {
+      if (parent >= 0) ::close(parent);
+      return found;
+    }
+    at = parent;
+  }
+}
+
+// The first folder that others may change among those the path is looked
+// up through, each as its links lead.
+std::string UnguardedAlong(const std::string& path) {
+  std::filesystem::path at = std::filesystem::absolute(path).lexically_normal();
+  if (!at.has_filename()) at = at.parent_path();
+  for (bool above = false;; above = true) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) != 0 || !Guarded(st, above)) return at.string();
+    if (at == at.root_path()) return {};
+    at = at.parent_path();
+  }
+}
+
 }  // namespace
 
 std::string UpdateFolder(const std::string& programFolder) {
@@ -60,8 +110,9 @@ int ProgramFolder::Fd() const {
     // compare with.
     struct stat running {}, found {};
     if (::stat("/proc/self/exe", &running) != 0) return;
-    if (::fstatat(fd_, program_.c_str(), &found, 0) == 0 && found.st_dev == running.st_dev &&
-        found.st_ino == running.st_ino)
+    // Not a link to it, nor a hard link beside the one that runs.
+    if (::fstatat(fd_, program_.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode) &&
+        found.st_nlink == 1 && found.st_dev == running.st_dev && found.st_ino == running.st_ino)
       return;
     ::close(fd_);
     fd_ = -1;
@@ -116,6 +167,19 @@ int UpdateDir::OpenPlainFile(const std::string& name) const {
 }
 
 bool UpdateDir::Remove(const std::string& name) const { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
+
+std::string ChangeableByOthers(const ProgramFolder& folder) {
+  if (folder.Fd() < 0) return {};
+  const std::string up = UnguardedUp(folder.Fd(), folder.Path());
+  return up.empty() ? UnguardedAlong(folder.Path()) : up;
+}
+
+std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries) {
+  std::string folder = ChangeableByOthers(program);
+  if (folder.empty() && libraries) folder = ChangeableByOthers(*libraries);
+  return folder.empty() ? std::string()
+                        : "Nadogradnja programa nije moguća: folder " + folder + " može da menja i drugi korisnik.";
+}
 
 void SetAfterUpdateFolderOpened(std::function<void()> hook) { AfterOpened() = std::move(hook); }
 

@@ -32,8 +32,10 @@ bool OursAlone(const struct stat& st);
 class ProgramFolder {
  public:
   // `program`, when given, is a file of the folder that must be the running
-  // program itself (the same file as /proc/self/exe): the folder opened is
-  // then the running program's, not one swapped in for its path meanwhile.
+  // program itself (the same file as /proc/self/exe), found there without
+  // following a link and of one link only: the folder opened is then the
+  // running program's, not one swapped in for its path meanwhile that holds
+  // a link to it.
   explicit ProgramFolder(std::string path, std::string program = {});
   ~ProgramFolder();
   ProgramFolder(const ProgramFolder&) = delete;
@@ -84,6 +86,22 @@ class UpdateDir {
   int fd_ = -1;
   std::string fault_;
 };
+
+// The first folder, among the opened folder and those above it, that anyone
+// but root and the running user may change, as a path; empty when there is
+// none, or when the folder could not be opened. Every such folder must be
+// root's or the user's, and written by no group and no others. Above the
+// folder, one that all may write in but that is sticky (a /tmp) is also
+// safe: others may add names there but cannot move or remove what is root's
+// or the user's. The folders looked at are those the opened folder really
+// lies in (up by "..") and those its path was looked up through (a link
+// higher up lies in a folder of its own).
+std::string ChangeableByOthers(const ProgramFolder& folder);
+
+// Why the program in these folders must not be updated (a sentence for the
+// user): a folder of theirs that others may change (ChangeableByOthers).
+// Empty when it may be; `libraries` may be none.
+std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries);
 
 // For tests: called right after a step opened the update folder, before it
 // works in it; empty in the program.

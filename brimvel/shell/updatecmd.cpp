@@ -23,7 +23,8 @@ update::UpdateContext UpdateContextFor(gui::Dialog* main) {
   // of the folder it was started from.
   ctx.folder = ProgramFolder();
   ctx.path = ctx.folder->Path();
-  ctx.libraryPath = update::LoadedLibraryFolder();
+  ctx.libraries = update::RunningLibraries();
+  ctx.libraryPath = ctx.libraries->Path();
   const didizev::Value ident = SysApp().Get("Ident");
   if (ident.IsArray() && ident.AsArray()->size() >= 3) {
     ctx.edition = didizev::Var2Char((*ident.AsArray())[1]);
@@ -44,7 +45,7 @@ std::function<std::string()> PlayListFromServer() {
 }
 
 void InstallUpdateAtExit(long exitCode) {
-  if (exitCode == -1) update::RUNUPDATESCRIPT(*ProgramFolder());
+  if (exitCode == -1) update::RUNUPDATESCRIPT(*ProgramFolder(), nullptr, update::RunningLibraries().get());
 }
 
 }  // namespace brimvel

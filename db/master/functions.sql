@@ -65,9 +65,11 @@ language sql stable as $$
 $$;
 
 -- Takes over the receipts received in replikacija (whole rows as the till
--- holds them): each replaces its earlier copy in kasa_dok and kasa_stav, so a
--- receipt the till sent again (settled by its fiscal device, its payment
--- corrected) reads here as it now reads at the till, pending included. A copy
+-- holds them) under their key (firm, till database, year schema, id): each
+-- replaces its earlier copy in kasa_dok and kasa_stav, so a receipt the till
+-- sent again (settled by its fiscal device, its payment corrected) reads here
+-- as it now reads at the till, pending included; a receipt of the same id
+-- from another year or another till database is another receipt. A copy
 -- replaced stays on the posting document that took it in. Returns the number
 -- taken over.
 create or replace function funkcije.repl_recv(tabela text) returns integer
@@ -75,6 +77,7 @@ language plpgsql as $$
 declare
   r record;
   n integer := 0;
+  kljuc jsonb;
   bio_nalog bigint;
 begin
   perform funkcije.poziv_zapisi('repl_recv', tabela);
@@ -82,13 +85,18 @@ begin
     raise exception 'Nepoznata tabela prijema: %', tabela;
   end if;
   for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
-    delete from public.kasa_stav where kid = r.kid and dokid = r.dokid;
-    delete from public.kasa_dok where kid = r.kid and dokid = r.dokid returning nalog into bio_nalog;
+    kljuc := jsonb_build_object('baza', r.baza, 'sema', r.sema);
+    delete from public.kasa_stav
+     where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid;
+    delete from public.kasa_dok
+     where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid
+    returning nalog into bio_nalog;
     -- A till older than the pending state sends receipts without it: settled
     -- (the column's default).
-    execute funkcije.repl_unos('public.kasa_dok', '{oid,nalog}') using jsonb_build_array(r.dokument);
-    update public.kasa_dok set nalog = bio_nalog where kid = r.kid and dokid = r.dokid;
-    execute funkcije.repl_unos('public.kasa_stav', '{oid}') using r.stavke;
+    execute funkcije.repl_unos('public.kasa_dok', '{oid}')
+      using jsonb_build_array(r.dokument || kljuc || jsonb_build_object('nalog', bio_nalog));
+    execute funkcije.repl_unos('public.kasa_stav', '{oid}')
+      using (select coalesce(jsonb_agg(s || kljuc), '[]') from jsonb_array_elements(r.stavke) s);
     update public.replikacija set preuzeto = true where oid = r.oid;
     n := n + 1;
   end loop;

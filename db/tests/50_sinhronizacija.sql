@@ -75,11 +75,12 @@ select results_eq($$select repl_stt, repl_stamp = now() from replikacija where k
   $$values (true, true)$$, 'the queue marks it sent, with the time of sending');
 select results_eq(
   $$select * from dblink((select tekst from veza),
-      'select dokument->>''dokid'', dokument->>''iznos'', jsonb_array_length(stavke), stavke->0->>''sifra'', dokument ? ''oid''
+      'select dokument->>''dokid'', dokument->>''iznos'', jsonb_array_length(stavke), stavke->0->>''sifra'', dokument ? ''oid'',
+              baza, sema
          from replikacija where kid = ''9S1''')
-      as m(dokid text, iznos text, stavki int, sifra text, ima_oid boolean)$$,
-  $$values ('001255000001', '150.00', 1, '970001', false)$$,
-  'the master holds the receipt with its lines');
+      as m(dokid text, iznos text, stavki int, sifra text, ima_oid boolean, baza uuid, sema text)$$,
+  $$values ('001255000001', '150.00', 1, '970001', false, (select id from baza), 'posl' || to_char(now(), 'YYYY'))$$,
+  'the master holds the receipt with its lines, by this database''s identity and the year''s schema');
 select is(repl_send_racuna('9S1'), 0, 'nothing is sent twice');
 
 -- Failures raise and leave the queue as it was.

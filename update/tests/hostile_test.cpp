@@ -43,6 +43,9 @@ std::string Read(const fs::path& p) {
 const std::string kList =
     "{{\"libold.so\",3,\"2030-01-01\",\"12:30:00\"},{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}";
 
+// Gives a file or folder to a user who is not the running one (root only).
+void GiveAway(const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }
+
 // One request to the https server, its certificate trusted.
 struct Outcome {
   bool nil;
@@ -336,7 +339,7 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
       {"others may write in it",
        [] {}, [&] { fs::permissions(update, fs::perms::others_write, fs::perm_options::add); }, false, false},
       {"another user's",
-       [] {}, [&] { ASSERT_EQ(::chown(update.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }, false, true},
+       [] {}, [&] { GiveAway(update); }, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -574,6 +577,108 @@ TEST_F(Hostile, TheProgramFolderSwappedForALinkLeadsNowhere) {
   }
 }
 
+// The library folder swapped for a link to a folder elsewhere before the
+// program's end, by whoever may write in the folder above it: the install
+// puts the libraries into the library folder as the check opened it, and the
+// folder the link leads to keeps its files, their bytes and their times.
+TEST_F(Hostile, TheLibraryFolderSwappedForALinkLeadsNowhere) {
+  const fs::path lib = dir / "lib";
+  const fs::path opened = dir / "lib.opened";  // where the opened folder is moved
+  const fs::path outside = dir / "outside";
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  fs::create_directories(lib);
+  std::ofstream(lib / "libold.so") << "old";
+  fs::create_directories(outside);
+  std::ofstream(outside / "libold.so") << "theirs";
+  fs::last_write_time(outside / "libold.so", then);
+  ctx.libraryPath = lib.string();
+  ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+  ctx.libraries = std::make_shared<const ProgramFolder>(ctx.libraryPath);
+
+  EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+  ASSERT_TRUE(Download(kList, nullptr, true));
+  fs::rename(lib, opened);
+  fs::create_directory_symlink(outside, lib);
+  gui::ScriptedAnswerer answers;
+  EXPECT_TRUE(RUNUPDATESCRIPT(*ctx.folder, nullptr, ctx.libraries.get()));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa završena");
+  std::vector<std::string> found;
+  for (const auto& item : fs::directory_iterator(outside)) found.push_back(item.path().filename().string());
+  EXPECT_EQ(found, (std::vector<std::string>{"libold.so"}));
+  EXPECT_EQ(Read(outside / "libold.so"), "theirs");
+  EXPECT_EQ(fs::last_write_time(outside / "libold.so"), then);
+  EXPECT_EQ(Read(opened / "libold.so"), "new");
+  EXPECT_EQ(Read(dir / "keydeck"), "prog");
+}
+
+// Whoever else may change the program folder, the library folder or a folder
+// above them could swap in what the install then works in: the check and the
+// program's end both refuse such an update and say which folder, and change
+// nothing (the check does not empty the update folder). A sticky folder above
+// that all may write in (a /tmp) lets no one move what is root's or the
+// user's, and is no reason; the folders themselves may not be so.
+TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
+  const fs::path program = dir / "pos";
+  const fs::path lib = dir / "lib";
+  const fs::path shared = dir / "shared";
+  const auto mode = [](const fs::path& p, fs::perms m) { fs::permissions(p, m); };
+  const fs::perms open = fs::perms::all;
+  const struct {
+    const char* name;
+    std::function<void()> arrange;  // once the install's script is written
+    fs::path refused;               // the folder named; none: the update goes on
+    bool byRoot;                    // only root gives a folder away
+  } cases[] = {
+      {"others may write in the program folder",
+       [&] { fs::permissions(program, fs::perms::others_write, fs::perm_options::add); }, program, false},
+      {"all may write in the program folder, sticky", [&] { mode(program, open | fs::perms::sticky_bit); }, program,
+       false},
+      {"the group may write in the library folder",
+       [&] { fs::permissions(lib, fs::perms::group_write, fs::perm_options::add); }, lib, false},
+      {"the library folder another user's", [&] { GiveAway(lib); }, lib, true},
+      {"all may write in the folder above", [&] { mode(dir, open); }, dir, false},
+      {"the folder above another user's", [&] { GiveAway(dir); }, dir, true},
+      {"the program folder reached through a link in a folder all may write in",
+       [&] {
+         fs::create_directories(shared);
+         mode(shared, open);
+         fs::create_directory_symlink(program, shared / "pos");
+         ctx.path = (shared / "pos").string();
+       },
+       shared, false},
+      {"all may write in the folder above, sticky", [&] { mode(dir, open | fs::perms::sticky_bit); }, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.byRoot && getuid() != 0) continue;
+    mode(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
+    ASSERT_EQ(::chown(dir.c_str(), getuid(), static_cast<gid_t>(-1)), 0);
+    for (const fs::path& p : {program, lib, shared}) fs::remove_all(p);
+    fs::create_directories(program / "Update");
+    fs::create_directories(lib);
+    std::ofstream(lib / "libold.so") << "old";
+    ctx.path = program.string();
+    ctx.libraryPath = lib.string();
+    ASSERT_TRUE(Download(kList, nullptr, true));
+    c.arrange();
+    const std::string refusal =
+        "Nadogradnja programa nije moguća: folder " + c.refused.string() + " može da menja i drugi korisnik.";
+    {
+      gui::ScriptedAnswerer answers;
+      EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path, nullptr, ctx.libraryPath));
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text, c.refused.empty() ? "Nadogradnja programa završena" : refusal);
+    }
+    EXPECT_EQ(Read(lib / "libold.so"), c.refused.empty() ? "new" : "old");
+    EXPECT_EQ(fs::exists(program / "keydeck"), c.refused.empty());
+    EXPECT_EQ(Check(), (std::vector<std::string>{c.refused.empty() ? "Nema novih nadogradnji za Vašu verziju programa."
+                                                                    : refusal}));
+    EXPECT_EQ(fs::exists(program / "Update" / "libold.so"), !c.refused.empty());
+  }
+}
+
 // The end runs only a script the install could have written: in an update
 // folder of the running user's alone, itself the user's alone and no file
 // outside the folder too. Anything else is not run, and the user is told
@@ -582,9 +687,6 @@ TEST_F(Hostile, TheEndRunsOnlyAScriptOfTheUsersAlone) {
   const fs::path update = dir / "Update";
   const fs::path script = update / "Update.sh";
   const fs::path outside = dir / "outside.sh";
-  const auto anotherUser = [](const fs::path& p) {
-    ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0);
-  };
   const struct {
     const char* name;
     std::function<void()> arrange;  // with the script in place
@@ -592,14 +694,14 @@ TEST_F(Hostile, TheEndRunsOnlyAScriptOfTheUsersAlone) {
   } cases[] = {
       {"the folder made beforehand by another user, all may write in it",
        [&] {
-         anotherUser(update);
+         GiveAway(update);
          fs::permissions(update, fs::perms::all);
        },
        true},
-      {"the folder another user's", [&] { anotherUser(update); }, true},
+      {"the folder another user's", [&] { GiveAway(update); }, true},
       {"the folder the group may write in",
        [&] { fs::permissions(update, fs::perms::group_write, fs::perm_options::add); }, false},
-      {"the script another user's", [&] { anotherUser(script); }, true},
+      {"the script another user's", [&] { GiveAway(script); }, true},
       {"the script others may write",
        [&] { fs::permissions(script, fs::perms::others_write, fs::perm_options::add); }, false},
       {"the script a hard link to a script outside",
@@ -714,7 +816,7 @@ TEST_F(Hostile, TheMissingUpdateFolderIsMadeAndProgramsGoWhereTheyLive) {
   d.Instaliraj();
   EXPECT_EQ(ended, 1);
   gui::ScriptedAnswerer answers;
-  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+  EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path, nullptr, ctx.libraryPath));
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, "Nadogradnja programa završena");
   EXPECT_EQ(Read(dir / "lib" / "libold.so"), "new");
@@ -854,6 +956,35 @@ TEST_F(Hostile, NamesExtendingAListedNameInstallWholeOrNotAtAll) {
     fs::remove_all(dir / "Update");
     fs::create_directories(dir / "Update");
   }
+}
+
+// The running program's folder is the one holding the running program file
+// itself under its name: a folder holding a link to it there instead (one
+// swapped in for the program's by whoever may write above it) opens to
+// nothing, and so does the program's own once it has a second link.
+TEST(ProgramFolderOpen, OnlyTheFolderHoldingTheRunningProgramItselfOpens) {
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  const std::string name = exe.filename().string();
+  EXPECT_GE(ProgramFolder(exe.parent_path().string(), name).Fd(), 0);
+  const fs::path dir = fs::temp_directory_path() / ("update-program-" + std::to_string(getpid()));
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> put;
+    bool secondLink;  // the program file itself then has two
+  } cases[] = {
+      {"a link to /proc/self/exe", [](const fs::path& at) { fs::create_symlink("/proc/self/exe", at); }, false},
+      {"a link to the program file", [&](const fs::path& at) { fs::create_symlink(exe, at); }, false},
+      {"a hard link to the program file", [&](const fs::path& at) { fs::create_hard_link(exe, at); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.put(dir / name);
+    EXPECT_LT(ProgramFolder(dir.string(), name).Fd(), 0);
+    EXPECT_EQ(ProgramFolder(exe.parent_path().string(), name).Fd() >= 0, !c.secondLink);
+  }
+  fs::remove_all(dir);
 }
 
 // A failed install leaves the old set whole and nothing staged behind.

@@ -350,14 +350,19 @@ TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
                    "('001','002','255','900003','001255900003', current_date - 1);"
                    "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) values "
                    "('001','001255900001',1,'I39A',2,100,200),('001','001255900002',1,'I39A',5,100,500),"
-                   "('001','001255900003',1,'I39A',7,100,700);"));
+                   "('001','001255900003',1,'I39A',7,100,700);"
+                   // The same receipt number of another year: a receipt of its own.
+                   "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum, sema) values "
+                   "('001','001','255','900001','001255900001', current_date - 1, 'posl2091');"
+                   "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos, sema) values "
+                   "('001','001255900001',1,'I39A',1,100,100,'posl2091');"));
   const std::string text = test::ReportPdfText(
       "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
   master->exec("rollback;");
-  // Only outlet 001, only up to today.
+  // Only outlet 001, only up to today; each line once, under its own header.
   EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT 001");
-  EXPECT_HAS(text, "I39A Izlaz probni Kom 2.000 100.00 200.00");
-  EXPECT_HAS(text, "Artikala: 1 UKUPNO: 200.00");
+  EXPECT_HAS(text, "I39A Izlaz probni Kom 3.000 100.00 300.00");
+  EXPECT_HAS(text, "Artikala: 1 UKUPNO: 300.00");
 }
 
 // ---- The runner as VIEWREPORT reaches it ----------------------------------

@@ -81,6 +81,12 @@ class ObracunTest : public SettingsDialogTest {
   sqlgate::ConnParams Master(const std::string& db) const {
     return MasterConnParams(Env("PGHOST"), std::atol(Env("PGPORT").c_str()), db, Env("PGUSER"), "");
   }
+  // A case of a table starts on a fixture of its own; false when it could not.
+  bool Afresh() {
+    TearDown();
+    SetUp();
+    return !HasFatalFailure();
+  }
   ObracunEnd Run() { return RunObracun(pg, Master(Env("POS_MASTER_DB"))); }
   std::string OnMaster(const std::string& sql) { return sqlgate::PGGET(master, Q(sql)).Text(); }
   // The master's documents of the firm: warehouse or outlet and day.

@@ -1,8 +1,9 @@
 // The daily settlement against the master test database (scripts/pg makes
 // it): each day posted once on the outlet's and the warehouse's document, a
 // second run that posts nothing twice, a master that fails half-way, a master
-// of another schema version, the receipt's
-// columns and its lines' kept on the master, and an unreachable master. The till's side runs
+// of another schema version, the receipt's columns and its lines' kept on the
+// master, a receipt of an id the master holds from another year or till
+// database, and an unreachable master. The till's side runs
 // in the fixture's rolled-back transaction; what reaches the master (each
 // test's own firm) is removed again.
 #include "brimvel/settings/obracun.h"
@@ -112,9 +113,7 @@ TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsI
       "where kid = '9O1';";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (HasFatalFailure()) return;
+    if (!Afresh()) return;
     // Paid by card, on its way to the device when the day was sent.
     ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("update kasa_dok set fp_ceka = 2, pl_got = 0, pl_kre = 10" + receipt)));
     ObracunEnd end = Run();
@@ -137,6 +136,53 @@ TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsI
     EXPECT_EQ(Run().text, "Obračun završen.");
     EXPECT_EQ(OnMaster(masterCopy), copy) << "a settlement with nothing new changes nothing";
     EXPECT_EQ(Documents(), kBoth);
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+}
+
+// Receipt numbers start again each business year and in a till database
+// made new. A receipt of the same id from either lands on the master beside
+// the one it holds, on the document of its own day, and the master's
+// takings are all of them; so too beside a receipt a master made before the
+// key kept, carried over into this one.
+TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLandsBesideIt) {
+  const std::string next = std::to_string(didizev::Date::Today().Year() + 1);
+  const std::string madeNew =
+      "delete from kasa_dok where kid = '9O1'; delete from replikacija where kid = '9O1'; "
+      "update baza set id = gen_random_uuid(); "
+      "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
+      "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2091-03-07 09:00', 1150, 1150);";
+  const struct {
+    const char* name;
+    std::string again;    // the till's second receipt 011255000001
+    const char* day;      // its day's document
+    const char* carried;  // done on the master before it is sent
+  } cases[] = {
+      {"a new business year",
+       "insert into root.godina values ('" + next + "') on conflict do nothing; "
+       "insert into posl" + next + ".kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
+       "values ('9O1', '011', '255', '000001', '011', 'S', '01', '2092-01-02 09:00', 1150, 1150);",
+       "02.01.2092", ""},
+      {"a till database made new", madeNew, "07.03.2091", ""},
+      {"a till database and a master made new", madeNew, "07.03.2091",
+       "update kasa_dok set baza = default, sema = default where kid = '9O1'; "
+       "update replikacija set baza = default, sema = default where kid = '9O1';"},
+  };
+  const char* const posted =
+      "select string_agg(k.dokid || ' ' || k.iznos || '>' || coalesce(d.objekat || ' ' || "
+      "to_char(d.otp_datum, 'DD.MM.YYYY'), '-'), ', ' order by k.datum) from kasa_dok k "
+      "left join dokument d on d.dokid = k.nalog where k.kid = '9O1';";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Afresh()) return;
+    ASSERT_EQ(Run().kind, 150);
+    if (*c.carried) ASSERT_TRUE(master->exec(Q(c.carried)));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(c.again)));
+    const ObracunEnd end = Run();
+    EXPECT_EQ(end.text, "Obračun završen.");
+    EXPECT_EQ(OnMaster(posted), std::string("011255000001 10.00>011 05.03.2091, 011255000002 20.00>01 06.03.2091, "
+                                            "011255000001 1150.00>011 ") + c.day);
+    EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
     EXPECT_TRUE(boxes.errors.empty());
   }
 }

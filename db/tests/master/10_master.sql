@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(21);
+select plan(27);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -66,8 +66,8 @@ insert into d (kid, objekat, vd, broj, dokid, magacin, tip, kasir, datum, iznos,
 insert into s (kid, dokid, dokstav, sifra, kol, cena, iznos) values
   ('9M1', '011255000001', 1, '000011', 2, 40, 80), ('9M1', '011255000001', 2, '000013', 1, 270, 270),
   ('9M1', '011255000002', 1, '000014', 1, 50, 50);
-insert into replikacija (kid, dokid, owner_stamp, dokument, stavke)
-select d.kid, d.dokid, d.datum, to_jsonb(d) - 'oid',
+insert into replikacija (kid, baza, sema, dokid, owner_stamp, dokument, stavke)
+select d.kid, 'a0000000-0000-0000-0000-000000000001', 'posl2091', d.dokid, d.datum, to_jsonb(d) - 'oid',
        (select jsonb_agg(to_jsonb(s) - 'oid' order by s.dokstav) from s where s.dokid = d.dokid)
   from d;
 delete from poziv;
@@ -129,6 +129,52 @@ select results_eq(
   $$values ('011255000001'::varchar, true, 0::smallint, 0.00::numeric(14,2), 350.00::numeric(14,2), true),
            ('011255000002', false, 2::smallint, 50.00, 0.00, false)$$,
   'the copies read as the till holds them, pending included, on their documents');
+
+-- Receipt numbers start again each business year and in a till database
+-- made new: receipt 011255000001 of the next year's schema and of another
+-- till database are receipts of their own, beside the first one.
+insert into replikacija (kid, baza, sema, dokid, owner_stamp, dokument, stavke)
+select '9M1', n.baza, n.sema, dokid, n.datum,
+       dokument || jsonb_build_object('datum', n.datum, 'iznos', n.iznos, 'pl_got', n.iznos, 'pl_kre', 0),
+       jsonb_build_array(stavke->0 || jsonb_build_object('kol', 1, 'cena', n.iznos, 'iznos', n.iznos))
+  from replikacija,
+       (values ('a0000000-0000-0000-0000-000000000001'::uuid, 'posl2092', '2092-01-02 09:00'::timestamp, 1150),
+               ('b0000000-0000-0000-0000-000000000002', 'posl2091', '2091-03-07 12:00', 480)) n(baza, sema, datum, iznos)
+ where dokid = '011255000001';
+select is(repl_recv('replikacija'), 2, 'a receipt of the same id from another year or till database is taken over');
+select results_eq(
+  $$select baza::text, sema, dokid, iznos, nalog is not distinct from (select dokid from nov)
+      from kasa_dok where kid = '9M1' order by datum$$,
+  $$values ('a0000000-0000-0000-0000-000000000001', 'posl2091'::varchar, '011255000001'::varchar, 350.00::numeric(14,2), true),
+           ('a0000000-0000-0000-0000-000000000001', 'posl2091', '011255000002', 50.00, false),
+           ('b0000000-0000-0000-0000-000000000002', 'posl2091', '011255000001', 480.00, false),
+           ('a0000000-0000-0000-0000-000000000001', 'posl2092', '011255000001', 1150.00, false)$$,
+  'each lands beside the first, which keeps its document; none is on one yet');
+select results_eq(
+  $$select sema, sum(iznos) from kasa_stav where kid = '9M1' and dokid = '011255000001' group by baza, sema
+     order by 2$$,
+  $$values ('posl2091'::varchar, 350.00::numeric), ('posl2091', 480.00), ('posl2092', 1150.00)$$,
+  'each with its own lines');
+
+-- The new year's first day gets its document and its receipt alone; sent
+-- again with its payment corrected, that receipt is replaced in place and
+-- stays on it.
+do $$ begin perform login('Replicator', 'Kvartol518'); end $$;
+with n as (insert into dokument (kid, objekat, vd, otp_datum) values ('9M1', '01', '955', '2092-01-02')
+           returning dokid)
+insert into nov select dokid from n;
+select is(rnalog_ugost('9M1', (select max(dokid)::text from nov)), 1,
+  'rnalog_ugost ties the new year''s receipt to its own day''s document');
+do $$ begin perform logout(); end $$;
+update replikacija set preuzeto = false, dokument = dokument || '{"pl_got": 150, "pl_kre": 1000}'
+ where sema = 'posl2092';
+select is(repl_recv('replikacija'), 1, 'the corrected receipt is taken over again');
+select results_eq(
+  $$select count(*)::int, sum(iznos), sum(pl_kre),
+           (select nalog from kasa_dok where sema = 'posl2092') = (select max(dokid) from nov)
+      from kasa_dok where kid = '9M1'$$,
+  $$values (4, 2030.00::numeric, 1350.00::numeric, true)$$,
+  'the master''s takings are every receipt''s; the corrected one replaced in place, on its document');
 
 select is(oem2ansi('¬ć'), 'ČŠ', 'the master converts DOS texts too');
 
