@@ -51,10 +51,15 @@ bool MasterPersistent() {
 }
 
 // True when the link is made; a master of another version, or one whose
-// version cannot be looked up over the link, keeps none.
+// version cannot be looked up over the link, keeps none, and so does one the
+// link cannot reach: each is said. The connection text, password and all, is
+// bound, never part of the statement.
 bool ConnectMaster(const std::string& godina) {
   const std::string info = MasterConnInfo(MasterSettingsParams(SysPos()));
-  if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return false;
+  if (!oPg->execBound("select dblink_connect('mpersist',$1);", {info}, false)) {
+    vistel::MYMSGBOX(nullptr, 152, MasterVersionUnknownText(oPg));
+    return false;
+  }
   if (RefusedMasterOnServer(oPg, nullptr, "mpersist")) {
     PGEXEC(oPg, "select dblink_disconnect('mpersist');");
     return false;

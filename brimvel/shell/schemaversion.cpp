@@ -59,18 +59,24 @@ bool RefusedOtherMaster(const sqlgate::ConnParams& params, gui::Window* owner) {
 std::string MasterRefusalOnServer(const sqlgate::ConnRef& till, const std::string& link) {
   std::optional<std::string> via;
   if (!link.empty()) via = link;
-  if (!till || !till->execBound("select verzija, razlog from master_verzija($1);", {via}, false)) {
-    // The server could not even be asked (a till database without the
-    // function, a broken connection): its own message is the reason.
-    std::string why = till ? till->LastError.message : "";
-    if (why.rfind("FATAL_ERROR\r\n", 0) == 0) why.erase(0, 13);
-    return kMasterVersionUnknown + why;
+  // A server that cannot even be asked (a till database without the
+  // function, a broken connection) gives its own message as the reason.
+  if (!till) return kMasterVersionUnknown;
+  if (!till->execBound("select verzija, razlog from master_verzija($1);", {via}, false)) {
+    return MasterVersionUnknownText(till);
   }
   const sqlgate::ResultRef& rs = till->Result;
   if (!rs || rs->rows() == 0) return kMasterVersionUnknown;
   const std::string why = rs->getValue(0, 1);
   if (!why.empty()) return kMasterVersionUnknown + why;
   return std::atoi(rs->getValue(0, 0).c_str()) == kSchemaVersion ? "" : kMasterDbOtherVersion;
+}
+
+std::string MasterVersionUnknownText(const sqlgate::ConnRef& till) {
+  std::string why = till->LastError.message;
+  const std::string status = "FATAL_ERROR\r\n";
+  if (why.rfind(status, 0) == 0) why.erase(0, status.size());
+  return kMasterVersionUnknown + why;
 }
 
 bool RefusedMasterOnServer(const sqlgate::ConnRef& till, gui::Window* owner, const std::string& link) {

@@ -78,6 +78,9 @@ bool RefusedOtherMaster(const sqlgate::ConnParams& params, gui::Window* owner);
 // the settings row as it stands (the synchronisation's functions' way).
 // Leaves the till's transaction, if any, usable.
 std::string MasterRefusalOnServer(const sqlgate::ConnRef& till, const std::string& link = "");
+// kMasterVersionUnknown with the reason: the server's message of the last
+// statement that failed on `till` (the link to the master not made, say).
+std::string MasterVersionUnknownText(const sqlgate::ConnRef& till);
 // The same, said in an error box over `owner`; true when refused.
 bool RefusedMasterOnServer(const sqlgate::ConnRef& till, gui::Window* owner, const std::string& link = "");
 

@@ -239,6 +239,7 @@ TEST_F(StartupDbTest, ATillDatabaseOfAnotherVersionTellsOfItsReceiptsNotSent) {
 // The permanent link to the master that the start-up makes (settings
 // "Master_Present" and "Master_Persist") is made only to a master of the
 // program's version; of another the start-up says what the settlement says,
+// of one the link cannot reach that its version cannot be looked up and why,
 // and the program runs on without the link.
 TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
   test::FreshDatabase till{"kasa_veza"};
@@ -253,11 +254,26 @@ TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
                              "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                              "master_port = current_setting('port')::integer, master_db = '" + master.Name() +
                              "', master_user = current_user, master_pass = '';"));
-  for (const bool current : {false, true}) {
-    SCOPED_TRACE(current ? "the program's version" : "another version");
+  const std::string otherWord =  // the settlement's word, a line break at ";"
+      "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+      "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).";
+  const struct {
+    const char* name;
+    int version;         // of the master
+    const char* reached;  // the master the settings name
+    const char* links;   // the server's links while the program runs
+    std::string word;    // the start's box ("" none)
+  } cases[] = {
+      {"another version", kSchemaVersion + 1, "", "", otherWord},
+      {"the program's version", kSchemaVersion, "", "mpersist", ""},
+      {"a master the link cannot reach", kSchemaVersion, "nepostojeca_baza", "", std::string(kMasterVersionUnknown)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_TRUE(masterConn->exec("create or replace function public.verzija_baze() returns integer language sql "
-                                 "immutable as $$ select " + std::to_string(kSchemaVersion + (current ? 0 : 1)) +
-                                 " $$;"));
+                                 "immutable as $$ select " + std::to_string(c.version) + " $$;"));
+    ASSERT_TRUE(tillConn->exec("update root.postavka set master_db = '" +
+                               std::string(*c.reached ? c.reached : master.Name().c_str()) + "';"));
     answers.boxes.clear();
     DBESYS();
     std::string links = "not started";
@@ -266,15 +282,19 @@ TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
       return 2L;
     }));
     APPEXIT();
-    EXPECT_EQ(links, current ? "mpersist" : "");
-    if (current) {
+    EXPECT_EQ(links, c.links);
+    if (c.word.empty()) {
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+      continue;
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    // The reason follows the word: here the database the link did not find.
+    EXPECT_EQ(answers.boxes[0].text.rfind(c.word, 0), 0u) << answers.boxes[0].text;
+    if (*c.reached) {
+      EXPECT_NE(answers.boxes[0].text.find(c.reached), std::string::npos) << answers.boxes[0].text;
     } else {
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
-      EXPECT_EQ(answers.boxes[0].text,  // the settlement's word, a line break at ";"
-                "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
-                "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
+      EXPECT_EQ(answers.boxes[0].text, c.word);
     }
   }
   EXPECT_EQ(settingsOpened, 0);
