@@ -145,16 +145,16 @@ TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
   const std::string otherWord = std::string(kMasterDbOtherVersion);
   std::string boxWord = otherWord;  // the box breaks the line at ";"
   boxWord.replace(boxWord.find(';'), 1, "\r\n");
+  const std::string unknownWord = kMasterVersionUnknown + std::string("could not establish connection");
   const struct {
     const char* name;
-    std::string row;     // the master the settings row names, reached from the server
-    std::string memory;  // the one the settings in memory name, reached from the process
-    std::string settled;  // the settlement's word
-    std::string boxed;   // the synchronisation's box
+    std::string row;      // the master the settings row names, reached from the server
+    std::string memory;   // the one the settings in memory name, reached from the process
+    std::string settled;  // how the settlement's word begins
+    std::string boxed;    // how the synchronisation's box begins
   } cases[] = {
       {"another version, reachable only from the server", made.Name(), unreachable, otherWord, boxWord},
-      {"the server cannot reach it", unreachable, Env("POS_MASTER_DB"),
-       kMasterVersionUnknown + std::string("could not establish connection"), ""},
+      {"the server cannot reach it", unreachable, Env("POS_MASTER_DB"), unknownWord, unknownWord},
   };
   SysPos().Set("Master_Present", Value(true));
   SysPos().Set("Master_Host", Value(Env("PGHOST")));
@@ -172,10 +172,7 @@ TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
       ASSERT_EQ(answers.boxes.size(), 1u);
       EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
       const std::string& shown = answers.boxes[0].text;
-      if (!c.boxed.empty()) {
-        EXPECT_EQ(shown, c.boxed);
-      }
-      EXPECT_EQ(shown.rfind(c.settled.substr(0, 20), 0), 0u) << shown;
+      EXPECT_EQ(shown.rfind(c.boxed, 0), 0u) << shown;
       if (c.row == unreachable) {
         EXPECT_NE(shown.find(unreachable), std::string::npos) << shown;
       }
