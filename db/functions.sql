@@ -250,6 +250,31 @@ begin
   end if;
 end $$;
 
+-- The schema version of the master as this server reaches it: through
+-- `veza` (an open link's name or a connection text), or without it the way
+-- the synchronisation's functions take (master_veza, the settings row as it
+-- stands). A master that records no version gives 0. A master that cannot be
+-- asked gives no version and the reason; the caller's transaction goes on.
+create or replace function funkcije.master_verzija(veza text default null, out verzija integer, out razlog text)
+language plpgsql as $$
+declare
+  ima boolean;
+  detalj text;
+begin
+  veza := coalesce(veza, funkcije.master_veza());
+  select m.ima into ima
+    from dblink(veza, $q$select to_regprocedure('public.verzija_baze()') is not null$q$) as m(ima boolean);
+  if not ima then
+    verzija := 0;
+    return;
+  end if;
+  select coalesce(m.v, 0) into verzija from dblink(veza, 'select public.verzija_baze()') as m(v integer);
+exception when others then
+  get stacked diagnostics detalj = pg_exception_detail;
+  verzija := null;
+  razlog := sqlerrm || coalesce(nullif(': ' || trim(detalj), ': '), '');
+end $$;
+
 -- Texts from a master that keeps them in the DOS code page are converted.
 create or replace function funkcije.master_tekst(v text) returns text
 language sql stable as $$

@@ -50,11 +50,20 @@ bool MasterPersistent() {
   return SysPos().Get("Master_Present").Logical() && SysPos().Get("Master_Persist").Logical();
 }
 
-// True when the link is made; a master of another version gets none.
+// True when the link is made; a master of another version, or one whose
+// version cannot be looked up over the link, keeps none, and so does one the
+// link cannot reach: each is said. The connection text, password and all, is
+// bound, never part of the statement.
 bool ConnectMaster(const std::string& godina) {
-  if (RefusedOtherMaster(MasterSettingsParams(SysPos()), nullptr)) return false;
   const std::string info = MasterConnInfo(MasterSettingsParams(SysPos()));
-  if (!oPg->execParams("select dblink_connect('mpersist',$1);", {info})) return false;
+  if (!oPg->execBound("select dblink_connect('mpersist',$1);", {info}, false)) {
+    vistel::MYMSGBOX(nullptr, 152, MasterVersionUnknownText(oPg));
+    return false;
+  }
+  if (RefusedMasterOnServer(oPg, nullptr, "mpersist")) {
+    PGEXEC(oPg, "select dblink_disconnect('mpersist');");
+    return false;
+  }
   PGEXEC(oPg, "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + godina + ";');");
   PGEXEC(oPg, "select dblink_exec('mpersist','set datestyle to sql, dmy;');");
   return true;
@@ -154,7 +163,7 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
   // Nothing is written to a database of another version: it would refuse a
   // day's work half-way (a receipt's state it has no room for).
   if (!SchemaCurrent(oPg)) {
-    vistel::MYMSGBOX(nullptr, 152, kTillDbOtherVersion);
+    vistel::MYMSGBOX(nullptr, 152, TillDbOtherVersionText(UnsentReceipts(oPg)));
     return false;
   }
   // The year is four digits of today's date, never outside input.

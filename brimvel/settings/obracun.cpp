@@ -196,6 +196,10 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
     sqlgate::PGTYPES(master);
     if (!SchemaCurrent(master)) return {152, kMasterDbOtherVersion};
   }
+  // The receipts go from the till database's server, to the master its
+  // settings row names: that master is looked up from there as well.
+  const std::string refusal = MasterRefusalOnServer(local);
+  if (!refusal.empty()) return {152, refusal};
   if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
   if (!reached) return {152, kNoServer};
   bool ok = sqlgate::PGEXEC(master, "begin;");

@@ -13,8 +13,11 @@
 // warehouse, kind and day, so nothing is posted twice.
 //
 // A master of another schema version than the program's (schemaversion.h)
-// is refused before anything is sent: the run ends with
-// kMasterDbOtherVersion and the receipts wait on the till.
+// is refused before anything is sent, looked up both on the run's own
+// connection and from the till database's server, which sends the receipts:
+// the run ends with kMasterDbOtherVersion, or with kMasterVersionUnknown and
+// the reason when the server cannot look the version up, and the receipts
+// wait on the till.
 //
 // A receipt that changed after it was sent (the fiscal device or the
 // administrator settled it) is sent again, and the master's copy follows it.

@@ -2,7 +2,6 @@
 
 #include "brimvel/settings/dialogframe.h"
 
-#include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/schemaversion.h"
 #include "didizev/gui_placement.h"
@@ -135,11 +134,12 @@ void TSinhro::Sinhro() {
       {&TSinhro::LblPazar, &TSinhro::InfPazar, "select repl_send_racuna('');",
        "select (select max(repl_stamp) from replikacija where repl_stt=true) as rac_stamp;"},
   };
-  // Every step reaches the master: one of another version is refused before
-  // any of them runs.
+  // Every step reaches the master from the database server: one of another
+  // version, or one whose version that server cannot look up, is refused
+  // before any of them runs.
   const bool any = std::any_of(std::begin(steps), std::end(steps),
                                [this](const Step& step) { return (this->*step.check)->GetData() == 1; });
-  if (any && RefusedOtherMaster(MasterSettingsParams(SysPos()), this)) return;
+  if (any && RefusedMasterOnServer(sqlgate::oPg, this)) return;
   for (const Step& step : steps) {
     gui::CheckBox& check = *(this->*step.check);
     gui::Static& field = *(this->*step.field);

@@ -8,8 +8,9 @@
 // and applies the master rule), ShowModal, Destroy. "Sinhronizuj" (Sinhro)
 // runs the ticked steps in a fixed order; a failed step shows "Neuspesno"
 // on pink and the steps after it still run. Nothing is undone on closing.
-// A master of another version (RefusedOtherMaster) is said before any step
-// runs, and none runs.
+// A master of another version, or one whose version the database server
+// cannot look up (RefusedMasterOnServer), is said before any step runs, and
+// none runs.
 #pragma once
 
 #include "platform/gui/checkbox.h"

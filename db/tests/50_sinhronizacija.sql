@@ -1,7 +1,7 @@
 -- Synchronisation with the master database of the same cluster, reached over
 -- the server's own socket. What the test puts on the master it removes again.
 begin;
-select plan(30);
+select plan(34);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -59,6 +59,12 @@ select results_eq($$select sifra, username, uid, status from korisnik where sifr
   $$values ('97'::varchar, 'test97'::varchar, 4321::numeric(10), true), ('9X', '', 7, false)$$,
   'users take the master''s data; a user the master lacks may no longer log in');
 
+-- The master's version, asked the way the functions reach it.
+select results_eq($$select verzija, razlog from funkcije.master_verzija()$$,
+  $$values (public.verzija_baze(), null::text)$$, 'the master''s version is read through the settings row');
+select is((funkcije.master_verzija(replace((select tekst from veza), 'dbname=''master''', 'dbname=''template1'''))).verzija,
+  0, 'a database that records no version gives 0');
+
 -- Receipts.
 insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, pl_got)
 values ('9S1', '001', '255', '000001', '003', 'S', '97', 150, 150);
@@ -80,12 +86,15 @@ select is(repl_send_racuna('9S1'), 0, 'nothing is sent twice');
 -- Failures raise and leave the queue as it was.
 insert into kasa_dok (kid, objekat, vd, broj, tip, iznos) values ('9S1', '001', '255', '000002', 'S', 10);
 update root.postavka set master_db = 'nepostojeca';
+select results_eq($$select verzija, razlog like '%nepostojeca%' from funkcije.master_verzija()$$,
+  $$values (null::integer, true)$$, 'a master that cannot be reached gives the reason, not a version');
 select throws_ok($$select repl_send_racuna('9S1')$$, '08001', null, 'an unreachable master raises');
 select results_eq($$select dokid, repl_stt from replikacija where kid = '9S1' order by dokid$$,
   $$values ('001255000001'::varchar, true), ('001255000002', false)$$,
   'the receipt that was not sent still waits');
 select is(dblink_get_connections(), null, 'the failed link is closed');
 update root.postavka set master_present = false;
+select is((funkcije.master_verzija()).razlog, 'Matična baza nije podešena.', 'nor does one the settings do not name');
 select throws_ok($$select repl_recv_korisnika()$$, 'P0001', 'Matična baza nije podešena.',
   'without a master in the settings nothing is tried');
 

@@ -1,6 +1,7 @@
 // Every way to the master besides the daily settlement meets a master of
 // another schema version with the settlement's word, before it sends, reads
-// or writes anything (the daily settlement's own case is in its tests).
+// or writes anything (the daily settlement's own case is in its tests); the
+// ways that reach it from the database server look it up from there.
 #include "brimvel/admin/izvestaji.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/settings/tests/obracun_fixture.h"
@@ -26,6 +27,20 @@ using didizev::Value;
 using test::Env;
 using test::ObracunTest;
 using test::OtherMaster;
+
+// The synchronisation run with its sending step ticked (as it opens) or with
+// receiving steps only.
+void Synchronise(bool sending) {
+  TSinhro d;
+  ASSERT_TRUE(d.Create());
+  if (!sending) {
+    d.LblPazar->SetData(0);
+    d.LblArtCene->SetData(1);
+    d.LblKorisnika->SetData(1);
+  }
+  d.Sinhro();
+  d.Destroy();
+}
 
 // Every other way to the master says of one of another version what the
 // settlement says, before it sends, reads or writes anything: the
@@ -61,23 +76,8 @@ TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
     const char* name;
     std::function<void()> run;
   } ways[] = {
-      {"the synchronisation's sending",
-       [] {
-         TSinhro d;
-         ASSERT_TRUE(d.Create());
-         d.Sinhro();
-         d.Destroy();
-       }},
-      {"the synchronisation's receiving",
-       [] {
-         TSinhro d;
-         ASSERT_TRUE(d.Create());
-         d.LblPazar->SetData(0);
-         d.LblArtCene->SetData(1);
-         d.LblKorisnika->SetData(1);
-         d.Sinhro();
-         d.Destroy();
-       }},
+      {"the synchronisation's sending", [] { Synchronise(true); }},
+      {"the synchronisation's receiving", [] { Synchronise(false); }},
       {"the stock report",
        [] {
          // Were the report's form to open, it is closed unanswered.
@@ -119,6 +119,72 @@ TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
     EXPECT_EQ(sqlgate::PGGET(pg, "select count(*)::text from artikli where sifra = 'T86A';").Text(), "0");
     EXPECT_EQ(sqlgate::PGGET(pg, "select kli_naziv from root.postavka;").Text(), named);
     EXPECT_EQ(sqlgate::PGGET(other, held).Text(), before) << "the master was written";
+  }
+  other->disconnect();
+}
+
+// The synchronisation and the settlement's sending reach the master from the
+// database server, with the settings row as it stands: the version is looked
+// up that way, not on a connection of the till's process with the settings
+// in memory. A master reachable only from the server, of another version, is
+// refused; one the server cannot reach is refused with the reason. Either
+// way nothing is sent or received.
+TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
+  test::FreshDatabase made{"master_drugi_put"};
+  const sqlgate::ConnRef other =
+      OtherMaster(made, pg,
+                  "create or replace function public.verzija_baze() returns integer language sql immutable as $$ "
+                  "select " + std::to_string(kSchemaVersion + 1) + " $$;");
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
+                          "('T86B', 'T86B', 'Drugi artikal', '1', 10);"));
+  const char* const held = "select (select count(*) from replikacija) || ',' || (select count(*) from kasa_dok);";
+  const std::string otherBefore = sqlgate::PGGET(other, held).Text();
+  const std::string ownBefore = OnMaster(held);
+  const std::string unreachable = "nepostojeca_baza";
+  const std::string otherWord = std::string(kMasterDbOtherVersion);
+  std::string boxWord = otherWord;  // the box breaks the line at ";"
+  boxWord.replace(boxWord.find(';'), 1, "\r\n");
+  const std::string unknownWord = kMasterVersionUnknown + std::string("could not establish connection");
+  const struct {
+    const char* name;
+    std::string row;      // the master the settings row names, reached from the server
+    std::string memory;   // the one the settings in memory name, reached from the process
+    std::string settled;  // how the settlement's word begins
+    std::string boxed;    // how the synchronisation's box begins
+  } cases[] = {
+      {"another version, reachable only from the server", made.Name(), unreachable, otherWord, boxWord},
+      {"the server cannot reach it", unreachable, Env("POS_MASTER_DB"), unknownWord, unknownWord},
+  };
+  SysPos().Set("Master_Present", Value(true));
+  SysPos().Set("Master_Host", Value(Env("PGHOST")));
+  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
+  SysPos().Set("Master_User", Value(Env("PGUSER")));
+  SysPos().Set("Master_Pass", Value(""));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update root.postavka set master_db = '" + c.row + "';"));
+    SysPos().Set("Master_Db", Value(c.memory));
+    for (const bool sending : {true, false}) {
+      SCOPED_TRACE(sending ? "sending" : "receiving");
+      answers.boxes.clear();
+      Synchronise(sending);
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+      const std::string& shown = answers.boxes[0].text;
+      EXPECT_EQ(shown.rfind(c.boxed, 0), 0u) << shown;
+      if (c.row == unreachable) {
+        EXPECT_NE(shown.find(unreachable), std::string::npos) << shown;
+      }
+    }
+    const ObracunEnd end = RunObracun(pg, Master(c.memory));
+    EXPECT_EQ(end.kind, 152);
+    EXPECT_EQ(end.text.rfind(c.settled, 0), 0u) << end.text;
+    EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
+    EXPECT_EQ(Sent(), "false,false");
+    EXPECT_EQ(sqlgate::PGGET(pg, "select count(*)::text from artikli where sifra = 'T86B';").Text(), "0");
+    EXPECT_EQ(sqlgate::PGGET(other, held).Text(), otherBefore) << "the other master was written";
+    EXPECT_EQ(OnMaster(held), ownBefore) << "the master of the settings in memory was written";
   }
   other->disconnect();
 }

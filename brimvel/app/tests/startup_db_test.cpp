@@ -1,6 +1,6 @@
 // Start-up against the test cluster: the year's row and schema, the settings
 // row into SysPos, the settings dialog for unset codes, a refused connection,
-// a database of another schema version, the permanent link to the master, the
+// a database of another schema version and its receipts not sent, the permanent link to the master, the
 // report runner.
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
@@ -10,6 +10,7 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
+#include "sqlgate/ui_hooks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -181,9 +182,64 @@ TEST_F(StartupDbTest, ADatabaseOfAnotherVersionEndsTheStartWithTheWord) {
   sqlgate::oPg = pg;
 }
 
+// On a till database of another version the start's word says whether the
+// receipts only that database holds have all reached the master: how many
+// have not (then it must not be made new), or that it could not tell (a
+// schema too unlike the program's to read the queue from). Receipts a till
+// without a master collects are never sent and do not count. The start ends
+// in each case, nothing written.
+TEST_F(StartupDbTest, ATillDatabaseOfAnotherVersionTellsOfItsReceiptsNotSent) {
+  test::FreshDatabase database{"kasa_neposlato"};
+  ASSERT_TRUE(database.Make());
+  auto fresh = sqlgate::TPostGre::New();
+  ASSERT_TRUE(fresh->connect(database.Params()));
+  ASSERT_TRUE(fresh->exec(
+      "create or replace function public.verzija_baze() returns integer language sql immutable as $$ select " +
+      std::to_string(kSchemaVersion - 1) + " $$;\n"
+      "insert into public.replikacija (kid, dokid, sema, repl_stt) values ('001', '002255000001', 'posl2091', true), "
+      "('001', '002255000002', 'posl2091', false), ('001', '002255000003', 'posl2091', false);"));
+  const std::string head = "Baza podataka je napravljena za drugu verziju programa.\r\n";
+  const std::string readme = "kako piše u uputstvu programa (README, odeljak \"A till database of another version\").";
+  const struct {
+    const char* name;
+    const char* made;
+    std::string word;
+  } cases[] = {
+      {"no master named", "update root.postavka set master_present = false;", kTillDbOtherVersion},
+      {"two receipts not sent", "update root.postavka set master_present = true;",
+       head + "U njoj ima računa koji nisu poslati matičnoj bazi: 2.\r\nNe pravite novu bazu podataka dok ih ne "
+              "pošaljete " + readme},
+      {"a queue the program cannot read", "alter table public.replikacija rename column repl_stt to poslato;",
+       head + "Nije moguće utvrditi da li u njoj ima računa koji nisu poslati matičnoj bazi.\r\n"
+              "Pre nego što napravite novu bazu podataka, proverite to " + readme},
+  };
+  // A queue of another form is no database error to show.
+  std::vector<std::string> errors;
+  const sqlgate::ErrorBox oldBox =
+      sqlgate::setErrorBox([&errors](const std::string& text, const std::string&) { errors.push_back(text); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fresh->exec(c.made));
+    answers.boxes.clear();
+    errors.clear();
+    DBESYS();
+    EXPECT_FALSE(MAIN("", database.Params(), [] { return 2L; }));
+    APPEXIT();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    EXPECT_EQ(answers.boxes[0].text, c.word);
+    EXPECT_EQ(PGGET(fresh, "select count(*)::text from root.godina;").Text(), "0");
+  }
+  sqlgate::setErrorBox(oldBox);
+  fresh->disconnect();
+  sqlgate::oPg = pg;
+}
+
 // The permanent link to the master that the start-up makes (settings
 // "Master_Present" and "Master_Persist") is made only to a master of the
 // program's version; of another the start-up says what the settlement says,
+// of one the link cannot reach that its version cannot be looked up and why,
 // and the program runs on without the link.
 TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
   test::FreshDatabase till{"kasa_veza"};
@@ -198,11 +254,26 @@ TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
                              "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                              "master_port = current_setting('port')::integer, master_db = '" + master.Name() +
                              "', master_user = current_user, master_pass = '';"));
-  for (const bool current : {false, true}) {
-    SCOPED_TRACE(current ? "the program's version" : "another version");
+  const std::string otherWord =  // the settlement's word, a line break at ";"
+      "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+      "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).";
+  const struct {
+    const char* name;
+    int version;         // of the master
+    const char* reached;  // the master the settings name
+    const char* links;   // the server's links while the program runs
+    std::string word;    // the start's box ("" none)
+  } cases[] = {
+      {"another version", kSchemaVersion + 1, "", "", otherWord},
+      {"the program's version", kSchemaVersion, "", "mpersist", ""},
+      {"a master the link cannot reach", kSchemaVersion, "nepostojeca_baza", "", std::string(kMasterVersionUnknown)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ASSERT_TRUE(masterConn->exec("create or replace function public.verzija_baze() returns integer language sql "
-                                 "immutable as $$ select " + std::to_string(kSchemaVersion + (current ? 0 : 1)) +
-                                 " $$;"));
+                                 "immutable as $$ select " + std::to_string(c.version) + " $$;"));
+    ASSERT_TRUE(tillConn->exec("update root.postavka set master_db = '" +
+                               std::string(*c.reached ? c.reached : master.Name().c_str()) + "';"));
     answers.boxes.clear();
     DBESYS();
     std::string links = "not started";
@@ -211,15 +282,19 @@ TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
       return 2L;
     }));
     APPEXIT();
-    EXPECT_EQ(links, current ? "mpersist" : "");
-    if (current) {
+    EXPECT_EQ(links, c.links);
+    if (c.word.empty()) {
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+      continue;
+    }
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
+    // The reason follows the word: here the database the link did not find.
+    EXPECT_EQ(answers.boxes[0].text.rfind(c.word, 0), 0u) << answers.boxes[0].text;
+    if (*c.reached) {
+      EXPECT_NE(answers.boxes[0].text.find(c.reached), std::string::npos) << answers.boxes[0].text;
     } else {
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
-      EXPECT_EQ(answers.boxes[0].text,  // the settlement's word, a line break at ";"
-                "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
-                "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
+      EXPECT_EQ(answers.boxes[0].text, c.word);
     }
   }
   EXPECT_EQ(settingsOpened, 0);

@@ -1,9 +1,9 @@
 // The daily settlement against the master test database (scripts/pg makes
 // it): each day posted once on the outlet's and the warehouse's document, a
 // second run that posts nothing twice, a master that fails half-way, a master
-// of another schema version, the receipt's columns kept on the master, a
-// receipt of an id the master holds from another year or till database, and
-// an unreachable master. The till's side runs
+// of another schema version, the receipt's columns and its lines' kept on the
+// master, a receipt of an id the master holds from another year or till
+// database, and an unreachable master. The till's side runs
 // in the fixture's rolled-back transaction; what reaches the master (each
 // test's own firm) is removed again.
 #include "brimvel/settings/obracun.h"
@@ -253,6 +253,55 @@ TEST_F(ObracunTest, TheMasterKeepsEveryColumnOfAReceipt) {
   EXPECT_NE(till.find("1234.50|17|{1000.50,200.00,34.00}|{0.00,1234.50}|Račun otvoren, 2 stavke"), std::string::npos)
       << till;
   EXPECT_EQ(OnMaster(columns), till);
+}
+
+// Every column the till has of kasa_dok or kasa_stav (its own row number
+// aside), as it names them, for a day of receipts with every kind of line:
+// goods, a service, a discounted line and a returned one. A column left out
+// of the master's copy (or dropped there) leaves a value of the till's
+// behind; so that none can go unnoticed, each column holds on the till at
+// least two values (or is one no copy can leave out: not null, no default).
+TEST_F(ObracunTest, EveryColumnOfTheDaysReceiptsAndLinesReachesTheMaster) {
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("update kasa_dok set tip = 'G', kasir = '02', reon = 1, sto = 7, pl_got = 15, pl_cek = 2, pl_kre = 2, "
+            "pl_ost = 1, iznos = 20, stt = true, stt_fp = true, fp_promet = 1234.50, fp_izvestaj = 17, "
+            "fp_placanja = '{1000.50,200,34}', fp_grupe = '{0,1234.50}', fp_stanje = 'Račun zatvoren', "
+            "stt_pers = true, lnk_dokid = '011258000004', partner = '97001', isecak = 12 "
+            "where kid = '9O1' and dokid = '011255000002';\n"
+            "update kasa_dok set fp_ceka = 2 where kid = '9O1' and dokid = '011255000001';\n"
+            "insert into kasa_stav (kid, dokid, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob, "
+            "pop_cena) values "
+            "('9O1', '011255000001', '011', '2091-03-05', '000001', '1', 20, 2, 5, 10, true, 0), "
+            "('9O1', '011255000002', '01', '2091-03-06', '000002', '2', 10, 1, 12, 12, false, 0), "
+            "('9O1', '011255000002', '01', '2091-03-06', '000001', '1', 20, 1, 10, 9, true, 9), "
+            "('9O1', '011255000002', '01', '2091-03-06', '000001', '1', 20, -1, 1, -1, true, 0);")));
+  ASSERT_EQ(Run().kind, 151);  // the receipt still waiting for the device
+  for (const char* table : {"kasa_dok", "kasa_stav"}) {
+    SCOPED_TRACE(table);
+    const std::string own = std::string("from pg_attribute where attrelid = '") + table +
+                            "'::regclass and attnum > 0 and not attisdropped and attname <> 'oid'";
+    const std::string all = sqlgate::PGGET(pg, "select string_agg(attname, ',' order by attnum) " + own + ";").Text();
+    // The columns no copy can leave out; the rest must vary over the day.
+    const std::string fixed =
+        "," + sqlgate::PGGET(pg, "select string_agg(attname, ',') " + own + " and attnotnull and not atthasdef;")
+                  .Text() + ",";
+    std::string pairs;
+    std::istringstream names(all);
+    for (std::string column; std::getline(names, column, ',');) {
+      pairs += (pairs.empty() ? "'" : ", '") + column + "', " + column;
+      if (fixed.find("," + column + ",") != std::string::npos) continue;
+      EXPECT_EQ(sqlgate::PGGET(pg, Q("select (count(distinct coalesce(" + column + "::text, '-')) >= 2)::text from " +
+                                     table + " where kid = '9O1';")).Text(),
+                "true")
+          << column << " holds one value only: a copy without it would go unnoticed";
+    }
+    const std::string rows = "select string_agg(jsonb_build_object(" + pairs + ")::text, E'\\n' order by " + all +
+                             ") from " + table + " where kid = '9O1';";
+    const std::string till = sqlgate::PGGET(pg, Q(rows)).Text();
+    EXPECT_NE(till, "");
+    EXPECT_EQ(OnMaster(rows), till);
+  }
+  EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
 }
 
 TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {

@@ -3,6 +3,7 @@
 // the real functions against the master test database.
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/settings/tsinhro.h"
+#include "brimvel/shell/schemaversion.h"
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
 #include "sqlgate/ui_hooks.h"
@@ -42,6 +43,10 @@ class TSinhroSteps : public sqlgate::testing::PgTest {
                                  " returns integer language plpgsql as $$ begin insert into pg_temp.pozivi (f) "
                                  "values ('" + name + "'); " + fail + " return 0; end $$;"));
     }
+    // The master the stand-ins stand for is of the program's version.
+    ASSERT_TRUE(PGEXEC(pg, "create function " + schema +
+                               ".master_verzija(veza text default null, out verzija integer, out razlog text) "
+                               "language sql as $$ select " + std::to_string(kSchemaVersion) + ", null::text $$;"));
     ASSERT_TRUE(PGEXEC(pg, "set search_path to " + schema + ", " + path + ";"));
     oldBox = sqlgate::setErrorBox([this](const std::string& text, const std::string&) { errors.push_back(text); });
   }
