@@ -379,6 +379,12 @@ class FaultyHcp : public FaultyDevice {
     return true;
   }
   void Truth() override { model->garble = lasting; }
+  int SlipWrites() const override {
+    const auto requests = model->Requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Request& r) {
+      return SaleLine(r) || r.command == 0x33;
+    }));
+  }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }
@@ -475,7 +481,7 @@ TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
       {"the card payment refused (103)", 0x33, 1, kNotNow},
       {"the cash payment refused (38)", 0x33, 1, 38, true},
       {"the card payment refused (21), the dialog left", 0x33, 1, 21, false, true, false},
-      {"the second line refused", 0x30, 2, kRefused, false, false, false},
+      {"the third line refused (its second sale)", 0x30, 2, kRefused, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -661,7 +661,6 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (!rig.device.LieAboutSlip(lie)) return;
     const std::vector<std::string> printed = DeviceFiscal();
     const std::string waiting = Pending();
-    const int writes = rig.device.SlipWrites();
     answers.answers = std::deque<int>(8, 2);
     answers.boxes.clear();
     const bool settled = SettlePending(*rig.fp, nullptr);
@@ -675,10 +674,13 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
       EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
           << Boxes();
+      // The program's void, at the sale or at this check, is A's step.
+      if (voided) EXPECT_EQ(Pending(), std::string(kA) + ":6") << Boxes();
+      const int writes = rig.device.SlipWrites();
       EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
       EXPECT_EQ(DeviceFiscal(), printed);
       EXPECT_EQ(rig.device.ChangeGiven(), 0) << "paid on a slip it cannot explain";
-      if (voided) EXPECT_EQ(rig.device.SlipWrites(), writes) << "written to a slip the program voided";
+      EXPECT_EQ(rig.device.SlipWrites(), writes) << "written to a slip at a later check";
     } else {
       EXPECT_TRUE(settled) << Boxes();
       EXPECT_EQ(Pending(), "") << Boxes();
@@ -784,6 +786,9 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // reading: held, nothing written to it, at that check and every
       // later one.
       {"the whole receipt after the program's void", {true, 27598, 0, 0}, RoadFault::PaymentRefused, false, true},
+      // The program killed with two lines on the slip; the check voids it,
+      // the device takes the void, and the slip keeps showing the two lines.
+      {"the first two lines after the check's void", {true, 18053, 0, 0}, RoadFault::Restarted, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
