@@ -17,8 +17,6 @@
 #include "sqlgate/tresult.h"
 #include "vistel/dialogs/progbar.h"
 
-#include <map>
-
 namespace brimvel {
 
 using didizev::Date;
