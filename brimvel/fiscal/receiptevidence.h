@@ -45,8 +45,9 @@ struct FpOpenReceipt;
 // and the rest in cash), so a finish cut off is taken up again as stored,
 // never derived anew from its own result. Sold: every line is on the device,
 // which took the last of them from the check; no payment went out since.
-// Voided: the program voided the receipt's lines and the device shows
-// nothing of it left.
+// Voided: the device took the program's void of the receipt, written before
+// the device is read again; a slip that shows anything of the receipt after
+// it is none the program can explain.
 enum class PendingStep : int { None = 0, Stored = 1, Sent = 2, Closing = 3, Finishing = 4, Sold = 5, Voided = 6 };
 
 // Whether the payment and the close went out (or may have).

@@ -240,15 +240,25 @@ Verdict CloseVoided(TFpDriver& fp, Settling& s) {
   return Ask(fp, PendingStep::Voided, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Open;
 }
 
-// After a void of pending receipt p that the device took: no slip left, the
-// receipt not issued; its own slip left open with nothing on it, the step
-// says so (a later check closes it then) and the slip is closed. A slip that
-// still holds anything leaves the receipt in doubt.
-Verdict AfterVoid(TFpDriver& fp, Pending& p, Settling& s) {
+// After a void of pending receipt p that the device took. The void is
+// written as the receipt's step before the device is read again, so that
+// from then on a slip that shows anything of the receipt is held, at this
+// check and every later one, with nothing written to it. No slip left: the
+// receipt was not issued; its own slip left open with nothing on it: the
+// slip is closed. A step that could not be written leaves a slip that still
+// holds anything in doubt.
+Verdict AfterVoid(TFpDriver& fp, gui::Window* parent, Pending& p, Settling& s) {
+  if (!MoveTo(p, PendingStep::Voided, p.payment)) {
+    const Verdict v = Ask(fp, PendingStep::Sent, s);
+    return v == Verdict::NotIssued ? v : Verdict::Unknown;
+  }
   const auto now = fp.AgreedReceiptState();
-  if (now && now->open && now->amount.IsZero() && now->paid.IsZero() && MoveTo(p, PendingStep::Voided, p.payment))
-    return now->paperOut ? Verdict::Open : CloseVoided(fp, s);
-  return Weigh(fp, PendingStep::Sent, now, s) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown;
+  const Verdict v = Weigh(fp, PendingStep::Voided, now, s);
+  if (v != Verdict::Open || now->paperOut) return v;
+  const CheckCell cell = CheckFor(PendingStep::Voided, ClassSlip(*now, SentOf(fp, p, {})));
+  if (cell.action == CheckAction::CloseEmpty) return CloseVoided(fp, s);
+  MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, cell.why));
+  return Verdict::Open;
 }
 
 // Whether a payment of the check's took nothing: two readings show slip
@@ -360,7 +370,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
       return Verdict::Open;
     }
     if (round == 0 && cell.action != CheckAction::CloseEmpty) {
-      if (fp.VoidReceipt()) return AfterVoid(fp, p, s);
+      if (fp.VoidReceipt()) return AfterVoid(fp, parent, p, s);
       if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
     }
     const PendingStep stepBefore = p.step;
@@ -475,7 +485,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   if (v == Verdict::Open && !stored.empty()) {
     Pending& p = stored.front();
     // Voided only when the slip is one its steps explain.
-    if (Explained(fp, p, ReadReceiptLines(dokId, false), *state) && fp.VoidReceipt()) v = AfterVoid(fp, p, s);
+    if (Explained(fp, p, ReadReceiptLines(dokId, false), *state) && fp.VoidReceipt()) v = AfterVoid(fp, parent, p, s);
   }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;

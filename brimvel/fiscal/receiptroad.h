@@ -8,7 +8,9 @@
 // is one two readings in a row agreed on. A slip the device still holds open
 // is classed against what the program sent of the receipt, and one table
 // (slipclass.h) says what the check does for the receipt's step and the
-// slip's class: a slip it explains is voided where the device can void;
+// slip's class: a slip it explains is voided where the device can void (the
+// void the device took is the receipt's step before the device is read
+// again, so a slip that shows anything of the receipt after it is held);
 // elsewhere the cashier is asked, with the document named, to finish it on
 // the device: the lines the device is missing are sold and the receipt is
 // paid. A slip it cannot explain gets nothing written to it: the receipt

@@ -17,8 +17,6 @@
 #include "sqlgate/tresult.h"
 #include "vistel/dialogs/progbar.h"
 
-#include <map>
-
 namespace brimvel {
 
 using didizev::Date;
@@ -66,6 +64,7 @@ constexpr std::chrono::milliseconds kLineSilence{LineExchange::kMaxEmptyReads * 
 // settling (TellOnce, boxes.h).
 constexpr std::string_view kPaperSubject = "paper";
 constexpr int kNoPaper = 218;  // the device's error code for a roll out of paper
+constexpr const char* kCorrectionTitle = "Korektura plaćanja";
 
 // Device texts are bytes of the device's code page: padded and cut by bytes.
 std::string Fit(std::string bytes, std::size_t width) {
@@ -595,37 +594,14 @@ bool TFpHcp::SellOnReceipt(const ReceiptLine& line) {
   const long plu = static_cast<long>(line.plu.Number().ToInt64());
   const Decimal kol = line.kol.Number();
   if (!TrsLine(plu, kol)) return false;
-  const auto q = static_cast<std::int64_t>(Units(kol.IsNegative() ? -kol : kol, 3));
-  onDevice_.push_back({plu, kol.IsNegative() ? -q : q, (line.mirrorCena.Number() * kol).Round(2)});
+  onDevice_.push_back((line.mirrorCena.Number() * kol).Round(2));
   return true;
 }
 
 Decimal TFpHcp::SoldAmount() const {
   Decimal sum;
-  for (const SoldLine& l : onDevice_) sum += l.amount;
+  for (const Decimal& amount : onDevice_) sum += amount;
   return sum;
-}
-
-bool TFpHcp::VoidReceipt() {
-  // Only the receipt whose lines this object saw the device take, and only
-  // while the device holds exactly them.
-  // Never once it has taken a payment: that money is on the receipt.
-  if (onDevice_.empty()) return false;
-  const auto state = AgreedReceiptState();
-  if (!state || !state->open || state->amount != SoldAmount() || !state->paid.IsZero()) return false;
-  std::map<long, std::pair<std::int64_t, Decimal>> left;  // PLU: thousandths and amount
-  for (const SoldLine& l : onDevice_) {
-    left[l.plu].first += l.thousandths;
-    left[l.plu].second += l.amount;
-  }
-  for (const auto& [plu, rest] : left) {
-    if (rest.first <= 0) continue;
-    // A void refused leaves lines on the slip: no void.
-    if (!SellQuantity("32", plu, static_cast<std::uint64_t>(rest.first))) return false;
-    onDevice_.push_back({plu, -rest.first, -rest.second});
-  }
-  // The device cancels a receipt voided down to nothing; the road asks it.
-  return true;
 }
 
 bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
@@ -721,8 +697,24 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
   const auto slip = AgreedReceiptState();
   if (!slip || !slip->open || !slip->paid.IsZero() || slip->amount != SoldAmount()) return false;
   SettlePayment(owner, pay, slip->amount);
-  const ReceiptPayment p = PaymentOf(pay);
-  return MarkStep(PendingStep::Closing, p) && PayReceipt(p);
+  // A payment the device refused in its own words leaves the slip as it was:
+  // the cashier is asked for the payment again and the same slip is paid.
+  // The device is never left holding a slip emptied of its lines, which no
+  // payment could close; a cashier who leaves the dialog leaves the receipt
+  // to the next check, which finishes the slip.
+  for (;;) {
+    const ReceiptPayment p = PaymentOf(pay);
+    if (!MarkStep(PendingStep::Closing, p)) return false;
+    if (PayReceipt(p)) return true;
+    if (!RefusedOnSlip(*slip) || !CorrectionDialog(owner, pay, kCorrectionTitle, naplata)) return false;
+  }
+}
+
+bool TFpHcp::RefusedOnSlip(const FpOpenReceipt& slip) {
+  // Paper out is waited for, not paid around.
+  if (nError != 51 || nErrSub == kNoPaper) return false;
+  const auto now = AgreedReceiptState();
+  return now && now->open && now->paid.IsZero() && now->amount == slip.amount;
 }
 
 void TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {
@@ -733,7 +725,7 @@ void TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decima
     }
     return result;
   };
-  if (KOREKTURA(owner, pay, total, "Korektura plaćanja", untilConfirmed)) return;
+  if (KOREKTURA(owner, pay, total, kCorrectionTitle, untilConfirmed)) return;
   // A transfer is closed on the device's total without asking.
   for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, 0);
   pay.Set("Rac", total);

@@ -20,8 +20,11 @@
 // The receipt goes the confirmed receipt road (receiptroad.h): it is issued
 // only when every payment was taken and the device then reports no receipt
 // open; at the first refusal or silence Racun stops and the road reads the
-// device's state (38). The device voids a receipt by taking its lines off
-// with 32; it does so only for the lines this driver object saw it take.
+// device's state (38). A payment the device refused in its own words, the
+// slip unchanged, is asked of the cashier again (the correction dialog) and
+// the same slip paid. The driver voids no receipt: a slip emptied of its
+// lines is one the device may keep open, and a payment of 0 (which sends
+// nothing) cannot close it.
 //
 // Every exchange starts on an emptied line; after a reply that did not come
 // in time, the next exchange first waits it out, and only a reply to the
@@ -112,7 +115,6 @@ class TFpHcp : public TFpDriver {
   bool OffersTekst() const override { return true; }
   bool AnswersReceiptState() const override { return true; }
   std::optional<FpOpenReceipt> ReceiptState() override;
-  bool VoidReceipt() override;
   bool SellLine(const ReceiptLine& line) override;
   // True when every payment was taken and the device then holds no receipt open.
   bool PayReceipt(const ReceiptPayment& p) override;
@@ -180,12 +182,6 @@ class TFpHcp : public TFpDriver {
 
  private:
   hcp::Script DeviceScript() const { return CpCyr ? hcp::Script::Cyrillic : hcp::Script::Latin; }
-  // A line of the receipt the device took: PLU, signed thousandths, amount.
-  struct SoldLine {
-    long plu = 0;
-    std::int64_t thousandths = 0;
-    didizev::Decimal amount;
-  };
 
   // The reply in cBuffer read through its schema.
   std::optional<CheckedReply> Checked(std::string_view reply) const;
@@ -212,6 +208,9 @@ class TFpHcp : public TFpDriver {
   bool IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
   void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
+  // Whether the device refused the last payment in its own words (not for
+  // want of paper) and still holds `slip` as it was, nothing paid on it.
+  bool RefusedOnSlip(const FpOpenReceipt& slip);
   // The last exchange got no reply in time.
   bool Lost() const { return nError == 31; }
   // Waits out a reply that may still come for an exchange that timed out.
@@ -229,7 +228,7 @@ class TFpHcp : public TFpDriver {
   // Set while the exchanges are quiet readings (devicesilence.h): a refusal
   // is not shown, silence is.
   bool quiet_ = false;
-  std::vector<SoldLine> onDevice_;   // the lines of the open receipt the device took
+  std::vector<didizev::Decimal> onDevice_;  // the amounts of the open receipt's lines the device took
 };
 
 class TFpHcpP2DS : public TFpHcp {

@@ -4,9 +4,11 @@
 #include "brimvel/fiscal/drivers/fphcp.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_damage.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -377,6 +379,12 @@ class FaultyHcp : public FaultyDevice {
     return true;
   }
   void Truth() override { model->garble = lasting; }
+  int SlipWrites() const override {
+    const auto requests = model->Requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Request& r) {
+      return SaleLine(r) || r.command == 0x33;
+    }));
+  }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }
@@ -415,7 +423,15 @@ struct HcpRig {
     return Open();
   }
   void Stop() { EndDriver(fp); }
-  bool Open() { return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open(); }
+  bool Open() {
+    // A payment the device refused is asked again: the cashier confirms the
+    // whole amount in cash.
+    fp->naplata = [](TNaplata& dlg) {
+      dlg.Kraj();
+      return std::get<long>(dlg.ModalResult());
+    };
+    return !fp->Init({}, {}, kPort, {}, false) && !fp->Create() && fp->Open();
+  }
 };
 
 using HcpRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpP2DS>, HcpRig<TFpHcpPrima>, HcpRig<TFpHcpSecunda>>;
@@ -441,6 +457,56 @@ TEST_F(HcpReportNumberTest, ANumberPastItsColumnBeforeASaleIsNotStored) {
     EXPECT_EQ(Get(std::string("select coalesce(fp_izvestaj::text,'-')||'/'||coalesce(fp_promet::text,'-') "
                               "from kasa_dok where kid='T5F' and dokid='") + kA + "';"),
               didizev::Value("-/-"));
+  }
+}
+
+// A device that keeps a slip voided down to nothing open, empty, until it
+// is paid; a payment of 0 sends nothing. A refusal in the device's own words
+// never leaves such a slip: a refused payment is asked of the cashier again
+// and the same slip paid, or, where the cashier leaves the dialog or a line
+// was refused, the slip keeps its lines and the next sale's check finishes
+// it. Either way A ends fiscal as the device printed it and the till goes on.
+using HcpEmptiedSlipTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+
+TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
+  const struct Case {
+    const char* name;
+    unsigned char command;  // the command refused once
+    int nth;                // its n-th request
+    int code;
+    bool cash = false;          // A paid in cash, else by card
+    bool leavesDialog = false;  // the cashier leaves the correction dialog
+    bool fiscalAtSale = true;
+  } cases[] = {
+      {"the card payment refused (103)", 0x33, 1, kNotNow},
+      {"the cash payment refused (38)", 0x33, 1, 38, true},
+      {"the card payment refused (21), the dialog left", 0x33, 1, 21, false, true, false},
+      {"the third line refused (its second sale)", 0x30, 2, kRefused, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    if (c.cash) Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + kA + "';");
+    rig.device.model->keepsEmptiedSlip = true;
+    rig.device.model->refuse = [c, seen = 0](const Request& r) mutable {
+      return r.command == c.command && ++seen == c.nth ? c.code : 0;
+    };
+    if (c.leavesDialog) rig.fp->naplata = [](TNaplata&) { return 2L; };
+    answers.boxes.clear();
+    EXPECT_EQ(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)), c.fiscalAtSale) << Boxes();
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    // Never a slip emptied of A's lines: what the device holds open is A's.
+    const auto slip = rig.device.model->Requests();
+    EXPECT_EQ(std::count_if(slip.begin(), slip.end(), [](const Request& r) { return r.command == 0x32; }), 1)
+        << "only A's own minus line is sold by a void";
+    rig.device.Heal();
+    EXPECT_TRUE(SaleB()) << Boxes();
+    EXPECT_EQ(Pending(), "") << Boxes();
+    EXPECT_EQ(DeviceFiscal().size(), 2u) << Boxes();
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false));
+    EXPECT_FALSE(rig.device.model->ReceiptOpen());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -358,6 +359,12 @@ class FaultyPosNet : public FaultyDevice {
   }
   void Truth() override { model.State()->garble = lasting; }
   bool Voids() const override { return true; }
+  int SlipWrites() const override {
+    const auto codes = model.State()->codes;
+    return static_cast<int>(std::count_if(codes.begin(), codes.end(), [](const std::string& c) {
+      return c == "*t" || c == "*l" || c == "*s" || c == "*x" || c == "*e";
+    }));
+  }
 
   // The day counts A's amount; the reads of the report's number ("$j") are
   // refused while `refused` says so; the power fails at the payment (the

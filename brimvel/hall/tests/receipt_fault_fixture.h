@@ -361,6 +361,10 @@ class FaultyDevice {
   // Whether the driver voids a slip the check explains rather than finish
   // it (the check then sells nothing on it).
   virtual bool Voids() const { return false; }
+  // How many commands that write to a slip (open it, sell or void a line,
+  // void it, pay it) the device got so far; -1 where the model does not
+  // count them.
+  virtual int SlipWrites() const { return -1; }
   // The day's figures each within their reply's row but their sum past
   // numeric(14,2) (999,999,999,999.99 and 1.00); false where the model's
   // replies cannot hold such figures.
@@ -634,7 +638,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   // `atSale` breaks A's sale: Restarted (the program killed with two lines
   // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
   // payment on, at the sale too).
-  void RunSlipLie(SlipLie lie, RoadFault atSale) {
+  void RunSlipLie(SlipLie lie, RoadFault atSale, bool voided = false) {
     lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
       rig.device.Inject(atSale);
@@ -643,7 +647,8 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       // A driver that sends a frame again after silence has its close
       // confirmed by the device's repeat: nothing waits.
       if (Pending().empty()) return ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
-      EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+      // The void the device took is A's step.
+      EXPECT_EQ(Pending(), std::string(kA) + (voided ? ":6" : ":3")) << Boxes();
       // Nothing was paid on a slip the lie cannot explain.
       EXPECT_EQ(rig.device.ChangeGiven(), 0);
     } else {
@@ -669,9 +674,13 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
       EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
           << Boxes();
+      // The program's void, at the sale or at this check, is A's step.
+      if (voided) EXPECT_EQ(Pending(), std::string(kA) + ":6") << Boxes();
+      const int writes = rig.device.SlipWrites();
       EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
       EXPECT_EQ(DeviceFiscal(), printed);
       EXPECT_EQ(rig.device.ChangeGiven(), 0) << "paid on a slip it cannot explain";
+      EXPECT_EQ(rig.device.SlipWrites(), writes) << "written to a slip at a later check";
     } else {
       EXPECT_TRUE(settled) << Boxes();
       EXPECT_EQ(Pending(), "") << Boxes();
@@ -747,6 +756,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     SlipLie lie;
     RoadFault atSale = RoadFault::Restarted;
     bool sells = false;  // the check sells on the slip: not where the driver voids it
+    bool voided = false;  // the driver voids the slip at the sale: only where it does
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
       {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
@@ -771,14 +781,22 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // The card payment refused, the slip then showing a part of it paid
       // on every reading: no whole payment the device took makes it.
       {"100.00 paid after the payment was refused", {true, 27598, 10000, 0}, RoadFault::PaymentRefused},
+      // The payment refused, the driver voids the slip and the device takes
+      // the void, but the slip keeps showing the whole receipt on every
+      // reading: held, nothing written to it, at that check and every
+      // later one.
+      {"the whole receipt after the program's void", {true, 27598, 0, 0}, RoadFault::PaymentRefused, false, true},
+      // The program killed with two lines on the slip; the check voids it,
+      // the device takes the void, and the slip keeps showing the two lines.
+      {"the first two lines after the check's void", {true, 18053, 0, 0}, RoadFault::Restarted, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.sells && this->rig.device.Voids()) continue;
+    if ((c.sells && this->rig.device.Voids()) || (c.voided && !this->rig.device.Voids())) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunSlipLie(c.lie, c.atSale);
+    this->RunSlipLie(c.lie, c.atSale, c.voided);
   }
 }
 

@@ -247,9 +247,12 @@ TEST_F(HcpReceiptTest, OnlyAConfirmedCloseIsIssued) {
     std::function<int(const Request&)> refuse;
     std::vector<Pay> payments;
     bool open;
+    int asked = 0;  // the correction dialogs opened, each left by the cashier
   } cases[] = {
       {"a line refused", [](const Request& r) { return r.command == 0x30 && r.data[0] == 2 ? 33 : 0; }, {}, true},
-      {"the payment refused", [](const Request& r) { return r.command == 0x33 ? 33 : 0; }, {}, true},
+      // Refused in the device's own words on an unchanged slip: the cashier
+      // is asked for the payment again.
+      {"the payment refused", [](const Request& r) { return r.command == 0x33 ? 33 : 0; }, {}, true, 1},
       {"the state after the payment refused",
        [paid = false](const Request& r) mutable {
          paid = paid || r.command == 0x33;
@@ -267,9 +270,12 @@ TEST_F(HcpReceiptTest, OnlyAConfirmedCloseIsIssued) {
     Document(dokId, {{"H34A", "1", 120}, {"H34B", "1", 150}});
     device->refuse = c.refuse;
     didizev::TType pay = Cash("270", "300");
+    int asked = 0;
+    fp->naplata = [&](TNaplata&) { return ++asked, 2L; };
     EXPECT_TRUE(fp->Racun(nullptr, dokId, pay).IsNil());
     EXPECT_EQ(device->Payments(), c.payments);
     EXPECT_EQ(device->ReceiptOpen(), c.open);
+    EXPECT_EQ(asked, c.asked);
     fp->Close();
   }
 }

@@ -5,7 +5,8 @@
 // out and lose or delay its reply, or to run out of paper. It records every
 // receipt it closed as "total lines cash/cheque/card" (hundredths, cash net
 // of the change). A void (32) takes a quantity of a PLU off the open receipt;
-// a receipt voided down to nothing is cancelled; once a payment was taken no
+// a receipt voided down to nothing is cancelled (or, keepsEmptiedSlip, kept
+// open with nothing on it until it is paid); once a payment was taken no
 // line is sold or voided any more. The state query (38) tells the receipt's
 // total and what it has been paid so far; the day's totals (56) grow by every
 // receipt closed, by kind of payment, and carry the number of the last daily
@@ -77,6 +78,8 @@ class HcpDevice {
   bool paperOut = false;
   bool replyAfterPaperNotice = false;
   int articlesPerReply = 2;
+  // A receipt voided down to nothing stays open, empty.
+  bool keepsEmptiedSlip = false;
 
   // ---- what the test reads (after the driver's call returned) ----
   std::vector<Request> Requests() const {
@@ -196,7 +199,7 @@ class HcpDevice {
     open_ = true;
     bool empty = true;
     for (const auto& [plu, left] : onReceipt_) empty = empty && left == 0;
-    if (empty) CloseReceipt(false);  // voided down to nothing: cancelled
+    if (empty && !keepsEmptiedSlip) CloseReceipt(false);  // voided down to nothing: cancelled
     if (paperAfterLines > 0 && ++linesTaken_ >= paperAfterLines) paperOut = true;
     return 0;
   }
