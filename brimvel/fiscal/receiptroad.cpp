@@ -194,7 +194,13 @@ struct Settling {
   std::string report;
 };
 
-Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment}, {}}; }
+// Where the device counts its day by tax group, the receipt's part of each
+// is what its lines bring to it.
+Settling SettlingOf(const TFpDriver& fp, const Pending& p) {
+  Settling s{{p.day, std::nullopt, p.payment}, {}};
+  if (p.day && !p.day->groups.empty()) s.takings.groupParts = fp.GroupParts(ReadReceiptLines(p.dokId, false));
+  return s;
+}
 
 // The device's word on `state` after the step taken (the takings asked for
 // when only they can tell): open receipts stay Open.
@@ -380,7 +386,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
 // unless the device left it in doubt, and then what it said is kept.
 Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
   Verdict v = Verdict::NotIssued;
-  Settling s = SettlingOf(p);
+  Settling s = SettlingOf(fp, p);
   if (p.step != PendingStep::Stored) {
     const auto state = fp.AgreedReceiptState();
     v = Weigh(fp, p.step, state, s);
@@ -469,7 +475,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
   std::vector<Pending> stored = PendingReceipts(dokId);
-  Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
+  Settling s = stored.empty() ? Settling{} : SettlingOf(fp, stored.front());
   const auto state = fp.AgreedReceiptState();
   Verdict v = Weigh(fp, step, state, s);
   if (v == Verdict::Open && !stored.empty()) {
