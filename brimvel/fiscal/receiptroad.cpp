@@ -66,7 +66,8 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
                                "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[] "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
-    q->Set("Promet", day ? Value(day->takings) : Value());
+    // A sum past its column is not given (StorableDay).
+    q->Set("Promet", day && AmountFits(day->takings) ? Value(day->takings) : Value());
     q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
     q->Set("Placanja", day && day->kinds ? Figures({day->kinds->cash, day->kinds->card, day->kinds->cheque}) : Value());
     q->Set("Grupe", day ? Figures(day->groups) : Value());
@@ -150,16 +151,23 @@ std::optional<std::vector<Decimal>> FiguresOrNothing(const sqlgate::TResult& row
   return figures;
 }
 
-// The device's day stored with a receipt: nothing where its takings were
-// not read; kinds only where all three were.
+// The device's day stored with a receipt; kinds only where all three were
+// read. A sum not stored (past its column) is that of the kinds or the tax
+// groups stored, as the device's is; with neither the day is nothing.
 std::optional<DeviceDay> StoredDay(const sqlgate::TResult& rows, int n) {
-  const auto takings = NumberOrNothing(rows, "fp_promet", n);
-  if (!takings) return std::nullopt;
-  DeviceDay day{*takings, std::nullopt};
+  DeviceDay day{Decimal(), std::nullopt};
   if (const auto report = NumberOrNothing(rows, "fp_izvestaj", n)) day.report = report->ToInt64();
   if (const auto kinds = FiguresOrNothing(rows, "fp_placanja", n); kinds && kinds->size() == 3)
     day.kinds = DayKinds{(*kinds)[0], (*kinds)[1], (*kinds)[2]};
   if (const auto groups = FiguresOrNothing(rows, "fp_grupe", n)) day.groups = *groups;
+  if (const auto takings = NumberOrNothing(rows, "fp_promet", n))
+    day.takings = *takings;
+  else if (day.kinds)
+    day.takings = day.kinds->cash + day.kinds->card + day.kinds->cheque;
+  else if (!day.groups.empty())
+    for (const Decimal& g : day.groups) day.takings += g;
+  else
+    return std::nullopt;
   return day;
 }
 
@@ -437,7 +445,9 @@ FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string
 
 // The device's day as a receipt's columns (numeric(14,2)) hold it: a figure
 // past its column is not given (null), as one the device did not tell, and
-// the cashier is told once which; the sale goes on.
+// the cashier is told once which; the sale goes on. What fits is kept: a sum
+// past its column leaves the kinds or the tax groups it is the sum of, and
+// the report's number (WriteStep stores such a sum as null).
 std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDay> day) {
   if (!day) return day;
   std::vector<std::string> unfit;
@@ -452,10 +462,7 @@ std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDa
     day->groups.clear();
     unfit.push_back("promet po poreskim grupama");
   }
-  if (!AmountFits(day->takings)) {
-    day.reset();
-    unfit.push_back("promet dana");
-  }
+  if (!AmountFits(day->takings)) unfit.push_back("promet dana");
   if (!unfit.empty()) MYMSGBOX(parent, kBoxWarning, DayUnfitText(unfit));
   return day;
 }
