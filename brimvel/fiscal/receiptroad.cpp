@@ -530,7 +530,7 @@ std::string PendingText(const std::string& dokId) {
 
 std::string SettledMeanwhileText(const std::string& dokId) {
   return "Račun " + dokId + " je u međuvremenu razrešen u \"Pregled računa\"." + kCrLf +
-         "Važi to razrešenje; nalaz fiskalnog uređaja nije upisan.";
+         "Važi to razrešenje, nalaz fiskalnog uređaja nije upisan.";
 }
 
 std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
@@ -553,12 +553,12 @@ std::string DayUnfitText(const std::vector<std::string>& figures) {
   std::string named;
   for (const std::string& f : figures) named += (named.empty() ? "" : ", ") + f;
   return "Ovi podaci dana fiskalnog uređaja ne mogu da se upišu u bazu: " + named + "." + kCrLf +
-         "Upisani su kao nepoznati; račun se izdaje.";
+         "Upisani su kao nepoznati, račun se izdaje.";
 }
 
 std::string SlipHeldText(const std::string& dokId, const std::string& why) {
   return "Otvoreni fiskalni isečak ne odgovara onome što je poslato za račun " + dokId + " !" + kCrLf + why + kCrLf +
-         "Uređaju se ništa ne šalje; račun čeka." + kCrLf + kSettleWhereText;
+         "Uređaju se ništa ne šalje, račun čeka." + kCrLf + kSettleWhereText;
 }
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {

@@ -294,7 +294,7 @@ TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
                 {"29-02-2025 10:15:00", "-/-"}};
   const std::string told =
       "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme.\r\nU bazi su upisani kao 0 "
-      "(datum i vreme prazni); proverite ih na izveštaju koji je uređaj odštampao.";
+      "(datum i vreme prazni), proverite ih na izveštaju koji je uređaj odštampao.";
   for (const auto& m : models) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<TFp600> fp = m.make(clock);
