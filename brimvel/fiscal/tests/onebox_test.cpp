@@ -108,7 +108,7 @@ TEST(PlainBoxWindow, ItsTitleStandsInItsStrip) {
     title = box->windowTitle().toStdString();
     auto* dialog = dynamic_cast<gui::Dialog*>(gui::Window::Of(box));
     strip = dialog && dialog->Strip() && dialog->Strip()->isVisible();
-    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
   });
   PlainBox("(51) Fiskalni printer:\r\n(218) Stampac nema papira", "Greška [TFpHcpP2DS:30]");
   EXPECT_EQ(title, "Greška [TFpHcpP2DS:30]");
