@@ -430,13 +430,29 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, RoadPropertyTest, PosNetRigs);
 // administrator.
 class PosNetSignedNumbersTest : public ReceiptFaultTest<PosNetRig> {};
 
+// A's sale, broken as the test set the printer up: A, never printed, waits
+// for the administrator, also once the device is asked again.
+class PosNetLostCloseTest : public ReceiptFaultTest<PosNetRig> {
+ protected:
+  void SaleWaitsForTheAdministrator() {
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    EXPECT_TRUE(DeviceFiscal().empty());
+    EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+    EXPECT_TRUE(StoredFiscal().empty());
+    rig.device.Heal();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":3");
+    EXPECT_TRUE(StoredFiscal().empty());
+  }
+};
+
 // The day's totals read before A come twice alike with the first group's
 // total "-1", a figure the device can give (a group's returns); another sale
 // of A's amount is made on the printer, and the power fails at A's payment.
 // Weighed as the device gave them, the takings grew by A and a hundredth: A,
 // never printed, waits for the administrator, also once the device is asked
 // again.
-class PosNetDayTotalsTest : public ReceiptFaultTest<PosNetRig> {};
+class PosNetDayTotalsTest : public PosNetLostCloseTest {};
 
 TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
   {
@@ -448,14 +464,7 @@ TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
       return f;
     };
   }
-  IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-  EXPECT_TRUE(DeviceFiscal().empty());
-  EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
-  EXPECT_TRUE(StoredFiscal().empty());
-  rig.device.Heal();
-  EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
-  EXPECT_EQ(Pending(), std::string(kA) + ":3");
-  EXPECT_TRUE(StoredFiscal().empty());
+  SaleWaitsForTheAdministrator();
 }
 
 // The power fails at A's payment (A never printed, its lines all in group
@@ -464,7 +473,7 @@ TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
 // so every time it is asked (also after the heal). A group that grew by
 // what A has none of in it is no evidence: A waits for the administrator,
 // also once the device is asked again.
-class PosNetTaxGroupTest : public ReceiptFaultTest<PosNetRig> {};
+class PosNetTaxGroupTest : public PosNetLostCloseTest {};
 
 TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
   const struct Case {
@@ -501,14 +510,7 @@ TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
       };
       rig.device.TellingPhase(*s.s);
     }
-    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-    EXPECT_TRUE(DeviceFiscal().empty());
-    EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
-    EXPECT_TRUE(StoredFiscal().empty());
-    rig.device.Heal();
-    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
-    EXPECT_EQ(Pending(), std::string(kA) + ":3");
-    EXPECT_TRUE(StoredFiscal().empty());
+    SaleWaitsForTheAdministrator();
   }
 }
 
