@@ -1,11 +1,14 @@
 #include "report/pdf.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace report {
 namespace {
@@ -34,14 +37,31 @@ void DrawPage(QPainter& painter, const Page& page, int dpi) {
     QFont font(QString::fromStdString(p.item->fontFamily));
     font.setPointSizeF(p.item->fontSize);  // points at the writer's resolution
     font.setBold(p.item->bold);
-    painter.setFont(font);
     QRectF rect(Px(p.x), Px(p.y), Px(p.width), Px(p.height));
-    painter.drawText(rect, AlignFlags(p.item->align) | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromStdString(p.text));
+    const QString text = QString::fromStdString(p.text);
+    font.setPointSizeF(FittedPointSize(font, text, rect.width(), painter.device()));
+    painter.setFont(font);
+    painter.drawText(rect, AlignFlags(p.item->align) | Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
 }
 
 }  // namespace
+
+double FittedPointSize(const QFont& font, const QString& text, double width, QPaintDevice* device) {
+  const double size = font.pointSizeF();
+  const auto advance = [&](double points) {
+    QFont f = font;
+    f.setPointSizeF(points);
+    return QFontMetricsF(f, device).horizontalAdvance(text);
+  };
+  const double wide = advance(size);
+  if (wide <= width || wide <= 0) return size;
+  // In proportion first; glyphs do not scale exactly with the size, so a
+  // little smaller until the line fits.
+  double fitted = size * width / wide;
+  while (fitted > kLeastPointSize && advance(fitted) > width) fitted *= 0.95;
+  return std::max(fitted, kLeastPointSize);
+}
 
 QRectF FitImage(QSizeF picture, const QRectF& box, TextItem::Align align) {
   if (picture.isEmpty()) return {};

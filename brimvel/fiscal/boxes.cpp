@@ -39,7 +39,7 @@ bool WasTold(std::string_view subject) {
 
 void ShowPlain(const std::string& text, const std::string& title) {
   if (Gathering()) return Gathering()->Add(text, kBoxWarning);
-  gui::MsgBox(text, title);
+  vistel::PLAINBOX(text, title);
 }
 
 // A box shows only after the notices held before it.

@@ -173,7 +173,7 @@ void TellNotGiven(const std::vector<std::string>& unread, const std::vector<std:
            std::find(figures.begin(), figures.end(), "vreme") != figures.end();
   };
   text += clock(unread) || clock(unfit) ? "U bazi su upisani kao 0 (datum i vreme prazni)" : "U bazi su upisani kao 0";
-  MYMSGBOX(nullptr, kBoxWarning, text + "; proverite ih na izveštaju koji je uređaj odštampao.");
+  MYMSGBOX(nullptr, kBoxWarning, text + ", proverite ih na izveštaju koji je uređaj odštampao.");
 }
 
 // What was refused, empty when the record was stored whole.

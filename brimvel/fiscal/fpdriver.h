@@ -176,6 +176,10 @@ class TFpDriver {
   // the sum, each kind and tax group and the report number. The road judges
   // only these.
   std::optional<DeviceDay> AgreedTakings();
+  // The receipt's part of each tax group Takings tells, in their order: the
+  // amounts of `lines` as the device bills them, each in its group. None
+  // where Takings tells no groups, or a line's group is none of them.
+  virtual std::vector<didizev::Decimal> GroupParts(const std::vector<ReceiptLine>& /*lines*/) const { return {}; }
   // Whether Takings tells the daily report's number: where it does, a number
   // missing on one side is no evidence.
   virtual bool ReadsReportNumber() const { return false; }

@@ -10,12 +10,6 @@ using didizev::Decimal;
 
 namespace {
 
-// Whether a tax group of the device's day, whose part of the receipt is not
-// known, moved not against the receipt's sign.
-bool NotAgainst(const Decimal& moved, const Decimal& amount) {
-  return moved.IsZero() || moved.IsNegative() == amount.IsNegative();
-}
-
 // None of the device's figures moved.
 bool Still(const DeviceDay& before, const DeviceDay& now) {
   return before.takings == now.takings && before.kinds == now.kinds && before.groups == now.groups;
@@ -23,15 +17,18 @@ bool Still(const DeviceDay& before, const DeviceDay& now) {
 
 // The device's day grew by the receipt: in sum by its amount, each kind of
 // payment by the receipt's part of that kind (cheque, vouchers and the rest
-// together), and no tax group against it.
-bool GrewBy(const DeviceDay& before, const DeviceDay& now, const ReceiptPayment& p) {
-  const Decimal amount = p.Total();
-  if (now.takings - before.takings != amount) return false;
+// together), and each tax group by the receipt's part of it. A group's
+// growth whose part is not known tells nothing: the whole receipt in one
+// group may be another sale of the same amount.
+bool GrewBy(const DeviceDay& before, const DeviceDay& now, const DayTakings& t) {
+  const ReceiptPayment& p = t.payment;
+  if (now.takings - before.takings != p.Total()) return false;
   if (before.kinds && (now.kinds->cash - before.kinds->cash != p.got || now.kinds->card - before.kinds->card != p.kre ||
                        now.kinds->cheque - before.kinds->cheque != p.cek + p.ost))
     return false;
+  if (!before.groups.empty() && t.groupParts.size() != before.groups.size()) return false;
   for (std::size_t n = 0; n < before.groups.size(); ++n)
-    if (!NotAgainst(now.groups[n] - before.groups[n], amount)) return false;
+    if (now.groups[n] - before.groups[n] != t.groupParts[n]) return false;
   return true;
 }
 
@@ -64,7 +61,7 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   // A growth in sum made of one figure's fall and another's rise is no
   // evidence: within one daily report a figure falls only by the receipt's
   // own part of it.
-  return GrewBy(before, now, takings.payment) ? Verdict::Issued : Verdict::Unknown;
+  return GrewBy(before, now, takings) ? Verdict::Issued : Verdict::Unknown;
 }
 
 namespace {

@@ -11,7 +11,8 @@
 // takings grew by the receipt since before it went out (within one daily
 // report, where the device tells the report's number): where the device
 // counts them by payment kind, each kind by the receipt's part of it; where
-// by tax group, no group moving against the receipt. It was not issued
+// by tax group, each group by the receipt's lines billed in it (and no other
+// group moving). It was not issued
 // when nothing was sent, when the device holds no receipt although no close
 // was ever sent, or when none of its day's figures moved within one daily
 // report of the device (its number read before and after, and the same).
@@ -21,7 +22,8 @@
 // daily report (it starts them again), nor takings whose report number the
 // device tells but did not on one side, nor a growth in sum made of a fall
 // of one figure and a rise of another (within one daily report no figure
-// falls but by the receipt's own part): the receipt stays pending, where
+// falls but by the receipt's own part), nor a growth of tax groups whose
+// part of the receipt is not known: the receipt stays pending, where
 // only the administrator can settle it. Takings cannot tell this receipt from another
 // of the same amount made on the device in between, nor, where the device
 // tells no report number, from a daily report in between followed by sales
@@ -90,11 +92,14 @@ struct ReceiptPayment {
 // The device's day read before the receipt went out and now; nothing where
 // the device keeps no takings or did not tell. `payment` is the receipt's,
 // by kind as stored (cash net of the change); `numbered`, whether the device
-// tells its daily report's number at all.
+// tells its daily report's number at all; `groupParts`, the receipt's part
+// of each of the device's tax groups in their order (its lines' amounts as
+// the device bills them), none where the driver cannot tell them.
 struct DayTakings {
   std::optional<DeviceDay> before, now;
   ReceiptPayment payment;
   bool numbered = false;
+  std::vector<didizev::Decimal> groupParts = {};
 };
 
 // The verdict on a pending receipt at `step`, from the device's answer to a

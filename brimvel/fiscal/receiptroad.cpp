@@ -66,7 +66,8 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
                                "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[] "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
-    q->Set("Promet", day ? Value(day->takings) : Value());
+    // A sum past its column is not given (StorableDay).
+    q->Set("Promet", day && AmountFits(day->takings) ? Value(day->takings) : Value());
     q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
     q->Set("Placanja", day && day->kinds ? Figures({day->kinds->cash, day->kinds->card, day->kinds->cheque}) : Value());
     q->Set("Grupe", day ? Figures(day->groups) : Value());
@@ -150,16 +151,23 @@ std::optional<std::vector<Decimal>> FiguresOrNothing(const sqlgate::TResult& row
   return figures;
 }
 
-// The device's day stored with a receipt: nothing where its takings were
-// not read; kinds only where all three were.
+// The device's day stored with a receipt; kinds only where all three were
+// read. A sum not stored (past its column) is that of the kinds or the tax
+// groups stored, as the device's is; with neither the day is nothing.
 std::optional<DeviceDay> StoredDay(const sqlgate::TResult& rows, int n) {
-  const auto takings = NumberOrNothing(rows, "fp_promet", n);
-  if (!takings) return std::nullopt;
-  DeviceDay day{*takings, std::nullopt};
+  DeviceDay day{Decimal(), std::nullopt};
   if (const auto report = NumberOrNothing(rows, "fp_izvestaj", n)) day.report = report->ToInt64();
   if (const auto kinds = FiguresOrNothing(rows, "fp_placanja", n); kinds && kinds->size() == 3)
     day.kinds = DayKinds{(*kinds)[0], (*kinds)[1], (*kinds)[2]};
   if (const auto groups = FiguresOrNothing(rows, "fp_grupe", n)) day.groups = *groups;
+  if (const auto takings = NumberOrNothing(rows, "fp_promet", n))
+    day.takings = *takings;
+  else if (day.kinds)
+    day.takings = day.kinds->cash + day.kinds->card + day.kinds->cheque;
+  else if (!day.groups.empty())
+    for (const Decimal& g : day.groups) day.takings += g;
+  else
+    return std::nullopt;
   return day;
 }
 
@@ -194,7 +202,13 @@ struct Settling {
   std::string report;
 };
 
-Settling SettlingOf(const Pending& p) { return {{p.day, std::nullopt, p.payment}, {}}; }
+// Where the device counts its day by tax group, the receipt's part of each
+// is what its lines bring to it.
+Settling SettlingOf(const TFpDriver& fp, const Pending& p) {
+  Settling s{{p.day, std::nullopt, p.payment}, {}};
+  if (p.day && !p.day->groups.empty()) s.takings.groupParts = fp.GroupParts(ReadReceiptLines(p.dokId, false));
+  return s;
+}
 
 // The device's word on `state` after the step taken (the takings asked for
 // when only they can tell): open receipts stay Open.
@@ -390,7 +404,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
 // unless the device left it in doubt, and then what it said is kept.
 Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
   Verdict v = Verdict::NotIssued;
-  Settling s = SettlingOf(p);
+  Settling s = SettlingOf(fp, p);
   if (p.step != PendingStep::Stored) {
     const auto state = fp.AgreedReceiptState();
     v = Weigh(fp, p.step, state, s);
@@ -441,7 +455,9 @@ FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string
 
 // The device's day as a receipt's columns (numeric(14,2)) hold it: a figure
 // past its column is not given (null), as one the device did not tell, and
-// the cashier is told once which; the sale goes on.
+// the cashier is told once which; the sale goes on. What fits is kept: a sum
+// past its column leaves the kinds or the tax groups it is the sum of, and
+// the report's number (WriteStep stores such a sum as null).
 std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDay> day) {
   if (!day) return day;
   std::vector<std::string> unfit;
@@ -456,10 +472,7 @@ std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDa
     day->groups.clear();
     unfit.push_back("promet po poreskim grupama");
   }
-  if (!AmountFits(day->takings)) {
-    day.reset();
-    unfit.push_back("promet dana");
-  }
+  if (!AmountFits(day->takings)) unfit.push_back("promet dana");
   if (!unfit.empty()) MYMSGBOX(parent, kBoxWarning, DayUnfitText(unfit));
   return day;
 }
@@ -479,7 +492,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
   std::vector<Pending> stored = PendingReceipts(dokId);
-  Settling s = stored.empty() ? Settling{} : SettlingOf(stored.front());
+  Settling s = stored.empty() ? Settling{} : SettlingOf(fp, stored.front());
   const auto state = fp.AgreedReceiptState();
   Verdict v = Weigh(fp, step, state, s);
   if (v == Verdict::Open && !stored.empty()) {
@@ -527,7 +540,7 @@ std::string PendingText(const std::string& dokId) {
 
 std::string SettledMeanwhileText(const std::string& dokId) {
   return "Račun " + dokId + " je u međuvremenu razrešen u \"Pregled računa\"." + kCrLf +
-         "Važi to razrešenje; nalaz fiskalnog uređaja nije upisan.";
+         "Važi to razrešenje, nalaz fiskalnog uređaja nije upisan.";
 }
 
 std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
@@ -550,12 +563,12 @@ std::string DayUnfitText(const std::vector<std::string>& figures) {
   std::string named;
   for (const std::string& f : figures) named += (named.empty() ? "" : ", ") + f;
   return "Ovi podaci dana fiskalnog uređaja ne mogu da se upišu u bazu: " + named + "." + kCrLf +
-         "Upisani su kao nepoznati; račun se izdaje.";
+         "Upisani su kao nepoznati, račun se izdaje.";
 }
 
 std::string SlipHeldText(const std::string& dokId, const std::string& why) {
   return "Otvoreni fiskalni isečak ne odgovara onome što je poslato za račun " + dokId + " !" + kCrLf + why + kCrLf +
-         "Uređaju se ništa ne šalje; račun čeka." + kCrLf + kSettleWhereText;
+         "Uređaju se ništa ne šalje, račun čeka." + kCrLf + kSettleWhereText;
 }
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {

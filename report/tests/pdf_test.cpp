@@ -1,3 +1,4 @@
+#include "report/pdf.h"
 #include "report/report.h"
 
 #include "fixture.h"
@@ -5,7 +6,9 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFont>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,6 +146,44 @@ TEST_F(ReportPdf, DrawsPicturesFromByteaAndSkipsUnreadableOnes) {
   ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();  // two heading lines, one picture
   QStringList columns = lines[2].simplified().split(' ');
   EXPECT_EQ(columns.mid(3, 2), (QStringList{"40", "20"})) << lines[2].toStdString();  // width, height in pixels
+}
+
+// A buyer's name longer than its box, in the box at the page's right edge:
+// drawn whole, every word inside the box, in a smaller font; a short one
+// keeps its size.
+TEST_F(ReportPdf, ALongTextShowsWholeInsideItsBox) {
+  const std::string name =
+      "Kupac: Preduzece za proizvodnju, promet i usluge Dugacko Ime d.o.o. Beograd, Bulevar kralja Aleksandra 73";
+  source.tables["kupac"] = {{"naziv"}, {{name}}};
+  const std::string templ = R"({"page": {"width": 210, "height": 297,
+      "margins": {"left": 15, "top": 12, "right": 15, "bottom": 12}},
+    "datasets": {"kupac": {"sql": "select naziv from kupac"}},
+    "bands": {"pageHeader": {"height": 10, "items": [
+      {"x": 95, "y": 0, "width": 85, "height": 5, "text": "{kupac.naziv}"}]}}})";
+  ASSERT_EQ(RenderPdf(templ, params, source, Path()), "");
+  QProcess p;
+  p.start("pdftotext", {"-bbox", QString::fromStdString(Path()), "-"});
+  ASSERT_TRUE(p.waitForFinished(-1));
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  // Each word with its right edge, in points.
+  const QRegularExpression word(R"re(<word xMin="[^"]*" yMin="[^"]*" xMax="([^"]*)" yMax="[^"]*">([^<]*)</word>)re");
+  QStringList words;
+  const double boxRight = (15 + 95 + 85) * 72 / 25.4;
+  for (auto m = word.globalMatch(html); m.hasNext();) {
+    const auto w = m.next();
+    words << w.captured(2);
+    EXPECT_LE(w.captured(1).toDouble(), boxRight + 0.5) << w.captured(2).toStdString();
+  }
+  EXPECT_EQ(words.join(' ').toStdString(), name);
+
+  QFont font("DejaVu Sans");
+  font.setPointSizeF(10);
+  QImage page(10, 10, QImage::Format_RGB32);
+  page.setDotsPerMeterX(23622);  // 600 dpi
+  page.setDotsPerMeterY(23622);
+  const double width = 85 * 600 / 25.4;
+  EXPECT_LT(FittedPointSize(font, QString::fromStdString(name), width, &page), 10);
+  EXPECT_EQ(FittedPointSize(font, "Kupac: Pera Peric", width, &page), 10);
 }
 
 TEST(ReportFitImage, KeepsTheAspectAndAlignsAcross) {

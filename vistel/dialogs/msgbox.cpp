@@ -184,6 +184,18 @@ __attribute__((noinline)) void MYMSGBOX(gui::Window* parent, std::optional<int> 
   CurrentEventLog().Write(MsgBoxLogMessage(shown, chain), EventSource(AppIdentity()), k.eventType);
 }
 
+void PLAINBOX(std::string_view text, std::string_view title) {
+  if (Answered({gui::BoxKind::Information, std::string(title), std::string(text), {}, nullptr})) return;
+  TMsgBox box(gui::AppDesktop(), OwnerOr(nullptr));
+  box.SetTitle(std::string(title));
+  box.Txt->SetCaption(std::string(text));
+  box.Ico->SetCaption(static_cast<long>(kMsgInfo));
+  box.Create();
+  didizev::CENTERTOPARENT(box);
+  box.ShowModal(box.Btn.get());
+  box.Destroy();
+}
+
 int MYMSGALERT(gui::Window* parent, std::string_view text, const std::vector<std::string>& buttons) {
   TMsgAlert box(gui::AppDesktop(), OwnerOr(parent));
   box.Txt->SetCaption(BreakLines(text));

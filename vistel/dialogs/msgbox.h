@@ -70,6 +70,11 @@ class TMsgAlert : public TMsgBoxBase {
 // kind: 150, 151 or 152 (anything else: 150).
 void MYMSGBOX(gui::Window* parent, std::optional<int> kind, std::string_view text);
 
+// The plain box: the caller's text (lines broken at CR LF only) under the
+// caller's title, with "Ok", drawn as the message box is (its title in the
+// title strip where no window manager draws frames); written to no log.
+void PLAINBOX(std::string_view text, std::string_view title);
+
 // buttons: the two captions; a missing one keeps its default ("Da", "Ne").
 int MYMSGALERT(gui::Window* parent, std::string_view text,
                const std::vector<std::string>& buttons = {"Da", "Ne"});

@@ -90,9 +90,11 @@ FpClock TFp600::GetClk() {
   const auto clk = Read(framed::kClockReply);
   if (!clk) return none;
   // The date and time from the numbers the row read, never from the text:
-  // a year written "0026" is the row's 26, the device's two-digit year.
+  // a year below 100 (also written "0026") is the device's two-digit year,
+  // put in the program's century window; a larger one is the year itself.
   const auto field = [&clk](std::size_t i) { return static_cast<int>(clk->Number(i).ToInt64()); };
-  const auto date = didizev::Date::FromYmd(didizev::FullYear(field(2)), field(1), field(0));
+  const int year = field(2) < 100 ? didizev::FullYear(field(2)) : field(2);
+  const auto date = didizev::Date::FromYmd(year, field(1), field(0));
   const auto two = [&clk](std::size_t i) { return didizev::PadL(clk->Number(i).ToString(), 2, U'0'); };
   return date ? FpClock{*date, two(3) + ":" + two(4) + ":" + two(5)} : none;
 }

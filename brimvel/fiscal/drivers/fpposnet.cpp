@@ -490,6 +490,18 @@ std::optional<DeviceDay> TFpPosNet::Takings() {
   return day;
 }
 
+std::vector<Decimal> TFpPosNet::GroupParts(const std::vector<ReceiptLine>& lines) const {
+  std::vector<Decimal> parts(9);
+  for (const ReceiptLine& line : lines) {
+    const Decimal group = PosNetNumber(line.tarifa);
+    if (group.IsNegative() || group != group.Int() || group >= Decimal(9)) return {};
+    const Decimal price = PosNetNumber(line.cena).Round(2);
+    for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol)))
+      parts[group.ToInt64()] += (price * kol.Round(3)).Round(2);
+  }
+  return parts;
+}
+
 std::optional<Decimal> TFpPosNet::LastReportNumber() {
   const PosNetResult j = Command("$j");
   const CheckedReply* number = Ok(j) ? Checked(j) : nullptr;

@@ -120,6 +120,9 @@ class TFpPosNet : public TFpDriver {
   // The day's totals of the tax groups together, as the device gave them
   // (below 0 too: the growth is weighed against the device's own figures).
   std::optional<DeviceDay> Takings() override;
+  // Each line in the group it goes out with, each part of it (SellLine) at
+  // its price rounded to the hundredth, as the device bills it.
+  std::vector<didizev::Decimal> GroupParts(const std::vector<ReceiptLine>& lines) const override;
   bool ReadsReportNumber() const override { return true; }
 
   // True when the printer reports that it has no paper.

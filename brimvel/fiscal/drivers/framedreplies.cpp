@@ -3,6 +3,8 @@
 #include "brimvel/fiscal/drivers/fptext.h"
 #include "didizev/texthelpers.h"
 
+#include <algorithm>
+
 namespace brimvel::framed {
 
 namespace {
@@ -19,12 +21,16 @@ FieldRule ClockField(std::string_view name, int least, int most) {
   return NumberField(name, kCountForm, Decimal(least), Decimal(most));
 }
 
-// The clock "DD-MM-YY HH:MM:SS": its date's fields, then its time's. Without
-// exactly one blank between the two there is no field to read.
+// The clock "DD-MM-YY HH:MM:SS": its date's fields, then its time's. The
+// date is read as the program reads dates: dashes as dots, the year in two
+// digits or four ("16.12.26", "16-12-2026"). Without exactly one blank
+// between the date and the time there is no field to read.
 std::vector<std::string> ClockFields(std::string_view data) {
   const std::vector<std::string> halves = didizev::PARSESTRING(data, " ");
   if (halves.size() != 2) return {};
-  std::vector<std::string> fields = didizev::PARSESTRING(halves[0], "-");
+  std::string date = halves[0];
+  std::replace(date.begin(), date.end(), '-', '.');
+  std::vector<std::string> fields = didizev::PARSESTRING(date, ".");
   for (std::string& f : didizev::PARSESTRING(halves[1], ":")) fields.push_back(std::move(f));
   return fields;
 }
@@ -73,7 +79,7 @@ const std::vector<ReplySchema>& ReplySchemas() {
       {"64", LastReport()},
       {"69", DailyReport()},
       {kClockReply,
-       {ClockField("dan", 1, 31), ClockField("mesec", 1, 12), ClockField("godina", 0, 99), ClockField("sat", 0, 23),
+       {ClockField("dan", 1, 31), ClockField("mesec", 1, 12), ClockField("godina", 0, 9999), ClockField("sat", 0, 23),
         ClockField("minut", 0, 59), ClockField("sekund", 0, 59)}},
   };
   return table;

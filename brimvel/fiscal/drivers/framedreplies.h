@@ -24,7 +24,7 @@
 //   "69"         daily report: its number, the total, tax groups 0 to 8
 //   "62"         clock "DD-MM-YY HH:MM:SS": day, month, year, hour, minute,
 //                second, each in its calendar range (split at the blank, the
-//                dashes and the colons)
+//                dashes or dots and the colons; the year in two digits or four)
 // Amounts are whole hundredths; the day's figures and a receipt's total may
 // be below 0 (returns), an amount paid never.
 #pragma once

@@ -164,7 +164,7 @@ TEST_F(DailyReportTest, AFigurePastItsColumnIsStoredAsNotGivenAndNamed) {
     const bool clock = std::string(c.told) == "vreme";
     EXPECT_EQ(answers.boxes[0].text, "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: ček.\r\n" + past +
                                          "U bazi su upisani kao 0" + (clock ? " (datum i vreme prazni)" : "") +
-                                         "; proverite ih na izveštaju koji je uređaj odštampao.");
+                                         ", proverite ih na izveštaju koji je uređaj odštampao.");
   }
 }
 

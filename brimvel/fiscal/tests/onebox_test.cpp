@@ -3,7 +3,10 @@
 // the device keeps reporting, told once.
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "platform/gui/dialog.h"
+#include "vistel/dialogs/tests/dialogtest.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace brimvel::testing {
@@ -92,6 +95,24 @@ TEST_F(OneBoxTest, ANoticeAboutASubjectIsToldOnce) {
   }
   PlainBoxAbout("roll 30", paper, "Greska !");
   EXPECT_EQ(Texts(), (std::vector<std::string>{paper + "\r\n\r\nPorudžbine su sačuvane.", paper}));
+}
+
+// A driver's plain box (the HCP printer's paper out at the device check) is
+// drawn with its title in the title strip, as every other box of the
+// program, where no window manager draws one.
+TEST(PlainBoxWindow, ItsTitleStandsInItsStrip) {
+  vistel::test::App();
+  std::string title;
+  bool strip = false;
+  vistel::test::WhenModal([&](QWidget* box) {
+    title = box->windowTitle().toStdString();
+    auto* dialog = dynamic_cast<gui::Dialog*>(gui::Window::Of(box));
+    strip = dialog && dialog->Strip() && dialog->Strip()->isVisible();
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+  });
+  PlainBox("(51) Fiskalni printer:\r\n(218) Stampac nema papira", "Greška [TFpHcpP2DS:30]");
+  EXPECT_EQ(title, "Greška [TFpHcpP2DS:30]");
+  EXPECT_TRUE(strip);
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ TEST(ReceiptEvidenceTest, EachKindGrowsByTheReceiptsPartOfIt) {
   }
 }
 
-// Where it counts its day by tax group, the receipt's part of each is not
-// known: the sum grows by the receipt and no group falls.
-TEST(ReceiptEvidenceTest, NoGroupFallsUnderTheReceipt) {
+// Where it counts its day by tax group, each group grows by the receipt's
+// lines billed in it and no other group moves: the whole receipt in one
+// group may be another sale of its amount.
+TEST(ReceiptEvidenceTest, EachGroupGrowsByTheReceiptsPartOfIt) {
   const std::optional<FpOpenReceipt> none = FpOpenReceipt{false, D("0"), D("0")};
   const auto day = [](std::vector<didizev::Decimal> groups) {
     DeviceDay d{D("0"), 41, std::nullopt, groups};
@@ -144,21 +145,29 @@ TEST(ReceiptEvidenceTest, NoGroupFallsUnderTheReceipt) {
     return std::optional<DeviceDay>(d);
   };
   const std::optional<DeviceDay> before = day({D("100"), D("50"), D("0")});
-  const ReceiptPayment cash = InCash("275.98");
+  // 1,340.00 of the receipt in group 1, 280.00 in group 2.
+  const std::vector<didizev::Decimal> parts = {D("0"), D("1340"), D("280")};
+  const ReceiptPayment cash = InCash("1620");
   struct Case {
     const char* name;
     std::optional<DeviceDay> now;
+    std::vector<didizev::Decimal> parts;
     Verdict verdict;
   } cases[] = {
-      {"two groups up by the receipt", day({D("300"), D("125.98"), D("0")}), Verdict::Issued},
-      {"one group down, another up by more", day({D("0"), D("425.98"), D("0")}), Verdict::Unknown},
-      {"a group down, the sum unchanged", day({D("50"), D("100"), D("0")}), Verdict::Unknown},
-      {"nothing moved", before, Verdict::NotIssued},
-      {"the groups not read now", DeviceDay{D("425.98"), 41}, Verdict::Unknown},
+      {"each group by its part", day({D("100"), D("1390"), D("280")}), parts, Verdict::Issued},
+      {"all in group 0, where the receipt has no line", day({D("1720"), D("50"), D("0")}), parts, Verdict::Unknown},
+      {"all in group 1", day({D("100"), D("1670"), D("0")}), parts, Verdict::Unknown},
+      {"the parts in each other's group", day({D("100"), D("330"), D("1340")}), parts, Verdict::Unknown},
+      {"each part in its group, another group down and up", day({D("80"), D("1390"), D("300")}), parts,
+       Verdict::Unknown},
+      {"one group down, another up by more", day({D("0"), D("1770"), D("0")}), parts, Verdict::Unknown},
+      {"nothing moved", before, parts, Verdict::NotIssued},
+      {"the groups not read now", DeviceDay{D("1770"), 41}, parts, Verdict::Unknown},
+      {"the receipt's parts not known", day({D("100"), D("1390"), D("280")}), {}, Verdict::Unknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Judge(PendingStep::Closing, none, {before, c.now, cash, true}), c.verdict);
+    EXPECT_EQ(Judge(PendingStep::Closing, none, {before, c.now, cash, true, c.parts}), c.verdict);
   }
 }
 

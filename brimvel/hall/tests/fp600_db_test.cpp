@@ -257,9 +257,11 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
 // A clock reply that is no clock (no time, a time past the day's range, no
 // day of the calendar, a date without its blank) stops no daily report: the
 // device prints it, and its record is stored with the date and time empty,
-// the two named to the cashier, never a database error. A year written with
-// more digits than the device's two is the row's number, dated in the
-// program's century window, never year 26. The DP25 reads the PC's clock.
+// the two named to the cashier, never a database error. The date is read
+// in every form the program reads dates in (dots or dashes, the year in two
+// digits or four). A year below 100 written with more digits than the
+// device's two is the row's number, dated in the program's century window,
+// never year 26. The DP25 reads the PC's clock.
 TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
   using Maker = std::unique_ptr<TFp600> (*)(JumpClock&);
   auto made = []<typename Driver>(Driver*) -> Maker {
@@ -283,10 +285,16 @@ TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
                 {"29-02-25 10:15:00", "-/-"},
                 {"16-12-0026 10:15:00", "16.12.2026/10:15:00"},
                 {"16-12-026 10:15:00", "16.12.2026/10:15:00"},
-                {"29-02-0024 10:15:00", "29.02.2024/10:15:00"}};
+                {"29-02-0024 10:15:00", "29.02.2024/10:15:00"},
+                // The forms the program reads dates in: dots for dashes, a
+                // year in four digits.
+                {"16-12-2026 10:15:00", "16.12.2026/10:15:00"},
+                {"16.12.26 10:15:00", "16.12.2026/10:15:00"},
+                {"29.02.2024 10:15:00", "29.02.2024/10:15:00"},
+                {"29-02-2025 10:15:00", "-/-"}};
   const std::string told =
       "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme.\r\nU bazi su upisani kao 0 "
-      "(datum i vreme prazni); proverite ih na izveštaju koji je uređaj odštampao.";
+      "(datum i vreme prazni), proverite ih na izveštaju koji je uređaj odštampao.";
   for (const auto& m : models) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<TFp600> fp = m.make(clock);

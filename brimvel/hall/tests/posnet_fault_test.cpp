@@ -25,6 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kPort = 15;
+// The device's tax group of A's lines: the day counts A there.
+constexpr std::size_t kGroupA = 2;
 
 // What becomes of each command: `fate` for the commands it is given, from
 // the `nth` on (only that one when `once`).
@@ -67,15 +69,15 @@ class FaultyPosNet : public FaultyDevice {
   // The takings lie (LieAboutTakings): what is left of it.
   std::shared_ptr<TakingsLie> lyingDay;
   using Garble = std::function<std::string(const std::string&, const std::string&)>;
-  // `inner` with the first tax group of the day's totals ("$t", where the
-  // model counts A) lying while the lie lasts, on its side of the payment.
+  // `inner` with A's tax group in the day's totals ("$t") lying while the
+  // lie lasts, on its side of the payment.
   Garble WithLyingDay(Garble inner, PosNetDeviceState& s) {
     if (!lyingDay) return inner;
     return [lie = lyingDay, paid = paid, inner, state = &s](const std::string& code, const std::string& body) {
       const std::string reply = inner ? inner(code, body) : body;
       if (code != "$t" || lie->times <= 0 || lie->atCheck != *paid) return reply;
       --lie->times;
-      return PosNetWithField(reply, 0, std::to_string(state->totals[0] + lie->cents));
+      return PosNetWithField(reply, kGroupA, std::to_string(state->totals[kGroupA] + lie->cents));
     };
   }
   bool DayPastItsColumn() override {
@@ -88,7 +90,7 @@ class FaultyPosNet : public FaultyDevice {
   // field's range.
   bool LieAboutTakings(const TakingsLie& lie) override {
     auto s = model.State();
-    s->totals[0] += kReceiptACents;
+    s->totals[kGroupA] += kReceiptACents;
     lyingDay = std::make_shared<TakingsLie>(lie);
     s->garble = WithLyingDay(s->garble, *s.s);
     return true;
@@ -435,13 +437,29 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PosNet, RoadPropertyTest, PosNetRigs);
 // administrator.
 class PosNetSignedNumbersTest : public ReceiptFaultTest<PosNetRig> {};
 
+// A's sale, broken as the test set the printer up: A, never printed, waits
+// for the administrator, also once the device is asked again.
+class PosNetLostCloseTest : public ReceiptFaultTest<PosNetRig> {
+ protected:
+  void SaleWaitsForTheAdministrator() {
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    EXPECT_TRUE(DeviceFiscal().empty());
+    EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+    EXPECT_TRUE(StoredFiscal().empty());
+    rig.device.Heal();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":3");
+    EXPECT_TRUE(StoredFiscal().empty());
+  }
+};
+
 // The day's totals read before A come twice alike with the first group's
 // total "-1", a figure the device can give (a group's returns); another sale
 // of A's amount is made on the printer, and the power fails at A's payment.
 // Weighed as the device gave them, the takings grew by A and a hundredth: A,
 // never printed, waits for the administrator, also once the device is asked
 // again.
-class PosNetDayTotalsTest : public ReceiptFaultTest<PosNetRig> {};
+class PosNetDayTotalsTest : public PosNetLostCloseTest {};
 
 TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
   {
@@ -453,14 +471,54 @@ TEST_F(PosNetDayTotalsTest, ATotalBelow0BeforeALostCloseCountsAsGiven) {
       return f;
     };
   }
-  IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-  EXPECT_TRUE(DeviceFiscal().empty());
-  EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
-  EXPECT_TRUE(StoredFiscal().empty());
-  rig.device.Heal();
-  EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
-  EXPECT_EQ(Pending(), std::string(kA) + ":3");
-  EXPECT_TRUE(StoredFiscal().empty());
+  SaleWaitsForTheAdministrator();
+}
+
+// The power fails at A's payment (A never printed, its lines all in group
+// 2), and the day's totals then show one tax group up by the whole of A: a
+// sale of A's amount made on the printer meanwhile, or a reading that says
+// so every time it is asked (also after the heal). A group that grew by
+// what A has none of in it is no evidence: A waits for the administrator,
+// also once the device is asked again.
+class PosNetTaxGroupTest : public PosNetLostCloseTest {};
+
+TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
+  const struct Case {
+    const char* name;
+    std::size_t group;
+    bool lie;  // else a sale made on the printer
+  } cases[] = {{"a sale in group 0", 0, false},
+               {"a sale in group 1", 1, false},
+               {"group 0 up on every reading", 0, true},
+               {"group 1 up on every reading", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    {
+      auto s = rig.device.model.State();
+      PosNetDeviceState* day = s.s;  // the hooks run with the state locked
+      const std::size_t group = c.group;
+      rig.device.paid = std::make_shared<bool>(false);
+      if (c.lie) {
+        rig.device.lasting = FaultyPosNet::Edited(
+            "$t",
+            [day, group](const std::string& body) {
+              return PosNetWithField(body, group, std::to_string(day->totals[group] + kReceiptACents));
+            },
+            [paid = rig.device.paid](int) { return *paid; });
+        s->garble = rig.device.lasting;
+      }
+      s->fate = [day, group, lie = c.lie, cut = Befall({"*e"}, PosNetFate::PowerCut)](const std::string& code) mutable {
+        const PosNetFate f = cut(code);
+        if (f == PosNetFate::PowerCut && !lie) day->totals[group] += kReceiptACents;
+        return f;
+      };
+      rig.device.TellingPhase(*s.s);
+    }
+    SaleWaitsForTheAdministrator();
+  }
 }
 
 TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirSign) {

@@ -801,20 +801,34 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
 }
 
 // A day whose figures pass their row but whose sum passes the column the
-// receipt keeps it in: stored as not given (null), the cashier told once,
-// and A is sold fiscal.
+// receipt keeps it in: the sum alone stored as not given (null) and named to
+// the cashier once; the kinds or tax groups and the report's number that fit
+// are kept, and A is sold fiscal. A close whose reply is lost is settled
+// fiscal by what was kept, at the next check.
 TYPED_TEST_P(ReceiptFaultTest, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn) {
-  if (!this->rig.device.DayPastItsColumn()) return;
-  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
-  EXPECT_EQ(this->DeviceFiscal().size(), 1u);
-  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
-  int told = 0;
-  for (const auto& b : this->answers.boxes) told += b.text.find("promet dana") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(told, 1) << this->Boxes();
-  EXPECT_EQ(this->Get(std::string("select fp_promet is null from kasa_dok where kid='T5F' and dokid='") + this->kA +
-                      "';")
-                .Logical(),
-            true);
+  for (RoadFault fault : {RoadFault::Clean, RoadFault::ClosedReplyLost}) {
+    SCOPED_TRACE(FaultName(fault));
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->rig.device.Inject(fault);
+    if (!this->rig.device.DayPastItsColumn()) return;
+    this->answers.boxes.clear();
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    this->rig.device.Heal();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+    int told = 0;
+    for (const auto& b : this->answers.boxes) told += b.text == DayUnfitText({"promet dana"}) ? 1 : 0;
+    EXPECT_EQ(told, 1) << this->Boxes();
+    EXPECT_EQ(this->Get(std::string("select (fp_promet is null)::text||'/'||(fp_izvestaj is not null)::text||'/'||"
+                                    "(coalesce(fp_placanja,fp_grupe) is not null)::text from kasa_dok "
+                                    "where kid='T5F' and dokid='") +
+                        this->kA + "';"),
+              didizev::Value("true/true/true"));
+  }
 }
 
 // The day's takings lied about once, where the road reads them before A and

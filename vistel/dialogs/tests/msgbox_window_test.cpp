@@ -77,6 +77,28 @@ TEST_F(MsgBoxWindow, UnknownKindIsInformationAndSecretsStayOutOfTheLog) {
   EXPECT_EQ(log.entries[0].message.find("tajna"), std::string::npos);
 }
 
+// The plain box is a dialog of the window layer: its caller's title stands
+// in its title strip, its text keeps its CR LF lines and its ";", and it is
+// written to no log.
+TEST_F(MsgBoxWindow, ThePlainBoxCarriesItsTitleInItsStrip) {
+  std::string title, text;
+  bool strip = false;
+  WhenModal([&](QWidget* box) {
+    title = box->windowTitle().toStdString();
+    auto* dialog = dynamic_cast<gui::Dialog*>(gui::Window::Of(box));
+    strip = dialog && dialog->Strip() && dialog->Strip()->isVisible();
+    auto* shown = dynamic_cast<TMsgBox*>(dialog);
+    if (shown) text = shown->Txt->CaptionText();
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+  });
+  PLAINBOX("(51) Fiskalni printer:\r\n(218) Stampac nema papira; zamenite ga", "Greška [TFpHcpP2DS:30]");
+  EXPECT_EQ(title, "Greška [TFpHcpP2DS:30]");
+  EXPECT_TRUE(strip);
+  EXPECT_EQ(text, "(51) Fiskalni printer:\r\n(218) Stampac nema papira; zamenite ga");
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MsgBoxWindow, QuestionAnswers) {
   struct Case {
     const char* name;

@@ -496,7 +496,7 @@ TEST_F(HcpReceiptTest, ADayTotalPastItsColumnIsStoredAs0AndNamed) {
   EXPECT_TRUE(boxes.errors.empty());
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text,
-            "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: ukupan iznos.\r\nU bazi su upisani kao 0; "
+            "Ovi podaci dnevnog izveštaja ne mogu da se upišu u bazu: ukupan iznos.\r\nU bazi su upisani kao 0, "
             "proverite ih na izveštaju koji je uređaj odštampao.");
   sqlgate::PGEXEC(pg, kCleanReports);
 }

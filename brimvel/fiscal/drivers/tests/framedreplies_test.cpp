@@ -65,7 +65,11 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
       {"62", "16-12-26 10:15", false},
       {"62", "16-12-26  10:15:00", false},
       {"62", "16-12-26 10:15:00 1", false},
-      {"62", "16-12-2026 10:15:00", false},
+      {"62", "16-12-2026 10:15:00", true},
+      {"62", "16.12.26 10:15:00", true},
+      {"62", "16.12.2026 10:15:00", true},
+      {"62", "16/12/26 10:15:00", false},
+      {"62", "16-12-26-1 10:15:00", false},
       {"62", "16-12-26,10:15:00", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReply(c.reply, c.data).has_value(), c.read) << c.reply << " " << c.data;

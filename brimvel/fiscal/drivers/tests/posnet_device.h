@@ -12,7 +12,8 @@
 //
 // The receipt: "*t" opens it (refused while one is open), "*e" pays and
 // closes it (refused with none open or too little paid; nothing paid is the
-// whole in cash), "*x" abandons it. Each closed receipt is recorded as
+// whole in cash), "*x" abandons it. The day's totals ("$t") count each
+// closed receipt's lines by their tax group. Each closed receipt is recorded as
 // "total lines cash/cheque/card" in hundredths, cash net of the change. The
 // paper may run out once a receipt has a given number of lines; then the
 // printing commands are refused until it is back.
@@ -67,6 +68,7 @@ struct PosNetDeviceState {
   int clock[6] = {24, 3, 5, 14, 7, 30};
   bool receiptOpen = false;
   long receiptTotal = 0;  // hundredths
+  long receiptGroups[9] = {};  // the open receipt's lines by tax group, hundredths
   std::vector<std::vector<std::string>> lines;  // fields of each "*l"
   std::vector<std::string> payments;            // fields of the last "*e"
   int receipts = 0;
@@ -195,7 +197,7 @@ class PosNetDevice {
     s.change += paid - s.receiptTotal;
     s.receiptOpen = false;
     ++s.receipts;
-    s.totals[0] += s.receiptTotal;
+    for (int g = 0; g < 9; ++g) s.totals[g] += s.receiptGroups[g];
     s.closed.push_back(std::to_string(s.receiptTotal) + " " + std::to_string(s.lines.size()) + " " +
                        std::to_string(cash - (paid - s.receiptTotal)) + "/" + std::to_string(cheque) + "/" +
                        std::to_string(card));
@@ -224,11 +226,15 @@ class PosNetDevice {
       if (s.receiptOpen) return Refusal(code, 57);
       s.receiptOpen = true;
       s.receiptTotal = 0;
+      for (long& g : s.receiptGroups) g = 0;
       s.lines.clear();
     } else if (code == "*l" && f.size() == 5) {
       s.lines.push_back(f);
       const long thousandths = num(f[1]) * num(f[2]);  // rounded half away from zero
-      s.receiptTotal += (thousandths + (thousandths < 0 ? -500 : 500)) / 1000;
+      const long amount = (thousandths + (thousandths < 0 ? -500 : 500)) / 1000;
+      s.receiptTotal += amount;
+      // The day counts each line in its tax group (0 to 8).
+      if (const long group = num(f[3]); group >= 0 && group < 9) s.receiptGroups[group] += amount;
       if (s.paperAfterLines > 0 && s.lines.size() == s.paperAfterLines) s.paperOut = true;
     } else if (code == "*u") {
       return code + Number(s, s.receiptTotal) + "\t";
