@@ -339,9 +339,9 @@ class FaultyPosNet : public FaultyDevice {
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
   // "*i" tells whether a receipt is open and its amount; it has no field for
-  // what was paid.
+  // what was paid, nor for the paper (the status query tells that).
   bool LieAboutSlip(const SlipLie& lie) override {
-    if (lie.paidCents != 0) return false;
+    if (lie.paidCents != 0 || lie.paperOut) return false;
     auto s = model.State();
     auto closed = std::make_shared<bool>(!lie.afterClose);
     s->fate = [closed, inner = s->fate](const std::string& code) {

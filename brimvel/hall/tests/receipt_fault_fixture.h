@@ -273,6 +273,8 @@ class RandomDamage;
 // device tells the truth again. `afterClose`: only once the device has been
 // sent a payment or the close (the state replies before it are true).
 // `skip`: the first so many state replies from then on are true.
+// `paperOut`: the reply also says the paper is out (false where the model
+// cannot tell it in the state reply).
 struct SlipLie {
   bool open = true;
   long totalCents = 0;
@@ -280,6 +282,7 @@ struct SlipLie {
   int times = 0;
   bool afterClose = false;
   int skip = 0;
+  bool paperOut = false;
 };
 
 // Replies with the day's takings that keep their form and range but lie
@@ -771,6 +774,12 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // The card payment refused, the slip then showing a part of it paid
       // on every reading: no whole payment the device took makes it.
       {"100.00 paid after the payment was refused", {true, 27598, 10000, 0}, RoadFault::PaymentRefused},
+      // One field of the state lies at the check's first reading, every
+      // other field true: the two readings after it agree on the truth,
+      // and A is finished (or settled) from it.
+      {"0.01 paid on the two lines, once", {true, 18054, 1, 1}},
+      {"the paper out on the two lines, once", {true, 18053, 0, 1, false, 0, true}},
+      {"an open empty slip after the close, once", {true, 0, 0, 1}, RoadFault::ClosedReplyLost},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

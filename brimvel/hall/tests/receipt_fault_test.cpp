@@ -424,7 +424,9 @@ class FaultyFp600 : public FaultyDevice {
         ++told;
         const std::string data = std::string(lie.open ? "1" : "0") + ",0," + model.Number(lie.totalCents) + "," +
                                  model.Number(lie.paidCents);
-        return Reply{{ReplyFrame(r.seq, r.cmd, data, model.Status())}};
+        std::string status = model.Status();
+        if (lie.paperOut) status[2] = static_cast<char>(status[2] | 0x01);
+        return Reply{{ReplyFrame(r.seq, r.cmd, data, status)}};
       }
       closed = closed || r.cmd == 53 || r.cmd == 56;
       return inner ? inner(r) : std::nullopt;
