@@ -362,9 +362,9 @@ class FaultyHcp : public FaultyDevice {
   // hundredths), then the receipt's marker, all bits set when none is open.
   bool LieAboutSlip(const SlipLie& lie) override {
     if (lie.paperOut) return false;  // "38" has no word on the paper
-    auto closed = std::make_shared<bool>(!lie.afterClose);
-    model->fate = [closed, inner = model->fate](const Request& r) {
-      *closed = *closed || r.command == 0x33;
+    auto closed = std::make_shared<bool>(!lie.afterClose && !lie.afterLine);
+    model->fate = [closed, lie, inner = model->fate](const Request& r) {
+      *closed = *closed || (lie.afterLine ? SaleLine(r) : r.command == 0x33);
       return inner(r);
     };
     model->garble = [closed, lie, told = std::make_shared<int>(0), seen = std::make_shared<int>(0)](

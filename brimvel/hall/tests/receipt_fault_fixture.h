@@ -274,7 +274,8 @@ class RandomDamage;
 // sent a payment or the close (the state replies before it are true).
 // `skip`: the first so many state replies from then on are true.
 // `paperOut`: the reply also says the paper is out (false where the model
-// cannot tell it in the state reply).
+// cannot tell it in the state reply). `afterLine`: only once the device has
+// been sent a sale line (in place of `afterClose`).
 struct SlipLie {
   bool open = true;
   long totalCents = 0;
@@ -283,6 +284,7 @@ struct SlipLie {
   bool afterClose = false;
   int skip = 0;
   bool paperOut = false;
+  bool afterLine = false;
 };
 
 // Replies with the day's takings that keep their form and range but lie
@@ -361,6 +363,12 @@ class FaultyDevice {
   virtual bool LieAboutSlip(const SlipLie& /*lie*/) { return false; }
   // The state replies tell the truth again.
   virtual void Truth() {}
+  // The fault of A's sale, paid by card and cash, that leaves A's slip open
+  // with the card taken (or all paid) and, unhealed, the check's finish of
+  // it confirmed only by the state the device tells after it: the cash
+  // refused where the driver reads the state after its payment, else every
+  // close refused until the state replies tell the truth again (Truth).
+  virtual RoadFault FinishUnconfirmed() const { return RoadFault::SecondPaymentRefused; }
   // Whether the driver voids a slip the check explains rather than finish
   // it (the check then sells nothing on it).
   virtual bool Voids() const { return false; }
@@ -687,6 +695,34 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
   }
 
+  // A paid by card and cash, its sale broken so that the device holds A's
+  // slip paid in part (FinishUnconfirmed). The check finishes it and, from
+  // the finish's payment or close on, the state replies lie as `lie` says.
+  // The check holds and says why: nothing is paid twice, A waits at its
+  // finish, and a later check while the lie lasts writes nothing more. Once
+  // the device tells the truth, A is settled and the device and the database
+  // agree.
+  void RunFinishLie(SlipLie lie) {
+    PayA(RoadPay::CardCash);
+    rig.device.Inject(rig.device.FinishUnconfirmed());
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    ASSERT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+    lie.afterClose = true;
+    if (!rig.device.LieAboutSlip(lie)) return;
+    answers.answers = std::deque<int>(8, 2);
+    answers.boxes.clear();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":4") << Boxes();
+    EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
+        << Boxes();
+    const std::vector<std::string> printed = DeviceFiscal();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    rig.device.Truth();
+    SettleWhatWaitsAndAgree();
+  }
+
   // A's sale broken by `fault` while the day's takings lie once (`lie`):
   // the road reads every figure twice alike, so the lie decides nothing and
   // A ends as the device's truth has it (`printed`: fiscal at its sale;
@@ -750,6 +786,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     SlipLie lie;
     RoadFault atSale = RoadFault::Restarted;
     bool sells = false;  // the check sells on the slip: not where the driver voids it
+    bool finish = false;  // the lie meets the check's finish (RunFinishLie)
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
       {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
@@ -780,6 +817,17 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       {"0.01 paid on the two lines, once", {true, 18054, 1, 1}},
       {"the paper out on the two lines, once", {true, 18053, 0, 1, false, 0, true}},
       {"an open empty slip after the close, once", {true, 0, 0, 1}, RoadFault::ClosedReplyLost},
+      // The close went out: a slip of the first line alone is none of A's.
+      {"the first line alone after the close", {true, 30088, 0, 0}, RoadFault::ClosedReplyLost},
+      // The check sold the third line and the device took it: a slip with
+      // nothing on it is none of A's.
+      {"nothing on it once the check sold the third line", {true, 0, 0, 0, false, 0, false, true},
+       RoadFault::Restarted, true},
+      // The check pays what the card left: the slip then shows the payment
+      // gone, the lines with it.
+      {"nothing on it after the finish", {true, 0, 0, 0}, RoadFault::Restarted, true, true},
+      {"the first line alone after the finish", {true, 30088, 0, 0}, RoadFault::Restarted, true, true},
+      {"the whole receipt unpaid after the finish", {true, 27598, 0, 0}, RoadFault::Restarted, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -787,7 +835,10 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunSlipLie(c.lie, c.atSale);
+    if (c.finish)
+      this->RunFinishLie(c.lie);
+    else
+      this->RunSlipLie(c.lie, c.atSale);
   }
 }
 
