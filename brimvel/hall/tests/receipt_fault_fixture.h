@@ -644,8 +644,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   //
   // `atSale` breaks A's sale: Restarted (the program killed with two lines
   // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
-  // payment on, at the sale too).
-  void RunSlipLie(SlipLie lie, RoadFault atSale) {
+  // payment on, at the sale too). `pay`: how A is paid.
+  void RunSlipLie(SlipLie lie, RoadFault atSale, RoadPay pay = RoadPay::Card) {
+    PayA(pay);
     lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
       rig.device.Inject(atSale);
@@ -787,6 +788,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     RoadFault atSale = RoadFault::Restarted;
     bool sells = false;  // the check sells on the slip: not where the driver voids it
     bool finish = false;  // the lie meets the check's finish (RunFinishLie)
+    RoadPay pay = RoadPay::Card;
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
       {"the receipt's total, 150.00 paid", {true, 27598, 15000, 0}},
@@ -828,6 +830,11 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       {"nothing on it after the finish", {true, 0, 0, 0}, RoadFault::Restarted, true, true},
       {"the first line alone after the finish", {true, 30088, 0, 0}, RoadFault::Restarted, true, true},
       {"the whole receipt unpaid after the finish", {true, 27598, 0, 0}, RoadFault::Restarted, true, true},
+      // Paid by card and cash, the cash refused: the card's 200.00 paid,
+      // and 200.00 due rather than the 75.98 that paid and due make A's
+      // total with.
+      {"the card paid, paid and due past the total", {true, 40000, 20000, 0}, RoadFault::SecondPaymentRefused,
+       false, false, RoadPay::CardCash},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -838,7 +845,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     if (c.finish)
       this->RunFinishLie(c.lie);
     else
-      this->RunSlipLie(c.lie, c.atSale);
+      this->RunSlipLie(c.lie, c.atSale, c.pay);
   }
 }
 
