@@ -835,6 +835,12 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // total with.
       {"the card paid, paid and due past the total", {true, 40000, 20000, 0}, RoadFault::SecondPaymentRefused,
        false, false, RoadPay::CardCash},
+      // The same where the cash goes first (the card refused): the cash's
+      // 75.98 paid and 75.98 due; and 50.00 paid, a part of the cash alone.
+      {"the cash paid, paid and due short of the total", {true, 15196, 7598, 0}, RoadFault::SecondPaymentRefused,
+       false, false, RoadPay::CardCash},
+      {"a part of the cash paid", {true, 27598, 5000, 0}, RoadFault::SecondPaymentRefused, false, false,
+       RoadPay::CardCash},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
