@@ -781,6 +781,8 @@ TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryDamagedField) {
 
 // The table of the check's cells met through lying state replies: A's
 // lines are 300.88, -120.35 and 95.45 (180.53 after two, 275.98 in all).
+// The cells no slip of A reaches (one paid while no payment went out, one
+// not empty after the void) are held by the unit table of the cells alone.
 TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   const struct Case {
     const char* name;
