@@ -123,6 +123,7 @@ TEST(SlipClassTest, OneCellPerStepAndClass) {
       {PendingStep::Voided, nothing, CloseEmpty},
       {PendingStep::Voided, first, Hold},
       {PendingStep::Voided, unpaid, Hold},
+      {PendingStep::Voided, part, Hold},
       {PendingStep::Voided, none, Hold},
       // Nothing went out: the road never reads the slip for it.
       {PendingStep::Stored, unpaid, Hold},

@@ -363,9 +363,10 @@ class FaultyHcp : public FaultyDevice {
   // "38": the receipt's amount and what was paid on it (8 bytes each, in
   // hundredths), then the receipt's marker, all bits set when none is open.
   bool LieAboutSlip(const SlipLie& lie) override {
-    auto closed = std::make_shared<bool>(!lie.afterClose);
-    model->fate = [closed, inner = model->fate](const Request& r) {
-      *closed = *closed || r.command == 0x33;
+    if (lie.paperOut) return false;  // "38" has no word on the paper
+    auto closed = std::make_shared<bool>(!lie.afterClose && !lie.afterLine);
+    model->fate = [closed, lie, inner = model->fate](const Request& r) {
+      *closed = *closed || (lie.afterLine ? SaleLine(r) : r.command == 0x33);
       return inner(r);
     };
     model->garble = [closed, lie, told = std::make_shared<int>(0), seen = std::make_shared<int>(0)](
@@ -507,6 +508,42 @@ TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
     EXPECT_EQ(DeviceFiscal().size(), 2u) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false));
     EXPECT_FALSE(rig.device.model->ReceiptOpen());
+  }
+}
+
+// The receipt state lies once, at the sale's first reading after A's three
+// lines, before its payment; every other reading is true. The two readings
+// after it agree on the truth: A is paid and printed at its sale, nothing
+// waits and the cashier is told nothing.
+TEST_F(HcpReportNumberTest, OneLyingStateBeforeThePaymentDecidesNothing) {
+  const struct Case {
+    const char* name;
+    long totalCents, paidCents;
+    bool open;
+  } cases[] = {
+      {"no receipt open", 0, 0, false},
+      {"0.01 paid, the due as it was", kReceiptACents + 1, 1, true},
+      {"the total 0.01 more", kReceiptACents + 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    rig.device.model->garble = [c, lines = 0, told = false](const Request& r, std::string& reply) mutable {
+      lines += SaleLine(r) ? 1 : 0;
+      if (r.command != 0x38 || lines < 3 || told) return;
+      told = true;
+      reply = hcp::NumToByte(8, static_cast<std::uint64_t>(c.totalCents)) +
+              hcp::NumToByte(8, static_cast<std::uint64_t>(c.paidCents)) +
+              hcp::NumToByte(4, c.open ? 7 : 0xFFFFFFFF) + std::string(29, '\0');
+    };
+    answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+    EXPECT_EQ(DeviceFiscal().size(), 1u);
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(answers.boxes.empty()) << Boxes();
   }
 }
 

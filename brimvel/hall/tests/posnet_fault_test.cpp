@@ -342,13 +342,13 @@ class FaultyPosNet : public FaultyDevice {
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
   // "*i" tells whether a receipt is open and its amount; it has no field for
-  // what was paid.
+  // what was paid, nor for the paper (the status query tells that).
   bool LieAboutSlip(const SlipLie& lie) override {
-    if (lie.paidCents != 0) return false;
+    if (lie.paidCents != 0 || lie.paperOut) return false;
     auto s = model.State();
-    auto closed = std::make_shared<bool>(!lie.afterClose);
-    s->fate = [closed, inner = s->fate](const std::string& code) {
-      *closed = *closed || code == "*e";
+    auto closed = std::make_shared<bool>(!lie.afterClose && !lie.afterLine);
+    s->fate = [closed, lie, inner = s->fate](const std::string& code) {
+      *closed = *closed || code == (lie.afterLine ? "*l" : "*e");
       return inner ? inner(code) : PosNetFate::Normal;
     };
     s->garble = [closed, lie, told = std::make_shared<int>(0), seen = std::make_shared<int>(0)](

@@ -273,6 +273,9 @@ class RandomDamage;
 // device tells the truth again. `afterClose`: only once the device has been
 // sent a payment or the close (the state replies before it are true).
 // `skip`: the first so many state replies from then on are true.
+// `paperOut`: the reply also says the paper is out (false where the model
+// cannot tell it in the state reply). `afterLine`: only once the device has
+// been sent a sale line (in place of `afterClose`).
 struct SlipLie {
   bool open = true;
   long totalCents = 0;
@@ -280,6 +283,8 @@ struct SlipLie {
   int times = 0;
   bool afterClose = false;
   int skip = 0;
+  bool paperOut = false;
+  bool afterLine = false;
 };
 
 // Replies with the day's takings that keep their form and range but lie
@@ -358,6 +363,12 @@ class FaultyDevice {
   virtual bool LieAboutSlip(const SlipLie& /*lie*/) { return false; }
   // The state replies tell the truth again.
   virtual void Truth() {}
+  // The fault of A's sale, paid by card and cash, that leaves A's slip open
+  // with the card taken (or all paid) and, unhealed, the check's finish of
+  // it confirmed only by the state the device tells after it: the cash
+  // refused where the driver reads the state after its payment, else every
+  // close refused until the state replies tell the truth again (Truth).
+  virtual RoadFault FinishUnconfirmed() const { return RoadFault::SecondPaymentRefused; }
   // Whether the driver voids a slip the check explains rather than finish
   // it (the check then sells nothing on it).
   virtual bool Voids() const { return false; }
@@ -637,8 +648,10 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   //
   // `atSale` breaks A's sale: Restarted (the program killed with two lines
   // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
-  // payment on, at the sale too).
-  void RunSlipLie(SlipLie lie, RoadFault atSale, bool voided = false) {
+  // payment on, at the sale too). `pay`: how A is paid; `voided`: the driver
+  // voids the slip, and the device takes the void.
+  void RunSlipLie(SlipLie lie, RoadFault atSale, RoadPay pay = RoadPay::Card, bool voided = false) {
+    PayA(pay);
     lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
       rig.device.Inject(atSale);
@@ -691,6 +704,34 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // Finished (a device that voids it prints nothing of it), A holds its
     // three lines once.
     for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
+  }
+
+  // A paid by card and cash, its sale broken so that the device holds A's
+  // slip paid in part (FinishUnconfirmed). The check finishes it and, from
+  // the finish's payment or close on, the state replies lie as `lie` says.
+  // The check holds and says why: nothing is paid twice, A waits at its
+  // finish, and a later check while the lie lasts writes nothing more. Once
+  // the device tells the truth, A is settled and the device and the database
+  // agree.
+  void RunFinishLie(SlipLie lie) {
+    PayA(RoadPay::CardCash);
+    rig.device.Inject(rig.device.FinishUnconfirmed());
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    ASSERT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
+    lie.afterClose = true;
+    if (!rig.device.LieAboutSlip(lie)) return;
+    answers.answers = std::deque<int>(8, 2);
+    answers.boxes.clear();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":4") << Boxes();
+    EXPECT_NE(Boxes().find("ne odgovara onome što je poslato za račun " + std::string(kA)), std::string::npos)
+        << Boxes();
+    const std::vector<std::string> printed = DeviceFiscal();
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(DeviceFiscal(), printed) << "written to the device on a slip it cannot explain";
+    ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+    rig.device.Truth();
+    SettleWhatWaitsAndAgree();
   }
 
   // A's sale broken by `fault` while the day's takings lie once (`lie`):
@@ -750,12 +791,16 @@ TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryDamagedField) {
 
 // The table of the check's cells met through lying state replies: A's
 // lines are 300.88, -120.35 and 95.45 (180.53 after two, 275.98 in all).
+// The cells no slip of A reaches (one paid while no payment went out, one
+// not empty after the void) are held by the unit table of the cells alone.
 TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   const struct Case {
     const char* name;
     SlipLie lie;
     RoadFault atSale = RoadFault::Restarted;
     bool sells = false;  // the check sells on the slip: not where the driver voids it
+    bool finish = false;  // the lie meets the check's finish (RunFinishLie)
+    RoadPay pay = RoadPay::Card;
     bool voided = false;  // the driver voids the slip at the sale: only where it does
   } cases[] = {
       // Killed with two lines on the slip, no payment sent: no class.
@@ -785,10 +830,40 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
       // the void, but the slip keeps showing the whole receipt on every
       // reading: held, nothing written to it, at that check and every
       // later one.
-      {"the whole receipt after the program's void", {true, 27598, 0, 0}, RoadFault::PaymentRefused, false, true},
+      {"the whole receipt after the program's void", {true, 27598, 0, 0}, RoadFault::PaymentRefused, false, false,
+       RoadPay::Card, true},
       // The program killed with two lines on the slip; the check voids it,
       // the device takes the void, and the slip keeps showing the two lines.
-      {"the first two lines after the check's void", {true, 18053, 0, 0}, RoadFault::Restarted, false, true},
+      {"the first two lines after the check's void", {true, 18053, 0, 0}, RoadFault::Restarted, false, false,
+       RoadPay::Card, true},
+      // One field of the state lies at the check's first reading, every
+      // other field true: the two readings after it agree on the truth,
+      // and A is finished (or settled) from it.
+      {"0.01 paid on the two lines, once", {true, 18054, 1, 1}},
+      {"the paper out on the two lines, once", {true, 18053, 0, 1, false, 0, true}},
+      {"an open empty slip after the close, once", {true, 0, 0, 1}, RoadFault::ClosedReplyLost},
+      // The close went out: a slip of the first line alone is none of A's.
+      {"the first line alone after the close", {true, 30088, 0, 0}, RoadFault::ClosedReplyLost},
+      // The check sold the third line and the device took it: a slip with
+      // nothing on it is none of A's.
+      {"nothing on it once the check sold the third line", {true, 0, 0, 0, false, 0, false, true},
+       RoadFault::Restarted, true},
+      // The check pays what the card left: the slip then shows the payment
+      // gone, the lines with it.
+      {"nothing on it after the finish", {true, 0, 0, 0}, RoadFault::Restarted, true, true},
+      {"the first line alone after the finish", {true, 30088, 0, 0}, RoadFault::Restarted, true, true},
+      {"the whole receipt unpaid after the finish", {true, 27598, 0, 0}, RoadFault::Restarted, true, true},
+      // Paid by card and cash, the cash refused: the card's 200.00 paid,
+      // and 200.00 due rather than the 75.98 that paid and due make A's
+      // total with.
+      {"the card paid, paid and due past the total", {true, 40000, 20000, 0}, RoadFault::SecondPaymentRefused,
+       false, false, RoadPay::CardCash},
+      // The same where the cash goes first (the card refused): the cash's
+      // 75.98 paid and 75.98 due; and 50.00 paid, a part of the cash alone.
+      {"the cash paid, paid and due short of the total", {true, 15196, 7598, 0}, RoadFault::SecondPaymentRefused,
+       false, false, RoadPay::CardCash},
+      {"a part of the cash paid", {true, 27598, 5000, 0}, RoadFault::SecondPaymentRefused, false, false,
+       RoadPay::CardCash},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -796,7 +871,10 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunSlipLie(c.lie, c.atSale, c.voided);
+    if (c.finish)
+      this->RunFinishLie(c.lie);
+    else
+      this->RunSlipLie(c.lie, c.atSale, c.pay, c.voided);
   }
 }
 

@@ -418,20 +418,24 @@ class FaultyFp600 : public FaultyDevice {
   // "76" as the protocol writes it: open flag, a field the driver does not
   // read, the receipt's amount and what was paid on it, in hundredths.
   bool LieAboutSlip(const SlipLie& lie) override {
-    model.intercept = [this, lie, inner = model.intercept, closed = !lie.afterClose, told = 0,
+    model.intercept = [this, lie, inner = model.intercept, closed = !lie.afterClose && !lie.afterLine, told = 0,
                        seen = 0](const Request& r) mutable -> std::optional<Reply> {
       if (r.cmd == 76 && closed && ++seen > lie.skip && (lie.times == 0 || told < lie.times)) {
         ++told;
         const std::string data = std::string(lie.open ? "1" : "0") + ",0," + model.Number(lie.totalCents) + "," +
                                  model.Number(lie.paidCents);
-        return Reply{{ReplyFrame(r.seq, r.cmd, data, model.Status())}};
+        std::string status = model.Status();
+        if (lie.paperOut) status[2] = static_cast<char>(status[2] | 0x01);
+        return Reply{{ReplyFrame(r.seq, r.cmd, data, status)}};
       }
-      closed = closed || r.cmd == 53 || r.cmd == 56;
+      closed = closed || (lie.afterLine ? r.cmd == 52 : r.cmd == 53 || r.cmd == 56);
       return inner ? inner(r) : std::nullopt;
     };
     return true;
   }
   void Truth() override { model.intercept = lasting; }
+  // The close's reply confirms the finish: refused, the state tells.
+  RoadFault FinishUnconfirmed() const override { return RoadFault::CloseRefused; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }
   long ChangeGiven() const override { return model.change; }
   int AskedWhileLost() const override { return model.askedWhileLost; }
