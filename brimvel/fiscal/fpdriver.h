@@ -184,6 +184,12 @@ class TFpDriver {
   // step it is about to take (with the payment it is about to send for
   // Closing) before it sends the command, and goes on only on true.
   std::function<bool(PendingStep, const ReceiptPayment&)> OnReceiptStep;
+  // Set by the road while a receipt is on its way or settled: the driver
+  // tells it each payment message's amount before it sends it (answer
+  // Unknown; it goes on only on true), and the device's answer to it once
+  // the device answered (Taken or Refused; a part without an answer stays
+  // not known).
+  std::function<bool(const PaymentPart&)> OnPaymentPart;
 
   // One payment or settling of the road, while it lives: once a command got
   // no reply at all, a driver that keeps to it sends nothing more (each
@@ -212,6 +218,22 @@ class TFpDriver {
  protected:
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
+  }
+  // A payment part about to go out (false: it is not sent), and the
+  // device's answer to it once it came.
+  bool MarkPart(const didizev::Decimal& amount) {
+    return !OnPaymentPart || OnPaymentPart({amount, PartAnswer::Unknown});
+  }
+  bool TellPart(const didizev::Decimal& amount, PartAnswer answer) {
+    if (OnPaymentPart && answer != PartAnswer::Unknown) OnPaymentPart({amount, answer});
+    return answer == PartAnswer::Taken;
+  }
+  // The answer of a serial driver's message: taken when `done`; refused on
+  // a frame refused (NAK) or an error status in a clean reply; every other
+  // failure (no reply, a damaged one) leaves it not known.
+  static PartAnswer AnswerOf(bool done, int error) {
+    if (done) return PartAnswer::Taken;
+    return error == 32 || error == 51 ? PartAnswer::Refused : PartAnswer::Unknown;
   }
   // For the drivers that keep to OneWait: whether the last command got a
   // reply (one sent again after silence may get it); and whether nothing more

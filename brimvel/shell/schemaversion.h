@@ -18,7 +18,7 @@ class Window;
 namespace brimvel {
 
 // Raised together with the number in db/version.sql.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The start-up's word when the till database is of another version.
 inline constexpr const char* kTillDbOtherVersion =

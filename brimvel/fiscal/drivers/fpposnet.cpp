@@ -658,7 +658,14 @@ bool TFpPosNet::SellLine(const ReceiptLine& line) {
   return true;
 }
 
-bool TFpPosNet::PayReceipt(const ReceiptPayment& p) { return Ok(TrsEnd(p.got, p.cek + p.ost, p.kre)); }
+// Every kind goes in one message: the whole payment is one part, whose
+// answer the road keeps.
+bool TFpPosNet::PayReceipt(const ReceiptPayment& p) {
+  if (!MarkPart(p.Total())) return false;
+  const PosNetResult r = TrsEnd(p.got, p.cek + p.ost, p.kre);
+  const bool refused = nError == 0 && r.kind == PosNetResult::Kind::Refused;
+  return TellPart(p.Total(), Ok(r) ? PartAnswer::Taken : refused ? PartAnswer::Refused : PartAnswer::Unknown);
+}
 
 bool TFpPosNet::RacunPlati(const Decimal& amount) {
   return Ok(amount.IsZero() ? TrsExit() : TrsEnd(Decimal(), Decimal(), Decimal()));
