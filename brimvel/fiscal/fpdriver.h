@@ -219,18 +219,16 @@ class TFpDriver {
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
   }
-  // A payment part about to go out (false: it is not sent), and the
-  // device's answer to it once it came.
-  bool MarkPart(const didizev::Decimal& amount) {
-    return !OnPaymentPart || OnPaymentPart({amount, PartAnswer::Unknown});
-  }
-  bool TellPart(const didizev::Decimal& amount, PartAnswer answer) {
+  // Sends payment part `amount` by `send` (which gives the device's answer
+  // to it), telling the road before (the part is not sent unless it was
+  // written down) and after; true when the device took it.
+  template <typename Send>
+  bool PayPart(const didizev::Decimal& amount, Send send) {
+    if (OnPaymentPart && !OnPaymentPart({amount, PartAnswer::Unknown})) return false;
+    const PartAnswer answer = send();
     if (OnPaymentPart && answer != PartAnswer::Unknown) OnPaymentPart({amount, answer});
     return answer == PartAnswer::Taken;
   }
-  // The answer of a serial driver's message: taken when `done`; refused on
-  // a frame refused (NAK) or an error status in a clean reply; every other
-  // failure (no reply, a damaged one) leaves it not known.
   static PartAnswer AnswerOf(bool done, int error) {
     if (done) return PartAnswer::Taken;
     return error == 32 || error == 51 ? PartAnswer::Refused : PartAnswer::Unknown;

@@ -331,10 +331,10 @@ bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
   // Each payment message is a part of its own: the road keeps the device's
   // answer to it, so that a part the device took is never sent again.
   for (const auto& [letter, amount] : payments) {
-    if (!Pays(amount)) continue;
-    if (!MarkPart(amount)) return false;
-    const bool done = Message("53", PaymentText(letter, amount));
-    if (!TellPart(amount, AnswerOf(done, nError))) return false;
+    const auto send = [&, letter = letter, amount = amount] {
+      return AnswerOf(Message("53", PaymentText(letter, amount)), nError);
+    };
+    if (Pays(amount) && !PayPart(amount, send)) return false;
   }
   return Message("56");
 }

@@ -404,10 +404,10 @@ bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
   // Each "33" is a part of its own: the road keeps the device's answer to
   // it, so that a part the device took is never sent again.
   for (const auto& [amount, kind] : payments) {
-    if (*amount <= Decimal()) continue;
-    if (!MarkPart(*amount)) return false;
-    const bool done = Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind));
-    if (!TellPart(*amount, AnswerOf(done, nError))) return false;
+    const auto send = [&, amount = amount, kind = kind] {
+      return AnswerOf(Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind)), nError);
+    };
+    if (*amount > Decimal() && !PayPart(*amount, send)) return false;
   }
   return true;
 }

@@ -661,10 +661,11 @@ bool TFpPosNet::SellLine(const ReceiptLine& line) {
 // Every kind goes in one message: the whole payment is one part, whose
 // answer the road keeps.
 bool TFpPosNet::PayReceipt(const ReceiptPayment& p) {
-  if (!MarkPart(p.Total())) return false;
-  const PosNetResult r = TrsEnd(p.got, p.cek + p.ost, p.kre);
-  const bool refused = nError == 0 && r.kind == PosNetResult::Kind::Refused;
-  return TellPart(p.Total(), Ok(r) ? PartAnswer::Taken : refused ? PartAnswer::Refused : PartAnswer::Unknown);
+  return PayPart(p.Total(), [&] {
+    const PosNetResult r = TrsEnd(p.got, p.cek + p.ost, p.kre);
+    if (Ok(r)) return PartAnswer::Taken;
+    return nError == 0 && r.kind == PosNetResult::Kind::Refused ? PartAnswer::Refused : PartAnswer::Unknown;
+  });
 }
 
 bool TFpPosNet::RacunPlati(const Decimal& amount) {

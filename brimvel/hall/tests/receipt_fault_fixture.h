@@ -782,6 +782,54 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   }
 }
 
+// Every payment part is stored with the device's answer, and a part the
+// device took is never sent again. A's sale broken at its payment, the slip
+// then shown as `lie` says on every reading: a slip that does not show a
+// part the device took, or shows paid a part it refused, is held at that
+// check and every later one, nothing written to it. Once the device tells
+// the truth, A is finished and the device and the database agree: nothing
+// paid twice (no change), what is stored is what the device took.
+TYPED_TEST_P(ReceiptFaultTest, APaymentPartTheDeviceTookIsNeverSentAgain) {
+  const struct Case {
+    const char* name;
+    RoadFault atSale;
+    RoadPay pay;
+    SlipLie lie;
+    const char* answers;  // the device's answers to A's parts at its sale
+    bool apart = false;   // only where the device takes each kind apart
+  } cases[] = {
+      // The first part refused (card on the FP600 family, cash on HCP
+      // serial, the whole where it goes in one message), its amount or the
+      // other's shown paid: nothing the device took.
+      {"the first part refused, the card shown paid", RoadFault::PaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, 20000, 0}, "-"},
+      {"the first part refused, the cash shown paid", RoadFault::PaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, kReceiptACents - 20000, 0}, "-"},
+      // The first part taken, the second refused, then nothing shown paid.
+      {"the first part taken, nothing shown paid", RoadFault::SecondPaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, 0, 0}, "+-", true},
+      // The payment answered cleanly, the slip then open and unpaid (where
+      // the close is a command of its own, its confirmation settles A).
+      {"the payment taken, the slip open unpaid", RoadFault::Clean, RoadPay::Card, {true, kReceiptACents, 0, 0},
+       "+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    if (c.apart && !this->rig.fp->TellsPaid()) continue;
+    this->PayA(c.pay);
+    this->RunSlipLie(c.lie, c.atSale);
+    EXPECT_EQ(this->Get(std::string("select array_to_string(array(select right(x, 1) from unnest(fp_delovi) x), '') "
+                                    "from kasa_dok where kid='T5F' and dokid='") +
+                        this->kA + "';")
+                  .Text()
+                  .substr(0, std::string(c.answers).size()),
+              c.answers);
+  }
+}
+
 // A day whose figures pass their row but whose sum passes the column the
 // receipt keeps it in: stored as not given (null), the cashier told once,
 // and A is sold fiscal.
@@ -828,6 +876,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
 
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
-                            OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn);
+                            OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
+                            APaymentPartTheDeviceTookIsNeverSentAgain);
 
 }  // namespace brimvel::testing
