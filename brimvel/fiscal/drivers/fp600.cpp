@@ -332,7 +332,8 @@ bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
   // answer to it, so that a part the device took is never sent again.
   for (const auto& [letter, amount] : payments) {
     const auto send = [&, letter = letter, amount = amount] {
-      return AnswerOf(Message("53", PaymentText(letter, amount)), nError);
+      const bool done = Message("53", PaymentText(letter, amount));
+      return AnswerOf(done, nError);
     };
     if (Pays(amount) && !PayPart(amount, send)) return false;
   }

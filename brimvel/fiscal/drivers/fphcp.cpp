@@ -405,7 +405,8 @@ bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
   // it, so that a part the device took is never sent again.
   for (const auto& [amount, kind] : payments) {
     const auto send = [&, amount = amount, kind = kind] {
-      return AnswerOf(Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind)), nError);
+      const bool done = Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind));
+      return AnswerOf(done, nError);
     };
     if (*amount > Decimal() && !PayPart(*amount, send)) return false;
   }

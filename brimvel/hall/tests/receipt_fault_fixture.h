@@ -634,15 +634,19 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   // `atSale` breaks A's sale: Restarted (the program killed with two lines
   // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
   // payment on, at the sale too).
-  void RunSlipLie(SlipLie lie, RoadFault atSale) {
+  // False where the model cannot tell the lie: nothing was run.
+  bool RunSlipLie(SlipLie lie, RoadFault atSale) {
     lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
       rig.device.Inject(atSale);
-      if (!rig.device.LieAboutSlip(lie)) return;  // a state the model cannot tell
+      if (!rig.device.LieAboutSlip(lie)) return false;  // a state the model cannot tell
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
       // A driver that sends a frame again after silence has its close
       // confirmed by the device's repeat: nothing waits.
-      if (Pending().empty()) return ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+      if (Pending().empty()) {
+        ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+        return true;
+      }
       EXPECT_EQ(Pending(), std::string(kA) + ":3") << Boxes();
       // Nothing was paid on a slip the lie cannot explain.
       EXPECT_EQ(rig.device.ChangeGiven(), 0);
@@ -651,9 +655,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
     }
     rig.device.Heal();
-    if (!lie.afterClose) ASSERT_TRUE(rig.Restart());
+    if (!lie.afterClose && !rig.Restart()) {
+      ADD_FAILURE() << "the program not started again";
+      return true;
+    }
     lie.afterClose = false;
-    if (!rig.device.LieAboutSlip(lie)) return;
+    if (!rig.device.LieAboutSlip(lie)) return false;
     const std::vector<std::string> printed = DeviceFiscal();
     const std::string waiting = Pending();
     answers.answers = std::deque<int>(8, 2);
@@ -682,6 +689,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // Finished (a device that voids it prints nothing of it), A holds its
     // three lines once.
     for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
+    return true;
   }
 
   // A's sale broken by `fault` while the day's takings lie once (`lie`):
@@ -820,7 +828,7 @@ TYPED_TEST_P(ReceiptFaultTest, APaymentPartTheDeviceTookIsNeverSentAgain) {
     if (::testing::Test::HasFatalFailure()) return;
     if (c.apart && !this->rig.fp->TellsPaid()) continue;
     this->PayA(c.pay);
-    this->RunSlipLie(c.lie, c.atSale);
+    if (!this->RunSlipLie(c.lie, c.atSale)) continue;
     EXPECT_EQ(this->Get(std::string("select array_to_string(array(select right(x, 1) from unnest(fp_delovi) x), '') "
                                     "from kasa_dok where kid='T5F' and dokid='") +
                         this->kA + "';")
