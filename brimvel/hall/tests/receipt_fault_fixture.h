@@ -838,6 +838,40 @@ TYPED_TEST_P(ReceiptFaultTest, APaymentPartTheDeviceTookIsNeverSentAgain) {
   }
 }
 
+// A's card or cash part taken at its sale, the other refused; the check
+// pays the rest, the device takes it, and from that payment on the slip
+// shows what it showed before on every reading. The part taken is never
+// sent again: while A waits, the slip is held at that check (the cashier
+// told) and every later one, nothing more paid, and once the device tells
+// the truth the device and the database agree.
+TYPED_TEST_P(ReceiptFaultTest, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld) {
+  if (!this->rig.fp->TellsPaid()) return;
+  this->PayA(RoadPay::CardCash);
+  this->rig.device.Inject(RoadFault::SecondPaymentRefused);
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  this->rig.device.Heal();
+  // The slip as the device truly holds it: the part taken paid.
+  const long paidCents = static_cast<long>((this->rig.fp->AgreedReceiptState().value_or(FpOpenReceipt{}).paid *
+                                            didizev::Decimal(100)).ToInt64());
+  SlipLie lie{true, kReceiptACents, paidCents, 0, true};
+  if (!this->rig.device.LieAboutSlip(lie)) return;
+  this->answers.answers = std::deque<int>(8, 2);
+  this->answers.boxes.clear();
+  for (int check = 0; check < 2; ++check) {
+    SCOPED_TRACE(check == 0 ? "the check that pays the rest" : "a later check");
+    SettlePending(*this->rig.fp, nullptr);
+    EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "the rest paid twice";
+    // Where the close is a command of its own, its confirmation settles A.
+    if (this->Pending().find(this->kA) == std::string::npos) break;
+    EXPECT_NE(this->Boxes().find("ne odgovara onome što je poslato za račun " + std::string(this->kA)),
+              std::string::npos)
+        << this->Boxes();
+    this->answers.boxes.clear();
+  }
+  this->rig.device.Truth();
+  this->SettleWhatWaitsAndAgree();
+}
+
 // A day whose figures pass their row but whose sum passes the column the
 // receipt keeps it in: stored as not given (null), the cashier told once,
 // and A is sold fiscal.
@@ -885,6 +919,6 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
-                            APaymentPartTheDeviceTookIsNeverSentAgain);
+                            APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld);
 
 }  // namespace brimvel::testing
