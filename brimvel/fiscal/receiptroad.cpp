@@ -58,14 +58,15 @@ Value Figures(const std::vector<Decimal>& figures) {
 }
 
 // The step, written before the device is asked to take it; with Sent also
-// the device's takings before the receipt went out, with Closing the payment
-// about to be sent (cash net of the change, as stored).
+// the device's takings before the receipt went out (and no payment part:
+// nothing of it went out before), with Closing the payment about to be sent
+// (cash net of the change, as stored).
 bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
                const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
     // What was not read stays null: no evidence, never a zero.
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
-                               "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[] "
+                               "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[], fp_delovi=null "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
     q->Set("Promet", day ? Value(day->takings) : Value());
     q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
