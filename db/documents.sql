@@ -50,6 +50,11 @@ create table posl_obrazac.kasa_dok (
   fp_izvestaj bigint,
   fp_placanja numeric(14,2)[],
   fp_grupe numeric(14,2)[],
+  -- Every payment part sent of the receipt, in the order sent, each with the
+  -- device's answer: 'amount +' taken, 'amount -' refused, 'amount ?' not
+  -- known (written before the part goes out; no reply came). A part taken
+  -- is never sent again, and a slip that does not show it is held.
+  fp_delovi text[],
   fp_stanje text not null default '',
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',

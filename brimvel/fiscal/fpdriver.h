@@ -188,6 +188,12 @@ class TFpDriver {
   // step it is about to take (with the payment it is about to send for
   // Closing) before it sends the command, and goes on only on true.
   std::function<bool(PendingStep, const ReceiptPayment&)> OnReceiptStep;
+  // Set by the road while a receipt is on its way or settled: the driver
+  // tells it each payment message's amount before it sends it (answer
+  // Unknown; it goes on only on true), and the device's answer to it once
+  // the device answered (Taken or Refused; a part without an answer stays
+  // not known).
+  std::function<bool(const PaymentPart&)> OnPaymentPart;
 
   // One payment or settling of the road, while it lives: once a command got
   // no reply at all, a driver that keeps to it sends nothing more (each
@@ -216,6 +222,20 @@ class TFpDriver {
  protected:
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
+  }
+  // Sends payment part `amount` by `send` (which gives the device's answer
+  // to it), telling the road before (the part is not sent unless it was
+  // written down) and after; true when the device took it.
+  template <typename Send>
+  bool PayPart(const didizev::Decimal& amount, Send send) {
+    if (OnPaymentPart && !OnPaymentPart({amount, PartAnswer::Unknown})) return false;
+    const PartAnswer answer = send();
+    if (OnPaymentPart && answer != PartAnswer::Unknown) OnPaymentPart({amount, answer});
+    return answer == PartAnswer::Taken;
+  }
+  static PartAnswer AnswerOf(bool done, int error) {
+    if (done) return PartAnswer::Taken;
+    return error == 32 || error == 51 ? PartAnswer::Refused : PartAnswer::Unknown;
   }
   // For the drivers that keep to OneWait: whether the last command got a
   // reply (one sent again after silence may get it); and whether nothing more

@@ -127,4 +127,16 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
 // A slip is paid in part only by a sum of the first of them.
 std::vector<didizev::Decimal> PaymentParts(const ReceiptPayment& p, const std::vector<PayKind>& order, bool apart);
 
+// The device's answer to one payment part (one payment message): taken
+// (answered cleanly, whatever became of the close after it), refused (a
+// clean refusal: it took nothing), or not known (no reply, or a damaged
+// one: it may have been taken).
+enum class PartAnswer { Unknown, Taken, Refused };
+
+struct PaymentPart {
+  didizev::Decimal amount;
+  PartAnswer answer = PartAnswer::Unknown;
+  bool operator==(const PaymentPart&) const = default;
+};
+
 }  // namespace brimvel

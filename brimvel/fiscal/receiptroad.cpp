@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 namespace brimvel {
 namespace {
@@ -57,14 +58,15 @@ Value Figures(const std::vector<Decimal>& figures) {
 }
 
 // The step, written before the device is asked to take it; with Sent also
-// the device's takings before the receipt went out, with Closing the payment
-// about to be sent (cash net of the change, as stored).
+// the device's takings before the receipt went out (and no payment part:
+// nothing of it went out before), with Closing the payment about to be sent
+// (cash net of the change, as stored).
 bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
                const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
     // What was not read stays null: no evidence, never a zero.
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
-                               "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[] "
+                               "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[], fp_delovi=null "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
     // A sum past its column is not given (StorableDay).
     q->Set("Promet", day && AmountFits(day->takings) ? Value(day->takings) : Value());
@@ -84,6 +86,55 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   SetPayment(*q, p);
   return sqlgate::PGEXEC(nullptr, q);
 }
+
+// A payment part as kasa_dok.fp_delovi keeps it: the amount, then "+"
+// taken, "-" refused, "?" not known.
+std::string PartText(const PaymentPart& part) {
+  const char* mark = part.answer == PartAnswer::Taken ? "+" : part.answer == PartAnswer::Refused ? "-" : "?";
+  return part.amount.ToString() + " " + mark;
+}
+
+std::optional<PaymentPart> PartOf(std::string_view text) {
+  const std::size_t blank = text.rfind(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  const auto amount = Decimal::Parse(text.substr(0, blank));
+  const std::string_view mark = text.substr(blank + 1);
+  if (!amount || (mark != "+" && mark != "-" && mark != "?")) return std::nullopt;
+  return PaymentPart{*amount, mark == "+" ? PartAnswer::Taken : mark == "-" ? PartAnswer::Refused : PartAnswer::Unknown};
+}
+
+// A payment part about to go out is added not known, before it goes; the
+// device's answer then replaces the last part's.
+bool WritePart(const std::string& dokId, const PaymentPart& part) {
+  auto q = TillQuery(dokId, {part.answer == PartAnswer::Unknown
+                                 ? "update kasa_dok set fp_delovi=coalesce(fp_delovi,'{}')||$DEO::text"
+                                 : "update kasa_dok set fp_delovi[cardinality(fp_delovi)]=$DEO",
+                             "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
+  q->Set("Deo", PartText(part));
+  return sqlgate::PGEXEC(nullptr, q);
+}
+
+// While it lives, every payment part the driver sends of receipt `dokId` is
+// written down with the device's answer, and kept in `parts` as written.
+class PartsWritten {
+ public:
+  PartsWritten(TFpDriver& fp, const std::string& dokId, std::vector<PaymentPart>& parts) : fp_(fp) {
+    fp_.OnPaymentPart = [dokId, &parts](const PaymentPart& part) {
+      if (!WritePart(dokId, part)) return false;
+      if (part.answer == PartAnswer::Unknown || parts.empty())
+        parts.push_back(part);
+      else
+        parts.back().answer = part.answer;
+      return true;
+    };
+  }
+  ~PartsWritten() { fp_.OnPaymentPart = nullptr; }
+  PartsWritten(const PartsWritten&) = delete;
+  PartsWritten& operator=(const PartsWritten&) = delete;
+
+ private:
+  TFpDriver& fp_;
+};
 
 enum class Written { Yes, NotPending, Failed };
 
@@ -127,6 +178,7 @@ struct Pending {
   Decimal iznos;
   ReceiptPayment payment;
   std::optional<DeviceDay> day;  // the device's day before it went out
+  std::vector<PaymentPart> parts;  // every payment part sent, with its answer
 };
 
 // A numeric cell that may be null: nothing for null, never 0.
@@ -171,12 +223,26 @@ std::optional<DeviceDay> StoredDay(const sqlgate::TResult& rows, int n) {
   return day;
 }
 
+// The payment parts stored with a receipt (as array_to_string gives them,
+// "|" between); a part that does not read is taken as not known.
+std::vector<PaymentPart> StoredParts(const sqlgate::TResult& rows, int n) {
+  std::vector<PaymentPart> parts;
+  const std::string text = didizev::Var2Char(rows.Get("fp_delovi", n));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('|', at), text.size());
+    parts.push_back(PartOf(std::string_view(text).substr(at, end - at)).value_or(PaymentPart{}));
+    at = end + 1;
+  }
+  return parts;
+}
+
 // This outlet's pending receipts, or the one named.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto rows = sqlgate::PGUSE(
       nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, fp_izvestaj, "
                                 "array_to_string(fp_placanja, ' ') as fp_placanja, "
-                                "array_to_string(fp_grupe, ' ') as fp_grupe from kasa_dok",
+                                "array_to_string(fp_grupe, ' ') as fp_grupe, "
+                                "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi from kasa_dok",
                                 "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
                                 only.empty() ? "order by oid;" : "and dokid=$DOKID;"}));
   std::vector<Pending> out;
@@ -189,6 +255,7 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
     p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
                  rows->Get("pl_ost", n).Number()};
     p.day = StoredDay(*rows, n);
+    p.parts = StoredParts(*rows, n);
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
@@ -223,13 +290,24 @@ Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt
 Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.AgreedReceiptState(), s); }
 
 // What the program sent of pending receipt p (lines `lines`), as its step
-// tells: the payments count once the step says they went out, each as the
-// device takes it; of a receipt the program voided, nothing is left.
+// tells: the payments count once the step says they went out, each part as
+// the device answered it (one it refused is none, one it took the slip must
+// show); where no part was written down, each as the device takes it. Of a
+// receipt the program voided, nothing is left.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
   if (p.step == PendingStep::Voided) return {{{}}, p.iznos, {}};
-  return {{LineAmounts(lines, false), LineAmounts(lines, true)},
-          p.iznos,
-          PaymentSent(p.step) ? PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid()) : std::vector<Decimal>{}};
+  SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
+  if (!PaymentSent(p.step)) return sent;
+  if (p.parts.empty()) sent.payments = PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid());
+  for (const PaymentPart& part : p.parts) {
+    if (part.answer == PartAnswer::Refused) {
+      sent.refused = true;
+      continue;
+    }
+    sent.payments.push_back(part.amount);
+    if (part.answer == PartAnswer::Taken) sent.taken += part.amount;
+  }
+  return sent;
 }
 
 SlipClass ClassOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
@@ -275,16 +353,19 @@ Verdict AfterVoid(TFpDriver& fp, gui::Window* parent, Pending& p, Settling& s) {
   return Verdict::Open;
 }
 
-// Whether a payment of the check's took nothing: two readings show slip
-// `now` open as it was before it (`was`). Then nothing more is written to
-// the device in that check. A finish that took nothing leaves the device
+// Whether a payment of the check's took nothing: the device took none of
+// its parts, and two readings show slip `now` open as it was before it
+// (`was`). Then nothing more is written to the device in that check. (A
+// part it took is never sent again: the slip, read again, must show it.) A finish that took nothing leaves the device
 // holding what it held before, not what the finish's step says it holds
 // once the rest is paid: the step before it (`stepBefore`, with its payment
 // `before`) stands again, so that no later check holds the slip as one
 // whose payment is gone. A payment as stored keeps its step: the slip
 // closed after all is judged by the device's day.
-bool TookNothing(Pending& p, const FpOpenReceipt& was, const std::optional<FpOpenReceipt>& now,
-                 PendingStep stepBefore, const ReceiptPayment& before) {
+bool TookNothing(Pending& p, std::size_t partsBefore, const FpOpenReceipt& was,
+                 const std::optional<FpOpenReceipt>& now, PendingStep stepBefore, const ReceiptPayment& before) {
+  const auto taken = [](const PaymentPart& part) { return part.answer == PartAnswer::Taken; };
+  if (std::any_of(p.parts.begin() + static_cast<std::ptrdiff_t>(partsBefore), p.parts.end(), taken)) return false;
   if (!now || !now->open || now->amount != was.amount || now->paid != was.paid) return false;
   if (p.step == PendingStep::Finishing && stepBefore != PendingStep::Finishing) MoveTo(p, stepBefore, before);
   return true;
@@ -364,15 +445,16 @@ constexpr int kCheckRounds = 4;
 // the class, reading the slip again (two readings that agree) after each
 // step, until the device settles the receipt or the table holds. What a step
 // wrote and the device took is part of what was sent from then on (its
-// step), so a slip that does not show it is held. A payment that took
-// nothing ends the check: nothing more is written to the device, and the
-// next check pays again. A slip the device can void is voided; elsewhere
+// step, and each payment part with the device's answer), so a slip that
+// does not show it is held. A payment that took nothing ends the check:
+// nothing more is written to the device, and the next check pays again. A slip the device can void is voided; elsewhere
 // the cashier is asked once, with the document named, to finish it; the
 // program's own emptied slip is closed without a question. A cell that
 // holds writes nothing to the device: the receipt waits for the
 // administrator, and the cashier is told why.
 Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open, Settling& s) {
   const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  const PartsWritten parts(fp, p.dokId, p.parts);
   for (int round = 0; round < kCheckRounds; ++round) {
     // Without paper the device takes nothing: the question would offer what
     // cannot be done, and the paper out has been told.
@@ -389,10 +471,11 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
     }
     const PendingStep stepBefore = p.step;
     const ReceiptPayment paymentBefore = p.payment;
+    const std::size_t partsBefore = p.parts.size();
     if (const auto done = Act(fp, parent, p, lines, cell.action, slip.lines, open, s)) return *done;
     const auto now = fp.AgreedReceiptState();
     const bool payment = cell.action == CheckAction::Pay || cell.action == CheckAction::PayRest;
-    if (payment && TookNothing(p, open, now, stepBefore, paymentBefore)) return Verdict::Open;
+    if (payment && TookNothing(p, partsBefore, open, now, stepBefore, paymentBefore)) return Verdict::Open;
     const Verdict v = Weigh(fp, p.step, now, s);
     if (v != Verdict::Open) return v;
     open = *now;
@@ -487,7 +570,12 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
     step = s;
     return true;
   };
-  const Value back = fp.Racun(parent, dokId, copy);
+  Value back;
+  {
+    std::vector<PaymentPart> sentParts;
+    const PartsWritten parts(fp, dokId, sentParts);
+    back = fp.Racun(parent, dokId, copy);
+  }
   fp.OnReceiptStep = nullptr;
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;

@@ -21,6 +21,7 @@ constexpr const char* kVoidedLines = "Na isečku su stavke računa čije je stav
 constexpr const char* kEmptyAfterClose = "Posle zaključenja računa uređaj pokazuje otvoren prazan isečak.";
 constexpr const char* kLinesAfterClose = "Posle zaključenja računa na isečku nisu sve stavke računa.";
 constexpr const char* kPaymentGone = "Na isečku više nema plaćanja koje je uređaj već primio.";
+constexpr const char* kPaidRefused = "Na isečku je plaćanje, a uređaj je odbio svako plaćanje poslato za račun.";
 
 // How many of the first lines come to `total`, at any of the prices: every
 // count that does, each once.
@@ -52,7 +53,7 @@ bool SumOfFirstPayments(const std::vector<Decimal>& payments, const Decimal& pai
 // A slip that took a payment: all the lines, paid by the first whole
 // payments sent.
 SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
-  if (sent.payments.empty()) return NoClass(kPaidUnsent);
+  if (sent.payments.empty()) return NoClass(sent.refused ? kPaidRefused : kPaidUnsent);
   if (slip.amount + slip.paid != sent.total || sent.total <= Decimal() || slip.paid.IsNegative() ||
       slip.amount.IsNegative())
     return NoClass(kPaidAndDue);
@@ -66,6 +67,7 @@ SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
 }  // namespace
 
 SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
+  if (slip.paid < sent.taken) return NoClass(kPaymentGone);
   if (!slip.paid.IsZero()) return PaidSlip(slip, sent);
   const std::set<std::size_t> runs = RunsComingTo(sent, slip.amount);
   if (runs.empty()) return NoClass(kNoRunOfLines);

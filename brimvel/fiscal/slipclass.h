@@ -15,7 +15,8 @@
 // Anything else is no class: a payment while none was sent, a total that is
 // no sum of the first lines (or the sum of more than one run of them), paid
 // and due that do not make the receipt's total, a paid amount that no run of
-// the payments sent makes. What the check itself wrote and the device took
+// the payments sent makes, less paid than the device took (a payment it
+// took is never sent again: a slip that does not show it is held). What the check itself wrote and the device took
 // is part of what was sent: its step says so (Sold, Voided).
 //
 // The table (step x class -> action) says what the check does; a cell that
@@ -39,12 +40,16 @@ enum class SlipClass { Nothing, FirstLines, AllUnpaid, PaidInPart, NoClass };
 
 // What the program sent of a receipt. Each line's amount at every price the
 // device may have billed it at (the document's, the mirror's); the receipt's
-// total; the payments sent, in the order the device got them (PaymentParts),
-// none while no payment went out.
+// total; the payments sent that the device may hold, in the order it got
+// them (PaymentParts, or each part it took or whose answer is not known),
+// none while no payment went out; what of them the device took, which its
+// slip must show; and whether it refused a part sent besides.
 struct SentReceipt {
   std::vector<std::vector<didizev::Decimal>> priced;  // per price: the lines' amounts in order
   didizev::Decimal total;
   std::vector<didizev::Decimal> payments;
+  didizev::Decimal taken = {};
+  bool refused = false;
 };
 
 struct SlipReading {

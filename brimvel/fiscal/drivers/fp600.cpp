@@ -330,8 +330,15 @@ Decimal TFp600::TrsSub() {
 
 bool TFp600::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   const std::pair<char, Decimal> payments[] = {{'D', card}, {'C', cheque}, {'P', cash}};
-  for (const auto& [letter, amount] : payments)
-    if (Pays(amount) && !Message("53", PaymentText(letter, amount))) return false;
+  // Each payment message is a part of its own: the road keeps the device's
+  // answer to it, so that a part the device took is never sent again.
+  for (const auto& [letter, amount] : payments) {
+    const auto send = [&, letter = letter, amount = amount] {
+      const bool done = Message("53", PaymentText(letter, amount));
+      return AnswerOf(done, nError);
+    };
+    if (Pays(amount) && !PayPart(amount, send)) return false;
+  }
   return Message("56");
 }
 

@@ -400,8 +400,15 @@ Decimal TFpHcp::TrsSub() {
 bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   // The device takes cash, then card, then cheque.
   const std::pair<const Decimal*, int> payments[] = {{&cash, 0}, {&card, 1}, {&cheque, 2}};
-  for (const auto& [amount, kind] : payments)
-    if (*amount > Decimal() && !Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind))) return false;
+  // Each "33" is a part of its own: the road keeps the device's answer to
+  // it, so that a part the device took is never sent again.
+  for (const auto& [amount, kind] : payments) {
+    const auto send = [&, amount = amount, kind = kind] {
+      const bool done = Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind));
+      return AnswerOf(done, nError);
+    };
+    if (*amount > Decimal() && !PayPart(*amount, send)) return false;
+  }
   return true;
 }
 

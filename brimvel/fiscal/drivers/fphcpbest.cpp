@@ -408,7 +408,14 @@ bool TFpHcpBest::SellLine(const ReceiptLine& line) {
   return !PluText(line.plu).empty() && Message(Request("RACUN", {SaleData(line)}, true));
 }
 
-bool TFpHcpBest::PayReceipt(const ReceiptPayment& p) { return Message(PaymentsRequest(p.got, p.cek + p.ost, p.kre)); }
+// Every kind goes in one request: the whole payment is one part, refused
+// only on the service's own number.
+bool TFpHcpBest::PayReceipt(const ReceiptPayment& p) {
+  return PayPart(p.Total(), [&] {
+    if (Message(PaymentsRequest(p.got, p.cek + p.ost, p.kre))) return PartAnswer::Taken;
+    return inDoubt_ ? PartAnswer::Unknown : PartAnswer::Refused;
+  });
+}
 
 bool TFpHcpBest::RacunPlati(const didizev::Decimal& amount) {
   return Message(Request("RACUN", {DataElement({{"PAY", "G"}, {"AMN", hcp::Fixed(amount, 2)}})}));

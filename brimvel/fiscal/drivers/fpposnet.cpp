@@ -670,7 +670,15 @@ bool TFpPosNet::SellLine(const ReceiptLine& line) {
   return true;
 }
 
-bool TFpPosNet::PayReceipt(const ReceiptPayment& p) { return Ok(TrsEnd(p.got, p.cek + p.ost, p.kre)); }
+// Every kind goes in one message: the whole payment is one part, whose
+// answer the road keeps.
+bool TFpPosNet::PayReceipt(const ReceiptPayment& p) {
+  return PayPart(p.Total(), [&] {
+    const PosNetResult r = TrsEnd(p.got, p.cek + p.ost, p.kre);
+    if (Ok(r)) return PartAnswer::Taken;
+    return nError == 0 && r.kind == PosNetResult::Kind::Refused ? PartAnswer::Refused : PartAnswer::Unknown;
+  });
+}
 
 bool TFpPosNet::RacunPlati(const Decimal& amount) {
   return Ok(amount.IsZero() ? TrsExit() : TrsEnd(Decimal(), Decimal(), Decimal()));

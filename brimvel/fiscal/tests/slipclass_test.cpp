@@ -69,6 +69,43 @@ TEST(SlipClassTest, ASlipPaidWhileNoPaymentWasSentSaysSo) {
         << paid;
 }
 
+// A payment part the device took must be on the slip: one that does not
+// show it is no class (the check holds it, never paying the part again); a
+// part it refused adds nothing.
+TEST(SlipClassTest, ASlipThatDoesNotShowAPaymentTheDeviceTookIsNoClass) {
+  const auto sent = [](std::vector<const char*> payments, const char* taken, bool refused = false) {
+    SentReceipt r = Sent(payments);
+    r.taken = D(taken);
+    r.refused = refused;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    const char* due;
+    const char* paid;
+    SentReceipt sent;
+    SlipClass cls;
+  } cases[] = {
+      {"the part taken, shown", "720", "900", sent({"900", "720"}, "900"), SlipClass::PaidInPart},
+      {"the part taken, then one not known, both shown", "0", "1620", sent({"900", "720"}, "900"),
+       SlipClass::PaidInPart},
+      {"the part taken, nothing shown paid", "1620", "0", sent({"900", "720"}, "900"), SlipClass::NoClass},
+      {"every part taken, nothing shown paid", "1620", "0", sent({"1620"}, "1620"), SlipClass::NoClass},
+      {"two parts taken, the first alone shown", "720", "900", sent({"900", "720"}, "1620"), SlipClass::NoClass},
+      // The card refused: its amount shown paid is nothing the device took.
+      {"the refused part shown paid", "1215", "405", sent({}, "0", true), SlipClass::NoClass},
+      {"the refused part, unpaid", "1620", "0", sent({}, "0", true), SlipClass::AllUnpaid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ClassSlip({true, D(c.due), D(c.paid)}, c.sent).cls, c.cls);
+  }
+  EXPECT_EQ(ClassSlip({true, D("1620"), D("0")}, sent({"1620"}, "1620")).why,
+            "Na isečku više nema plaćanja koje je uređaj već primio.");
+  EXPECT_EQ(ClassSlip({true, D("1215"), D("405")}, sent({}, "0", true)).why,
+            "Na isečku je plaćanje, a uređaj je odbio svako plaćanje poslato za račun.");
+}
+
 TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
   // Lines that come to nothing: 0.00 is the empty slip and the first two.
   EXPECT_EQ(ClassSlip({true, D("0"), D("0")}, {{{D("95"), D("-95"), D("120")}}, D("120"), {}}).cls, SlipClass::NoClass);

@@ -650,16 +650,20 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   // on the slip), ClosedReplyLost or PaymentRefused (the lie told from the
   // payment on, at the sale too). `pay`: how A is paid; `voided`: the driver
   // voids the slip, and the device takes the void.
-  void RunSlipLie(SlipLie lie, RoadFault atSale, RoadPay pay = RoadPay::Card, bool voided = false) {
+  // False where the model cannot tell the lie: nothing was run.
+  bool RunSlipLie(SlipLie lie, RoadFault atSale, RoadPay pay = RoadPay::Card, bool voided = false) {
     PayA(pay);
     lie.afterClose = atSale != RoadFault::Restarted;
     if (lie.afterClose) {
       rig.device.Inject(atSale);
-      if (!rig.device.LieAboutSlip(lie)) return;  // a state the model cannot tell
+      if (!rig.device.LieAboutSlip(lie)) return false;  // a state the model cannot tell
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
       // A driver that sends a frame again after silence has its close
       // confirmed by the device's repeat: nothing waits.
-      if (Pending().empty()) return ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+      if (Pending().empty()) {
+        ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
+        return true;
+      }
       // The void the device took is A's step.
       EXPECT_EQ(Pending(), std::string(kA) + (voided ? ":6" : ":3")) << Boxes();
       // Nothing was paid on a slip the lie cannot explain.
@@ -669,9 +673,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
     }
     rig.device.Heal();
-    if (!lie.afterClose) ASSERT_TRUE(rig.Restart());
+    if (!lie.afterClose && !rig.Restart()) {
+      ADD_FAILURE() << "the program not started again";
+      return true;
+    }
     lie.afterClose = false;
-    if (!rig.device.LieAboutSlip(lie)) return;
+    if (!rig.device.LieAboutSlip(lie)) return false;
     const std::vector<std::string> printed = DeviceFiscal();
     const std::string waiting = Pending();
     answers.answers = std::deque<int>(8, 2);
@@ -704,6 +711,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // Finished (a device that voids it prints nothing of it), A holds its
     // three lines once.
     for (const std::string& a : StoredFiscal(false, "", kA)) EXPECT_EQ(a.substr(0, 8), "27598 3 ");
+    return true;
   }
 
   // A paid by card and cash, its sale broken so that the device holds A's
@@ -878,6 +886,87 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   }
 }
 
+// Every payment part is stored with the device's answer, and a part the
+// device took is never sent again. A's sale broken at its payment, the slip
+// then shown as `lie` says on every reading: a slip that does not show a
+// part the device took, or shows paid a part it refused, is held at that
+// check and every later one, nothing written to it. Once the device tells
+// the truth, A is finished and the device and the database agree: nothing
+// paid twice (no change), what is stored is what the device took.
+TYPED_TEST_P(ReceiptFaultTest, APaymentPartTheDeviceTookIsNeverSentAgain) {
+  const struct Case {
+    const char* name;
+    RoadFault atSale;
+    RoadPay pay;
+    SlipLie lie;
+    const char* answers;  // the device's answers to A's parts at its sale
+    bool apart = false;   // only where the device takes each kind apart
+  } cases[] = {
+      // The first part refused (card on the FP600 family, cash on HCP
+      // serial, the whole where it goes in one message), its amount or the
+      // other's shown paid: nothing the device took.
+      {"the first part refused, the card shown paid", RoadFault::PaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, 20000, 0}, "-"},
+      {"the first part refused, the cash shown paid", RoadFault::PaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, kReceiptACents - 20000, 0}, "-"},
+      // The first part taken, the second refused, then nothing shown paid.
+      {"the first part taken, nothing shown paid", RoadFault::SecondPaymentRefused, RoadPay::CardCash,
+       {true, kReceiptACents, 0, 0}, "+-", true},
+      // The payment answered cleanly, the slip then open and unpaid (where
+      // the close is a command of its own, its confirmation settles A).
+      {"the payment taken, the slip open unpaid", RoadFault::Clean, RoadPay::Card, {true, kReceiptACents, 0, 0},
+       "+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    if (c.apart && !this->rig.fp->TellsPaid()) continue;
+    if (!this->RunSlipLie(c.lie, c.atSale, c.pay)) continue;
+    EXPECT_EQ(this->Get(std::string("select array_to_string(array(select right(x, 1) from unnest(fp_delovi) x), '') "
+                                    "from kasa_dok where kid='T5F' and dokid='") +
+                        this->kA + "';")
+                  .Text()
+                  .substr(0, std::string(c.answers).size()),
+              c.answers);
+  }
+}
+
+// A's card or cash part taken at its sale, the other refused; the check
+// pays the rest, the device takes it, and from that payment on the slip
+// shows what it showed before on every reading. The part taken is never
+// sent again: while A waits, the slip is held at that check (the cashier
+// told) and every later one, nothing more paid, and once the device tells
+// the truth the device and the database agree.
+TYPED_TEST_P(ReceiptFaultTest, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld) {
+  if (!this->rig.fp->TellsPaid()) return;
+  this->PayA(RoadPay::CardCash);
+  this->rig.device.Inject(RoadFault::SecondPaymentRefused);
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  this->rig.device.Heal();
+  // The slip as the device truly holds it: the part taken paid.
+  const long paidCents = static_cast<long>((this->rig.fp->AgreedReceiptState().value_or(FpOpenReceipt{}).paid *
+                                            didizev::Decimal(100)).ToInt64());
+  SlipLie lie{true, kReceiptACents, paidCents, 0, true};
+  if (!this->rig.device.LieAboutSlip(lie)) return;
+  this->answers.answers = std::deque<int>(8, 2);
+  this->answers.boxes.clear();
+  for (int check = 0; check < 2; ++check) {
+    SCOPED_TRACE(check == 0 ? "the check that pays the rest" : "a later check");
+    SettlePending(*this->rig.fp, nullptr);
+    EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "the rest paid twice";
+    // Where the close is a command of its own, its confirmation settles A.
+    if (this->Pending().find(this->kA) == std::string::npos) break;
+    EXPECT_NE(this->Boxes().find("ne odgovara onome što je poslato za račun " + std::string(this->kA)),
+              std::string::npos)
+        << this->Boxes();
+    this->answers.boxes.clear();
+  }
+  this->rig.device.Truth();
+  this->SettleWhatWaitsAndAgree();
+}
+
 // A day whose figures pass their row but whose sum passes the column the
 // receipt keeps it in: the sum alone stored as not given (null) and named to
 // the cashier once; the kinds or tax groups and the report's number that fit
@@ -938,6 +1027,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
 
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
-                            OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn);
+                            OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
+                            APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld);
 
 }  // namespace brimvel::testing

@@ -537,5 +537,48 @@ TYPED_TEST(FramedNegatedTotalTest, IsNoSlipToFinish) {
   for (const auto& b : this->answers.boxes) EXPECT_EQ(b.text.find("iznosu od -"), std::string::npos) << b.text;
 }
 
+// A's card part taken at its sale and its cash part refused; the check
+// finishes the slip (the cash it lacks), and the device refuses that
+// finish: not allowed, or for the paper run out at it. The payment took
+// nothing: that check pays no more, the step before the finish stands
+// again, and once the device takes payments again the next check pays the
+// rest once; the device and the database agree.
+template <typename Rig>
+class FramedRefusedFinishTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedRefusedFinishTest, FramedRigs);
+
+TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfter) {
+  for (const bool paperOut : {false, true}) {
+    SCOPED_TRACE(paperOut ? "paper out" : "not allowed");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    this->PayA(RoadPay::CardCash);
+    this->rig.device.Inject(RoadFault::SecondPaymentRefused);
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    this->rig.device.Heal();
+    ASSERT_EQ(this->Pending(), std::string(this->kA) + ":3") << this->Boxes();
+    int payments = 0;
+    d.intercept = [&d, &payments, paperOut](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 53) return std::nullopt;
+      ++payments;
+      if (paperOut) {
+        d.paperOut = true;
+        return std::nullopt;
+      }
+      return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+    };
+    this->answers.answers = std::deque<int>(8, 2);
+    EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+    EXPECT_EQ(payments, 1) << "a payment that took nothing sent again in the same check";
+    EXPECT_EQ(this->Pending(), std::string(this->kA) + ":3") << "a refused finish left as the step";
+    d.intercept = nullptr;
+    d.paperOut = false;
+    this->SettleWhatWaitsAndAgree();
+    EXPECT_EQ(d.change, 0);
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing
