@@ -400,6 +400,7 @@ Decimal TFpHcp::TrsSub() {
 bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& card) {
   // The device takes cash, then card, then cheque.
   const std::pair<const Decimal*, int> payments[] = {{&cash, 0}, {&card, 1}, {&cheque, 2}};
+  partTaken_ = false;
   // Each "33" is a part of its own: the road keeps the device's answer to
   // it, so that a part the device took is never sent again.
   for (const auto& [amount, kind] : payments) {
@@ -407,7 +408,9 @@ bool TFpHcp::TrsEnd(const Decimal& cash, const Decimal& cheque, const Decimal& c
       const bool done = Message("33", NumToByte(8, Units(*amount, 2)) + NumToByte(1, kind));
       return AnswerOf(done, nError);
     };
-    if (*amount > Decimal() && !PayPart(*amount, send)) return false;
+    if (*amount <= Decimal()) continue;
+    if (!PayPart(*amount, send)) return false;
+    partTaken_ = true;
   }
   return true;
 }
@@ -718,8 +721,9 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
 }
 
 bool TFpHcp::RefusedOnSlip(const FpOpenReceipt& slip) {
-  // Paper out is waited for, not paid around.
-  if (nError != 51 || nErrSub == kNoPaper) return false;
+  // Paper out is waited for, not paid around; a part the device took is
+  // never paid again, whatever the slip shows.
+  if (nError != 51 || nErrSub == kNoPaper || partTaken_) return false;
   const auto now = AgreedReceiptState();
   return now && now->open && now->paid.IsZero() && now->amount == slip.amount;
 }

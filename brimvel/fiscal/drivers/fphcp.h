@@ -209,7 +209,8 @@ class TFpHcp : public TFpDriver {
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
   void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
   // Whether the device refused the last payment in its own words (not for
-  // want of paper) and still holds `slip` as it was, nothing paid on it.
+  // want of paper), took no part of it, and still holds `slip` as it was,
+  // nothing paid on it.
   bool RefusedOnSlip(const FpOpenReceipt& slip);
   // The last exchange got no reply in time.
   bool Lost() const { return nError == 31; }
@@ -222,6 +223,7 @@ class TFpHcp : public TFpDriver {
   bool replyOwed_ = false;           // the last exchange timed out: its reply may still come
   bool skipped_ = false;             // the last command was not sent: the device had gone silent
   bool readBack_ = false;            // HoldsAfterLostReply is asking
+  bool partTaken_ = false;           // the device took a part of the last payment
   // Set while the exchanges are display lines (devicesilence.h): not sent to
   // a silent device, never shown in a box.
   bool displayLines_ = false;
