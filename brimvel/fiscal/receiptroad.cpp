@@ -356,10 +356,10 @@ Verdict AfterVoid(TFpDriver& fp, gui::Window* parent, Pending& p, Settling& s) {
 // Whether a payment of the check's took nothing: the device took none of
 // its parts, and two readings show slip `now` open as it was before it
 // (`was`). Then nothing more is written to the device in that check. (A
-// part it took is never sent again: the slip, read again, must show it.) A finish that took nothing leaves the device
-// holding what it held before, not what the finish's step says it holds
-// once the rest is paid: the step before it (`stepBefore`, with its payment
-// `before`) stands again, so that no later check holds the slip as one
+// part it took is never sent again: the slip, read again, must show it.) A
+// finish that took nothing leaves the device holding what it held before,
+// not what the finish's step says it holds once the rest is paid: the step
+// before it (`stepBefore`, with its payment `before`) stands again, so that no later check holds the slip as one
 // whose payment is gone. A payment as stored keeps its step: the slip
 // closed after all is judged by the device's day.
 bool TookNothing(Pending& p, std::size_t partsBefore, const FpOpenReceipt& was,
