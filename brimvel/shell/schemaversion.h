@@ -46,8 +46,10 @@ std::string TillDbOtherVersionText(std::optional<long> unsent);
 std::optional<long> UnsentReceipts(const sqlgate::ConnRef& till);
 
 // The word of every way to the master when the master is of another version.
+// The box breaks its lines at ";": these words hold none, so that no sentence
+// is broken.
 inline constexpr const char* kMasterDbOtherVersion =
-    "Matična baza je napravljena za drugu verziju programa; ništa nije poslato.\r\n"
+    "Matična baza je napravljena za drugu verziju programa, ništa nije poslato.\r\n"
     "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).";
 
 // The word of a way to the master whose version cannot be looked up; the

@@ -46,8 +46,11 @@ bool TAlert::Create() {
 }
 
 void TAlert::OnFormLoad() {
+  // The drawing area may be as wide as the screen less the box's frame.
+  const gui::Size probe{100, 100};
+  const double edges = CalcFrameSize(probe).width - probe.width;
   layout_ = LayOutAlert(aCaption, cText, nSysIcon.has_value(), ExtentIn(kButtonFont), ExtentIn(kTextFont),
-                        gui::kTouchButton);
+                        gui::kTouchButton, std::floor(gui::AppDesktop()->ClientSize().width - edges));
   cText.clear();  // consumed into the layout
   const AlertLayout& a = layout_;
 

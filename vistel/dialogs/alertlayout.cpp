@@ -2,6 +2,7 @@
 
 #include "didizev/placement.h"
 #include "didizev/text.h"
+#include "vistel/dialogs/msglayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +19,20 @@ PointF Center(SizeF inner, SizeF outer) {
   return {o.x, o.y};
 }
 
-// Measures the message's lines and returns the block's {width, height}.
-SizeF PrepareText(std::string rest, const TextExtent& extent, std::vector<AlertLine>& lines) {
+// Measures the message's lines, each broken to `most` (0: any width), and
+// returns the block's {width, height}.
+SizeF PrepareText(std::string rest, const TextExtent& extent, double most, std::vector<AlertLine>& lines) {
+  const LineWidth width = [&extent](std::string_view piece) { return extent(piece).width; };
   SizeF block;
   while (!didizev::EmptyText(rest)) {
     std::string line = CutStr(";", rest);
     if (didizev::EmptyText(line)) line = " ";
-    SizeF e = extent(line);
-    lines.push_back({{}, line, e.width, e.height});
-    block.width = std::max(block.width, e.width);
-    block.height += e.height + 2;
+    for (std::string& piece : WrapLine(line, most, width)) {
+      SizeF e = extent(piece);
+      lines.push_back({{}, std::move(piece), e.width, e.height});
+      block.width = std::max(block.width, e.width);
+      block.height += e.height + 2;
+    }
   }
   return block;
 }
@@ -64,7 +69,8 @@ std::optional<size_t> LongestCaption(const std::vector<std::string>& captions) {
 }
 
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
-                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton) {
+                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton,
+                        double mostWidth) {
   AlertLayout a;
   a.captions = captions;
   std::optional<size_t> longest = LongestCaption(captions);
@@ -80,7 +86,9 @@ AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_vi
   const double w = std::max(c.width * 1.5, minButton.width), h = std::max(c.height * 2, minButton.height);
   const double row = n * (w + gap);
 
-  a.textBlock = PrepareText(std::string(text), textExtent, a.lines);
+  // The area is the text's width, 20 and the icon's room wide.
+  const double most = mostWidth > 0 ? std::max(1.0, mostWidth - 20 - ico.width * 1.5) : 0;
+  a.textBlock = PrepareText(std::string(text), textExtent, most, a.lines);
   const SizeF& t = a.textBlock;
   a.area = {std::max(row + 20, t.width + 20) + ico.width * 1.5, t.height + 2 * h + 10};
 

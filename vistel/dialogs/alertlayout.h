@@ -49,8 +49,11 @@ struct AlertLayout {
 // A message line that is blank is laid out as one space, so it keeps its
 // height; a separator at the end adds no line. The buttons are at least
 // minButton in size (a finger's target); the gap between them stays the
-// one their caption gives.
+// one their caption gives. A message line too wide for a drawing area of
+// `mostWidth` (the screen's; 0: any width) is broken at its blanks, so that
+// the box stays on the screen and every sentence is read whole.
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
-                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton = {});
+                        const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton = {},
+                        double mostWidth = 0);
 
 }  // namespace vistel

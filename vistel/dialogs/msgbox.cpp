@@ -33,6 +33,37 @@ std::unique_ptr<Control> Make(gui::Window* box, const BoxRect& r, gui::PresParam
 // Whole pixels, so that a text a fraction wider than its field still grows it.
 gui::Size Whole(gui::Size s) { return {std::ceil(s.width), std::ceil(s.height)}; }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
+  return text;
+}
+
+// The text's lines as the box shows them: a line wider than `most` is broken
+// at its blanks, so that every sentence is read whole on the screen and the
+// box grows in height instead.
+std::vector<std::string> ShownLines(const std::vector<std::string>& given, double most) {
+  const LineWidth width = [](std::string_view piece) {
+    return std::ceil(gui::Measurer().TextBox(kBoxFont, std::string(piece)).width);
+  };
+  std::vector<std::string> shown;
+  for (const std::string& line : given)
+    for (std::string& piece : WrapLine(line, most, width)) shown.push_back(std::move(piece));
+  return shown;
+}
+
+// Each line's extent in the box's font. Lines follow each other at the font's
+// line spacing, not at a line's height.
+std::vector<gui::Size> Extents(const std::vector<std::string>& lines) {
+  const double spacing = gui::Measurer().LineSpacing(kBoxFont);
+  std::vector<gui::Size> extents;
+  for (const std::string& line : lines) {
+    const gui::Size e = gui::Measurer().TextBox(kBoxFont, line);
+    extents.push_back(Whole({e.width, std::max(e.height, spacing)}));
+  }
+  return extents;
+}
+
 // The box for a call: parent the desktop, owner the caller's window or the
 // application window.
 gui::Window* OwnerOr(gui::Window* parent) { return parent ? parent : gui::SetAppWindow(); }
@@ -100,25 +131,22 @@ void TMsgBoxBase::OnFormLoad() {
   Anchor = didizev::ANCHORING(made_);
 
   const std::string text = Txt->CaptionText();
-  // Lines follow each other at the font's line spacing, not at a line's height.
-  const double spacing = gui::Measurer().LineSpacing(kBoxFont);
-  std::vector<gui::Size> lines;
-  for (const std::string& line : SplitLines(text)) {
-    const gui::Size box = gui::Measurer().TextBox(kBoxFont, line);
-    lines.push_back(Whole({box.width, std::max(box.height, spacing)}));
-  }
-  const MsgGrowth g = GrowMsgBox(Whole(CurrentSize()), Whole(Txt->CurrentSize()), lines,
-                                 Whole(gui::AppDesktop()->ClientSize()));
+  const gui::Size box = Whole(CurrentSize()), field = Whole(Txt->CurrentSize());
+  const gui::Size screen = Whole(gui::AppDesktop()->ClientSize());
+  const std::vector<std::string> given = SplitLines(text);
+  const std::vector<std::string> shown = ShownLines(given, MostLineWidth(box, field, screen));
+  const MsgGrowth g = GrowMsgBox(box, field, Extents(shown), screen);
   SetSize(g.box);
+  if (shown.size() != given.size()) Txt->SetCaption(JoinLines(shown));
   if (!g.scrolls) return;
 
-  // The text does not fit on the screen: it shows in a read-only field that
+  // The text is taller than the screen: it shows in a read-only field that
   // scrolls, in the text's place, and the buttons stay reachable.
   scroller_ = std::make_unique<gui::Mle>(this, nullptr, Txt->CurrentPos(), Txt->CurrentSize(),
                                          gui::PresParams{{gui::Pp::Font, std::string(kBoxFont)}});
   scroller_->SetEditable(false);
-  scroller_->SetWordWrap(false);
-  scroller_->SetHorizScroll(true);
+  scroller_->SetWordWrap(true);
+  scroller_->SetHorizScroll(false);
   scroller_->SetData(didizev::StrTran(text, "\r\n", "\n"));
   scroller_->SetTabStop(false);
   scroller_->Create();

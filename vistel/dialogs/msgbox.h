@@ -5,7 +5,8 @@
 // it, to the system log; MYMSGALERT asks a question with two buttons and
 // returns 1 or 2 for the button chosen, 0 when the box was closed otherwise.
 // A ";" in the text is a line break; the box grows to its text, but never
-// beyond the screen (the text then scrolls).
+// beyond the screen: a line wider than the screen is broken at its blanks
+// (the box grows in height instead), a text taller than the screen scrolls.
 
 #include <QWidget>  // complete before the window layer's inline uses of it
 
@@ -36,7 +37,7 @@ class TMsgBoxBase : public gui::Dialog {
   bool Create() override;
   // Anchors the controls and grows the box to its text.
   void OnFormLoad();
-  // True when the text did not fit on the screen and scrolls.
+  // True when the text was taller than the screen and scrolls.
   bool TextScrolls() const { return scroller_ != nullptr; }
 
  protected:

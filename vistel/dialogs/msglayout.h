@@ -6,6 +6,9 @@
 
 #include "platform/gui/geometry.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vistel {
@@ -38,5 +41,20 @@ struct MsgGrowth {
 // area; a zero extent means no limit on that axis): what does not fit then
 // scrolls, so the buttons stay on the screen.
 MsgGrowth GrowMsgBox(BoxSize box, BoxSize field, const std::vector<BoxSize>& lines, BoxSize limit);
+
+// The widest a line of the text may be for GrowMsgBox to keep the box within
+// the width of `limit`: never less than the field's own width; 0 (any width)
+// when the limit has no width.
+double MostLineWidth(BoxSize box, BoxSize field, BoxSize limit);
+
+// The width of a piece of text in the box's font.
+using LineWidth = std::function<double(std::string_view)>;
+
+// One line of the text broken into lines no wider than `most`, so that a
+// sentence longer than the screen is read whole on it: at blanks (the blanks
+// where it breaks are dropped, a run of blanks becomes one); a word wider than
+// `most` on its own is broken between characters, at least one on a line. A
+// line that fits, and any line when `most` is 0, stays as it is.
+std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width);
 
 }  // namespace vistel

@@ -109,9 +109,9 @@ TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
     way.run();
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].kind, gui::BoxKind::Error);
-    // The settlement's word, as its box shows it (a line break at ";").
+    // The settlement's word, as its box shows it: each sentence whole.
     EXPECT_EQ(answers.boxes[0].text,
-              "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+              "Matična baza je napravljena za drugu verziju programa, ništa nije poslato.\r\n"
               "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
     EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
     EXPECT_TRUE(reports.calls.empty());
@@ -143,8 +143,6 @@ TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
   const std::string ownBefore = OnMaster(held);
   const std::string unreachable = "nepostojeca_baza";
   const std::string otherWord = std::string(kMasterDbOtherVersion);
-  std::string boxWord = otherWord;  // the box breaks the line at ";"
-  boxWord.replace(boxWord.find(';'), 1, "\r\n");
   const std::string unknownWord = kMasterVersionUnknown + std::string("could not establish connection");
   const struct {
     const char* name;
@@ -153,7 +151,7 @@ TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
     std::string settled;  // how the settlement's word begins
     std::string boxed;    // how the synchronisation's box begins
   } cases[] = {
-      {"another version, reachable only from the server", made.Name(), unreachable, otherWord, boxWord},
+      {"another version, reachable only from the server", made.Name(), unreachable, otherWord, otherWord},
       {"the server cannot reach it", unreachable, Env("POS_MASTER_DB"), unknownWord, unknownWord},
   };
   SysPos().Set("Master_Present", Value(true));

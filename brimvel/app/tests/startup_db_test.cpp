@@ -254,8 +254,8 @@ TEST_F(StartupDbTest, ThePermanentLinkIsMadeOnlyToAMasterOfTheProgramsVersion) {
                              "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                              "master_port = current_setting('port')::integer, master_db = '" + master.Name() +
                              "', master_user = current_user, master_pass = '';"));
-  const std::string otherWord =  // the settlement's word, a line break at ";"
-      "Matična baza je napravljena za drugu verziju programa\r\n ništa nije poslato.\r\n"
+  const std::string otherWord =  // the settlement's word, each sentence whole
+      "Matična baza je napravljena za drugu verziju programa, ništa nije poslato.\r\n"
       "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).";
   const struct {
     const char* name;

@@ -229,7 +229,7 @@ TEST_F(ObracunTest, AMasterOfAnotherVersionIsRefusedBeforeAnythingIsSent) {
   const ObracunEnd end = RunObracun(pg, Master(made.Name()));
   EXPECT_EQ(end.kind, 152);
   EXPECT_EQ(end.text,
-            "Matična baza je napravljena za drugu verziju programa; ništa nije poslato.\r\n"
+            "Matična baza je napravljena za drugu verziju programa, ništa nije poslato.\r\n"
             "Napravite novu matičnu bazu i prenesite u nju podatke stare kako piše u uputstvu programa (README).");
   EXPECT_TRUE(boxes.errors.empty());
   EXPECT_EQ(Sent(), "false,false");

@@ -127,6 +127,28 @@ TEST_F(AlertWindow, FocusGoesBackToTheWindowThatHadIt) {
   EXPECT_EQ(gui::SetAppFocus(), &second);
 }
 
+// A device's word three screens wide: the box stays on the screen, its
+// lines broken at blanks, every word painted in order.
+TEST_F(AlertWindow, ALineWiderThanTheScreenIsShownWholeOnIt) {
+  std::string word = "Uređaj je poslednji javio:";
+  for (int i = 0; i < 40; ++i) word += " (103) Komanda se ne moze izvrsiti";
+  TAlert box;
+  box.cText = "Račun čeka potvrdu.;" + word;
+  box.aCaption = {"Da", "Ne"};
+  ASSERT_TRUE(box.Create());
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  EXPECT_LE(box.CurrentSize().width, screen.width);
+  gui::RecordingPainter painter(box.drawingArea()->CurrentSize());
+  box.Repaint(painter);
+  std::string painted;
+  for (const AlertLine& line : box.Layout().lines) {
+    EXPECT_LE(line.pos.x + line.width, box.drawingArea()->CurrentSize().width) << line.text;
+    painted += (painted.empty() ? "" : " ") + line.text;
+  }
+  EXPECT_EQ(painted, "Račun čeka potvrdu. " + word);
+  EXPECT_EQ(painter.Ops().size(), box.Layout().lines.size());
+}
+
 TEST_F(AlertWindow, LaidOutAndPaintedFromTheMeasuredText) {
   gui::FixedMeasurer measurer(10, 13);  // "Da": 20 x 13
   gui::SetTextMeasurer(&measurer);

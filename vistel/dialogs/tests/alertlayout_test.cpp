@@ -80,6 +80,22 @@ TEST(AlertLayout, MessageLines) {
   }
 }
 
+// A message line too wide for the screen is broken at its blanks, every
+// word kept; the area stays within the screen and grows in height.
+TEST(AlertLayout, ALineWiderThanTheScreenBreaksAtItsBlanks) {
+  const TextExtent tenEach = [](std::string_view s) { return SizeF{10.0 * s.size(), 12}; };
+  // Room for the text: 200 - 20 - 48 = 132.
+  AlertLayout a = LayOutAlert({"Ok"}, "jedan dva tri cetiri;pet", true, Fixed({10, 10}), tenEach, {}, 200);
+  std::vector<std::string> got;
+  for (const AlertLine& l : a.lines) got.push_back(l.text);
+  EXPECT_EQ(got, (std::vector<std::string>{"jedan dva tri", "cetiri", "pet"}));
+  EXPECT_EQ(a.textBlock, (SizeF{130, 42}));
+  EXPECT_LE(a.area.width, 200);
+  EXPECT_GT(a.lines[0].pos.y, a.lines[1].pos.y);
+  // Without a screen's width the line stays whole.
+  EXPECT_EQ(LayOutAlert({"Ok"}, "jedan dva tri cetiri", true, Fixed({10, 10}), tenEach).lines.size(), 1u);
+}
+
 TEST(AlertLayout, EmptyMessageLeavesOnlyTheButtons) {
   AlertLayout a = LayOutAlert({"Da"}, "", true, Fixed({20, 10}), Fixed({50, 10}));
   // w 30, h 20, gap 15, row 45.

@@ -5,6 +5,8 @@
 #include "vistel/dialogs/msgkinds.h"
 #include "vistel/dialogs/msglayout.h"
 
+#include "didizev/text.h"
+
 namespace vistel {
 namespace {
 
@@ -89,6 +91,67 @@ TEST(MsgGrowth, NeverGrowsBeyondTheScreen) {
 
   // A screen smaller than the box's starting size does not shrink the box.
   EXPECT_EQ(GrowMsgBox(kMsgBoxSize, field, Lines(6, 100, 16), {300, 100}).box, kMsgBoxSize);
+}
+
+
+// 10 pixels a character, as a fixed font would give.
+double TenEach(std::string_view piece) { return 10.0 * static_cast<double>(didizev::Len(piece)); }
+
+TEST(MsgWrap, ALineWiderThanTheScreenBreaksAtItsBlanks) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::string line;
+    double most;
+    Lines wrapped;
+  } cases[] = {
+      {"fits", "jedan dva tri", 130, {"jedan dva tri"}},
+      {"no limit", "jedan dva tri", 0, {"jedan dva tri"}},
+      {"at blanks, the blank dropped", "jedan dva tri", 90, {"jedan dva", "tri"}},
+      {"a run of blanks is one", "jedan    dva  tri", 90, {"jedan dva", "tri"}},
+      {"each word its own line", "jedan dva tri", 50, {"jedan", "dva", "tri"}},
+      {"a word wider than a line, between characters", "ab šđčćž gh", 30, {"ab", "šđč", "ćž", "gh"}},
+      {"a character wider than a line still shows", "abc", 5, {"a", "b", "c"}},
+      {"blanks only", "      ", 30, {""}},
+      {"empty", "", 30, {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapLine(c.line, c.most, TenEach), c.wrapped) << c.name;
+}
+
+TEST(MsgWrap, TheWidestLineKeepsTheBoxOnTheScreen) {
+  const BoxSize field{240, 72};
+  EXPECT_EQ(MostLineWidth(kMsgBoxSize, field, {1024, 768}), 1024 - 160 - 8);
+  EXPECT_EQ(MostLineWidth(kMsgBoxSize, field, {}), 0);
+  EXPECT_EQ(MostLineWidth(kMsgBoxSize, field, {300, 200}), 240);  // a screen smaller than the box
+
+  // The daily report's warning naming every figure, and the start's word on
+  // a database of another version: wrapped, each line fits the screen, the
+  // box grows in height and nothing scrolls.
+  const std::string texts[] = {
+      "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme, broj izveštaja, ukupan iznos, "
+      "gotovina, ček, kartica, iznos poreske grupe 0, iznos poreske grupe 1, iznos poreske grupe 2, iznos "
+      "poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske grupe 6, iznos poreske grupe "
+      "7, iznos poreske grupe 8, iznos poreske grupe 9.",
+      "Ne pravite novu bazu podataka dok ih ne pošaljete kako piše u uputstvu programa (README, odeljak \"A till "
+      "database of another version\").",
+  };
+  const BoxSize screen{1024, 768};
+  const double most = MostLineWidth(kMsgBoxSize, field, screen);
+  for (const std::string& text : texts) {
+    const std::vector<std::string> wrapped = WrapLine(text, most, TenEach);
+    EXPECT_GT(wrapped.size(), 1u) << text;
+    std::vector<BoxSize> lines;
+    std::string joined;
+    for (const std::string& line : wrapped) {
+      EXPECT_LE(TenEach(line), most) << line;
+      lines.push_back({TenEach(line), 16});
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, text);  // every word, in its order
+    const MsgGrowth g = GrowMsgBox(kMsgBoxSize, field, lines, screen);
+    EXPECT_FALSE(g.scrolls) << text;
+    EXPECT_LE(g.box.width, screen.width) << text;
+  }
 }
 
 }  // namespace

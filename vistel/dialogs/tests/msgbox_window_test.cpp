@@ -7,8 +7,10 @@
 #include "platform/gui/app.h"
 #include "platform/gui/painter.h"
 #include "platform/gui/msgbox.h"
+#include "didizev/text.h"
 #include "vistel/dialogs/alertbox.h"
 #include "vistel/dialogs/msgbox.h"
+#include "vistel/dialogs/msgkinds.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -133,6 +135,49 @@ TEST_F(MsgBoxWindow, QuestionAnswers) {
     EXPECT_EQ(focused, c.captions[0]) << c.name;
   }
   EXPECT_TRUE(log.entries.empty());  // questions are not logged
+}
+
+// The daily report's warning when the device gave none of its figures runs
+// three screens wide on one line: in the box's own font every sentence is
+// read whole, the lines broken at blanks within the screen's width, the box
+// taller and all of it on the screen.
+TEST_F(MsgBoxWindow, ASentenceWiderThanTheScreenIsShownWholeOnIt) {
+  const std::string text =
+      "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme, broj izveštaja, ukupan iznos, "
+      "gotovina, ček, kartica, iznos poreske grupe 0, iznos poreske grupe 1, iznos poreske grupe 2, iznos "
+      "poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske grupe 6, iznos poreske grupe "
+      "7, iznos poreske grupe 8, iznos poreske grupe 9.\r\nU bazi su upisani kao 0 (datum i vreme prazni), "
+      "proverite ih na izveštaju koji je uređaj odštampao.";
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  const auto wide = [](const std::string& line) { return gui::Measurer().TextBox("12.MS Sans Serif", line).width; };
+  ASSERT_GT(wide(text.substr(0, text.find('\r'))), 2 * screen.width);
+  gui::Point pos;
+  gui::Size size, field;
+  std::string shown;
+  bool scrolls = true;
+  WhenModal([&](QWidget* w) {
+    if (auto* box = dynamic_cast<TMsgBox*>(gui::Window::Of(w))) {
+      pos = box->CurrentPos();
+      size = box->CurrentSize();
+      field = box->Txt->CurrentSize();
+      shown = box->Txt->CaptionText();
+      scrolls = box->TextScrolls();
+    }
+    QTest::mouseClick(Button(w, "Ok"), Qt::LeftButton);
+  });
+  MYMSGBOX(nullptr, 151, text);
+  EXPECT_FALSE(scrolls);
+  EXPECT_GE(pos.x, 0);
+  EXPECT_GE(pos.y, 0);
+  EXPECT_LE(pos.x + size.width, screen.width);
+  EXPECT_LE(pos.y + size.height, screen.height);
+  const std::vector<std::string> lines = SplitLines(shown);
+  EXPECT_GT(lines.size(), 4u);
+  EXPECT_LE(static_cast<double>(lines.size()) * gui::Measurer().LineSpacing("12.MS Sans Serif"), field.height);
+  for (const std::string& line : lines) EXPECT_LE(wide(line), field.width) << line;
+  EXPECT_EQ(didizev::StrTran(shown, "\r\n", " "), didizev::StrTran(text, "\r\n", " "));  // every word, in order
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_TRUE(log.entries[0].message.starts_with(text + "\r\n"));  // logged as the caller wrote it
 }
 
 class MsgBoxGrowth : public MsgBoxWindow {
