@@ -52,7 +52,7 @@ std::string UnreachedText(const ConnRef& local, const std::string& since, const 
   q->Query = "select count(*) from replikacija where kid=$KLIJENT and repl_stt and repl_stamp>=$OD::timestamp;";
   q->Set("Klijent", Value(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())));
   q->Set("Od", Value(since));
-  const std::string sent = since.empty() ? "" : didizev::AllTrim(sqlgate::PGGET(local, q).Text());
+  const std::string sent = since.empty() ? "" : didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(local, q)));
   std::string text = sent.empty() ? "Dnevne promene su poslate."
                      : sent == "0" ? "Novih računa za slanje nije bilo."
                                    : "Dnevne promene su poslate: računa " + sent + ".";

@@ -381,7 +381,9 @@ TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
     const std::string text = test::ReportPdfText(
         "PRODAJA", "S", {{"OBJEKAT", Value(c.outlet)}, {"DATUM", Value(didizev::Date::Today())}}, master);
     EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT " + c.outlet);
-    if (c.line) EXPECT_HAS(text, c.line);
+    if (c.line) {
+      EXPECT_HAS(text, c.line);
+    }
     EXPECT_HAS(text, c.total);
   }
   master->exec("rollback;");
