@@ -320,7 +320,9 @@ TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {
     const char* waiting;
   } cases[] = {
       {"two receipts waiting", "select 1;", "Dnevne promene su poslate: računa 2.", "2"},
-      {"nothing waiting", "delete from replikacija where kid = '9O1';", "Novih računa za slanje nije bilo.", "0"},
+      {"nothing waiting, sent the day before",
+       "update replikacija set repl_stt = true, repl_stamp = now() - interval '1 day' where kid = '9O1';",
+       "Novih računa za slanje nije bilo.", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
