@@ -19,9 +19,9 @@ namespace {
 
 using didizev::Value;
 
-// The outlet list: the own outlet, then the master's warehouses of it; a
-// master that cannot be reached is said and the own outlet stays alone.
-didizev::Array Objekti(gui::Window* main) {
+// The outlet list over the master on `master`: the own outlet, then the
+// master's warehouses of it.
+didizev::Array Objekti(const sqlgate::ConnRef& master) {
   const auto own = OwnOutlet(SysPos().Get("Obj_Sifra").Text(), SysPos().Get("Obj_Naziv").Text());
   didizev::Array list{Value::MakeArray({Value(own.first), Value(own.second)})};
   if (!SysPos().Get("Master_Present").Logical()) return list;
@@ -29,17 +29,10 @@ didizev::Array Objekti(gui::Window* main) {
   qry->Query = kMagaciniQuery;
   qry->Set("Klijent", SysPos().Get("Kli_Sifra"));
   qry->Set("Objekat", SysPos().Get("Obj_Sifra"));
-  const sqlgate::ConnRef master = sqlgate::TPostGre::New();
-  if (!master->connect(MasterSettingsParams(SysPos()))) {
-    MYMSGBOX(main, kBoxError, "Server nije dostupan.\r\nProverite internet konekciju !");
-    return list;
-  }
-  sqlgate::PGTYPES(master);
   const sqlgate::ResultRef rs = sqlgate::PGUSE(master, qry);
   for (int row = 1; rs && row <= rs->rows(); ++row)
     list.push_back(Value::MakeArray({rs->FieldGet("naziv", row), rs->FieldGet("sifra", row)}));
   sqlgate::PGCLOSE(rs);
-  master->disconnect();
   return list;
 }
 
@@ -66,9 +59,18 @@ void IzvProdaje(gui::Window* main) {
 }
 
 void IzvStanja(gui::Window* main) {
-  // The outlets and the report come from the master.
-  if (RefusedOtherMaster(MasterSettingsParams(SysPos()), main)) return;
-  const didizev::Array objekti = Objekti(main);
+  // The outlets and the report come from the master: one that cannot be
+  // reached, or is of another version, is said and no form opens.
+  const sqlgate::ConnRef master = sqlgate::TPostGre::New();
+  if (!master->connect(MasterSettingsParams(SysPos()))) {
+    MYMSGBOX(main, kBoxError, "Server nije dostupan.\r\nProverite internet konekciju !");
+    return;
+  }
+  sqlgate::PGTYPES(master);
+  const bool refused = RefusedOtherMaster(master, main);
+  const didizev::Array objekti = refused ? didizev::Array{} : Objekti(master);
+  master->disconnect();
+  if (refused) return;
   vistel::TDlgEdt form(nullptr, main);
   form.Title = "Stanje na dan";
   form.AddCtrl("Objekat", objekti.front().AsArray()->at(1), Value::MakeArray(objekti), std::string("Objekat"));

@@ -25,7 +25,6 @@ using didizev::Value;
 using sqlgate::ConnRef;
 
 const char* const kNoSend = "Neuspešno slanje dnevnih promena.\r\nProverite internet konekciju !";
-const char* const kNoServer = "Server nije dostupan.\r\nProverite internet konekciju !";
 const char* const kDone = "Obračun završen.";
 const char* const kNotDone = "Obračun nije završen.";
 
@@ -42,6 +41,26 @@ std::string LeftText(long unsent, long pending) {
   if (unsent > 0)
     text += "\r\nRačuna koji još nisu poslati: " + std::to_string(unsent) + " (šalju se sledećim obračunom).";
   return text;
+}
+
+// The end of a run whose receipts went to the master from the database
+// server while the program could not reach it (`why`): what was sent since
+// `since` (the server's time before the sending), and that the master's
+// take-over and posting wait for the next run.
+std::string UnreachedText(const ConnRef& local, const std::string& since, const std::string& why) {
+  auto q = didizev::TQuery::New();
+  q->Query = "select count(*) from replikacija where kid=$KLIJENT and repl_stt and repl_stamp>=$OD::timestamp;";
+  q->Set("Klijent", Value(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())));
+  q->Set("Od", Value(since));
+  const std::string sent = since.empty() ? "" : didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(local, q)));
+  std::string text = sent.empty() ? "Dnevne promene su poslate."
+                     : sent == "0" ? "Novih računa za slanje nije bilo."
+                                   : "Dnevne promene su poslate: računa " + sent + ".";
+  text += "\r\nServer nije dostupan: matična baza poslate račune nije preuzela ni proknjižila "
+          "(uradiće to sledeći obračun).";
+  const std::string reason = didizev::AllTrim(why);
+  if (!reason.empty()) text += "\r\n" + reason;
+  return text + "\r\nProverite internet konekciju !";
 }
 
 std::string Setting(const char* name, const char* fallback) {
@@ -183,6 +202,8 @@ std::string DokNovi(const std::string& klijent, const std::string& objekat, cons
 }
 
 ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterParams) {
+  const std::string since =
+      didizev::AllTrim(sqlgate::PGGET(local, "select to_char(now(), 'YYYY-MM-DD HH24:MI:SS.US');").Text());
   std::set<didizev::Date> dates;
   Dates(local,
         Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum\r\nfrom replikacija\r\nwhere kid=$KLIJENT and "
@@ -201,7 +222,7 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   const std::string refusal = MasterRefusalOnServer(local);
   if (!refusal.empty()) return {152, refusal};
   if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
-  if (!reached) return {152, kNoServer};
+  if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && MasterRun(master, std::move(dates)).Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");

@@ -22,7 +22,10 @@
 // A receipt that changed after it was sent (the fiscal device or the
 // administrator settled it) is sent again, and the master's copy follows it.
 // A run after which receipts still wait (for the device's word, or for the
-// next sending) says how many instead of that the settlement is done.
+// next sending) says how many instead of that the settlement is done. A run
+// whose receipts the server sent while the program cannot reach the master
+// says how many went, and that the master takes them over and posts them
+// with the next run.
 //
 // The account the master posts with is a setting: registry store key
 // kObracunKey, values "User" and "Password".

@@ -9,7 +9,10 @@
 #include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/schemaversion.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 #include "didizev/text.h"
+#include "vistel/fields/picklist.h"
+#include "vistel/pickers/tdlgedt.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -185,6 +188,58 @@ TEST_F(ObracunTest, TheMastersVersionIsLookedUpTheWayTheStepsReachIt) {
     EXPECT_EQ(OnMaster(held), ownBefore) << "the master of the settings in memory was written";
   }
   other->disconnect();
+}
+
+// The stock report's form opens only over a master the report can run on:
+// one the till cannot reach is said, and nothing opens; over the master, the
+// form lists the outlet's warehouses from there and the report runs on the
+// one chosen.
+TEST_F(ObracunTest, TheStockReportsFormOpensOnlyOverAMasterItCanRunOn) {
+  SysPos().Set("Master_Present", Value(true));
+  SysPos().Set("Master_Host", Value(Env("PGHOST")));
+  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
+  SysPos().Set("Master_User", Value(Env("PGUSER")));
+  SysPos().Set("Master_Pass", Value(""));
+  SysPos().Set("Obj_Naziv", Value("Objekat"));
+  const struct {
+    const char* name;
+    std::string db;
+    std::vector<std::string> boxes;  // what the user is told
+    int forms;                       // forms opened
+    std::string objekat;             // the report's outlet or warehouse; "": no report
+  } cases[] = {
+      {"a master that cannot be reached", "nepostojeca_baza",
+       {"Server nije dostupan.\r\nProverite internet konekciju !"}, 0, ""},
+      {"the master, its warehouse chosen", Env("POS_MASTER_DB"), {}, 1, "01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SysPos().Set("Master_Db", Value(c.db));
+    answers.boxes.clear();
+    RecordingReportRunner reports;
+    int forms = 0;
+    test::ShowWatcher watcher("TDlgEdt", [&forms](gui::Window& w) {
+      ++forms;
+      auto& form = static_cast<vistel::TDlgEdt&>(w);
+      test::Later([&form] {
+        auto* list = dynamic_cast<vistel::PickList*>(form.Item(1));
+        if (list && !PickKey(*list, Value("01"))) ADD_FAILURE() << "the warehouse is not listed";
+        form.BtnOk->Activate();
+      });
+    });
+    IzvStanja(nullptr);
+    EXPECT_EQ(Messages(), c.boxes);
+    EXPECT_EQ(forms, c.forms);
+    if (c.objekat.empty()) {
+      EXPECT_TRUE(reports.calls.empty());
+      continue;
+    }
+    ASSERT_EQ(reports.calls.size(), 1u);
+    EXPECT_EQ(reports.calls[0].kind, "S");
+    EXPECT_EQ(reports.calls[0].params.at(0).second.Text(), c.objekat);
+    EXPECT_EQ(reports.calls[0].connection, MasterSettingsParams(SysPos()));
+  }
+  EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
 }
 
 }  // namespace

@@ -332,6 +332,12 @@ TEST_F(ReportDemo, SalesOfTheDayRunOverTwoPagesWithTheCarriedTotal) {
   EXPECT_HAS(other, "Artikala: 0 UKUPNO: 0.00");
 }
 
+// A receipt's header names its till (objekat), whose code tills of other
+// outlets may share; its lines name the outlet (magacin). Outlet 001 sells on
+// tills 001 and 002, outlet 002 on a till 001 of its own database (same
+// receipt ids): each outlet's report holds its own receipts only, up to the
+// day, each line once under its own header, and its receipts of another year
+// beside them.
 TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
   const char* masterDb = std::getenv("POS_MASTER_DB");
   ASSERT_NE(masterDb, nullptr);
@@ -341,28 +347,46 @@ TEST_F(ReportDemo, OutflowOfAnOutletUpToTheDayReadFromTheMasterDatabase) {
   auto master = sqlgate::TPostGre::New();
   ASSERT_TRUE(master->connect(params));
   ASSERT_TRUE(master->exec("begin;"));
-  ASSERT_TRUE(
-      master->exec("insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values ('I39A','I39A','Izlaz "
-                   "probni','Kom','1',100);"
-                   "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum) values "
-                   "('001','001','255','900001','001255900001', current_date - 1),"
-                   "('001','001','255','900002','001255900002', current_date + 1),"
-                   "('001','002','255','900003','001255900003', current_date - 1);"
-                   "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) values "
-                   "('001','001255900001',1,'I39A',2,100,200),('001','001255900002',1,'I39A',5,100,500),"
-                   "('001','001255900003',1,'I39A',7,100,700);"
-                   // The same receipt number of another year: a receipt of its own.
-                   "insert into kasa_dok (kid, objekat, vd, broj, dokid, datum, sema) values "
-                   "('001','001','255','900001','001255900001', current_date - 1, 'posl2091');"
-                   "insert into kasa_stav (kid, dokid, dokstav, sifra, kol, cena, iznos, sema) values "
-                   "('001','001255900001',1,'I39A',1,100,100,'posl2091');"));
-  const std::string text = test::ReportPdfText(
-      "PRODAJA", "S", {{"OBJEKAT", Value("001")}, {"DATUM", Value(didizev::Date::Today())}}, master);
+  const std::string a = "'00000000-0000-0000-0000-0000000000a1'", b = "'00000000-0000-0000-0000-0000000000b2'",
+                    c = "'00000000-0000-0000-0000-0000000000c3'";
+  ASSERT_TRUE(master->exec(
+      "insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values ('I39A','I39A','Izlaz probni','Kom','1',"
+      "100);"
+      "insert into kasa_dok (kid, baza, objekat, vd, broj, dokid, magacin, datum) values "
+      "('001'," + a + ",'001','255','900001','001255900001','001', current_date - 1),"
+      "('001'," + a + ",'001','255','900002','001255900002','001', current_date + 1),"
+      "('001'," + b + ",'002','255','900001','002255900001','001', current_date),"
+      "('001'," + c + ",'001','255','900001','001255900001','002', current_date - 1);"
+      "insert into kasa_stav (kid, baza, dokid, dokstav, magacin, sifra, kol, cena, iznos) values "
+      "('001'," + a + ",'001255900001',1,'001','I39A',2,100,200),"
+      "('001'," + a + ",'001255900002',1,'001','I39A',5,100,500),"
+      "('001'," + b + ",'002255900001',1,'001','I39A',4,100,400),"
+      "('001'," + c + ",'001255900001',1,'002','I39A',8,100,800);"
+      // The same receipt number of another year: a receipt of its own.
+      "insert into kasa_dok (kid, baza, objekat, vd, broj, dokid, magacin, datum, sema) values "
+      "('001'," + a + ",'001','255','900001','001255900001','001', current_date - 1, 'posl2091');"
+      "insert into kasa_stav (kid, baza, dokid, dokstav, magacin, sifra, kol, cena, iznos, sema) values "
+      "('001'," + a + ",'001255900001',1,'001','I39A',1,100,100,'posl2091');"));
+  const struct {
+    const char* outlet;
+    const char* line;
+    const char* total;
+  } cases[] = {
+      {"001", "I39A Izlaz probni Kom 7.000 100.00 700.00", "Artikala: 1 UKUPNO: 700.00"},
+      {"002", "I39A Izlaz probni Kom 8.000 100.00 800.00", "Artikala: 1 UKUPNO: 800.00"},
+      {"003", nullptr, "Artikala: 0 UKUPNO: 0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outlet);
+    const std::string text = test::ReportPdfText(
+        "PRODAJA", "S", {{"OBJEKAT", Value(c.outlet)}, {"DATUM", Value(didizev::Date::Today())}}, master);
+    EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT " + c.outlet);
+    if (c.line) {
+      EXPECT_HAS(text, c.line);
+    }
+    EXPECT_HAS(text, c.total);
+  }
   master->exec("rollback;");
-  // Only outlet 001, only up to today; each line once, under its own header.
-  EXPECT_HAS(text, "IZLAZ DO DANA " + Today() + ", OBJEKAT 001");
-  EXPECT_HAS(text, "I39A Izlaz probni Kom 3.000 100.00 300.00");
-  EXPECT_HAS(text, "Artikala: 1 UKUPNO: 300.00");
 }
 
 // ---- The runner as VIEWREPORT reaches it ----------------------------------

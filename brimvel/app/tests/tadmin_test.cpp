@@ -17,7 +17,9 @@
 
 #include <QListWidget>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace brimvel::admintest {
@@ -184,24 +186,26 @@ TEST_F(AdminTest, MainWindowCommandsReachTheirCode) {
   EXPECT_EQ(reports.calls[0].params[0].first, "DATUM");
   EXPECT_EQ(reports.calls[0].params[0].second.AsDate(), didizev::Date::Today());
 
-  // The stock report without a master: the own outlet only, over the master.
+  // The stock report without the master's warehouses: the own outlet only,
+  // over the master (the test cluster's, which takes any password).
+  const auto env = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : ""); };
   SysPos().Set("Obj_Sifra", "01");
   SysPos().Set("Obj_Naziv", "Centar");
-  SysPos().Set("Master_Host", " mh ");
-  SysPos().Set("Master_Db", "mdb");
-  SysPos().Set("Master_User", "mu");
+  SysPos().Set("Master_Host", " " + env("PGHOST") + " ");
+  SysPos().Set("Master_Db", env("POS_MASTER_DB"));
+  SysPos().Set("Master_User", env("PGUSER"));
   SysPos().Set("Master_Pass", " x;y z ");
-  SysPos().Set("Master_Port", 5433);
+  SysPos().Set("Master_Port", didizev::Value(didizev::Decimal(std::atol(env("PGPORT").c_str()))));
   RunMainCommand(main, "IZVSTANJA");
   ASSERT_EQ(reports.calls.size(), 2u);
   EXPECT_EQ(reports.calls[1].kind, "S");
   EXPECT_EQ(reports.calls[1].params[0].second.Text(), "01");
   // The master's own values, each whole: the password with its blanks and
   // ";", the port of the settings.
-  EXPECT_EQ(reports.calls[1].connection, (sqlgate::ConnParams{{"host", "mh"},
-                                                              {"port", "5433"},
-                                                              {"dbname", "mdb"},
-                                                              {"user", "mu"},
+  EXPECT_EQ(reports.calls[1].connection, (sqlgate::ConnParams{{"host", env("PGHOST")},
+                                                              {"port", env("PGPORT")},
+                                                              {"dbname", env("POS_MASTER_DB")},
+                                                              {"user", env("PGUSER")},
                                                               {"password", " x;y z "},
                                                               {"client_encoding", "UTF8"}}));
   main.Destroy();

@@ -305,12 +305,44 @@ TEST_F(ObracunTest, EveryColumnOfTheDaysReceiptsAndLinesReachesTheMaster) {
   EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
 }
 
+// The receipts go to the master from the database server; a master the
+// program itself cannot reach then takes nothing over and posts nothing. The
+// end says what was sent, what failed and why, and the next run posts it.
 TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {
-  const ObracunEnd end = RunObracun(pg, Master("nepostojeca_baza"));
-  EXPECT_EQ(end.kind, 152);
-  EXPECT_EQ(end.text, "Server nije dostupan.\r\nProverite internet konekciju !");
+  const std::string failed =
+      "\r\nServer nije dostupan: matična baza poslate račune nije preuzela ni proknjižila "
+      "(uradiće to sledeći obračun).\r\n";
+  const std::string check = "\r\nProverite internet konekciju !";
+  const struct {
+    const char* name;
+    const char* before;  // on the till
+    std::string sent;    // how the end begins
+    const char* waiting;
+  } cases[] = {
+      {"two receipts waiting", "select 1;", "Dnevne promene su poslate: računa 2.", "2"},
+      {"nothing waiting, sent the day before",
+       "update replikacija set repl_stt = true, repl_stamp = now() - interval '1 day' where kid = '9O1';",
+       "Novih računa za slanje nije bilo.", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Afresh());
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(c.before)));
+    const ObracunEnd end = RunObracun(pg, Master("nepostojeca_baza"));
+    EXPECT_EQ(end.kind, 152);
+    EXPECT_EQ(end.text.substr(0, c.sent.size() + failed.size()), c.sent + failed) << end.text;
+    EXPECT_NE(end.text.find("nepostojeca_baza"), std::string::npos) << end.text;
+    EXPECT_EQ(end.text.substr(end.text.size() - check.size()), check) << end.text;
+    EXPECT_EQ(OnMaster("select count(*) from replikacija where kid = '9O1' and not preuzeto;"), c.waiting);
+    EXPECT_EQ(Documents(), "");
+  }
+  // The receipts of the first case are posted by the next run.
+  ASSERT_TRUE(Afresh());
+  EXPECT_EQ(RunObracun(pg, Master("nepostojeca_baza")).kind, 152);
   EXPECT_EQ(Sent(), "true,true");
-  EXPECT_EQ(Documents(), "");
+  EXPECT_EQ(Run().text, "Obračun završen.");
+  EXPECT_EQ(Documents(), kBoth);
+  EXPECT_EQ(Posted(), kTied);
 }
 
 TEST_F(ObracunTest, DokNoviMakesTheDaysDocumentStatement) {
