@@ -259,22 +259,22 @@ bool UpdateDir::Remove(const std::string& name) const { return ::unlinkat(fd_, n
 
 namespace {
 
-// What keeps the update from one of its folders (the end of a sentence);
-// empty when nothing does.
-std::string FolderFault(const ProgramFolder& folder, const std::string& unknown) {
-  if (folder.Path().empty()) return unknown;
-  if (folder.Fd() < 0) return folder.Fault().substr(std::string(kRefused).size());
-  const std::string up = UnguardedUp(folder.Fd(), folder.Path());
-  return up.empty() ? UnguardedAlong(folder.Path()) : up;
+// Why the update must not work in one of its folders; empty when it may.
+std::string FolderRefusal(const ProgramFolder& folder) {
+  if (folder.Fd() < 0) return folder.Fault();
+  std::string why = UnguardedUp(folder.Fd(), folder.Path());
+  if (why.empty()) why = UnguardedAlong(folder.Path());
+  return why.empty() ? std::string() : kRefused + why;
 }
 
 }  // namespace
 
 std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries) {
-  std::string why = FolderFault(program, "folder programa nije poznat.");
-  if (why.empty() && libraries)
-    why = FolderFault(*libraries, "nije poznato iz kog foldera su učitane biblioteke programa.");
-  return why.empty() ? std::string() : kRefused + why;
+  // The system did not tell where the libraries were loaded from.
+  const std::string unknown = std::string(kRefused) + "nije poznato iz kog foldera su učitane biblioteke programa.";
+  std::string why = FolderRefusal(program);
+  if (why.empty() && libraries) why = libraries->Path().empty() ? unknown : FolderRefusal(*libraries);
+  return why;
 }
 
 void SetAfterUpdateFolderOpened(std::function<void()> hook) { AfterOpened() = std::move(hook); }
