@@ -139,6 +139,28 @@ class Hostile : public ::testing::Test {
     return ended;
   }
 
+  // A program folder with its update folder and a library folder with the
+  // old library, as the context names them; `away` is gone.
+  void LayFolders(const fs::path& program, const fs::path& lib, const fs::path& away) {
+    for (const fs::path& p : {program, lib, away}) fs::remove_all(p);
+    fs::create_directories(program / "Update");
+    fs::create_directories(lib);
+    std::ofstream(lib / "libold.so") << "old";
+    ctx.path = program.string();
+    ctx.libraryPath = lib.string();
+    ctx.folder = nullptr;
+    ctx.libraries = nullptr;
+  }
+  // No file of the list put in place in any of the folders.
+  static void NothingInstalled(std::initializer_list<fs::path> folders) {
+    for (const fs::path& p : folders) {
+      if (fs::is_regular_file(p / "libold.so")) {
+        EXPECT_EQ(Read(p / "libold.so"), "old") << p;
+      }
+      EXPECT_FALSE(fs::exists(p / "keydeck")) << p;
+    }
+  }
+
   // The check as the user runs it: the texts of the boxes it showed.
   std::vector<std::string> Check(const std::string& mode = "INFO") {
     gui::ScriptedAnswerer answers;
@@ -681,12 +703,7 @@ TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
     mode(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                   fs::perms::others_exec);
     ASSERT_EQ(::chown(dir.c_str(), getuid(), static_cast<gid_t>(-1)), 0);
-    for (const fs::path& p : {program, lib, shared}) fs::remove_all(p);
-    fs::create_directories(program / "Update");
-    fs::create_directories(lib);
-    std::ofstream(lib / "libold.so") << "old";
-    ctx.path = program.string();
-    ctx.libraryPath = lib.string();
+    LayFolders(program, lib, shared);
     ASSERT_TRUE(Download(kList, nullptr, true));
     c.arrange();
     const std::string refusal =
@@ -740,14 +757,7 @@ TEST_F(Hostile, AFolderThatCannotBeOpenedRefusesTheUpdateAndSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const fs::path& p : {program, lib, away}) fs::remove_all(p);
-    fs::create_directories(program / "Update");
-    fs::create_directories(lib);
-    std::ofstream(lib / "libold.so") << "old";
-    ctx.path = program.string();
-    ctx.libraryPath = lib.string();
-    ctx.folder = nullptr;
-    ctx.libraries = nullptr;
+    LayFolders(program, lib, away);
     c.before();
     ASSERT_TRUE(Download(kList, nullptr, true));
     c.after();
@@ -761,18 +771,13 @@ TEST_F(Hostile, AFolderThatCannotBeOpenedRefusesTheUpdateAndSaysWhy) {
       ASSERT_EQ(answers.boxes.size(), 1u);
       EXPECT_EQ(answers.boxes[0].text, c.told);
     }
-    for (const fs::path& p : {program, lib, away}) {
-      if (fs::is_regular_file(p / "libold.so")) {
-        EXPECT_EQ(Read(p / "libold.so"), "old") << p;
-      }
-      EXPECT_FALSE(fs::exists(p / "keydeck")) << p;
-    }
+    NothingInstalled({program, lib, away});
   }
 }
 
-// A folder gone since the check opened it (removed, or moved away so that
-// its path leads nowhere) is said to be gone at the program's end, and
-// nothing is installed.
+// A folder gone since the check opened it (removed, also with another made
+// at its path, or moved away so that its path leads nowhere) is said to be
+// gone at the program's end, and nothing is installed.
 TEST_F(Hostile, AFolderGoneByTheEndIsSaidToBeGone) {
   const fs::path program = dir / "pos";
   const fs::path lib = dir / "lib";
@@ -783,17 +788,18 @@ TEST_F(Hostile, AFolderGoneByTheEndIsSaidToBeGone) {
     fs::path named;
   } cases[] = {
       {"the library folder removed", [&] { fs::remove_all(lib); }, lib},
+      {"the library folder removed, another made at its path",
+       [&] {
+         fs::remove_all(lib);
+         fs::create_directories(lib);
+       },
+       lib},
       {"the library folder moved away", [&] { fs::rename(lib, away); }, lib},
       {"the program folder moved away", [&] { fs::rename(program, away); }, program},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const fs::path& p : {program, lib, away}) fs::remove_all(p);
-    fs::create_directories(program / "Update");
-    fs::create_directories(lib);
-    std::ofstream(lib / "libold.so") << "old";
-    ctx.path = program.string();
-    ctx.libraryPath = lib.string();
+    LayFolders(program, lib, away);
     ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
     ctx.libraries = std::make_shared<const ProgramFolder>(ctx.libraryPath);
     EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
@@ -803,12 +809,7 @@ TEST_F(Hostile, AFolderGoneByTheEndIsSaidToBeGone) {
     EXPECT_TRUE(RUNUPDATESCRIPT(*ctx.folder, nullptr, ctx.libraries.get()));
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, kRefused + "folder " + c.named.string() + " više ne postoji.");
-    for (const fs::path& p : {lib, away}) {
-      if (fs::exists(p / "libold.so")) {
-        EXPECT_EQ(Read(p / "libold.so"), "old") << p;
-      }
-      EXPECT_FALSE(fs::exists(p / "keydeck")) << p;
-    }
+    NothingInstalled({lib, away});
   }
 }
 
