@@ -351,6 +351,9 @@ namespace {
 // Where the shell finds the script it runs.
 constexpr int kScriptFd = 3;
 
+constexpr const char* kScriptNotPlain =
+    "Nadogradnja programa nije uspela: Update.sh u folderu za nadogradnju nije običan fajl.";
+
 // /bin/sh on the opened script, in the opened folder: the child changes to
 // the folder by its descriptor and reads the script by its own, and gets the
 // library folder's (when there is one) under kLibraryFd, so no path is
@@ -386,10 +389,17 @@ int RunInFolder(int folder, int script, int libraries) {
 
 bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner, const ProgramFolder* libraryFolder) {
   const UpdateDir folder(programFolder);
-  // A script in a folder or at a name that came through a link is none the
-  // install wrote.
+  // An update folder that came through a link, or anything but a plain file
+  // at the script's name, is none the install wrote: it is not run, and the
+  // user is told why the install ended with nothing.
+  const std::string unrun = !folder.Opened()           ? folder.Fault()
+                            : !folder.Holds(kScriptName) ? std::string()
+                                                         : kScriptNotPlain;
   const int script = folder.Opened() ? folder.OpenPlainFile(kScriptName) : -1;
-  if (script < 0) return false;
+  if (script < 0) {
+    if (!unrun.empty()) vistel::MYMSGBOX(owner, 152, unrun);
+    return !unrun.empty();
+  }
   // Nor one that others could have put or changed there, or that is also a
   // file outside it; and none runs where others may change the folders it
   // works in.

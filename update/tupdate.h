@@ -99,11 +99,12 @@ void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& 
 // (UpdateDir), and the script is run in it by its descriptor and read by the
 // script's own; it gets the library folder, as the steps opened it, by its
 // descriptor too (a script that needs it fails without it). False when there
-// was no script, or the update folder or the script is a link (nothing there
-// is the install's). A folder or a script that is not the running user's
-// alone (OursAlone) is not run: the install did not end. Nor is any where
-// others may change the program's folders (UpdateRefusal): the user is told
-// why.
+// was no script and nothing was told. The update folder a link (or in a
+// program folder that could not be opened), or anything but a plain file at
+// the script's name, is none the install made: nothing runs, and the user is
+// told why. A folder or a script that is not the running user's alone
+// (OursAlone) is not run: the install did not end. Nor is any where the
+// program must not be updated (UpdateRefusal): the user is told why.
 bool RUNUPDATESCRIPT(const ProgramFolder& programFolder, gui::Window* owner = nullptr,
                      const ProgramFolder* libraryFolder = nullptr);
 // The same for folders opened now by their paths; no library folder when its

@@ -104,8 +104,8 @@ std::string LoadedLibraryFolder();
 // first use, and only when it holds the running program file. `fallback` is
 // the folder when the system does not tell which program runs.
 std::shared_ptr<const ProgramFolder> RunningProgram(const std::string& fallback);
-// The folder the update library was loaded from, opened once likewise; it
-// opens to nothing when the system does not tell.
+// The folder the update library was loaded from, opened once likewise; its
+// path is empty when the system does not tell, and the update is refused.
 std::shared_ptr<const ProgramFolder> RunningLibraries();
 
 // An https address with a host (the scheme in any letter case).
@@ -158,9 +158,9 @@ std::string ReplyFault(LoadError error, int status);
 std::string FetchPlayList(const UpdateContext& ctx, const std::string& workstation);
 
 // The whole check: it opens the program folder when the context holds none,
-// refuses a program whose folders others may change (UpdateRefusal, told in
-// every mode), and empties its update folder (not a link in its place,
-// UpdateDir) first.
+// refuses a program that must not be updated (a folder that could not be
+// opened, or that others may change: UpdateRefusal, told in every mode),
+// and empties its update folder (not a link in its place, UpdateDir) first.
 // Mode "INFO" (the default) also says when nothing is new.
 void UPDATE(const UpdateContext& ctx, const std::string& mode = "INFO");
 

@@ -34,6 +34,12 @@ std::vector<std::string> Names(int folder) {
   return names;
 }
 
+// The start of every reason the update is refused for.
+constexpr const char* kRefused = "Nadogradnja programa nije moguća: ";
+
+std::string Changeable(const std::string& path) { return "folder " + path + " može da menja i drugi korisnik."; }
+std::string Gone(const std::string& path) { return "folder " + path + " više ne postoji."; }
+
 // Whether no one but root and the running user may change the folder; one
 // `above` the folder worked in may be sticky and written by all.
 bool Guarded(const struct stat& st, bool above) {
@@ -42,26 +48,78 @@ bool Guarded(const struct stat& st, bool above) {
   return S_ISDIR(st.st_mode) && owned && (!shared || (above && (st.st_mode & S_ISVTX) != 0));
 }
 
-// The path of an opened folder as the system tells it, else `fallback`.
+// The name under which a folder stands in the one above it; empty when none
+// is found.
+std::string NameIn(int parent, const struct stat& folder) {
+  for (const std::string& name : Names(parent)) {
+    struct stat st {};
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == folder.st_dev &&
+        st.st_ino == folder.st_ino)
+      return name;
+  }
+  return {};
+}
+
+// The path of an opened folder found by its own means, as where /proc is
+// not mounted: its name in each folder above it, up to the root. Empty when
+// a folder on the way cannot be read.
+std::string WalkedPath(int folder) {
+  std::string path;
+  bool whole = false;
+  int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  while (at >= 0) {
+    struct stat st {}, up {};
+    const int parent = ::openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool seen = ::fstat(at, &st) == 0 && parent >= 0 && ::fstat(parent, &up) == 0;
+    ::close(at);
+    at = parent;
+    whole = seen && up.st_dev == st.st_dev && up.st_ino == st.st_ino;
+    const std::string name = seen && !whole ? NameIn(parent, st) : std::string();
+    if (name.empty()) break;
+    path = path.empty() ? name : name + "/" + path;
+  }
+  if (at >= 0) ::close(at);
+  return whole ? "/" + path : std::string();
+}
+
+// The path of an opened folder as the system tells it, else as found by
+// walking up, else `fallback`.
 std::string PathOf(int fd, const std::string& fallback) {
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-  return ec ? fallback : path.string();
+  if (!ec) return path.string();
+  const std::string walked = WalkedPath(fd);
+  return walked.empty() ? fallback : walked;
 }
 
-// The first folder that others may change from the opened one up by "..",
-// the root being its own parent. A folder whose parent cannot be looked at
-// is taken for one: nothing shows it safe.
+// The folder `levels` above a path, as the path names it.
+std::string Above(const std::string& path, int levels) {
+  std::filesystem::path at = std::filesystem::absolute(path).lexically_normal();
+  if (!at.has_filename()) at = at.parent_path();
+  for (int i = 0; i < levels; ++i) at = at.parent_path();
+  return at.string();
+}
+
+// What keeps the update from the opened folder or one above it, up by "..",
+// the root being its own parent: the folder removed since it was opened, or
+// the first that others may change. A folder whose parent cannot be looked
+// at is taken for one: nothing shows it safe.
 std::string UnguardedUp(int folder, const std::string& path) {
   int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (at < 0) return path;
-  for (bool above = false;; above = true) {
+  if (at < 0) return Changeable(path);
+  for (int level = 0;; ++level) {
     struct stat st {}, up {};
+    const bool seen = ::fstat(at, &st) == 0;
+    // A folder removed keeps its descriptor, and no link to it.
+    if (seen && st.st_nlink == 0) {
+      ::close(at);
+      return Gone(level == 0 ? path : Above(path, level));
+    }
     // O_PATH: a folder above may be searched without being readable.
     const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const bool guarded = ::fstat(at, &st) == 0 && Guarded(st, above) && parent >= 0 && ::fstat(parent, &up) == 0;
+    const bool guarded = seen && Guarded(st, level > 0) && parent >= 0 && ::fstat(parent, &up) == 0;
     const bool root = guarded && up.st_dev == st.st_dev && up.st_ino == st.st_ino;
-    const std::string found = guarded ? std::string() : PathOf(at, path);
+    const std::string found = guarded ? std::string() : Changeable(PathOf(at, Above(path, level)));
     ::close(at);
     if (!guarded || root) {
       if (parent >= 0) ::close(parent);
@@ -71,17 +129,33 @@ std::string UnguardedUp(int folder, const std::string& path) {
   }
 }
 
-// The first folder that others may change among those the path is looked
-// up through, each as its links lead.
+// The same for the folders the path is looked up through, each as its links
+// lead; a path that leads nowhere any more names a folder gone.
 std::string UnguardedAlong(const std::string& path) {
   std::filesystem::path at = std::filesystem::absolute(path).lexically_normal();
   if (!at.has_filename()) at = at.parent_path();
   for (bool above = false;; above = true) {
     struct stat st {};
-    if (::stat(at.c_str(), &st) != 0 || !Guarded(st, above)) return at.string();
+    if (::stat(at.c_str(), &st) != 0) return errno == ENOENT ? Gone(at.string()) : Changeable(at.string());
+    if (!Guarded(st, above)) return Changeable(at.string());
     if (at == at.root_path()) return {};
     at = at.parent_path();
   }
+}
+
+// Why the running program at `name` of the opened folder is not the one
+// found there; empty when it is: not a link to it, nor a hard link beside
+// the one that runs.
+std::string NotTheProgram(int folder, const std::string& path, const std::string& name,
+                          const struct stat& running) {
+  const std::string file = (std::filesystem::path(path) / name).string();
+  struct stat found {};
+  if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode))
+    return "program " + file + " je simbolička veza.";
+  if (!S_ISREG(found.st_mode) || found.st_dev != running.st_dev || found.st_ino != running.st_ino)
+    return "u folderu " + path + " nije program koji radi.";
+  if (found.st_nlink != 1) return "program " + file + " ima više od jedne veze.";
+  return {};
 }
 
 }  // namespace
@@ -104,25 +178,35 @@ ProgramFolder::~ProgramFolder() {
 
 int ProgramFolder::Fd() const {
   std::call_once(opened_, [this] {
+    if (path_.empty()) {
+      fault_ = "folder programa nije poznat.";
+      return;
+    }
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 || program_.empty()) return;
+    if (fd_ < 0) {
+      fault_ = "folder " + path_ + (errno == ENOENT ? " ne postoji." : " se ne može otvoriti.");
+      return;
+    }
     // Where the system does not tell which file runs, there is nothing to
     // compare with.
-    struct stat running {}, found {};
-    if (::stat("/proc/self/exe", &running) != 0) return;
-    // Not a link to it, nor a hard link beside the one that runs.
-    if (::fstatat(fd_, program_.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode) &&
-        found.st_nlink == 1 && found.st_dev == running.st_dev && found.st_ino == running.st_ino)
-      return;
+    struct stat running {};
+    if (program_.empty() || ::stat("/proc/self/exe", &running) != 0) return;
+    fault_ = NotTheProgram(fd_, path_, program_, running);
+    if (fault_.empty()) return;
     ::close(fd_);
     fd_ = -1;
   });
   return fd_;
 }
 
+std::string ProgramFolder::Fault() const { return Fd() < 0 ? kRefused + fault_ : std::string(); }
+
 UpdateDir::UpdateDir(const ProgramFolder& program, bool make) {
   const int parent = program.Fd();
-  if (parent < 0) return;
+  if (parent < 0) {
+    fault_ = program.Fault();
+    return;
+  }
   // mkdirat makes no folder through a link in its place.
   if (make) ::mkdirat(parent, "Update", 0700);
   fd_ = ::openat(parent, "Update", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -166,19 +250,31 @@ int UpdateDir::OpenPlainFile(const std::string& name) const {
   return -1;
 }
 
-bool UpdateDir::Remove(const std::string& name) const { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
-
-std::string ChangeableByOthers(const ProgramFolder& folder) {
-  if (folder.Fd() < 0) return {};
-  const std::string up = UnguardedUp(folder.Fd(), folder.Path());
-  return up.empty() ? UnguardedAlong(folder.Path()) : up;
+bool UpdateDir::Holds(const std::string& name) const {
+  struct stat st {};
+  return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool UpdateDir::Remove(const std::string& name) const { return ::unlinkat(fd_, name.c_str(), 0) == 0; }
+
+namespace {
+
+// Why the update must not work in one of its folders; empty when it may.
+std::string FolderRefusal(const ProgramFolder& folder) {
+  if (folder.Fd() < 0) return folder.Fault();
+  std::string why = UnguardedUp(folder.Fd(), folder.Path());
+  if (why.empty()) why = UnguardedAlong(folder.Path());
+  return why.empty() ? std::string() : kRefused + why;
+}
+
+}  // namespace
+
 std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries) {
-  std::string folder = ChangeableByOthers(program);
-  if (folder.empty() && libraries) folder = ChangeableByOthers(*libraries);
-  return folder.empty() ? std::string()
-                        : "Nadogradnja programa nije moguća: folder " + folder + " može da menja i drugi korisnik.";
+  // The system did not tell where the libraries were loaded from.
+  const std::string unknown = std::string(kRefused) + "nije poznato iz kog foldera su učitane biblioteke programa.";
+  std::string why = FolderRefusal(program);
+  if (why.empty() && libraries) why = libraries->Path().empty() ? unknown : FolderRefusal(*libraries);
+  return why;
 }
 
 void SetAfterUpdateFolderOpened(std::function<void()> hook) { AfterOpened() = std::move(hook); }

@@ -46,11 +46,16 @@ class ProgramFolder {
   // -1 when the folder could not be opened (or is not the running
   // program's).
   int Fd() const;
+  // Why it could not be opened (a sentence for the user: the folder unknown,
+  // missing or not to be opened; the program file there a link, of more
+  // than one link, or not the one that runs); empty when it was.
+  std::string Fault() const;
 
  private:
   std::string path_, program_;
   mutable std::once_flag opened_;
   mutable int fd_ = -1;
+  mutable std::string fault_;
 };
 
 class UpdateDir {
@@ -65,8 +70,9 @@ class UpdateDir {
   // The descriptor names are taken relative to; -1 when not opened.
   int Fd() const { return fd_; }
   // Why the folder must not be used (a sentence for the user): a link in
-  // its place. Empty when it was opened, or is missing or unreadable (the
-  // steps then find nothing in it and write nothing).
+  // its place, or a program folder that could not be opened (its Fault).
+  // Empty when it was opened, or is missing or unreadable (the steps then
+  // find nothing in it and write nothing).
   const std::string& Fault() const { return fault_; }
 
   // Removes its files and the links in it (a link itself, never what it
@@ -80,6 +86,8 @@ class UpdateDir {
   // A plain file of it, opened for reading: -1 when the name holds a link or
   // anything but a regular file.
   int OpenPlainFile(const std::string& name) const;
+  // Whether anything at all stands at the name (a link itself counted).
+  bool Holds(const std::string& name) const;
   bool Remove(const std::string& name) const;
 
  private:
@@ -87,20 +95,20 @@ class UpdateDir {
   std::string fault_;
 };
 
-// The first folder, among the opened folder and those above it, that anyone
-// but root and the running user may change, as a path; empty when there is
-// none, or when the folder could not be opened. Every such folder must be
-// root's or the user's, and written by no group and no others. Above the
-// folder, one that all may write in but that is sticky (a /tmp) is also
-// safe: others may add names there but cannot move or remove what is root's
-// or the user's. The folders looked at are those the opened folder really
-// lies in (up by "..") and those its path was looked up through (a link
-// higher up lies in a folder of its own).
-std::string ChangeableByOthers(const ProgramFolder& folder);
-
 // Why the program in these folders must not be updated (a sentence for the
-// user): a folder of theirs that others may change (ChangeableByOthers).
-// Empty when it may be; `libraries` may be none.
+// user, "Nadogradnja programa nije moguća: " and the reason), empty when it
+// may be; `libraries` may be none. A folder that could not be opened (its
+// Fault; the library folder's path empty: where the libraries were loaded
+// from is not known) is refused: nothing shows it safe. So is one gone since
+// it was opened (removed, or its path leading nowhere), and one that anyone
+// but root and the running user may change, or that lies in or is reached
+// through such a folder: every folder from it up must be root's or the
+// user's, and written by no group and no others; above it, one that all may
+// write in but that is sticky (a /tmp) is also safe, as others may add names
+// there but cannot move or remove what is root's or the user's. The folders
+// looked at are those the opened folder really lies in (up by "..") and
+// those its path is looked up through (a link higher up lies in a folder of
+// its own), each named by where it is, also without /proc.
 std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries);
 
 // For tests: called right after a step opened the update folder, before it

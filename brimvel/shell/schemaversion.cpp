@@ -62,7 +62,7 @@ std::string MasterRefusalOnServer(const sqlgate::ConnRef& till, const std::strin
   // A server that cannot even be asked (a till database without the
   // function, a broken connection) gives its own message as the reason.
   if (!till) return kMasterVersionUnknown;
-  if (!till->execBound("select verzija, razlog from master_verzija($1);", {via}, false)) {
+  if (!till->execBound("select verzija, razlog from funkcije.master_verzija($1);", {via}, false)) {
     return MasterVersionUnknownText(till);
   }
   const sqlgate::ResultRef& rs = till->Result;

@@ -25,6 +25,7 @@
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,24 @@ const std::string kList =
 
 // Gives a file or folder to a user who is not the running one (root only).
 void GiveAway(const fs::path& p) { ASSERT_EQ(::chown(p.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0); }
+
+// Runs `run` in a child process whose /proc is hidden (a mount namespace of
+// its own): 0 when it gave true, 1 when false, kNoNamespace when the test
+// may not hide /proc here.
+constexpr int kNoNamespace = 77;
+int WithoutProc(const std::function<bool()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+      ::_exit(kNoNamespace);
+    ::_exit(run() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 // One request to the https server, its certificate trusted.
 struct Outcome {
@@ -120,6 +139,28 @@ class Hostile : public ::testing::Test {
     return ended;
   }
 
+  // A program folder with its update folder and a library folder with the
+  // old library, as the context names them; `away` is gone.
+  void LayFolders(const fs::path& program, const fs::path& lib, const fs::path& away) {
+    for (const fs::path& p : {program, lib, away}) fs::remove_all(p);
+    fs::create_directories(program / "Update");
+    fs::create_directories(lib);
+    std::ofstream(lib / "libold.so") << "old";
+    ctx.path = program.string();
+    ctx.libraryPath = lib.string();
+    ctx.folder = nullptr;
+    ctx.libraries = nullptr;
+  }
+  // No file of the list put in place in any of the folders.
+  static void NothingInstalled(std::initializer_list<fs::path> folders) {
+    for (const fs::path& p : folders) {
+      if (fs::is_regular_file(p / "libold.so")) {
+        EXPECT_EQ(Read(p / "libold.so"), "old") << p;
+      }
+      EXPECT_FALSE(fs::exists(p / "keydeck")) << p;
+    }
+  }
+
   // The check as the user runs it: the texts of the boxes it showed.
   std::vector<std::string> Check(const std::string& mode = "INFO") {
     gui::ScriptedAnswerer answers;
@@ -137,6 +178,9 @@ class Hostile : public ::testing::Test {
 };
 
 const std::string kQuestion = "Dostupna je nova verzija programa.\r\nŽelite li da nadogradite Vaš program ?";
+const std::string kRefused = "Nadogradnja programa nije moguća: ";
+const std::string kScriptNotPlain =
+    "Nadogradnja programa nije uspela: Update.sh u folderu za nadogradnju nije običan fajl.";
 
 TEST_F(Hostile, AnHttpsRequestIsNeverRedirectedToPlainHttp) {
   // To https it may go, the certificate checked there too.
@@ -365,7 +409,9 @@ TEST_F(Hostile, TheInstallTakesNothingFromAFolderOthersMayWriteIn) {
 // download and the install each refuse it, and the folder it leads to keeps
 // its mode, its files and their times. The install script refuses it on its
 // own too (a link put there once the script was written), even when the
-// folder it leads to is the user's alone, as the download used to leave it.
+// folder it leads to is the user's alone, as the download used to leave it;
+// the program's end runs nothing there, nor a script that is a link, and
+// says why.
 TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   const fs::path update = dir / "Update";
   const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
@@ -429,8 +475,9 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   std::ofstream(own / "Update.sh") << "touch " << (dir / "ran").string() << "\n";
   {
     gui::ScriptedAnswerer answers;
-    EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
-    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, refused);
   }
   EXPECT_FALSE(fs::exists(dir / "ran"));
   EXPECT_TRUE(fs::exists(own / "Update.sh"));
@@ -440,8 +487,9 @@ TEST_F(Hostile, AnUpdateFolderThatIsALinkIsRefused) {
   fs::create_symlink(own / "Update.sh", update / "Update.sh");
   {
     gui::ScriptedAnswerer answers;
-    EXPECT_FALSE(RUNUPDATESCRIPT(ctx.path));
-    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, kScriptNotPlain);
   }
   EXPECT_FALSE(fs::exists(dir / "ran"));
   fs::remove(own / "Update.sh");
@@ -655,12 +703,7 @@ TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
     mode(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                   fs::perms::others_exec);
     ASSERT_EQ(::chown(dir.c_str(), getuid(), static_cast<gid_t>(-1)), 0);
-    for (const fs::path& p : {program, lib, shared}) fs::remove_all(p);
-    fs::create_directories(program / "Update");
-    fs::create_directories(lib);
-    std::ofstream(lib / "libold.so") << "old";
-    ctx.path = program.string();
-    ctx.libraryPath = lib.string();
+    LayFolders(program, lib, shared);
     ASSERT_TRUE(Download(kList, nullptr, true));
     c.arrange();
     const std::string refusal =
@@ -676,6 +719,142 @@ TEST_F(Hostile, AnUpdateWhereOthersMayChangeItsFoldersIsRefused) {
     EXPECT_EQ(Check(), (std::vector<std::string>{c.refused.empty() ? "Nema novih nadogradnji za Vašu verziju programa."
                                                                     : refusal}));
     EXPECT_EQ(fs::exists(program / "Update" / "libold.so"), !c.refused.empty());
+  }
+}
+
+// A folder the update could not open at the check is no folder shown safe:
+// the check refuses the update and says why, before it asks the server, and
+// so does the program's end (an install made before), which changes
+// nothing. Where the libraries were loaded from not known, they are never
+// put into the program folder instead.
+TEST_F(Hostile, AFolderThatCannotBeOpenedRefusesTheUpdateAndSaysWhy) {
+  const fs::path program = dir / "pos";
+  const fs::path lib = dir / "lib";
+  const fs::path away = dir / "away";
+  const struct {
+    const char* name;
+    std::function<void()> before;  // before the download
+    std::function<void()> after;   // between the install and the check
+    std::string told;
+  } cases[] = {
+      {"the library folder moved away", [] {}, [&] { fs::rename(lib, away); },
+       kRefused + "folder " + lib.string() + " ne postoji."},
+      {"a file in the library folder's place", [] {},
+       [&] {
+         fs::rename(lib, away);
+         std::ofstream(lib) << "not a folder";
+       },
+       kRefused + "folder " + lib.string() + " se ne može otvoriti."},
+      {"where the libraries were loaded from not known",
+       [&] {
+         std::ofstream(program / "libold.so") << "old";
+         ctx.libraryPath.clear();
+         ctx.libraries = std::make_shared<const ProgramFolder>("");
+       },
+       [] {}, kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
+      {"the program folder moved away", [] {}, [&] { fs::rename(program, away); },
+       kRefused + "folder " + program.string() + " ne postoji."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayFolders(program, lib, away);
+    c.before();
+    ASSERT_TRUE(Download(kList, nullptr, true));
+    c.after();
+    const std::string asked = tls.Log();
+    EXPECT_EQ(Check(), (std::vector<std::string>{c.told}));
+    EXPECT_EQ(tls.Log(), asked);  // the server was not asked
+    {
+      const UpdateContext opened = WithFolder(ctx);
+      gui::ScriptedAnswerer answers;
+      EXPECT_TRUE(RUNUPDATESCRIPT(*opened.folder, nullptr, opened.libraries.get()));
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text, c.told);
+    }
+    NothingInstalled({program, lib, away});
+  }
+}
+
+// A folder gone since the check opened it (removed, also with another made
+// at its path, or moved away so that its path leads nowhere) is said to be
+// gone at the program's end, and nothing is installed.
+TEST_F(Hostile, AFolderGoneByTheEndIsSaidToBeGone) {
+  const fs::path program = dir / "pos";
+  const fs::path lib = dir / "lib";
+  const fs::path away = dir / "away";
+  const struct {
+    const char* name;
+    std::function<void()> gone;
+    fs::path named;
+  } cases[] = {
+      {"the library folder removed", [&] { fs::remove_all(lib); }, lib},
+      {"the library folder removed, another made at its path",
+       [&] {
+         fs::remove_all(lib);
+         fs::create_directories(lib);
+       },
+       lib},
+      {"the library folder moved away", [&] { fs::rename(lib, away); }, lib},
+      {"the program folder moved away", [&] { fs::rename(program, away); }, program},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayFolders(program, lib, away);
+    ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+    ctx.libraries = std::make_shared<const ProgramFolder>(ctx.libraryPath);
+    EXPECT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+    ASSERT_TRUE(Download(kList, nullptr, true));
+    c.gone();
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(*ctx.folder, nullptr, ctx.libraries.get()));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, kRefused + "folder " + c.named.string() + " više ne postoji.");
+    NothingInstalled({lib, away});
+  }
+}
+
+// Where /proc is not mounted, the folder others may change is still named
+// by where it is: the folder above the program's, not the program's, nor
+// the link the program's path goes through.
+TEST_F(Hostile, WithoutProcTheFolderAtFaultIsNamed) {
+  const fs::path program = dir / "pos";
+  fs::create_directories(program);
+  fs::create_directory_symlink(dir, dir / "via");
+  const std::string told = kRefused + "folder " + fs::canonical(dir).string() + " može da menja i drugi korisnik.";
+  fs::permissions(dir, fs::perms::others_write, fs::perm_options::add);
+  const int status = WithoutProc([&] {
+    return UpdateRefusal(ProgramFolder((dir / "via" / "pos").string()), nullptr) == told;
+  });
+  fs::permissions(dir, fs::perms::others_write, fs::perm_options::remove);
+  if (status == kNoNamespace) GTEST_SKIP() << "no mount namespace of our own to hide /proc in";
+  EXPECT_EQ(status, 0) << "not " << told;
+  EXPECT_EQ(UpdateRefusal(ProgramFolder(program.string()), nullptr), "");
+}
+
+// Anything but a plain file at the install script's name (a link to a
+// script, a named pipe, a folder) is none the install wrote: the program's
+// end runs nothing and says why.
+TEST_F(Hostile, AnythingButAPlainFileAtTheScriptsNameIsTold) {
+  const fs::path script = dir / "Update" / "Update.sh";
+  const fs::path outside = dir / "outside.sh";
+  std::ofstream(outside) << "touch '" << (dir / "ran").string() << "'\n";
+  const struct {
+    const char* name;
+    std::function<void()> put;
+  } cases[] = {
+      {"a link to a script", [&] { fs::create_symlink(outside, script); }},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(script); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(script);
+    c.put();
+    gui::ScriptedAnswerer answers;
+    EXPECT_TRUE(RUNUPDATESCRIPT(ctx.path));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, kScriptNotPlain);
+    EXPECT_FALSE(fs::exists(dir / "ran"));
   }
 }
 
@@ -749,20 +928,9 @@ TEST_F(Hostile, AScriptThatCouldNotBeRunIsTold) {
 
   std::ofstream(update / "Update.sh") << InstallScript(ctx, {{"libold.so", 3, *didizev::Date::FromYmd(2030, 1, 1),
                                                               "10:00:00"}});
-  constexpr int kNoNamespace = 77;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
-      ::_exit(kNoNamespace);
-    ::_exit(runs() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace of our own to hide /proc in";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "not told";
+  const int status = WithoutProc(runs);
+  if (status == kNoNamespace) GTEST_SKIP() << "no mount namespace of our own to hide /proc in";
+  EXPECT_EQ(status, 0) << "not told";
   EXPECT_EQ(Read(dir / "libold.so"), "old");
 }
 
@@ -960,29 +1128,62 @@ TEST_F(Hostile, NamesExtendingAListedNameInstallWholeOrNotAtAll) {
 
 // The running program's folder is the one holding the running program file
 // itself under its name: a folder holding a link to it there instead (one
-// swapped in for the program's by whoever may write above it) opens to
-// nothing, and so does the program's own once it has a second link.
+// swapped in for the program's by whoever may write above it), or another
+// file, opens to nothing, and so does the program's own once it has a
+// second link; each says why. With a second link the check refuses the
+// update and says so before it asks the server (none listens there), and
+// the dialog downloads nothing.
 TEST(ProgramFolderOpen, OnlyTheFolderHoldingTheRunningProgramItselfOpens) {
+  TestApp();
   const fs::path exe = fs::read_symlink("/proc/self/exe");
   const std::string name = exe.filename().string();
   EXPECT_GE(ProgramFolder(exe.parent_path().string(), name).Fd(), 0);
+  EXPECT_EQ(ProgramFolder(exe.parent_path().string(), name).Fault(), "");
   const fs::path dir = fs::temp_directory_path() / ("update-program-" + std::to_string(getpid()));
+  const std::string refused = "Nadogradnja programa nije moguća: ";
+  const std::string isLink = refused + "program " + (dir / name).string() + " je simbolička veza.";
   const struct {
     const char* what;
     std::function<void(const fs::path&)> put;
-    bool secondLink;  // the program file itself then has two
+    std::string told;  // of the folder holding it
+    bool secondLink;   // the program file itself then has two
   } cases[] = {
-      {"a link to /proc/self/exe", [](const fs::path& at) { fs::create_symlink("/proc/self/exe", at); }, false},
-      {"a link to the program file", [&](const fs::path& at) { fs::create_symlink(exe, at); }, false},
-      {"a hard link to the program file", [&](const fs::path& at) { fs::create_hard_link(exe, at); }, true},
+      {"a link to /proc/self/exe", [](const fs::path& at) { fs::create_symlink("/proc/self/exe", at); }, isLink,
+       false},
+      {"a link to the program file", [&](const fs::path& at) { fs::create_symlink(exe, at); }, isLink, false},
+      {"another file", [](const fs::path& at) { std::ofstream(at) << "another"; },
+       refused + "u folderu " + dir.string() + " nije program koji radi.", false},
+      {"a hard link to the program file", [&](const fs::path& at) { fs::create_hard_link(exe, at); },
+       refused + "program " + (dir / name).string() + " ima više od jedne veze.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir);
     fs::create_directories(dir);
     c.put(dir / name);
-    EXPECT_LT(ProgramFolder(dir.string(), name).Fd(), 0);
-    EXPECT_EQ(ProgramFolder(exe.parent_path().string(), name).Fd() >= 0, !c.secondLink);
+    const ProgramFolder there(dir.string(), name);
+    EXPECT_LT(there.Fd(), 0);
+    EXPECT_EQ(there.Fault(), c.told);
+    const ProgramFolder own(exe.parent_path().string(), name);
+    EXPECT_EQ(own.Fd() >= 0, !c.secondLink);
+    const std::string twice = refused + "program " + exe.string() + " ima više od jedne veze.";
+    EXPECT_EQ(own.Fault(), c.secondLink ? twice : "");
+    if (!c.secondLink) continue;
+    UpdateContext ctx;
+    ctx.path = exe.parent_path().string();
+    ctx.folder = std::make_shared<const ProgramFolder>(ctx.path, name);
+    ctx.server = "https://127.0.0.1:1";
+    gui::ScriptedAnswerer answers;
+    UPDATE(ctx);
+    TUpdate d(ctx);
+    d.Lista = *ReadFileList(kList);
+    d.Create();
+    d.Preuzmi();
+    EXPECT_FALSE(d.BtnInstal->IsEnabled());
+    d.Destroy();
+    std::vector<std::string> told;
+    for (const auto& box : answers.boxes) told.push_back(box.text);
+    EXPECT_EQ(told, (std::vector<std::string>{twice, twice}));
   }
   fs::remove_all(dir);
 }

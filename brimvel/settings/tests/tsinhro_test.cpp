@@ -4,6 +4,7 @@
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/settings/tsinhro.h"
 #include "brimvel/shell/schemaversion.h"
+#include "brimvel/tests/fixtures/fresh_database.h"
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
 #include "sqlgate/ui_hooks.h"
@@ -24,13 +25,24 @@ void Tick(gui::CheckBox& box) { qobject_cast<QCheckBox*>(box.Widget())->click();
 // Dialog over stand-ins: a schema of this test's own, first on the search
 // path, whose four functions write their names into a temporary table; the
 // article function fails. No transaction, so a failed step leaves the
-// connection usable, as in the program.
+// connection usable, as in the program: the till is a database of the
+// test's own, whose settings name the master test database, of the
+// program's version.
 class TSinhroSteps : public sqlgate::testing::PgTest {
  protected:
   void SetUp() override {
     TestApp();
     PgTest::SetUp();
     ResetSysRecords();
+    ASSERT_TRUE(till.Make());
+    pg->disconnect();
+    ASSERT_TRUE(pg->connect(till.Params())) << pg->errorMessage();
+    ASSERT_TRUE(pg->exec("set datestyle to sql, dmy;"));
+    ASSERT_TRUE(sqlgate::PGTYPES(pg));
+    ASSERT_TRUE(PGEXEC(pg, "update root.postavka set master_present = true, "
+                           "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
+                           "master_port = current_setting('port')::integer, master_db = '" +
+                               test::Env("POS_MASTER_DB") + "', master_user = '', master_pass = '';"));
     schema = "tsinhro_" + std::to_string(getpid());
     const std::string path = PGGET(pg, "show search_path;").Text();
     ASSERT_TRUE(PGEXEC(pg, "create temporary table pozivi (n serial, f text);"));
@@ -43,10 +55,6 @@ class TSinhroSteps : public sqlgate::testing::PgTest {
                                  " returns integer language plpgsql as $$ begin insert into pg_temp.pozivi (f) "
                                  "values ('" + name + "'); " + fail + " return 0; end $$;"));
     }
-    // The master the stand-ins stand for is of the program's version.
-    ASSERT_TRUE(PGEXEC(pg, "create function " + schema +
-                               ".master_verzija(veza text default null, out verzija integer, out razlog text) "
-                               "language sql as $$ select " + std::to_string(kSchemaVersion) + ", null::text $$;"));
     ASSERT_TRUE(PGEXEC(pg, "set search_path to " + schema + ", " + path + ";"));
     oldBox = sqlgate::setErrorBox([this](const std::string& text, const std::string&) { errors.push_back(text); });
   }
@@ -54,7 +62,7 @@ class TSinhroSteps : public sqlgate::testing::PgTest {
     if (dlg) dlg->Destroy();
     dlg.reset();
     sqlgate::setErrorBox(oldBox);
-    PGEXEC(pg, "drop schema " + schema + " cascade;", false);
+    pg->disconnect();
     ResetSysRecords();
     PgTest::TearDown();
   }
@@ -70,6 +78,7 @@ class TSinhroSteps : public sqlgate::testing::PgTest {
   }
   std::string Newest(const char* sql) { return PGGET(pg, sql).Text(); }
 
+  test::FreshDatabase till{"tsinhro"};
   std::string schema;
   std::vector<std::string> errors;
   sqlgate::ErrorBox oldBox;
