@@ -22,7 +22,9 @@
 // A receipt that changed after it was sent (the fiscal device or the
 // administrator settled it) is sent again, and the master's copy follows it.
 // A run after which receipts still wait (for the device's word, or for the
-// next sending) says how many instead of that the settlement is done.
+// next sending) says how many instead of that the settlement is done. A
+// receipt the master cannot take (of any till) holds back no other: the
+// master sets it aside with its reason, and the run names the firm's.
 //
 // The account the master posts with is a setting: registry store key
 // kObracunKey, values "User" and "Password".
