@@ -60,6 +60,10 @@ create table posl_obrazac.kasa_dok (
   lnk_dokid varchar(20) not null default '',
   partner   varchar(10) not null default '',
   isecak    numeric(10) not null default 0,
+  -- The document's own identity, made with it and kept by every copy: the
+  -- id above can come again (a new business year, a till database made new
+  -- or restored from a backup), this never does.
+  ident     uuid not null default gen_random_uuid(),
   unique (kid, dokid)
 );
 create index kasa_dok_sto on posl_obrazac.kasa_dok (reon, sto) where vd = '258' and not stt;

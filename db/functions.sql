@@ -405,10 +405,12 @@ end $$;
 
 -- Sends the receipts waiting in replikacija (of firm p, or of every firm when
 -- p is empty) to the master's replikacija, header and lines together, in one
--- master transaction. Each goes with this database's identity and its year
--- schema: a receipt sent again replaces its earlier copy, one of the same id
--- of another year or database does not. The sent records are marked with the
--- time of sending. Returns their number.
+-- master transaction. Each goes with this database's identity, its year
+-- schema, its own identity and the time of its last change: a receipt sent
+-- again replaces its earlier copy unless that one is newer (sent before a
+-- restore from a backup brought the older back), one of the same id of
+-- another year, database or identity does not. The sent records are marked
+-- with the time of sending. Returns their number.
 create or replace function funkcije.repl_send_racuna(p text) returns integer
 language plpgsql as $$
 declare
@@ -434,11 +436,13 @@ begin
                    'from %I.kasa_stav s where kid = $1 and dokid = $2', r.sema)
        into stavke using r.kid, r.dokid;
     perform dblink_exec('repl', format(
-      'insert into replikacija (kid, baza, sema, dokid, owner_stamp, dokument, stavke) '
-      'values (%L, %L, %L, %L, %L, %L, %L) on conflict (kid, baza, sema, dokid) do update '
-      'set owner_stamp = excluded.owner_stamp, dokument = excluded.dokument, '
-      'stavke = excluded.stavke, primljeno = now(), preuzeto = false, proknjizeno = false',
-      r.kid, baza, r.sema, r.dokid, to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
+      'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, dokument, stavke) '
+      'values (%L, %L, %L, %L, %L, %L, %L, %L, %L) on conflict (kid, baza, sema, dokid, ident) do update '
+      'set owner_stamp = excluded.owner_stamp, izmena = excluded.izmena, dokument = excluded.dokument, '
+      'stavke = excluded.stavke, primljeno = now(), preuzeto = false, proknjizeno = false, greska = null '
+      'where replikacija.izmena <= excluded.izmena',
+      r.kid, baza, r.sema, r.dokid, dokument->>'ident', to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'),
+      to_char(r.izmena, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
     update public.replikacija set repl_stt = true, repl_stamp = now() where oid = r.oid;
     broj := broj + 1;
   end loop;

@@ -267,9 +267,10 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 -- Sales by article: of the day on the till (P), or out of an outlet or a
 -- warehouse up to the day on the master database (S), whose receipt tables
 -- have the till's names; $3 ties a line to its header (on the master by the
--- till database and year schema as well as the id). A line's magacin is the
--- outlet it was sold in; a header's objekat is the till's code, which tills
--- of other outlets may share, so it never chooses the outlet.
+-- till database, the year schema and the receipt's own identity as well as
+-- the id). A line's magacin is the outlet it was sold in; a header's objekat
+-- is the till's code, which tills of other outlets may share, so it never
+-- chooses the outlet.
 create function pg_temp.izv_prodaja(text, text, text) returns text
 language sql as $$
   select jsonb_pretty(jsonb_build_object(
@@ -307,7 +308,7 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('PRODAJA', 'S', 'Stanje na dan',
  pg_temp.izv_prodaja('IZLAZ DO DANA {dan.dan}, OBJEKAT {:OBJEKAT}',
                      's.magacin = :OBJEKAT and d.datum < cast(:DATUM as date) + 1',
-                     'd.kid = s.kid and d.baza = s.baza and d.sema = s.sema and d.dokid = s.dokid'));
+                     'd.kid = s.kid and d.baza = s.baza and d.sema = s.sema and d.dokid = s.dokid and d.ident = s.ident'));
 
 drop function pg_temp.izv_prodaja(text, text, text);
 drop function pg_temp.izv_datasets(text, text, text);

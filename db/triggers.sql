@@ -146,6 +146,6 @@ language plpgsql as $$
 begin
   insert into public.replikacija (kid, dokid, sema, owner_stamp)
   values (new.kid, new.dokid, tg_table_schema, new.datum)
-  on conflict (kid, dokid, sema) do update set repl_stt = false;
+  on conflict (kid, dokid, sema) do update set repl_stt = false, izmena = clock_timestamp();
   return null;
 end $$;

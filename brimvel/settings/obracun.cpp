@@ -29,17 +29,19 @@ const char* const kDone = "Obračun završen.";
 const char* const kNotDone = "Obračun nije završen.";
 
 // What a run left for the next: receipts of the firm that changed while it
-// ran (sent with the next run), and receipts the fiscal device has not yet
+// ran (sent with the next run), receipts the fiscal device has not yet
 // confirmed (the master holds them as pending; they are sent again once
-// settled). Nothing left: "".
-std::string LeftText(long unsent, long pending) {
-  if (unsent == 0 && pending == 0) return "";
+// settled), and the lines of receipts of the firm the master set aside.
+// Nothing left: "".
+std::string LeftText(long unsent, long pending, const std::string& aside) {
+  if (unsent == 0 && pending == 0 && aside.empty()) return "";
   std::string text = "Dnevne promene su poslate, ali obračun nije potpun:";
   if (pending > 0)
     text += "\r\nRačuna na čekanju fiskalnog uređaja: " + std::to_string(pending) +
             " (šalju se ponovo kad ih uređaj potvrdi).";
   if (unsent > 0)
     text += "\r\nRačuna koji još nisu poslati: " + std::to_string(unsent) + " (šalju se sledećim obračunom).";
+  if (!aside.empty()) text += "\r\nRačuni koje matična baza nije mogla da preuzme (ostali računi su preuzeti):" + aside;
   return text;
 }
 
@@ -96,7 +98,7 @@ bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& val
 }
 
 // What the run left, read on the till once the master committed.
-std::string Left(const ConnRef& local) {
+std::string Left(const ConnRef& local, const std::string& aside) {
   const sqlgate::ResultRef rs = sqlgate::PGUSE(
       local, Query("select (select count(*) from replikacija where kid=$KLIJENT and not repl_stt) as neposlato,\r\n"
                    "(select count(*) from kasa_dok where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
@@ -104,7 +106,7 @@ std::string Left(const ConnRef& local) {
   const long unsent = ok ? std::atol(rs->getValue(0, 0).c_str()) : 0;
   const long pending = ok ? std::atol(rs->getValue(0, 1).c_str()) : 0;
   sqlgate::PGCLOSE(rs);
-  return LeftText(unsent, pending);
+  return LeftText(unsent, pending, aside);
 }
 
 class MasterRun {
@@ -128,7 +130,7 @@ class MasterRun {
                dates_)) {
       return false;
     }
-    if (!Exec(Value("select repl_recv('replikacija');")) || !Login() ||
+    if (!Exec(Value("select repl_recv('replikacija');")) || !ReadAside() || !Login() ||
         !Exec(Value("select kasa_knjizi('replikacija');")) || !Exec(Value("select logout();"))) {
       return false;
     }
@@ -144,8 +146,23 @@ class MasterRun {
     return Exec(Value("select logout();"));
   }
 
+  const std::string& Aside() const { return aside_; }
+
  private:
   bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
+
+  // The firm's receipts the master's intake set aside, one line each: id,
+  // day and the master's reason.
+  bool ReadAside() {
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(
+        m_, Query("select dokid, to_char(owner_stamp, 'DD.MM.YYYY'), greska from replikacija\r\n"
+                  "where kid=$KLIJENT and not preuzeto and greska is not null order by owner_stamp, dokid;\r\n"));
+    const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
+    for (int row = 0; ok && row < rs->rows(); ++row)
+      aside_ += "\r\n" + rs->getValue(row, 0) + " (" + rs->getValue(row, 1) + "): " + rs->getValue(row, 2);
+    sqlgate::PGCLOSE(rs);
+    return ok;
+  }
 
   // The account is bound, never written into the statement: a login the
   // master refuses leaves no password in its log or in the error box.
@@ -177,6 +194,7 @@ class MasterRun {
 
   ConnRef m_;
   std::set<didizev::Date> dates_;
+  std::string aside_;
   std::string klijent_;
   std::string objekat_;
 };
@@ -223,13 +241,14 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!refusal.empty()) return {152, refusal};
   if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
   if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
+  MasterRun run(master, std::move(dates));
   bool ok = sqlgate::PGEXEC(master, "begin;");
-  ok = ok && MasterRun(master, std::move(dates)).Run();
+  ok = ok && run.Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");
   if (!ok) sqlgate::PGEXEC(master, "rollback;", false);
   master->disconnect();
   if (!ok) return {152, kNotDone};
-  const std::string left = Left(local);
+  const std::string left = Left(local, run.Aside());
   return left.empty() ? ObracunEnd{150, kDone} : ObracunEnd{151, left};
 }
 

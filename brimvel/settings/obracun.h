@@ -25,7 +25,9 @@
 // next sending) says how many instead of that the settlement is done. A run
 // whose receipts the server sent while the program cannot reach the master
 // says how many went, and that the master takes them over and posts them
-// with the next run.
+// with the next run. A receipt the master cannot take (of any till) holds
+// back no other: the master sets it aside with its reason, and the run names
+// the firm's.
 //
 // The account the master posts with is a setting: registry store key
 // kObracunKey, values "User" and "Password".

@@ -64,41 +64,68 @@ language sql stable as $$
    where a.attrelid = tabela and a.attnum > 0 and not a.attisdropped and a.attname <> all (bez)
 $$;
 
--- Takes over the receipts received in replikacija (whole rows as the till
--- holds them) under their key (firm, till database, year schema, id): each
--- replaces its earlier copy in kasa_dok and kasa_stav, so a receipt the till
--- sent again (settled by its fiscal device, its payment corrected) reads here
--- as it now reads at the till, pending included; a receipt of the same id
--- from another year or another till database is another receipt. A copy
--- replaced stays on the posting document that took it in. Returns the number
--- taken over.
+-- Takes over one receipt received in replikacija (the whole rows as the till
+-- holds them) under its key (firm, till database, year schema, id, its own
+-- identity): it replaces its earlier copy in kasa_dok and kasa_stav, so a
+-- receipt the till sent again (settled by its fiscal device, its payment
+-- corrected) reads here as it now reads at the till, pending included; a
+-- receipt of the same id from another year, till database or identity is
+-- another receipt. A copy replaced stays on the posting document that took it
+-- in. A header or a line that does not name the row's receipt is refused.
+create or replace function funkcije.repl_preuzmi(r public.replikacija) returns void
+language plpgsql as $$
+declare
+  kljuc jsonb := jsonb_build_object('baza', r.baza, 'sema', r.sema, 'ident', r.ident);
+  bio_nalog bigint;
+begin
+  if jsonb_typeof(r.dokument) is distinct from 'object' or r.dokument->>'kid' is distinct from r.kid
+     or r.dokument->>'dokid' is distinct from r.dokid then
+    raise exception 'Zaglavlje nije zaglavlje računa %.', r.dokid;
+  end if;
+  if jsonb_typeof(r.stavke) is distinct from 'array' then
+    raise exception 'Stavke računa % nisu niz stavki.', r.dokid;
+  end if;
+  if exists (select 1 from jsonb_array_elements(r.stavke) s
+              where jsonb_typeof(s) is distinct from 'object' or s->>'kid' is distinct from r.kid
+                 or s->>'dokid' is distinct from r.dokid) then
+    raise exception 'Stavke nisu stavke računa %.', r.dokid;
+  end if;
+  delete from public.kasa_stav
+   where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid and ident = r.ident;
+  delete from public.kasa_dok
+   where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid and ident = r.ident
+  returning nalog into bio_nalog;
+  -- A till older than the pending state sends receipts without it: settled
+  -- (the column's default).
+  execute funkcije.repl_unos('public.kasa_dok', '{oid}')
+    using jsonb_build_array(r.dokument || kljuc || jsonb_build_object('nalog', bio_nalog));
+  execute funkcije.repl_unos('public.kasa_stav', '{oid}')
+    using (select coalesce(jsonb_agg(s || kljuc), '[]') from jsonb_array_elements(r.stavke) s);
+end $$;
+
+-- Takes over the receipts received in replikacija, each on its own: a row
+-- the master cannot take (a header or lines of another shape, a figure past
+-- its column, an id that collides) stays untaken with the reason in greska,
+-- and every other row, of every till, is taken all the same; each intake
+-- tries it again. Returns the number taken over.
 create or replace function funkcije.repl_recv(tabela text) returns integer
 language plpgsql as $$
 declare
-  r record;
+  r public.replikacija%rowtype;
   n integer := 0;
-  kljuc jsonb;
-  bio_nalog bigint;
 begin
   perform funkcije.poziv_zapisi('repl_recv', tabela);
   if tabela is distinct from 'replikacija' then
     raise exception 'Nepoznata tabela prijema: %', tabela;
   end if;
   for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
-    kljuc := jsonb_build_object('baza', r.baza, 'sema', r.sema);
-    delete from public.kasa_stav
-     where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid;
-    delete from public.kasa_dok
-     where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid
-    returning nalog into bio_nalog;
-    -- A till older than the pending state sends receipts without it: settled
-    -- (the column's default).
-    execute funkcije.repl_unos('public.kasa_dok', '{oid}')
-      using jsonb_build_array(r.dokument || kljuc || jsonb_build_object('nalog', bio_nalog));
-    execute funkcije.repl_unos('public.kasa_stav', '{oid}')
-      using (select coalesce(jsonb_agg(s || kljuc), '[]') from jsonb_array_elements(r.stavke) s);
-    update public.replikacija set preuzeto = true where oid = r.oid;
-    n := n + 1;
+    begin
+      perform funkcije.repl_preuzmi(r);
+      update public.replikacija set preuzeto = true, greska = null where oid = r.oid;
+      n := n + 1;
+    exception when others then
+      update public.replikacija set greska = sqlerrm where oid = r.oid;
+    end;
   end loop;
   return n;
 end $$;

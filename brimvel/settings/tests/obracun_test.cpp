@@ -165,8 +165,8 @@ TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLan
        "02.01.2092", ""},
       {"a till database made new", madeNew, "07.03.2091", ""},
       {"a till database and a master made new", madeNew, "07.03.2091",
-       "update kasa_dok set baza = default, sema = default where kid = '9O1'; "
-       "update replikacija set baza = default, sema = default where kid = '9O1';"},
+       "update kasa_dok set baza = default, sema = default, ident = default where kid = '9O1'; "
+       "update replikacija set baza = default, sema = default, ident = default where kid = '9O1';"},
   };
   const char* const posted =
       "select string_agg(k.dokid || ' ' || k.iznos || '>' || coalesce(d.objekat || ' ' || "
@@ -185,6 +185,112 @@ TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLan
     EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
     EXPECT_TRUE(boxes.errors.empty());
   }
+}
+
+// A till database restored from a backup brings back its identity, the
+// receipts it held then and their queue as it stood. The receipt it makes
+// again under an id the master holds lands beside the master's, each with
+// its own lines; a receipt changed since the backup keeps its later copy on
+// the master, though the restored till sends the older one again.
+TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
+  const char* const keep =
+      "create temporary table b_dok as select * from kasa_dok where kid = '9O1' and dokid = '011255000001'; "
+      "create temporary table b_repl as select * from replikacija where kid = '9O1' and dokid = '011255000001';";
+  const char* const restore =
+      "delete from replikacija where kid = '9O1'; delete from kasa_stav where kid = '9O1'; "
+      "delete from kasa_dok where kid = '9O1'; insert into kasa_dok select * from b_dok; "
+      "delete from replikacija where kid = '9O1'; insert into replikacija select * from b_repl;";
+  const char* const receipts =
+      "select string_agg(d.dokid || ' ' || d.iznos || ' ' || d.pl_got || '/' || d.pl_kre || ' lines ' || "
+      "(select coalesce(sum(s.iznos), 0) from kasa_stav s where s.kid = d.kid and s.baza = d.baza and "
+      "s.sema = d.sema and s.dokid = d.dokid and s.ident = d.ident), ', ' order by d.dokid, d.iznos) "
+      "from kasa_dok d where d.kid = '9O1';";
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+            "('9O1', '011255000002', '01', '2091-03-06', '000001', 2, 10, 20);")));
+  // The backup, taken before receipt 000002 was made and anything was sent.
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(keep)));
+  ASSERT_EQ(Run().kind, 150);
+  // Paid by card after all: its later copy reaches the master.
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("update kasa_dok set pl_got = 0, pl_kre = 10 where kid = '9O1' and dokid = '011255000001';")));
+  ASSERT_EQ(Run().kind, 150);
+  ASSERT_EQ(OnMaster(receipts), "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00");
+
+  // The disk fails; the backup comes back and the till sells on.
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(restore)));
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_kre) "
+            "values ('9O1', '011', '255', '000002', '01', 'S', '01', '2091-03-06 12:00', 1150, 1150); "
+            "insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+            "('9O1', '011255000002', '01', '2091-03-06', '000002', 1, 1150, 1150);")));
+  EXPECT_EQ(Sent(), "false,false");
+  const ObracunEnd end = Run();
+  EXPECT_EQ(end.text, "Obračun završen.");
+  EXPECT_EQ(OnMaster(receipts), "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00, "
+                                "011255000002 1150.00 0.00/1150.00 lines 1150.00");
+  EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
+  EXPECT_EQ(Posted(), "011255000001>011 05.03, 011255000002>01 06.03, 011255000002>01 06.03");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// A receipt the master cannot take, sent by another till of the firm, holds
+// back none of this till's: they are taken and posted, the bad one stays
+// aside with the master's reason, and the settlement names it. A bad row of
+// another firm is not named.
+TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
+  const std::string header =
+      R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", "dokid": "012255000001", )"
+      R"("magacin": "011", "datum": "2091-03-05 12:00:00", "iznos": 5})";
+  const std::string line = R"({"kid": "9O1", "dokid": "012255000001", "dokstav": 1, "sifra": "000001", "iznos": 5})";
+  const struct {
+    const char* name;
+    std::string dokument, stavke;
+    const char* reason;  // part of what the master says
+  } cases[] = {
+      {"a figure past its column",
+       R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", "dokid": "012255000001", )"
+       R"("magacin": "011", "datum": "2091-03-05 12:00:00", "iznos": 12345678901234})",
+       "[" + line + "]", "numeric"},
+      {"lines sent in another shape", header, line, "Stavke računa 012255000001 nisu niz stavki."},
+      {"two lines under one number", header, "[" + line + ", " + line + "]", "kasa_stav"},
+      {"a header of another receipt",
+       R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000002", "dokid": "012255000002"})", "[]",
+       "Zaglavlje nije zaglavlje računa 012255000001."},
+      {"a line of another receipt", header, R"([{"kid": "9O1", "dokid": "012255000002", "dokstav": 1}])",
+       "Stavke nisu stavke računa 012255000001."},
+  };
+  const std::string named =
+      "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+      "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n012255000001 (05.03.2091): ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Afresh()) return;
+    ASSERT_TRUE(sqlgate::PGEXECBOUND(
+        master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, stavke) "
+                  "values ('9O1', gen_random_uuid(), 'posl2091', '012255000001', gen_random_uuid(), "
+                  "'2091-03-05 12:00', $1, $2);"),
+        {Q(c.dokument), Q(c.stavke)}));
+    const ObracunEnd end = Run();
+    EXPECT_EQ(end.kind, 151);
+    EXPECT_EQ(end.text.substr(0, named.size()), named);
+    EXPECT_NE(end.text.find(c.reason, named.size()), std::string::npos) << end.text;
+    EXPECT_EQ(Posted(), kTied);
+    EXPECT_EQ(Documents(), kBoth);
+    EXPECT_EQ(OnMaster("select preuzeto || ' ' || (greska is not null) from replikacija "
+                       "where kid = '9O1' and dokid = '012255000001';"),
+              "false true");
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+
+  if (!Afresh()) return;
+  const std::string other = "X" + kid.substr(1);
+  ASSERT_TRUE(master->exec("insert into replikacija (kid, sema, dokid, owner_stamp, dokument) values ('" + other +
+                           "', 'posl2091', '012255000001', '2091-03-05 12:00', '[]');"));
+  const ObracunEnd end = Run();
+  master->exec("delete from replikacija where kid = '" + other + "';");
+  EXPECT_EQ(end.text, "Obračun završen.");
+  EXPECT_EQ(Posted(), kTied);
 }
 
 // A login the master refuses is in its log, the password is not: the

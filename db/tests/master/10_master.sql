@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(27);
+select plan(31);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -175,6 +175,24 @@ select results_eq(
       from kasa_dok where kid = '9M1'$$,
   $$values (4, 2030.00::numeric, 1350.00::numeric, true)$$,
   'the master''s takings are every receipt''s; the corrected one replaced in place, on its document');
+
+-- A row the master cannot take holds back no other: it stays untaken with
+-- the reason, and is taken once a good copy of it comes.
+insert into replikacija (kid, baza, sema, dokid, owner_stamp, dokument, stavke)
+select '9M2', baza, sema, '011255000001', owner_stamp, dokument || '{"kid": "9M2"}',
+       case when baza = 'b0000000-0000-0000-0000-000000000002' then '{"sifra": "000011"}'
+            else (select jsonb_agg(s || '{"kid": "9M2"}') from jsonb_array_elements(stavke) s) end
+  from replikacija where kid = '9M1' and dokid = '011255000001' and sema = 'posl2091';
+select is(repl_recv('replikacija'), 1, 'the good row is taken, the bad one is not');
+select results_eq(
+  $$select baza::text, preuzeto, greska from replikacija where kid = '9M2' order by baza$$,
+  $$values ('a0000000-0000-0000-0000-000000000001', true, null::text),
+           ('b0000000-0000-0000-0000-000000000002', false, 'Stavke računa 011255000001 nisu niz stavki.')$$,
+  'the bad row waits with its reason');
+update replikacija set stavke = '[]' where kid = '9M2' and not preuzeto;
+select is(repl_recv('replikacija'), 1, 'a good copy of it is taken by the next intake');
+select results_eq($$select count(*)::int, bool_and(preuzeto and greska is null) from replikacija where kid = '9M2'$$,
+  $$values (2, true)$$, 'and its reason is gone');
 
 select is(oem2ansi('¬ć'), 'ČŠ', 'the master converts DOS texts too');
 
