@@ -55,6 +55,8 @@ void ShowGathered() {
 
 }  // namespace
 
+void ShowGatheredNotices() { ShowGathered(); }
+
 OneBox::OneBox(gui::Window* parent) : parent_(parent), outer_(Gathering()) { Gathering() = this; }
 
 OneBox::~OneBox() {

@@ -63,6 +63,10 @@ class OneBox {
   int kind_ = kBoxInfo;
 };
 
+// Shows what was gathered and held so far, as a question does first: a
+// dialog that asks the cashier to choose comes after what led to it.
+void ShowGatheredNotices();
+
 // While one lives (one payment or one settling with the device), a notice
 // about something the device keeps reporting on every reply (a roll out of
 // paper) is told once: the first is held and shown just before the next box

@@ -184,6 +184,13 @@ class TFpDriver {
   // missing on one side is no evidence.
   virtual bool ReadsReportNumber() const { return false; }
 
+  // The device's own answer, in its words, that a receipt is already open on
+  // it, given to the opening of the receipt on its way (empty: none). A
+  // driver that hears it sends nothing more of that receipt: no line goes
+  // onto a slip the program did not open. The road clears it before each
+  // receipt.
+  std::string receiptOpenSaid;
+
   // Set by the road while a receipt is on its way: the driver tells it the
   // step it is about to take (with the payment it is about to send for
   // Closing) before it sends the command, and goes on only on true.

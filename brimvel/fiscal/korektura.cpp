@@ -1,5 +1,6 @@
 #include "brimvel/fiscal/korektura.h"
 
+#include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/placing.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/povracaj.h"
@@ -29,6 +30,8 @@ bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string
   dlg.Start = start;
   for (const char* name : {"Izn", "Got", "Cek", "Kre", "Ost", "Rac", "Upl"}) dlg.InpParam.Set(name, pay.Get(name));
   dlg.Create();
+  // The cashier chooses knowing what the device said (a refused payment).
+  ShowGatheredNotices();
   const long result = run(dlg);
   if (result == 1) pay.Append(dlg.OutParam.GetData());
   dlg.Destroy();

@@ -87,11 +87,12 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
   return sqlgate::PGEXEC(nullptr, q);
 }
 
-// A payment part as kasa_dok.fp_delovi keeps it: the amount, then "+"
-// taken, "-" refused, "?" not known.
+// A payment part as kasa_dok.fp_delovi keeps it: the amount with two
+// decimals, whatever form it came in, then "+" taken, "-" refused, "?" not
+// known.
 std::string PartText(const PaymentPart& part) {
   const char* mark = part.answer == PartAnswer::Taken ? "+" : part.answer == PartAnswer::Refused ? "-" : "?";
-  return part.amount.ToString() + " " + mark;
+  return part.amount.Round(2).ToString() + " " + mark;
 }
 
 std::optional<PaymentPart> PartOf(std::string_view text) {
@@ -293,10 +294,12 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 // tells: the payments count once the step says they went out, each part as
 // the device answered it (one it refused is none, one it took the slip must
 // show); where no part was written down, each as the device takes it. Of a
-// receipt the program voided, nothing is left.
+// receipt the program voided, nothing is left: its lines only tell what a
+// slip still showing them shows.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
-  if (p.step == PendingStep::Voided) return {{{}}, p.iznos, {}};
   SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
+  sent.voided = p.step == PendingStep::Voided;
+  if (sent.voided) return sent;
   if (!PaymentSent(p.step)) return sent;
   if (p.parts.empty()) sent.payments = PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid());
   for (const PaymentPart& part : p.parts) {
@@ -347,7 +350,8 @@ Verdict AfterVoid(TFpDriver& fp, gui::Window* parent, Pending& p, Settling& s) {
   const auto now = fp.AgreedReceiptState();
   const Verdict v = Weigh(fp, PendingStep::Voided, now, s);
   if (v != Verdict::Open || now->paperOut) return v;
-  const CheckCell cell = CheckFor(PendingStep::Voided, ClassSlip(*now, SentOf(fp, p, {})));
+  const CheckCell cell =
+      CheckFor(PendingStep::Voided, ClassSlip(*now, SentOf(fp, p, ReadReceiptLines(p.dokId, false))));
   if (cell.action == CheckAction::CloseEmpty) return CloseVoided(fp, s);
   MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, cell.why));
   return Verdict::Open;
@@ -577,6 +581,14 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
     back = fp.Racun(parent, dokId, copy);
   }
   fp.OnReceiptStep = nullptr;
+  // The device said a receipt is open on it before a line went out: nothing
+  // of this one was sent, and nothing goes onto that slip; it waits, with
+  // what the device said.
+  if (!fp.receiptOpenSaid.empty()) {
+    WriteStep(dokId, PendingStep::Stored, {});
+    KeepReport(dokId, fp.receiptOpenSaid);
+    return FiscalResult::Pending;
+  }
   // A close the device confirmed while it held the receipt open.
   if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
   std::vector<Pending> stored = PendingReceipts(dokId);
@@ -624,6 +636,12 @@ ReceiptPayment PaymentOf(const TType& pay) {
 std::string PendingText(const std::string& dokId) {
   return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf +
          "Račun čeka proveru uređaja pre sledeće prodaje." + kCrLf + kSettleWhereText;
+}
+
+std::string ReceiptOpenText(const std::string& dokId, const std::string& said) {
+  return "Fiskalni uređaj javlja da je na njemu već otvoren fiskalni račun: " + said + " !" + kCrLf +
+         "Na taj isečak se ništa ne šalje. Račun " + dokId + " nije poslat uređaju i čeka proveru uređaja pre " +
+         "sledeće prodaje.";
 }
 
 std::string SettledMeanwhileText(const std::string& dokId) {
@@ -708,12 +726,14 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   // report it.
   const TellOnce paperOnce;
   TType copy = Record(payData);
+  fp.receiptOpenSaid.clear();
   FiscalResult result = FiscalResult::NotIssued;
   // Nothing goes out while an earlier receipt is in doubt.
   if (SettleAllBut(fp, parent, dokId))
     result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy) : IssueByResult(fp, parent, dokId, copy);
   if (result == FiscalResult::Pending) {
-    MYMSGBOX(parent, kBoxError, PendingText(dokId));
+    MYMSGBOX(parent, kBoxError,
+             fp.receiptOpenSaid.empty() ? PendingText(dokId) : ReceiptOpenText(dokId, fp.receiptOpenSaid));
     return result;
   }
   // Settled by hand meanwhile: that verdict stands, and the sale goes on

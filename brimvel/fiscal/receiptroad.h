@@ -104,6 +104,9 @@ inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
+// The device answered the opening of receipt `dokId` that a receipt is
+// already open on it (`said`, its words): nothing of it was sent; it waits.
+std::string ReceiptOpenText(const std::string& dokId, const std::string& said);
 // The device's verdict came after the receipt was settled elsewhere (by hand):
 // that settlement stands and the device's is not written.
 std::string SettledMeanwhileText(const std::string& dokId);

@@ -42,6 +42,8 @@ std::size_t LineCount(const SentReceipt& sent) { return sent.priced.empty() ? 0 
 
 SlipReading NoClass(const char* why) { return {SlipClass::NoClass, 0, why}; }
 
+Decimal Size(const Decimal& d) { return d.IsNegative() ? -d : d; }
+
 // Whether `paid` is the sum of the first whole payments sent.
 bool SumOfFirstPayments(const std::vector<Decimal>& payments, const Decimal& paid) {
   Decimal sum;
@@ -67,7 +69,10 @@ SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
 }  // namespace
 
 SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
-  if (slip.paid < sent.taken) return NoClass(kPaymentGone);
+  // By size: a return's parts are below 0, and a slip showing 0.00 paid shows
+  // none of them.
+  if (Size(slip.paid) < Size(sent.taken)) return NoClass(kPaymentGone);
+  if (sent.voided && slip.amount.IsZero() && slip.paid.IsZero()) return {SlipClass::Nothing, 0, {}};
   if (!slip.paid.IsZero()) return PaidSlip(slip, sent);
   const std::set<std::size_t> runs = RunsComingTo(sent, slip.amount);
   if (runs.empty()) return NoClass(kNoRunOfLines);

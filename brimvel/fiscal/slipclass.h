@@ -50,6 +50,9 @@ struct SentReceipt {
   std::vector<didizev::Decimal> payments;
   didizev::Decimal taken = {};
   bool refused = false;
+  // The program voided the lines: a slip showing nothing is its own emptied
+  // slip; one showing any of them is classed by them, to say what it shows.
+  bool voided = false;
 };
 
 struct SlipReading {

@@ -64,6 +64,9 @@ constexpr std::chrono::milliseconds kLineSilence{LineExchange::kMaxEmptyReads * 
 // settling (TellOnce, boxes.h).
 constexpr std::string_view kPaperSubject = "paper";
 constexpr int kNoPaper = 218;  // the device's error code for a roll out of paper
+// The device's error codes for a receipt already open on it: "Zapocet
+// fiskalni racun", "Mora se zatvoriti fiskalni racun".
+constexpr int kReceiptStarted = 31, kReceiptToClose = 34;
 constexpr const char* kCorrectionTitle = "Korektura plaćanja";
 
 // Device texts are bytes of the device's code page: padded and cut by bytes.
@@ -691,10 +694,12 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
   onDevice_.clear();
   // A line without its device article would be missing: nothing is sent.
   if (Lost() || !EveryLineOnDevice(owner, lines) || !MarkStep(PendingStep::Sent)) return false;
+  // The device's word that a receipt is open on it ends the sale before a
+  // line, whatever its state reading says.
   SetAdv({{ReceiptCashier(), "normal"}, {didizev::Transform(dokId, "@R XXX.XXX.XXXXXX"), "normal"}});
-  if (Lost()) return false;
+  if (Lost() || SaysReceiptOpen()) return false;
   TrsHdr();
-  if (Lost()) return false;
+  if (Lost() || SaysReceiptOpen()) return false;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     step.bar.SetData(static_cast<double>(n + 1));
     // A line the device refused or did not confirm ends the receipt; the
@@ -718,6 +723,12 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
     if (PayReceipt(p)) return true;
     if (!RefusedOnSlip(*slip) || !CorrectionDialog(owner, pay, kCorrectionTitle, naplata)) return false;
   }
+}
+
+bool TFpHcp::SaysReceiptOpen() {
+  if (nError != 51 || (nErrSub != kReceiptStarted && nErrSub != kReceiptToClose)) return false;
+  receiptOpenSaid = "(" + std::to_string(nErrSub) + ") " + ErrMsg(nErrSub);
+  return true;
 }
 
 bool TFpHcp::RefusedOnSlip(const FpOpenReceipt& slip) {

@@ -212,6 +212,9 @@ class TFpHcp : public TFpDriver {
   // want of paper), took no part of it, and still holds `slip` as it was,
   // nothing paid on it.
   bool RefusedOnSlip(const FpOpenReceipt& slip);
+  // Whether the device refused the last command because a receipt is open
+  // on it; its words are kept for the road (receiptOpenSaid).
+  bool SaysReceiptOpen();
   // The last exchange got no reply in time.
   bool Lost() const { return nError == 31; }
   // Waits out a reply that may still come for an exchange that timed out.

@@ -27,6 +27,8 @@ using hcp::Request;
 
 constexpr const char* kNoClockText = "Fiskalni uređaj ne podržava promenu letnjeg i zimskog vremena.";
 constexpr const char* kNoReceiptStateText = "Informacija o stanju racuna nije dostupna.";
+// The service's numbers for a receipt already open on the device.
+constexpr long kReceiptStarted = 31, kReceiptToClose = 34;
 
 bool Positive(const Decimal& n) { return n > Decimal(); }
 
@@ -354,6 +356,10 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
   }
   if (!MarkStep(PendingStep::Sent)) return false;
   if (!Message(Request("RACUN", data, true))) {
+    // The service's word that a receipt is open on the device: nothing more
+    // goes out of this one.
+    if (nErrFp_ == kReceiptStarted || nErrFp_ == kReceiptToClose)
+      receiptOpenSaid = "(" + std::to_string(nErrFp_) + ") " + hcp::ErrorText(hcp::ServiceErrors(), nErrFp_);
     PlainBox("Neuspesno slanje racuna", "Greska");
     return false;
   }

@@ -30,6 +30,7 @@ constexpr const char* kNoPaperText = "Nema papira !\r\n\r\nZamenite papir kako b
 constexpr const char* kWaitQuestion = "Uradjaj se nije odazvao zadnjih 30 sekundi !;Sacekati jos 30 sekundi ?";
 constexpr const char* kAutoCloseText = "Korektura placanja sa automatskim zatvaranjem.";
 constexpr char kStatusQuery = 0x10;  // DLE
+constexpr int kTransactionOn = 57;   // the device's error code for a receipt already open on it
 
 PosNetParam Text(std::string bytes) { return {std::move(bytes), '*'}; }
 PosNetParam Small(const Decimal& n) { return {PosNetByte(n), '^'}; }
@@ -184,6 +185,7 @@ PosNetResult TFpPosNet::Command(const char* code, const PosNetParams& params) {
 }
 
 PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
+  refusal_ = 0;
   // Nothing goes to a silent device for a display line, nor again in a
   // payment whose device went silent (OneWait); the silence was told once.
   if ((displayLines_ && PortSilent(nCom)) || GaveUp()) {
@@ -200,13 +202,15 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   const std::string replyCode = PosNetReplyCode(reply);
   if (const ReplySchema* row = FindSchema(PosNetReplies(), replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
   if (replyCode != "#Z") return r;
-  // The device's error reply: the refused command, then its error code (one
-  // that fails its row counts as a refusal of unknown cause: a damaged code
-  // accepts nothing).
+  // The device's error reply: the refused command, then its error code. One
+  // whose code fails its row accepts nothing and refuses nothing: a damaged
+  // answer, not known.
   const std::optional<Decimal> err = r.checked ? std::optional(r.checked->Number(1)) : std::nullopt;
   if (err && *err <= Decimal(0)) return {Kind::Accepted, {}, {}, std::nullopt};
   if (!displayLines_ && !quiet_)
     PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err.value_or(Decimal())), "Paznja");
+  if (!err) return {Kind::Damaged, {}, {}, std::nullopt};
+  refusal_ = static_cast<int>(err->ToInt64());
   return {Kind::Refused, {}, {}, std::nullopt};
 }
 
@@ -750,7 +754,12 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
       {didizev::AllTrim(SysUsr().Get("Ime").Text()) + " " + didizev::AllTrim(SysUsr().Get("Prezime").Text()),
        "normal"},
       {didizev::Transform(cDokId, "@R XXX.XXX.XXXXXX"), "normal"}};
-  if (!Ok(SetAdv(header)) || !Ok(TrsHdr())) return false;
+  if (!Ok(SetAdv(header)) || !Ok(TrsHdr())) {
+    // The device's word that a receipt is open on it ends the sale before a
+    // line: nothing goes onto that slip.
+    if (refusal_ == kTransactionOn) receiptOpenSaid = "(57) " + PosNetErrMsg(Decimal(kTransactionOn));
+    return false;
+  }
   long n = 0;
   for (const ReceiptLine& line : lines) {
     step.bar.SetData(static_cast<double>(++n));

@@ -55,7 +55,9 @@ namespace brimvel {
 // came), or the device's error reply, which refuses with a code above 0 and
 // accepts with 0 or less (one that fails its row refuses, of unknown cause).
 struct PosNetResult {
-  enum class Kind { Fields, Accepted, Refused };
+  // Damaged: an error reply whose code failed its row, no word of the
+  // device's either way (a payment so answered may have been taken).
+  enum class Kind { Fields, Accepted, Refused, Damaged };
   Kind kind = Kind::Fields;
   didizev::Array fields;
   std::vector<PosNetField> texts;  // the same fields as the reply wrote them
@@ -184,7 +186,9 @@ class TFpPosNet : public TFpDriver {
   // ---- the exchange ----
   PosNetResult MsgSndRcv(const std::string& frame);
   // Whether the last exchange came back whole and was not refused.
-  bool Ok(const PosNetResult& r) const { return nError == 0 && r.kind != PosNetResult::Kind::Refused; }
+  bool Ok(const PosNetResult& r) const {
+    return nError == 0 && r.kind != PosNetResult::Kind::Refused && r.kind != PosNetResult::Kind::Damaged;
+  }
   // Program text in the device's code page (Cyrillic or Latin as CpCyr says).
   std::string ToDevice(const std::string& text) const;
 
@@ -227,6 +231,8 @@ class TFpPosNet : public TFpDriver {
   // Set while the exchanges are quiet readings (devicesilence.h): a refusal
   // or a damaged reply is not shown, silence is.
   bool quiet_ = false;
+  // The device's error code of the last exchange it refused (0: it did not).
+  int refusal_ = 0;
 };
 
 }  // namespace brimvel

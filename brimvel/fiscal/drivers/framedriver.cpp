@@ -151,6 +151,10 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
   std::string frame;
   int seq = 0;
   for (int attempt = 0;; ++attempt) {
+    // A silence the same frame goes out again after is not told: the repeat
+    // may still be answered, and the exchange then ends well.
+    const bool last = displayLines_ || attempt >= model_.silentResends;
+    resendFollows_ = !last;
     if (!Greeted() && !Greet()) {
       Report(cCmd);
     } else {
@@ -161,7 +165,8 @@ bool TFpFramed::Message(const std::string& cCmd, std::string_view cData) {
       Send(frame);
       Receive(cCmd, seq, cmd);
     }
-    if (nError != framed::kNoReply || displayLines_ || attempt >= model_.silentResends) return nError == 0;
+    resendFollows_ = false;
+    if (nError != framed::kNoReply || last) return nError == 0;
     // A silent device: the port is opened anew before the same frame goes again.
     if (lConnected) COM_CLOSE(nCom);
     lConnected = OpenPort();
@@ -268,7 +273,9 @@ bool TFpFramed::Receive(const std::string& cCmd, int seq, int cmd) {
 }
 
 bool TFpFramed::Report(const std::string& cCmd) {
-  if (nError != 0 && !displayLines_ && !(quiet_ && nError != framed::kNoReply)) ErrDisplay(cCmd);
+  if (nError != 0 && !displayLines_ && !(quiet_ && nError != framed::kNoReply) &&
+      !(resendFollows_ && nError == framed::kNoReply))
+    ErrDisplay(cCmd);
   return nError == 0;
 }
 

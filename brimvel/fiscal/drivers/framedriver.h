@@ -146,6 +146,9 @@ class TFpFramed : public TFpDriver {
   // Set while the exchanges are quiet readings (QuietScope): a refusal or a
   // damaged reply is not shown; silence is.
   bool quiet_ = false;
+  // Set while an attempt of Message runs that a silence sends again: its
+  // silence is not shown.
+  bool resendFollows_ = false;
 
   // ---- texts ----
   // Typed fields of the last reply's data (fptext.h), for what is only shown.

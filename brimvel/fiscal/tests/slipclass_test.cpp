@@ -18,6 +18,10 @@ SentReceipt Sent(const std::vector<const char*>& payments = {}) {
 }
 
 TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
+  const char* const paidUnsent = "Na isečku je plaćanje, a plaćanje nije poslato uređaju.";
+  const char* const noRunOfLines = "Iznos isečka nije zbir prvih stavki računa.";
+  const char* const paidAndDue = "Plaćeno i preostalo na isečku ne čine iznos računa.";
+  const char* const noRunOfPayments = "Plaćeno na isečku nije zbir celih plaćanja poslatih uređaju.";
   struct Case {
     const char* name;
     const char* due;
@@ -25,6 +29,7 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
     std::vector<const char*> payments;  // sent, in order; none before the payment step
     SlipClass cls;
     std::size_t lines;
+    const char* why = "";  // no class: the reason the cashier is told
   } cases[] = {
       {"nothing of it", "0", "0", {}, SlipClass::Nothing, 0},
       {"the first line", "440", "0", {}, SlipClass::FirstLines, 1},
@@ -34,30 +39,29 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
       {"paid by the first payment sent", "720", "900", {"900", "720"}, SlipClass::PaidInPart, 3},
       {"paid by the first two payments sent", "20", "1600", {"900", "700", "20"}, SlipClass::PaidInPart, 3},
       {"paid in full, not closed", "0", "1620", {"1620"}, SlipClass::PaidInPart, 3},
-      // What the program's own steps cannot explain.
-      {"the total, 900.00 paid, no payment sent", "720", "900", {}, SlipClass::NoClass, 0},
-      {"the total, 0.01 paid, no payment sent", "1619.99", "0.01", {}, SlipClass::NoClass, 0},
-      {"two lines, 0.01 paid, no payment sent", "719.99", "0.01", {}, SlipClass::NoClass, 0},
-      {"no sum of the first lines", "280", "0", {}, SlipClass::NoClass, 0},
-      {"more than the receipt", "1620.01", "0", {}, SlipClass::NoClass, 0},
-      {"the total negated", "-1620", "0", {}, SlipClass::NoClass, 0},
-      {"paid and due past the total", "900", "900", {"1620"}, SlipClass::NoClass, 0},
-      {"paid more than was sent", "620", "1000", {"900"}, SlipClass::NoClass, 0},
-      {"paid, the due below 0", "-100", "1720", {"1720"}, SlipClass::NoClass, 0},
-      {"paid below 0", "1720", "-100", {"1620"}, SlipClass::NoClass, 0},
+      // What the program's own steps cannot explain, and why.
+      {"the total, 900.00 paid, no payment sent", "720", "900", {}, SlipClass::NoClass, 0, paidUnsent},
+      {"the total, 0.01 paid, no payment sent", "1619.99", "0.01", {}, SlipClass::NoClass, 0, paidUnsent},
+      {"two lines, 0.01 paid, no payment sent", "719.99", "0.01", {}, SlipClass::NoClass, 0, paidUnsent},
+      {"no sum of the first lines", "280", "0", {}, SlipClass::NoClass, 0, noRunOfLines},
+      {"more than the receipt", "1620.01", "0", {}, SlipClass::NoClass, 0, noRunOfLines},
+      {"the total negated", "-1620", "0", {}, SlipClass::NoClass, 0, noRunOfLines},
+      {"paid and due past the total", "900", "900", {"1620"}, SlipClass::NoClass, 0, paidAndDue},
+      {"paid more than was sent", "620", "1000", {"900"}, SlipClass::NoClass, 0,
+       "Na isečku je plaćeno više nego što je poslato uređaju."},
+      {"paid, the due below 0", "-100", "1720", {"1720"}, SlipClass::NoClass, 0, paidAndDue},
+      {"paid below 0", "1720", "-100", {"1620"}, SlipClass::NoClass, 0, paidAndDue},
       // A part of one payment, or the later payment without the first: no
       // run of whole payments in the order sent makes it.
-      {"part of the one payment sent", "720", "900", {"1620"}, SlipClass::NoClass, 0},
-      {"the second payment alone", "900", "720", {"900", "720"}, SlipClass::NoClass, 0},
+      {"part of the one payment sent", "720", "900", {"1620"}, SlipClass::NoClass, 0, noRunOfPayments},
+      {"the second payment alone", "900", "720", {"900", "720"}, SlipClass::NoClass, 0, noRunOfPayments},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SlipReading r = ClassSlip({true, D(c.due), D(c.paid)}, Sent(c.payments));
     EXPECT_EQ(r.cls, c.cls);
-    if (c.cls == SlipClass::NoClass)
-      EXPECT_FALSE(r.why.empty());
-    else
-      EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.why, c.why);
+    if (c.cls != SlipClass::NoClass) EXPECT_EQ(r.lines, c.lines);
   }
 }
 
@@ -79,6 +83,13 @@ TEST(SlipClassTest, ASlipThatDoesNotShowAPaymentTheDeviceTookIsNoClass) {
     r.refused = refused;
     return r;
   };
+  // A return of -1,620.00 in one line, its one payment part sent; `taken`
+  // of it the device took.
+  const auto refund = [](const char* taken) {
+    SentReceipt r{{{D("-1620")}}, D("-1620"), {D("-1620")}};
+    r.taken = D(taken);
+    return r;
+  };
   struct Case {
     const char* name;
     const char* due;
@@ -95,6 +106,9 @@ TEST(SlipClassTest, ASlipThatDoesNotShowAPaymentTheDeviceTookIsNoClass) {
       // The card refused: its amount shown paid is nothing the device took.
       {"the refused part shown paid", "1215", "405", sent({}, "0", true), SlipClass::NoClass},
       {"the refused part, unpaid", "1620", "0", sent({}, "0", true), SlipClass::AllUnpaid},
+      // A return: its parts are below 0, and 0.00 paid shows none of them.
+      {"a return's part taken, nothing shown paid", "-1620", "0", refund("-1620"), SlipClass::NoClass},
+      {"a return's part not known, nothing shown paid", "-1620", "0", refund("0"), SlipClass::AllUnpaid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +118,8 @@ TEST(SlipClassTest, ASlipThatDoesNotShowAPaymentTheDeviceTookIsNoClass) {
             "Na isečku više nema plaćanja koje je uređaj već primio.");
   EXPECT_EQ(ClassSlip({true, D("1215"), D("405")}, sent({}, "0", true)).why,
             "Na isečku je plaćanje, a uređaj je odbio svako plaćanje poslato za račun.");
+  EXPECT_EQ(ClassSlip({true, D("-1620"), D("0")}, refund("-1620")).why,
+            "Na isečku više nema plaćanja koje je uređaj već primio.");
 }
 
 TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
@@ -119,6 +135,22 @@ TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
   EXPECT_EQ(mirror.lines, 1u);
   // A return is a total below 0, unpaid.
   EXPECT_EQ(ClassSlip({true, D("-100"), D("0")}, {{{D("-100")}}, D("-100"), {}}).cls, SlipClass::AllUnpaid);
+}
+
+// The program voided the receipt: only its emptied slip is its own (also
+// where a run of the lines comes to nothing); a slip still showing the
+// lines is held, and the cashier is told that it shows them.
+TEST(SlipClassTest, AVoidedReceiptsSlipSaysWhatItShows) {
+  SentReceipt voided{{{D("95"), D("-95"), D("120")}}, D("120"), {}};
+  voided.voided = true;
+  EXPECT_EQ(ClassSlip({true, D("0"), D("0")}, voided).cls, SlipClass::Nothing);
+  const char* const linesVoided = "Na isečku su stavke računa čije je stavke program već stornirao.";
+  for (const char* due : {"120", "95"}) {
+    const CheckCell cell = CheckFor(PendingStep::Voided, ClassSlip({true, D(due), D("0")}, voided));
+    EXPECT_EQ(cell.action, CheckAction::Hold) << due;
+    EXPECT_EQ(cell.why, linesVoided) << due;
+  }
+  EXPECT_EQ(ClassSlip({true, D("50"), D("0")}, voided).why, "Iznos isečka nije zbir prvih stavki računa.");
 }
 
 TEST(SlipClassTest, OneCellPerStepAndClass) {

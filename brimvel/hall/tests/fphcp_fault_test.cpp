@@ -467,7 +467,22 @@ TEST_F(HcpReportNumberTest, ANumberPastItsColumnBeforeASaleIsNotStored) {
 // and the same slip paid, or, where the cashier leaves the dialog or a line
 // was refused, the slip keeps its lines and the next sale's check finishes
 // it. Either way A ends fiscal as the device printed it and the till goes on.
-using HcpEmptiedSlipTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+// A is the driver's second receipt: what the first one's payment left in
+// the driver changes nothing.
+class HcpEmptiedSlipTest : public ReceiptFaultTest<HcpRig<TFpHcp>> {
+ protected:
+  static constexpr const char* kFirst = "0F5255000003";
+  // A receipt paid in cash and issued on the same driver before A. A is
+  // stored pending only for its own sale: the first sale's check would
+  // settle it.
+  void FirstReceipt() {
+    const std::string a = std::string("where kid='T5F' and dokid='") + kA + "';";
+    Given("update kasa_dok set fp_ceka=0 " + a);
+    Receipt(kFirst, {{"T5FB", "1", "95.45"}}, "95.45", "0");
+    ASSERT_TRUE(IssueFiscal(*rig.fp, nullptr, kFirst, Payment(kFirst))) << Boxes();
+    Given("update kasa_dok set fp_ceka=1 " + a);
+  }
+};
 
 TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
   const struct Case {
@@ -489,6 +504,8 @@ TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
     TearDown();
     SetUp();
     if (::testing::Test::HasFatalFailure()) return;
+    FirstReceipt();
+    if (::testing::Test::HasFatalFailure()) return;
     if (c.cash) Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + kA + "';");
     rig.device.model->keepsEmptiedSlip = true;
     rig.device.model->refuse = [c, seen = 0](const Request& r) mutable {
@@ -505,10 +522,74 @@ TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
     rig.device.Heal();
     EXPECT_TRUE(SaleB()) << Boxes();
     EXPECT_EQ(Pending(), "") << Boxes();
-    EXPECT_EQ(DeviceFiscal().size(), 2u) << Boxes();
+    EXPECT_EQ(DeviceFiscal().size(), 3u) << Boxes();
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false));
     EXPECT_FALSE(rig.device.model->ReceiptOpen());
   }
+}
+
+// The card payment refused (103) in the hall's payment, which gathers its
+// notices in one box: the device's refusal is told before the cashier
+// chooses in the correction dialog, not after the corrected payment printed.
+TEST_F(HcpEmptiedSlipTest, TheRefusalIsToldBeforeTheCorrection) {
+  rig.device.model->refuse = [seen = 0](const Request& r) mutable {
+    return r.command == 0x33 && ++seen == 1 ? kNotNow : 0;
+  };
+  std::string toldAtDialog;
+  rig.fp->naplata = [&](TNaplata& dlg) {
+    toldAtDialog = Boxes();
+    dlg.Kraj();
+    return std::get<long>(dlg.ModalResult());
+  };
+  answers.boxes.clear();
+  EXPECT_TRUE(PayFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+  EXPECT_NE(toldAtDialog.find("(103) Komanda se ne moze izvrsiti"), std::string::npos) << Boxes();
+}
+
+// A slip the program did not open stays open on the device while its
+// receipt state shows none on every reading (the marker with every bit
+// set), and the device answers A's header with "31 Zapocet fiskalni racun".
+// The sale ends before a line: nothing more goes onto that slip, A waits
+// with nothing of it sent, and the cashier is told what the device said.
+using HcpReceiptOpenTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+
+TEST_F(HcpReceiptOpenTest, TheDevicesWordEndsTheSaleBeforeALine) {
+  HcpDevice& d = *rig.device.model;
+  d.Program(9000, {"OTHER", 2, 1000});
+  ASSERT_TRUE(rig.fp->TrsLine(9000, D("1")));
+  ASSERT_TRUE(d.ReceiptOpen());
+  d.garble = [](const Request& r, std::string& reply) {
+    if (r.command == 0x38 && reply.size() >= 20) reply.replace(16, 4, hcp::NumToByte(4, 0xFFFFFFFF));
+  };
+  d.refuse = [](const Request& r) { return r.command == 0x16 ? 31 : 0; };
+  const std::size_t before = d.Requests().size();
+  answers.boxes.clear();
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  const auto requests = d.Requests();
+  EXPECT_EQ(std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                          [](const Request& r) { return SaleLine(r) || r.command == 0x33; }),
+            0)
+      << "written onto the slip";
+  EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
+  EXPECT_NE(Boxes().find("Zapocet fiskalni racun"), std::string::npos) << Boxes();
+  EXPECT_NE(Boxes().find(kA), std::string::npos) << Boxes();
+  EXPECT_EQ(Reported(kA), "(31) Zapocet fiskalni racun");
+}
+
+// A payment is written down with two decimals however it came: the card
+// part as the cashier typed it, a whole number, stands beside the cash part
+// read back as the database holds it.
+using HcpPaymentPartsTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+
+TEST_F(HcpPaymentPartsTest, AreWrittenWithTwoDecimals) {
+  didizev::TType pay;
+  pay.SetData(Payment(kA));
+  pay.Set("Got", D("75.98"));
+  pay.Set("Kre", didizev::Decimal(200));
+  EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, pay.GetData())) << Boxes();
+  EXPECT_EQ(Get(std::string("select array_to_string(fp_delovi, '|') from kasa_dok where kid='T5F' and dokid='") + kA +
+                "';"),
+            didizev::Value("75.98 +|200.00 +"));
 }
 
 // The receipt state lies once, at the sale's first reading after A's three

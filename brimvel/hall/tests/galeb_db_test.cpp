@@ -38,10 +38,9 @@ TEST_F(GalebSaleTest, FaultsInTheMiddleOfAReceipt) {
       "3. Da li su kablovi za povezivanje ispravno povezani\r\n"
       "4. Ako koristite GPS terminal, proverite da li je uključen u struju";
   const std::string paper = "(51) Fiskalni printer:\r\n(30) Nema papira";
-  // The receipt's command, sent again to a silent device; the state query
-  // after it is not sent.
-  std::vector<std::string> lost(TFpGaleb::kSilentResends + 1, silent);
-  lost.push_back(pending);
+  // The receipt's command, sent again to a silent device (the silence told
+  // once, after the last attempt); the state query after it is not sent.
+  const std::vector<std::string> lost = {silent, pending};
   const std::vector<Fault> faults = {
       {"nak on a line", NakOnLine("S11"), false, {"(32) Poslata poruka ka Fiskalnom Printeru nije ispravna", pending},
        "false/2"},

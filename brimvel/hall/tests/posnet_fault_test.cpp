@@ -521,6 +521,88 @@ TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
   }
 }
 
+// The payment's answer (the error reply under "*e") comes with its error
+// code damaged: letters, out of range, empty, or the field dropped; the
+// printer took the payment and closed A. A damaged answer is no refusal: A's
+// payment is stored as not known, and the day's takings settle A fiscal.
+class PosNetDamagedPaymentTest : public ReceiptFaultTest<PosNetRig> {};
+
+TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
+  const FieldFault cases[] = {{"*e", 2, "letters", "ab"},
+                              {"*e", 2, "out of range", "300"},
+                              {"*e", 2, "empty", ""},
+                              {"*e", 2, kFieldFewer, ""}};
+  for (const FieldFault& ff : cases) {
+    SCOPED_TRACE(ff.form);
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    rig.device.InjectField(ff);
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    EXPECT_EQ(Get(std::string("select array_to_string(fp_delovi, '|') from kasa_dok where kid='T5F' and dokid='") +
+                  kA + "';"),
+              didizev::Value("275.98 ?"))
+        << Boxes();
+    EXPECT_EQ(DeviceFiscal().size(), 1u);
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+  }
+}
+
+// A receipt the program did not open is open on the printer, its receipt
+// state ("*i") showing none on every reading, and the printer refuses A's
+// opening ("*t") with 57, "Transakcioni mod ukljucen": the sale ends before
+// a line. Nothing goes onto that slip (no line, no void, no
+// payment), A waits with nothing of it sent, and the cashier is told what
+// the printer said.
+using PosNetReceiptOpenTest = ReceiptFaultTest<PosNetRig>;
+
+TEST_F(PosNetReceiptOpenTest, ThePrintersWordEndsTheSaleBeforeALine) {
+  std::size_t before = 0;
+  {
+    auto s = rig.device.model.State();
+    s->receiptOpen = true;
+    s->receiptTotal = 1000;
+    s->garble = [](const std::string& code, const std::string& body) {
+      return code == "*i" ? std::string("*i0\x1F" "0\x1F" "0\x1F") : body;
+    };
+    before = s->codes.size();
+  }
+  answers.boxes.clear();
+  answers.answers = std::deque<int>(8, 2);
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  std::vector<std::string> codes = rig.device.model.State()->codes;
+  codes.erase(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(before));
+  for (const char* written : {"*l", "*x", "*e"})
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), written), 0) << written << " written onto the slip";
+  EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
+  EXPECT_NE(Boxes().find("Transakcioni mod ukljucen"), std::string::npos) << Boxes();
+  EXPECT_EQ(Reported(kA), "(57) Transakcioni mod ukljucen");
+}
+
+// The printer refuses A's payment; the program voids A ("*x"), and the
+// printer answers the void cleanly but keeps the slip with A's lines. The
+// slip is held, and the cashier is told that it still shows the lines the
+// program voided, not that its amount is no sum of A's first lines.
+using PosNetVoidedSlipTest = ReceiptFaultTest<PosNetRig>;
+
+TEST_F(PosNetVoidedSlipTest, ASlipStillShowingTheLinesSaysSo) {
+  rig.device.Inject(RoadFault::PaymentRefused);
+  {
+    auto s = rig.device.model.State();
+    PosNetDeviceState* state = s.s;  // the hooks run with the state locked
+    s->garble = [state, inner = s->garble](const std::string& code, const std::string& body) {
+      if (code == "*x") state->receiptOpen = true;
+      return inner ? inner(code, body) : body;
+    };
+  }
+  answers.boxes.clear();
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_EQ(Pending(), std::string(kA) + ":6") << Boxes();
+  EXPECT_NE(Boxes().find("Na isečku su stavke računa čije je stavke program već stornirao."), std::string::npos)
+      << Boxes();
+  EXPECT_EQ(Boxes().find("Iznos isečka nije zbir prvih stavki računa."), std::string::npos) << Boxes();
+}
+
 TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirSign) {
   for (RoadFault f : {RoadFault::ClosedReplyLost, RoadFault::CloseLate, RoadFault::PowerCutAtClose}) {
     TearDown();

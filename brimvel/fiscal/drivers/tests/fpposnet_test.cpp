@@ -461,7 +461,7 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
     EXPECT_EQ(fp.Takings(), std::nullopt);
   }
   // A group's total written as text (ended by LF) is no number either; nor
-  // is an error reply whose code is damaged an acceptance.
+  // is an error reply whose code is damaged an acceptance, nor a refusal.
   dev.State()->garble = [](const std::string& code, const std::string& body) {
     return code == "$t" ? "$t950\n" + body.substr(body.find('\x1F') + 1) : body;
   };
@@ -469,7 +469,9 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
   dev.State()->garble = [](const std::string& code, const std::string& body) {
     return code == "*x" ? "#Z*x\nab\x1F" : body;
   };
-  EXPECT_EQ(fp.TrsExit().kind, Kind::Refused);
+  const PosNetResult damaged = fp.TrsExit();
+  EXPECT_EQ(damaged.kind, Kind::Damaged);
+  EXPECT_FALSE(fp.Ok(damaged));
   dev.State()->garble = nullptr;
   EXPECT_EQ(fp.TrsExit().kind, Kind::Accepted);
 }

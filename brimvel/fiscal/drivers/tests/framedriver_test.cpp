@@ -375,7 +375,8 @@ TEST_F(FramedPortTest, AModelMayResendAfterSilence) {
   clock.SetStep(2s);
   EXPECT_TRUE(galeb.Message("48", "1"));
   EXPECT_EQ(n, 2);
-  EXPECT_EQ(OnlyBox(), "Greška [TFpGaleb:48]|(31) Uredjaj se ne odaziva");
+  // The silence the repeat broke is not told.
+  EXPECT_EQ(OnlyBox(), "boxes: 0");
   EXPECT_TRUE(galeb.lConnected);
   EXPECT_TRUE(galeb.Close());
 }

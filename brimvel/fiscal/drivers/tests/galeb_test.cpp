@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace brimvel::testing {
 namespace {
 
@@ -170,15 +172,30 @@ TEST_F(GalebTest, ASilentDeviceGetsTheSameFrameAgainAfterAReconnection) {
   ASSERT_EQ(seqs.size(), attempts);
   EXPECT_EQ(seqs, std::vector<int>(attempts, seqs.front()));
   EXPECT_EQ(device.Sent("74"), Lines(attempts, "X"));
-  ASSERT_EQ(Texts().size(), attempts);
+  // The silence is told once, when the last attempt met it too.
+  ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts().front().rfind("(31) Veza sa Vašim fiskalnim uređajem je u prekidu !\r\n\r\nProverite sledeće:\r\n", 0),
             0u);
-  EXPECT_EQ(Titles(), Lines(attempts, "Greška [TFpGaleb:74]"));
+  EXPECT_EQ(Titles(), Lines{"Greška [TFpGaleb:74]"});
   // The device answers again: the next frame moves the sequence on.
   device.intercept = nullptr;
   boxes.boxes.clear();
   EXPECT_TRUE(fp.Message("74", "X"));
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A payment whose reply was lost comes answered on the repeat: the sale
+// goes on and no silence is told.
+TEST_F(GalebTest, ASilenceTheRepeatBreaksIsNotTold) {
+  device.open = true;
+  device.intercept = [silent = true](const Request& r) mutable -> std::optional<Reply> {
+    if (r.cmd != 53 || !std::exchange(silent, false)) return std::nullopt;
+    return Reply{};
+  };
+  clock.SetStep(1s);
+  EXPECT_TRUE(fp.TrsEnd(D("10"), D("0"), D("0")));
+  EXPECT_EQ(device.Sent("53"), (Lines{"P+10.00", "P+10.00"}));
+  EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes.front().text);
 }
 
 TEST_F(GalebTest, DamagedRepliesShowTheirOwnError) {
