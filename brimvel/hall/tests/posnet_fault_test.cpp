@@ -360,12 +360,12 @@ class FaultyPosNet : public FaultyDevice {
     return true;
   }
   void Truth() override { model.State()->garble = lasting; }
-  // The second sale line ("*l") or the payment that closes ("*e") answered
+  // A's last sale line ("*l") or the payment that closes it ("*e") answered
   // as done, and not done.
   bool AnswerWithoutDoing(NotDone what) override {
     Inject(RoadFault::Clean);
     auto s = model.State();
-    s->fate = what == NotDone::Close ? Befall({"*e"}, PosNetFate::NotDone) : Befall({"*l"}, PosNetFate::NotDone, 2);
+    s->fate = what == NotDone::Close ? Befall({"*e"}, PosNetFate::NotDone) : Befall({"*l"}, PosNetFate::NotDone, 3);
     TellingPhase(*s.s);
     return true;
   }

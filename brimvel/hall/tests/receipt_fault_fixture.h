@@ -298,8 +298,8 @@ struct TakingsLie {
 };
 
 // A command of receipt A that the device answers cleanly without carrying it
-// out, its state unchanged: A's second sale line, or its close.
-enum class NotDone { SecondLine, Close };
+// out, its state unchanged: A's last sale line, or its close.
+enum class NotDone { LastLine, Close };
 
 // A device model as the table drives it.
 class FaultyDevice {
@@ -1032,19 +1032,21 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
   }
 }
 
-// A clean answer is the device's word, not its deed. A's second line
-// answered cleanly and not printed: before its payment the slip shows one
-// line short, so nothing is paid, nothing stored fiscal, A waits (every line
-// answered: its step says so) and the cashier is told why; no later check
-// sells the line again or writes anything to the slip.
+// A clean answer is the device's word, not its deed. A's last line
+// answered cleanly and not printed: before its payment the slip shows its
+// first two lines, so nothing is paid, nothing stored fiscal, A waits (every
+// line answered: its step says so) and the cashier is told why; no later
+// check sells the line again or writes anything to the slip.
 TYPED_TEST_P(ReceiptFaultTest, ALineAnsweredButNotPrintedIsHeld) {
-  if (!this->rig.device.AnswerWithoutDoing(NotDone::SecondLine)) return;
+  if (!this->rig.device.AnswerWithoutDoing(NotDone::LastLine)) return;
   const std::string a = this->kA;
   EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
   EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
   EXPECT_TRUE(this->StoredFiscal(false).empty());
   EXPECT_TRUE(this->DeviceFiscal().empty());
-  EXPECT_NE(this->Boxes().find("Na isečku nema stavke koju je uređaj već primio."), std::string::npos)
+  EXPECT_NE(this->Boxes().find("ne odgovara onome što je poslato za račun " + a + " !\r\n"
+                                "Na isečku nema stavke koju je uređaj već primio."),
+            std::string::npos)
       << this->Boxes();
   const auto slip = this->rig.fp->AgreedReceiptState();
   ASSERT_TRUE(slip && slip->open);

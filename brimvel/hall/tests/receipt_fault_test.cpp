@@ -435,11 +435,11 @@ class FaultyFp600 : public FaultyDevice {
     return true;
   }
   void Truth() override { model.intercept = lasting; }
-  // The second sale line ("52") or the close ("56") answered as done, and
-  // not done.
+  // A's last sale line ("52") or its close ("56") answered as done, and not
+  // done.
   bool AnswerWithoutDoing(NotDone what) override {
     Inject(RoadFault::Clean);
-    model.intercept = [this, cmd = what == NotDone::Close ? 56 : 52, nth = what == NotDone::Close ? 1 : 2,
+    model.intercept = [this, cmd = what == NotDone::Close ? 56 : 52, nth = what == NotDone::Close ? 1 : 3,
                        seen = 0](const Request& r) mutable -> std::optional<Reply> {
       if (r.cmd != cmd || ++seen != nth) return std::nullopt;
       return model.AnsweredNotDone(r);
