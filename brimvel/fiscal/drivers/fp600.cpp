@@ -402,10 +402,23 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
 }
 
-bool TFp600::OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) {
+std::vector<Decimal> TFp600::SaleQuantities(const Decimal& kol) const {
+  if (kol.IsZero()) return {};
+  return {Abs(kol)};
+}
+
+bool TFp600::OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const {
   Decimal billed;
-  for (const Decimal& amount : LineAmounts(lines, true)) billed += amount;
-  return slip.amount == billed && (!slip.sales || *slip.sales == static_cast<std::int64_t>(lines.size()));
+  std::int64_t sales = 0;
+  for (const ReceiptLine& l : lines) {
+    const Decimal kol = l.kol.Number(), price = l.mirrorCena.Number();
+    for (const Decimal& part : SaleQuantities(kol)) {
+      const Decimal amount = (price * part).Round(2);
+      billed += kol.IsNegative() ? -amount : amount;
+      ++sales;
+    }
+  }
+  return slip.amount == billed && (!slip.sales || *slip.sales == sales);
 }
 
 bool TFp600::EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines) {

@@ -429,9 +429,9 @@ TEST_F(Fp600SaleTest, PaperWaitAndCorrectionCanBeLeft) {
   EXPECT_FALSE(device.open);
   EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(false));
 
-  // A correction the cashier leaves: the receipt stays open and is not issued.
+  // A correction the cashier leaves (200.00 paid of the device's 275.00):
+  // the receipt stays open and is not issued.
   device.paperOut = false;
-  device.plu[11].price = 9950;
   confirmCorrection = false;
   answers.boxes.clear();
   answers.answers.clear();
