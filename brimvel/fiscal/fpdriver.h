@@ -20,6 +20,7 @@
 #include "didizev/ttype.h"
 #include "didizev/value.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,12 +56,14 @@ struct FpClock {
 // amount still due; paid is what the device has taken on it so far (0 where
 // the device does not say). paperOut: the reply also said the device has no
 // paper, so it takes no line and no payment until paper is in (the driver has
-// told it).
+// told it). sales: how many sale lines the slip holds, where the state tells
+// it (nothing where it does not).
 struct FpOpenReceipt {
   bool open = false;
   didizev::Decimal amount;
   didizev::Decimal paid;
   bool paperOut = false;
+  std::optional<std::int64_t> sales = {};
   bool operator==(const FpOpenReceipt&) const = default;
 };
 

@@ -46,7 +46,8 @@ struct FpOpenReceipt;
 // device holds once the rest is paid in cash (the part it had taken, by kind,
 // and the rest in cash), so a finish cut off is taken up again as stored,
 // never derived anew from its own result. Sold: every line is on the device,
-// which took the last of them from the check; no payment went out since.
+// which answered each of them (at the sale, or the last from the check); no
+// payment went out since.
 // Voided: the device took the program's void of the receipt, written before
 // the device is read again; a slip that shows anything of the receipt after
 // it is none the program can explain.

@@ -411,18 +411,33 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, Pending& p,
   return std::nullopt;
 }
 
+// A close the device confirmed (`confirmed`) is its word, not its deed: the
+// receipt is fiscal once the state after it shows the slip closed and,
+// where the device's day was read before it, the day moved by the receipt
+// (the verdict `v` the state and the day gave). Where no day was read
+// before, the confirmed close with the slip closed is the device's word.
+Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>& state, const Settling& s) {
+  if (confirmed && v == Verdict::Unknown && state && !state->open &&
+      (!s.takings.before || s.takings.payment.Total().IsZero()))
+    return Verdict::Issued;
+  return v;
+}
+
 // Takes the step the cell names on slip `open` of pending receipt p: the
 // verdict when the device gave one, nothing when the slip is to be read
-// again. Each payment step is written before it goes out, with the payment
-// the device is to hold once it is done.
+// again (also after a payment or close it confirmed: `confirmed`). Each
+// payment step is written before it goes out, with the payment the device
+// is to hold once it is done.
 std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const std::vector<ReceiptLine>& lines,
-                           CheckAction action, std::size_t onSlip, const FpOpenReceipt& open, Settling& s) {
+                           CheckAction action, std::size_t onSlip, const FpOpenReceipt& open, Settling& s,
+                           bool& confirmed) {
   if (action == CheckAction::SellRest) return SellRest(fp, parent, p, lines, onSlip, s);
   if (action == CheckAction::CloseEmpty) return CloseVoided(fp, s);
   if (action == CheckAction::Pay) {
     if (!MoveTo(p, PendingStep::Closing, p.payment)) return Verdict::Open;
     s.takings.payment = p.payment;
-    return fp.PayReceipt(p.payment) ? std::optional(Verdict::Issued) : std::nullopt;
+    confirmed = fp.PayReceipt(p.payment);
+    return std::nullopt;
   }
   // Only what the device still lacks is paid, and what it took of each kind
   // is what is stored. A finish cut off left the device as it found it and
@@ -432,13 +447,8 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   const ReceiptPayment billed = again ? p.payment : BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
   if (!MoveTo(p, PendingStep::Finishing, billed)) return Verdict::Open;
   s.takings.payment = billed;
-  return fp.RacunPlati(open.amount) ? std::optional(Verdict::Issued) : std::nullopt;
-}
-
-// Whether the table acts on slip `open` of pending receipt p.
-bool Explained(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines,
-               const FpOpenReceipt& open) {
-  return CheckFor(p.step, ClassSlip(open, SentOf(fp, p, lines))).action != CheckAction::Hold;
+  confirmed = fp.RacunPlati(open.amount);
+  return std::nullopt;
 }
 
 // Rounds of the check on one slip: sell what it lacks, pay, pay the rest.
@@ -471,16 +481,17 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
     }
     if (round == 0 && cell.action != CheckAction::CloseEmpty) {
       if (fp.VoidReceipt()) return AfterVoid(fp, parent, p, s);
-      if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount), {"Ne", "Da"}) != 2) return Verdict::Open;
+      if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount, open.paid), {"Ne", "Da"}) != 2) return Verdict::Open;
     }
     const PendingStep stepBefore = p.step;
     const ReceiptPayment paymentBefore = p.payment;
     const std::size_t partsBefore = p.parts.size();
-    if (const auto done = Act(fp, parent, p, lines, cell.action, slip.lines, open, s)) return *done;
+    bool confirmed = false;
+    if (const auto done = Act(fp, parent, p, lines, cell.action, slip.lines, open, s, confirmed)) return *done;
     const auto now = fp.AgreedReceiptState();
     const bool payment = cell.action == CheckAction::Pay || cell.action == CheckAction::PayRest;
     if (payment && TookNothing(p, partsBefore, open, now, stepBefore, paymentBefore)) return Verdict::Open;
-    const Verdict v = Weigh(fp, p.step, now, s);
+    const Verdict v = AfterClose(Weigh(fp, p.step, now, s), confirmed, now, s);
     if (v != Verdict::Open) return v;
     open = *now;
   }
@@ -564,7 +575,8 @@ std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDa
   return day;
 }
 
-FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy) {
+// `told`: the cashier has been told why the receipt waits.
+FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy, bool& told) {
   PendingStep step = PendingStep::Stored;
   // Before anything of the receipt goes out: a close whose reply never comes
   // is told by whether these grew by it.
@@ -589,16 +601,25 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
     KeepReport(dokId, fp.receiptOpenSaid);
     return FiscalResult::Pending;
   }
-  // A close the device confirmed while it held the receipt open.
-  if (!back.IsNil() && PaymentSent(step)) return FiscalResult::Issued;
+  // A slip still open after a close the device confirmed waits at its
+  // closing step for the check to close it as this receipt's own.
+  const bool confirmed = !back.IsNil() && PaymentSent(step);
   std::vector<Pending> stored = PendingReceipts(dokId);
   Settling s = stored.empty() ? Settling{} : SettlingOf(fp, stored.front());
   const auto state = fp.AgreedReceiptState();
-  Verdict v = Weigh(fp, step, state, s);
+  Verdict v = AfterClose(Weigh(fp, step, state, s), confirmed, state, s);
   if (v == Verdict::Open && !stored.empty()) {
     Pending& p = stored.front();
-    // Voided only when the slip is one its steps explain.
-    if (Explained(fp, p, ReadReceiptLines(dokId, false), *state) && fp.VoidReceipt()) v = AfterVoid(fp, parent, p, s);
+    // Voided only when the slip is one its steps explain; one they do not is
+    // held, and the cashier told why.
+    const CheckCell cell = CheckFor(p.step, ClassSlip(*state, SentOf(fp, p, ReadReceiptLines(dokId, false))));
+    if (cell.action == CheckAction::Hold) {
+      // Without paper the paper out has been told.
+      if (!state->paperOut) MYMSGBOX(parent, kBoxError, SlipHeldText(dokId, cell.why));
+      told = !state->paperOut;
+    } else if (fp.VoidReceipt()) {
+      v = AfterVoid(fp, parent, p, s);
+    }
   }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
@@ -649,9 +670,10 @@ std::string SettledMeanwhileText(const std::string& dokId) {
          "Važi to razrešenje, nalaz fiskalnog uređaja nije upisan.";
 }
 
-std::string FinishQuestion(const std::string& dokId, const Decimal& amount) {
-  return "Na fiskalnom uređaju je ostao otvoren isečak računa " + dokId + " u iznosu od " +
-         didizev::AllTrim(didizev::Transform(amount, "999,999,999.99")) + " Din." + kCrLf + kCrLf +
+std::string FinishQuestion(const std::string& dokId, const Decimal& due, const Decimal& paid) {
+  const auto money = [](const Decimal& d) { return didizev::AllTrim(didizev::Transform(d, "999,999,999.99")); };
+  return "Na fiskalnom uređaju je ostao otvoren isečak računa " + dokId + " u iznosu od " + money(due + paid) +
+         " Din." + (paid.IsZero() ? "" : ", plaćeno " + money(paid) + " Din.") + kCrLf + kCrLf +
          "Završiti isečak ovim računom kako bi dalji rad bio moguć ?";
 }
 
@@ -728,12 +750,15 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   TType copy = Record(payData);
   fp.receiptOpenSaid.clear();
   FiscalResult result = FiscalResult::NotIssued;
+  bool told = false;
   // Nothing goes out while an earlier receipt is in doubt.
   if (SettleAllBut(fp, parent, dokId))
-    result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy) : IssueByResult(fp, parent, dokId, copy);
+    result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy, told)
+                                      : IssueByResult(fp, parent, dokId, copy);
   if (result == FiscalResult::Pending) {
-    MYMSGBOX(parent, kBoxError,
-             fp.receiptOpenSaid.empty() ? PendingText(dokId) : ReceiptOpenText(dokId, fp.receiptOpenSaid));
+    if (!told)
+      MYMSGBOX(parent, kBoxError,
+               fp.receiptOpenSaid.empty() ? PendingText(dokId) : ReceiptOpenText(dokId, fp.receiptOpenSaid));
     return result;
   }
   // Settled by hand meanwhile: that verdict stands, and the sale goes on

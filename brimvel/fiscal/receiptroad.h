@@ -110,8 +110,10 @@ std::string ReceiptOpenText(const std::string& dokId, const std::string& said);
 // The device's verdict came after the receipt was settled elsewhere (by hand):
 // that settlement stands and the device's is not written.
 std::string SettledMeanwhileText(const std::string& dokId);
-// The question for a receipt the device holds open for a pending document.
-std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& amount);
+// The question for a receipt the device holds open for a pending document:
+// what its slip shows, the amount and what is paid on it (`due` still to pay).
+std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& due,
+                           const didizev::Decimal& paid = {});
 // A line whose article is not on the device: the receipt is not sent.
 std::string NotOnDeviceText(const std::string& naziv);
 // The device holds a slip of pending receipt `dokId` that what the program

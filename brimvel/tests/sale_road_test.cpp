@@ -574,8 +574,11 @@ TEST_F(SaleRoad, AReceiptCutOffByAKilledProgramIsSettledWithTheDeviceAtTheNextSt
   ASSERT_TRUE(pg->connect(database.Params()));
   ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" +
                        std::to_string(didizev::Date::Today().Year()) + ";"));
-  EXPECT_EQ(TextOn(pg, "select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';"),
-            "660.00 false 2");
+  // Its step: lines sent, or every line answered where the program lived to
+  // write it after the last line's reply.
+  const std::string waiting =
+      TextOn(pg, "select string_agg(iznos||' '||stt_fp||' '||fp_ceka, ',') from kasa_dok where vd='255';");
+  EXPECT_TRUE(waiting == "660.00 false 2" || waiting == "660.00 false 5") << waiting;
   pg->disconnect();
 
   // Started again: the check before the hall finishes the receipt.

@@ -17,6 +17,7 @@
 #include "vistel/dialogs/progbar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace brimvel {
 
@@ -318,7 +319,7 @@ std::optional<FpOpenReceipt> TFp600::TrsState() {
   const auto state = Read("76");
   if (!state) return std::nullopt;
   const Decimal paid = state->Amount(3);
-  return FpOpenReceipt{state->Flag(0), state->Amount(2) - paid, paid, PaperOut()};
+  return FpOpenReceipt{state->Flag(0), state->Amount(2) - paid, paid, PaperOut(), state->Number(1).ToInt64()};
 }
 
 FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }
@@ -381,21 +382,43 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
     if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
   }
   step.closeWindow();
-  // The payment rests on this state: two readings alike, nothing paid on it.
-  // Its total is not classed against the lines: the device bills at the
-  // prices it holds, which may be none the program knows (a price change it
-  // refused). A total of the other sign than the receipt's is no bill of its
-  // lines (a field that lied within its form): the receipt is left to the
-  // road, which reads the state again, rather than put to the cashier as a
-  // correction.
+  // The device answered every line: a slip that lacks one is none the check
+  // may finish by selling it again.
+  if (!MarkStep(PendingStep::Sold)) return false;
+  // The payment rests on this state, two readings alike: nothing paid on it,
+  // every line the device answered on the slip (as many sales, its total
+  // the lines' at the prices the device bills, which the mirror holds, also
+  // after a price change the device refused). A line answered but not
+  // printed leaves the receipt to the road, which holds it: nothing is paid.
+  // A total of the other sign than the receipt's is no bill of its lines (a
+  // field that lied within its form).
   const auto info = AgreedReceiptState();
-  if (!info || !info->open || !info->paid.IsZero()) return false;
+  if (!info || !info->open || !info->paid.IsZero() || !OnSlip(*info, lines)) return false;
   if (info->amount.IsNegative() != PaymentOf(oPay).Total().IsNegative()) return false;
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
   // Issued only when the device confirms the close of the receipt it held.
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
+}
+
+std::vector<Decimal> TFp600::SaleQuantities(const Decimal& kol) const {
+  if (kol.IsZero()) return {};
+  return {Abs(kol)};
+}
+
+bool TFp600::OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const {
+  Decimal billed;
+  std::int64_t sales = 0;
+  for (const ReceiptLine& l : lines) {
+    const Decimal kol = l.kol.Number(), price = l.mirrorCena.Number();
+    for (const Decimal& part : SaleQuantities(kol)) {
+      const Decimal amount = (price * part).Round(2);
+      billed += kol.IsNegative() ? -amount : amount;
+      ++sales;
+    }
+  }
+  return slip.amount == billed && (!slip.sales || *slip.sales == sales);
 }
 
 bool TFp600::EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines) {

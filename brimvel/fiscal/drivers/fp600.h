@@ -152,6 +152,8 @@ class TFp600 : public TFpFramed {
   // be read.
   virtual bool TrsHdr(gui::Window* oParent);
   virtual bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol);
+  // The absolute quantities of the sales ("52") TrsLine sends for `kol`.
+  virtual std::vector<didizev::Decimal> SaleQuantities(const didizev::Decimal& kol) const;
   FpOpenReceipt TrsInfo();
   // The receipt's state from a valid reply to "76"; nothing without one, or
   // when the reply fails its row (an amount paid below 0 among others).
@@ -196,6 +198,10 @@ class TFp600 : public TFpFramed {
   // The listing's lenient types of the article reply: the names are only shown.
   std::vector<std::string> ArticleRecord() const;
   std::size_t ArticleNameField() const;
+  // Whether open slip `slip` holds every line of `lines` (the device answered
+  // each): their number of sales, their total at the mirror's prices, each
+  // sale billed on its own.
+  bool OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const;
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);

@@ -494,14 +494,24 @@ std::optional<DeviceDay> TFpPosNet::Takings() {
   return day;
 }
 
+namespace {
+
+// What the device bills for a line: each of its sales at the price sent.
+Decimal Billed(const ReceiptLine& line) {
+  const Decimal price = PosNetNumber(line.cena).Round(2);
+  Decimal billed;
+  for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol))) billed += (price * kol.Round(3)).Round(2);
+  return billed;
+}
+
+}  // namespace
+
 std::vector<Decimal> TFpPosNet::GroupParts(const std::vector<ReceiptLine>& lines) const {
   std::vector<Decimal> parts(9);
   for (const ReceiptLine& line : lines) {
     const Decimal group = PosNetNumber(line.tarifa);
     if (group.IsNegative() || group != group.Int() || group >= Decimal(9)) return {};
-    const Decimal price = PosNetNumber(line.cena).Round(2);
-    for (const Decimal& kol : QuantityParts(PosNetNumber(line.kol)))
-      parts[group.ToInt64()] += (price * kol.Round(3)).Round(2);
+    parts[group.ToInt64()] += Billed(line);
   }
   return parts;
 }
@@ -761,21 +771,28 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
     return false;
   }
   long n = 0;
+  Decimal billed;
   for (const ReceiptLine& line : lines) {
     step.bar.SetData(static_cast<double>(++n));
     if (!SellLine(line)) return false;
+    billed += Billed(line);
   }
   step.closeWindow();
+  // The device answered every line: a slip that lacks one is none the check
+  // may finish by selling it again.
+  if (!MarkStep(PendingStep::Sold)) return false;
 
   const PosNetResult sub = TrsSub();
   const CheckedReply* subtotal = Ok(sub) ? Checked(sub) : nullptr;
   if (subtotal == nullptr) return false;
   const Decimal due = subtotal->Amount(0);
   // The payment goes out only while the device holds the receipt open with
-  // the whole amount due, as two readings of its state agree: a subtotal that
-  // lies is put to no correction.
+  // the whole amount due, as two readings of its state agree, and that is
+  // every line it answered at the price sent: a subtotal that lies is put to
+  // no correction, and a line answered but not printed leaves the receipt to
+  // the road, which holds it.
   const auto state = AgreedReceiptState();
-  if (!state || !state->open || state->amount != due) return false;
+  if (!state || !state->open || state->amount != due || due != billed) return false;
   CorrectPayment(oParent, oPay, due, runNaplata);
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);

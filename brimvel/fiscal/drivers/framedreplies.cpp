@@ -65,7 +65,9 @@ std::vector<FieldRule> LastReport() {
 
 const std::vector<ReplySchema>& ReplySchemas() {
   static const std::vector<ReplySchema> table = {
-      {"76", {DeviceFlag("otvoren račun"), TextField("polje 2"), Amount("iznos računa"), HundredthsField("plaćeno")}},
+      // Open, the sale lines on the slip, its total, paid on it.
+      {"76",
+       {DeviceFlag("otvoren račun"), CountField("broj prodaja"), Amount("iznos računa"), HundredthsField("plaćeno")}},
       {"107", {DeviceFlag("odgovor")}},
       {"107 R", ArticleRecord(false), true},
       {"107 R DP25", ArticleRecord(true), true},

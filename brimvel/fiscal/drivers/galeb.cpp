@@ -29,14 +29,27 @@ Decimal Abs(const Decimal& n) { return n.IsNegative() ? -n : n; }
 
 }  // namespace
 
-std::vector<std::string> GalebSaleLines(const Decimal& plu, const Decimal& kol) {
+std::vector<Decimal> GalebSaleQuantities(const Decimal& kol) {
   if (kol.IsZero()) return {};
-  const std::string head = std::string("S") + (kol.IsNegative() ? "-" : "") + didizev::NTRIM(plu);
   const std::int64_t thousandths = (Abs(kol) * Decimal(1000)).Round(0).ToInt64();
-  if (thousandths == 1000) return {head};
-  if (thousandths < 10000) return {head + "*" + didizev::NUMTOSTR(Decimal::FromUnits(thousandths, 3), 3)};
-  std::vector<std::string> lines{head + "*" + std::to_string(thousandths / 1000)};
-  if (thousandths % 1000 > 0) lines.push_back(head + "*" + didizev::NUMTOSTR(Decimal::FromUnits(thousandths % 1000, 3), 3));
+  if (thousandths < 10000) return {Decimal::FromUnits(thousandths, 3)};
+  std::vector<Decimal> parts{Decimal(thousandths / 1000)};
+  if (thousandths % 1000 > 0) parts.push_back(Decimal::FromUnits(thousandths % 1000, 3));
+  return parts;
+}
+
+std::vector<std::string> GalebSaleLines(const Decimal& plu, const Decimal& kol) {
+  const std::string head = std::string("S") + (kol.IsNegative() ? "-" : "") + didizev::NTRIM(plu);
+  std::vector<std::string> lines;
+  for (const Decimal& part : GalebSaleQuantities(kol)) {
+    const std::int64_t thousandths = (part * Decimal(1000)).ToInt64();
+    if (lines.empty() && thousandths == 1000)
+      lines.push_back(head);
+    else if (lines.empty() && thousandths >= 10000)
+      lines.push_back(head + "*" + std::to_string(thousandths / 1000));
+    else
+      lines.push_back(head + "*" + didizev::NUMTOSTR(part, 3));
+  }
   return lines;
 }
 
@@ -58,6 +71,8 @@ bool TFpGaleb::TrsLine(const Decimal& plu, const Decimal& kol) {
     if (!(ok = Message("52", data))) break;
   return ok;
 }
+
+std::vector<Decimal> TFpGaleb::SaleQuantities(const Decimal& kol) const { return GalebSaleQuantities(kol); }
 
 std::string TFpGaleb::PaymentText(char letter, const Decimal& amount) const {
   return GalebPaymentData(letter, amount);

@@ -32,6 +32,7 @@ class TFpGaleb : public TFp600 {
   TFpGaleb(didizev::Clock& clock, const std::string& className, bool handshake);
 
   bool TrsLine(const didizev::Decimal& plu, const didizev::Decimal& kol) override;
+  std::vector<didizev::Decimal> SaleQuantities(const didizev::Decimal& kol) const override;
   std::string PaymentText(char letter, const didizev::Decimal& amount) const override;
   bool InterSec() override;
 };
@@ -46,6 +47,8 @@ class TFpGalebPlus : public TFpGaleb {
 // decimals, from 10 "*" and the whole quantity, then (when a fraction is
 // left) a second line with "*" and the fraction. Quantity 0 sends nothing.
 std::vector<std::string> GalebSaleLines(const didizev::Decimal& plu, const didizev::Decimal& kol);
+// The absolute quantities of those commands, in order.
+std::vector<didizev::Decimal> GalebSaleQuantities(const didizev::Decimal& kol);
 // The data of a Galeb "53": the letter, "+" or "-", the absolute amount with
 // two decimals.
 std::string GalebPaymentData(char letter, const didizev::Decimal& amount);

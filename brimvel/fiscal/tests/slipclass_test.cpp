@@ -153,6 +153,16 @@ TEST(SlipClassTest, AVoidedReceiptsSlipSaysWhatItShows) {
   EXPECT_EQ(ClassSlip({true, D("50"), D("0")}, voided).why, "Iznos isečka nije zbir prvih stavki računa.");
 }
 
+// The device bills at the prices it holds (the mirror's), the program
+// stored the document's: every line on the slip comes to 170.00, not the
+// receipt's 220.00, which the payment stored was made for.
+TEST(SlipClassTest, AllTheLinesMustComeToTheReceiptsTotal) {
+  const SentReceipt twoPrices{{{D("100"), D("50"), D("70")}, {D("60"), D("40"), D("70")}}, D("220"), {}};
+  const SlipReading all = ClassSlip({true, D("170"), D("0")}, twoPrices);
+  EXPECT_EQ(all.cls, SlipClass::NoClass);
+  EXPECT_EQ(all.why, "Iznos isečka nije iznos računa.");
+}
+
 TEST(SlipClassTest, OneCellPerStepAndClass) {
   using enum CheckAction;
   const SlipReading nothing{SlipClass::Nothing, 0, {}}, first{SlipClass::FirstLines, 2, {}},

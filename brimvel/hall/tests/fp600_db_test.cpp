@@ -54,22 +54,22 @@ TEST_F(Fp600SaleTest, EveryPaymentKindReachesTheDevice) {
 }
 
 TEST_F(Fp600SaleTest, TheDevicesTotalCorrectsThePayment) {
-  // The device holds Sok at 99.50 and refuses the new price: its total is 279.50.
+  // The device refuses Sok's new price and bills the 90.00 it holds, as the
+  // mirror keeps it: its total is 270.00.
   device.intercept = [this](const Request& r) -> std::optional<Reply> {
     if (r.data.rfind("C11,", 0) == 0) return Reply{{ReplyFrame(r.seq, r.cmd, "F")}};
     return std::nullopt;
   };
-  device.plu[11].price = 9950;
   TType pay;
   pay.SetData(Payment("0"));
   pay.Set("Kre", D("275"));
   payKind = "Kre";
   ASSERT_TRUE(IssueFiscal(fp, nullptr, kDokId, pay.GetData()));
   EXPECT_EQ(corrections, 1);
-  EXPECT_EQ(Sent("53"), std::vector<std::string>{"D279.50"});
+  EXPECT_EQ(Sent("53"), std::vector<std::string>{"D270.00"});
   EXPECT_EQ(Mirror(), "T19 Sok/11/90.00,T19 Čaj/12/120.00");  // the refused price is not recorded
   // The corrected payment is what the receipt keeps.
-  EXPECT_EQ(Get("select pl_kre from kasa_dok where kid='T1F' and dokid='" + kDokId + "';").Number(), D("279.50"));
+  EXPECT_EQ(Get("select pl_kre from kasa_dok where kid='T1F' and dokid='" + kDokId + "';").Number(), D("270"));
   EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(true));
 }
 
@@ -429,9 +429,9 @@ TEST_F(Fp600SaleTest, PaperWaitAndCorrectionCanBeLeft) {
   EXPECT_FALSE(device.open);
   EXPECT_EQ(Get("select stt_fp from kasa_dok where kid='T1F' and dokid='" + kDokId + "';"), Value(false));
 
-  // A correction the cashier leaves: the receipt stays open and is not issued.
+  // A correction the cashier leaves (200.00 paid of the device's 275.00):
+  // the receipt stays open and is not issued.
   device.paperOut = false;
-  device.plu[11].price = 9950;
   confirmCorrection = false;
   answers.boxes.clear();
   answers.answers.clear();

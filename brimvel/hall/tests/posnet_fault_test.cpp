@@ -360,6 +360,15 @@ class FaultyPosNet : public FaultyDevice {
     return true;
   }
   void Truth() override { model.State()->garble = lasting; }
+  // A's last sale line ("*l") or the payment that closes it ("*e") answered
+  // as done, and not done.
+  bool AnswerWithoutDoing(NotDone what) override {
+    Inject(RoadFault::Clean);
+    auto s = model.State();
+    s->fate = what == NotDone::Close ? Befall({"*e"}, PosNetFate::NotDone) : Befall({"*l"}, PosNetFate::NotDone, 3);
+    TellingPhase(*s.s);
+    return true;
+  }
   bool Voids() const override { return true; }
   int SlipWrites() const override {
     const auto codes = model.State()->codes;

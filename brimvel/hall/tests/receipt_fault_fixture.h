@@ -297,6 +297,10 @@ struct TakingsLie {
   int times = 1;
 };
 
+// A command of receipt A that the device answers cleanly without carrying it
+// out, its state unchanged: A's last sale line, or its close.
+enum class NotDone { LastLine, Close };
+
 // A device model as the table drives it.
 class FaultyDevice {
  public:
@@ -383,6 +387,9 @@ class FaultyDevice {
   // The day's takings replies lie as `lie` says (on top of the fault
   // injected); false where the model keeps no takings the driver reads.
   virtual bool LieAboutTakings(const TakingsLie& /*lie*/) { return false; }
+  // For receipt A about to be sent, the device answers `what` cleanly and
+  // does not do it; false where the family has no such step of its own.
+  virtual bool AnswerWithoutDoing(NotDone /*what*/) { return false; }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -1025,9 +1032,78 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
   }
 }
 
+// A clean answer is the device's word, not its deed. A's last line
+// answered cleanly and not printed: before its payment the slip shows its
+// first two lines, so nothing is paid, nothing stored fiscal, A waits (every
+// line answered: its step says so) and the cashier is told why; no later
+// check sells the line again or writes anything to the slip.
+TYPED_TEST_P(ReceiptFaultTest, ALineAnsweredButNotPrintedIsHeld) {
+  if (!this->rig.device.AnswerWithoutDoing(NotDone::LastLine)) return;
+  const std::string a = this->kA;
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+  EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
+  EXPECT_TRUE(this->StoredFiscal(false).empty());
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  EXPECT_NE(this->Boxes().find("ne odgovara onome što je poslato za račun " + a + " !\r\n"
+                                "Na isečku nema stavke koju je uređaj već primio."),
+            std::string::npos)
+      << this->Boxes();
+  const auto slip = this->rig.fp->AgreedReceiptState();
+  ASSERT_TRUE(slip && slip->open);
+  EXPECT_TRUE(slip->paid.IsZero()) << "paid on a slip short of a line";
+  this->rig.device.Heal();
+  const int writes = this->rig.device.SlipWrites();
+  this->answers.answers = std::deque<int>(8, 2);
+  for (int check = 0; check < 2; ++check) {
+    EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+    EXPECT_EQ(this->Pending(), a + ":5");
+  }
+  EXPECT_EQ(this->rig.device.SlipWrites(), writes) << "written to the slip at a later check";
+  EXPECT_EQ(this->rig.fp->AgreedReceiptState(), slip);
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+}
+
+// A's close answered cleanly and not carried out, the slip open with every
+// line: A is not fiscal until the device shows the slip closed. Where the
+// close is a command of its own, A waits at its closing step; the check
+// (the start's too) names A and what its slip shows, closes it as A's own
+// on the cashier's word and A ends fiscal as printed. Where the payment
+// closes (one message, taken), the slip that shows none of it is held.
+TYPED_TEST_P(ReceiptFaultTest, ACloseAnsweredButNotCarriedOutWaits) {
+  if (!this->rig.device.AnswerWithoutDoing(NotDone::Close)) return;
+  const std::string a = this->kA;
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+  EXPECT_EQ(this->Pending(), a + ":3") << this->Boxes();
+  EXPECT_TRUE(this->StoredFiscal(false).empty());
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  this->rig.device.Heal();
+  const std::string question = "ostao otvoren isečak računa " + a + " u iznosu od 275.98 Din., plaćeno 275.98 Din.";
+  this->answers.answers = {1};  // "Ne"
+  this->answers.boxes.clear();
+  EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+  EXPECT_EQ(this->Pending(), a + ":3");
+  if (!this->rig.fp->TellsPaid()) {
+    // The payment that closes was taken: never sent again on a slip that
+    // does not show it.
+    EXPECT_NE(this->Boxes().find("Na isečku više nema plaćanja koje je uređaj već primio."), std::string::npos)
+        << this->Boxes();
+    EXPECT_TRUE(this->DeviceFiscal().empty());
+    return;
+  }
+  EXPECT_NE(this->Boxes().find(question), std::string::npos) << this->Boxes();
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  this->answers.answers = std::deque<int>(8, 2);
+  EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "");
+  EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+  EXPECT_EQ(this->rig.device.ChangeGiven(), 0);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
-                            APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld);
+                            APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld,
+                            ALineAnsweredButNotPrintedIsHeld, ACloseAnsweredButNotCarriedOutWaits);
 
 }  // namespace brimvel::testing

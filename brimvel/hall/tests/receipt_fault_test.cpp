@@ -9,6 +9,7 @@
 #include "brimvel/hall/tests/road_property.h"
 #include "platform/serial/testing/fakedevice.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -434,6 +435,22 @@ class FaultyFp600 : public FaultyDevice {
     return true;
   }
   void Truth() override { model.intercept = lasting; }
+  // A's last sale line ("52") or its close ("56") answered as done, and not
+  // done.
+  bool AnswerWithoutDoing(NotDone what) override {
+    Inject(RoadFault::Clean);
+    model.intercept = [this, cmd = what == NotDone::Close ? 56 : 52, nth = what == NotDone::Close ? 1 : 3,
+                       seen = 0](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != cmd || ++seen != nth) return std::nullopt;
+      return model.AnsweredNotDone(r);
+    };
+    return true;
+  }
+  int SlipWrites() const override {
+    return static_cast<int>(std::count_if(model.log.begin(), model.log.end(), [](const std::string& l) {
+      return l.rfind("48:", 0) == 0 || l.rfind("52:", 0) == 0 || l.rfind("53:", 0) == 0 || l.rfind("56:", 0) == 0;
+    }));
+  }
   // The close's reply confirms the finish: refused, the state tells.
   RoadFault FinishUnconfirmed() const override { return RoadFault::CloseRefused; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }

@@ -194,6 +194,13 @@ class Fp600Device {
     lastReply = CarryOut(r);
     return lastReply;
   }
+  // The answer the device gives when it carries the request out, while it
+  // does not: its state stays as it was.
+  serial::testing::Reply AnsweredNotDone(const Request& r) {
+    Fp600Device untouched = *this;
+    untouched.intercept = nullptr;
+    return untouched.CarryOut(r);
+  }
 
  private:
   serial::testing::Reply CarryOut(const Request& r) {
@@ -250,9 +257,9 @@ class Fp600Device {
                          std::to_string(paidCash - (paid - total)) + "/" + std::to_string(paidCheque) + "/" +
                          std::to_string(paidCard));
         return Frame(r, "P", Status());
-      case 76:
-        return Frame(r, std::string(open ? "1" : "0") + ",0," + Number(open ? total : 0) + "," +
-                            Number(open ? paid : 0),
+      case 76:  // open, the sale lines on the slip, its total, paid
+        return Frame(r, std::string(open ? "1" : "0") + "," + Number(open ? lines : 0) + "," +
+                            Number(open ? total : 0) + "," + Number(open ? paid : 0),
                      Status());
       case 51:
         return Frame(r, std::to_string(total) + ",0,0,0,0,0,0,0,0,0", Status());

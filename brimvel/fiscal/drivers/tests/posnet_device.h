@@ -51,7 +51,8 @@ struct PosNetArticle {
 // its open receipt.
 // ReplyLostThenReport: carried out, the reply lost, and the daily report
 // made on the printer's own keys.
-enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut, ReplyLostThenReport };
+// NotDone: answered as carried out, the printer's state unchanged.
+enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut, ReplyLostThenReport, NotDone };
 
 struct PosNetDeviceState {
   std::vector<std::string> frames;  // every frame received, whole, in order
@@ -308,8 +309,11 @@ class PosNetDevice {
       const PosNetFate fate = s.lost ? PosNetFate::Silent : s.fate ? s.fate(code) : PosNetFate::Normal;
       if (fate == PosNetFate::PowerCut) s.receiptOpen = false;
       if (s.silent.count(code) || fate == PosNetFate::Silent || fate == PosNetFate::PowerCut) return {frame.size(), {}};
-      std::string answer =
-          fate == PosNetFate::Refused ? Refusal(code, 4) : Answer(s, code, PosNetTestFields(body.substr(2)));
+      PosNetDeviceState untouched;
+      if (fate == PosNetFate::NotDone) untouched = s;
+      std::string answer = fate == PosNetFate::Refused ? Refusal(code, 4)
+                                                      : Answer(fate == PosNetFate::NotDone ? untouched : s, code,
+                                                               PosNetTestFields(body.substr(2)));
       if (fate != PosNetFate::Refused && s.garble) answer = s.garble(code, answer);
       std::string reply = PosNetTestFrame(answer);
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
