@@ -597,5 +597,16 @@ TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfte
   }
 }
 
+using Fp600CleanSaleTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
+
+// 22 for the check and the sale; the state ("76") and the day ("110", "64"),
+// each two alike, after the close: 28.
+TEST_F(Fp600CleanSaleTest, TakesItsExchanges) {
+  const int commands = CleanCashSale([&] { return static_cast<int>(rig.device.model.log.size()); });
+  std::string log;
+  for (const auto& l : rig.device.model.log) log += l.substr(0, l.find(':')) + " ";
+  EXPECT_EQ(commands, 28) << log;
+}
+
 }  // namespace
 }  // namespace brimvel::testing
