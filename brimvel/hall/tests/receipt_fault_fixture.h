@@ -467,6 +467,19 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   }
   didizev::Value Get(const std::string& sql) { return sqlgate::PGGET(pg, sql); }
 
+  // What a clean sale costs: receipt A paid in cash on a healthy device, the
+  // commands the device got for it (`count` before and after: each one frame
+  // sent and its reply), from the device check before it to the state read
+  // after its close. A change that adds exchanges to every sale shows here.
+  template <typename Count>
+  int CleanCashSale(Count count) {
+    Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + kA + "';");
+    const int before = count();
+    EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+    EXPECT_EQ(DeviceFiscal(), StoredFiscal());
+    return count() - before;
+  }
+
   // The receipts stored as fiscal (or also those still pending), as the
   // device would list them; receipt `besides` left out.
   // (only receipt `only`, when given).

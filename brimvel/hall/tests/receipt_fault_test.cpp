@@ -597,5 +597,37 @@ TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfte
   }
 }
 
+using Fp600CleanSaleTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
+
+// 22 for the check and the sale; the state ("76") and the day ("110", "64"),
+// each two alike, after the close: 28.
+TEST_F(Fp600CleanSaleTest, TakesItsExchanges) {
+  const int commands = CleanCashSale([&] { return static_cast<int>(rig.device.model.log.size()); });
+  std::string log;
+  for (const auto& l : rig.device.model.log) log += l.substr(0, l.find(':')) + " ";
+  EXPECT_EQ(commands, 28) << log;
+}
+
+using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
+
+// A slip at the very total of A's lines that counts one sale fewer than the
+// device answered (a line of 0.00 not printed, or a line and its void): no
+// bill of them, nothing is paid and A waits with every line answered.
+TEST_F(Fp600SaleCountTest, ASlipShortOfASaleAtTheTotalIsHeld) {
+  Fp600Device& model = rig.device.model;
+  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd,
+                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
+                                 model.Number(model.paid),
+                             model.Status())}};
+  };
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+  EXPECT_EQ(model.paid, 0);
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty());
+}
+
 }  // namespace
 }  // namespace brimvel::testing
