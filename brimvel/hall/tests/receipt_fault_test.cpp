@@ -458,11 +458,6 @@ class FaultyFp600 : public FaultyDevice {
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }
-  bool LeftForHand(RoadFault f) const override {
-    // The close sent again is answered as it was: confirmed.
-    if (resends && (f == RoadFault::DailyReportAfterClose || f == RoadFault::TakingsDamagedAtCheck)) return false;
-    return FaultyDevice::LeftForHand(f);
-  }
 };
 
 // Dp25: the model answers as a DP25; GalebPayments: its day's payments come
