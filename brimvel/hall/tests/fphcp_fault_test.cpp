@@ -380,6 +380,16 @@ class FaultyHcp : public FaultyDevice {
     return true;
   }
   void Truth() override { model->garble = lasting; }
+  bool PaymentCloses() const override { return true; }
+  // A's payment ("33"), which closes it: answered as done, and not done.
+  // A's last line is not asked: the driver keeps no step for every line
+  // answered, so the check may sell a line answered but not printed again.
+  bool AnswerWithoutDoing(NotDone what) override {
+    if (what != NotDone::Close) return false;
+    Inject(RoadFault::Clean);
+    model->fate = Nth(0x33, 1, Fate::NotDone);
+    return true;
+  }
   int SlipWrites() const override {
     const auto requests = model->Requests();
     return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Request& r) {
