@@ -381,13 +381,14 @@ class FaultyHcp : public FaultyDevice {
   }
   void Truth() override { model->garble = lasting; }
   bool PaymentCloses() const override { return true; }
-  // A's payment ("33"), which closes it: answered as done, and not done.
-  // A's last line is not asked: the driver keeps no step for every line
-  // answered, so the check may sell a line answered but not printed again.
+  // A's third sale line, or its payment ("33"), which closes it: answered
+  // as done, and not done.
   bool AnswerWithoutDoing(NotDone what) override {
-    if (what != NotDone::Close) return false;
     Inject(RoadFault::Clean);
-    model->fate = Nth(0x33, 1, Fate::NotDone);
+    if (what == NotDone::Close)
+      model->fate = Nth(0x33, 1, Fate::NotDone);
+    else
+      model->fate = [n = 0](const Request& r) mutable { return SaleLine(r) && ++n == 3 ? Fate::NotDone : Fate::Answer; };
     return true;
   }
   int SlipWrites() const override {
