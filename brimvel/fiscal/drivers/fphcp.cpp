@@ -707,6 +707,8 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
     if (!SellOnReceipt(lines[n])) return false;
   }
   step.closeWindow();
+  // Every line answered: a slip that lacks one is held, never sold again.
+  if (!MarkStep(PendingStep::Sold)) return false;
   // Paid only while the device holds the receipt open with the lines sold,
   // nothing paid on it, as two readings alike tell it.
   const auto slip = AgreedReceiptState();

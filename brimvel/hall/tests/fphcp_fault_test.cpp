@@ -380,6 +380,17 @@ class FaultyHcp : public FaultyDevice {
     return true;
   }
   void Truth() override { model->garble = lasting; }
+  bool PaymentCloses() const override { return true; }
+  // A's third sale line, or its payment ("33"), which closes it: answered
+  // as done, and not done.
+  bool AnswerWithoutDoing(NotDone what) override {
+    Inject(RoadFault::Clean);
+    if (what == NotDone::Close)
+      model->fate = Nth(0x33, 1, Fate::NotDone);
+    else
+      model->fate = [n = 0](const Request& r) mutable { return SaleLine(r) && ++n == 3 ? Fate::NotDone : Fate::Answer; };
+    return true;
+  }
   int SlipWrites() const override {
     const auto requests = model->Requests();
     return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Request& r) {

@@ -390,6 +390,9 @@ class FaultyDevice {
   // For receipt A about to be sent, the device answers `what` cleanly and
   // does not do it; false where the family has no such step of its own.
   virtual bool AnswerWithoutDoing(NotDone /*what*/) { return false; }
+  // Whether receipt A's payment is its close (the device closes a receipt
+  // paid in full), though its state tells what was paid.
+  virtual bool PaymentCloses() const { return false; }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -1095,7 +1098,7 @@ TYPED_TEST_P(ReceiptFaultTest, ACloseAnsweredButNotCarriedOutWaits) {
   this->answers.boxes.clear();
   EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
   EXPECT_EQ(this->Pending(), a + ":3");
-  if (!this->rig.fp->TellsPaid()) {
+  if (!this->rig.fp->TellsPaid() || this->rig.device.PaymentCloses()) {
     // The payment that closes was taken: never sent again on a slip that
     // does not show it.
     EXPECT_NE(this->Boxes().find("Na isečku više nema plaćanja koje je uređaj već primio."), std::string::npos)

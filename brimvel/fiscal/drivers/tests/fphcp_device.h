@@ -62,7 +62,9 @@ class HcpDevice {
   // lost, and the daily report made on the device's own keys.
   // PowerCutThenReport: PowerCut, then the daily report made on the device's
   // own keys, after which its own sales take `soldAfterReport`.
-  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport, PowerCutThenReport };
+  // NotDone: answered as carried out, with no reply data, and not carried
+  // out (for commands whose reply carries none).
+  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport, PowerCutThenReport, NotDone };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
   std::array<std::uint64_t, 3> soldAfterReport{};  // cash, card, cheque
   // The reply data of a command carried out, changed by the test (a field
@@ -166,7 +168,7 @@ class HcpDevice {
       return {whole, {}};
     }
     const bool paperBefore = paperOut;
-    if (code == 0) code = Run(r, reply);
+    if (code == 0 && f != Fate::NotDone) code = Run(r, reply);
     if (code == 0 && garble) garble(r, reply);
     if (f == Fate::ReplyLostThenReport) DailyReport();
     if (f == Fate::ReplyLost || f == Fate::ReplyLostThenReport) return {whole, {}};
