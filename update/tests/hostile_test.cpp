@@ -745,13 +745,12 @@ TEST_F(Hostile, AFolderThatCannotBeOpenedRefusesTheUpdateAndSaysWhy) {
          std::ofstream(lib) << "not a folder";
        },
        kRefused + "folder " + lib.string() + " se ne može otvoriti."},
-      {"where the libraries were loaded from not known",
+      {"where the libraries were loaded from not known", [&] { std::ofstream(program / "libold.so") << "old"; },
        [&] {
-         std::ofstream(program / "libold.so") << "old";
          ctx.libraryPath.clear();
          ctx.libraries = std::make_shared<const ProgramFolder>("");
        },
-       [] {}, kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
+       kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
       {"the program folder moved away", [] {}, [&] { fs::rename(program, away); },
        kRefused + "folder " + program.string() + " ne postoji."},
   };
