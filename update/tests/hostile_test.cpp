@@ -953,14 +953,12 @@ TEST_F(Hostile, TheFolderTrulyAtFaultIsNamed) {
     {
       gui::ScriptedAnswerer answers;
       EXPECT_EQ(Install(), 0);
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text, c.told);
+      const UpdateContext opened = WithFolder(ctx);
+      EXPECT_TRUE(RUNUPDATESCRIPT(*opened.folder, nullptr, opened.libraries.get()));
+      told.clear();
+      for (const auto& box : answers.boxes) told.push_back(box.text);
     }
-    const UpdateContext opened = WithFolder(ctx);
-    gui::ScriptedAnswerer answers;
-    EXPECT_TRUE(RUNUPDATESCRIPT(*opened.folder, nullptr, opened.libraries.get()));
-    ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].text, c.told);
+    EXPECT_EQ(told, (std::vector<std::string>{c.told, c.told}));  // the install's and the end's
     NothingInstalled({dir / "pos", dir / "lib", moved / "pos", moved / "lib"});
   }
 }
