@@ -197,14 +197,25 @@ void TUpdate::Refused(const std::string& caption, const std::string& why) {
   vistel::MYMSGBOX(this, 152, why);
 }
 
+std::unique_ptr<const UpdateDir> TUpdate::StepFolder(bool make) {
+  // Nothing is made or written before the program's folders are shown safe.
+  std::string why = UpdateRefusal(*ctx_.folder, ctx_.libraries.get());
+  auto folder = why.empty() ? std::make_unique<const UpdateDir>(*ctx_.folder, make) : nullptr;
+  if (folder) why = folder->Fault();
+  if (why.empty()) return folder;
+  Refused(why, why);
+  return nullptr;
+}
+
 void TUpdate::Preuzmi() {
   BtnPreuzmi->Disable();
   PBar->SetMin(0);
   PBar->SetMax(static_cast<double>(Lista.size()) * kBarSteps);
   PBar->SetData(0);
   if (const std::string fault = ListFault(Lista, ctx_.limits); !fault.empty()) return Refused(fault, fault);
-  const UpdateDir folder(*ctx_.folder, true);
-  if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
+  const std::unique_ptr<const UpdateDir> opened = StepFolder(true);
+  if (!opened) return;
+  const UpdateDir& folder = *opened;
   // Ours alone, whatever the mask it was made with.
   folder.MakeOwn();
   downloading_ = true;
@@ -222,9 +233,9 @@ void TUpdate::Preuzmi() {
 }
 
 void TUpdate::Instaliraj() {
-  const UpdateDir folder(*ctx_.folder);
-  if (!folder.Fault().empty()) return Refused(folder.Fault(), folder.Fault());
-  didizev::NewFile out(folder.Fd(), std::string(kScriptName) + ".part");
+  const std::unique_ptr<const UpdateDir> folder = StepFolder(false);
+  if (!folder) return;
+  didizev::NewFile out(folder->Fd(), std::string(kScriptName) + ".part");
   if (!out.Opened() || !out.Write(InstallScript(ctx_, Lista)) || !out.Close() || !out.Rename(kScriptName)) return;
   if (ctx_.endProgram) ctx_.endProgram();
 }

@@ -5,10 +5,12 @@
 // The download runs on a thread of its own: the dialog stays live, its bar
 // moves with the bytes that arrive, and "Prekini" (in the place of
 // "Preuzmi" while it runs) or closing the dialog cancels it. A list that
-// names a file twice or a file above the limit, or an update folder that is
-// a link (UpdateDir), is refused before anything is fetched; the download
-// and the install's writing of the script work in the folder as they opened
-// it; the update folder is made writable by its owner alone; each file
+// names a file twice or a file above the limit, a program the check would
+// refuse (UpdateRefusal: a folder of it that could not be opened, is gone or
+// others may change), or an update folder that is a link (UpdateDir), is
+// refused before anything is fetched, and the install writes no script for
+// such a program; the download and the install's writing of the script work
+// in the folder as they opened it; the update folder is made writable by its owner alone; each file
 // is streamed to disk into a hidden part file (".part-" and its name) and
 // becomes the file only when the server answered 200 with exactly the listed
 // size, and only while that name still holds the file written
@@ -59,6 +61,11 @@ class TUpdate : public gui::Dialog {
   // served meanwhile; the reason of the first failure, empty when all came.
   std::string DownloadAll(int folder, std::string& failedName);
   void Refused(const std::string& caption, const std::string& why);
+  // The update folder for the download or the install, opened (with
+  // `make`, made first) only when the program must be updated as at the
+  // check (UpdateRefusal) and the folder is no link (UpdateDir); otherwise
+  // nothing, and the user is told why.
+  std::unique_ptr<const UpdateDir> StepFolder(bool make);
   UpdateContext ctx_;
   bool downloading_ = false;
   bool closeAsked_ = false;

@@ -39,6 +39,7 @@ constexpr const char* kRefused = "Nadogradnja programa nije moguća: ";
 
 std::string Changeable(const std::string& path) { return "folder " + path + " može da menja i drugi korisnik."; }
 std::string Gone(const std::string& path) { return "folder " + path + " više ne postoji."; }
+std::string Missing(const std::string& path) { return "folder " + path + " ne postoji."; }
 
 // Whether no one but root and the running user may change the folder; one
 // `above` the folder worked in may be sticky and written by all.
@@ -129,18 +130,29 @@ std::string UnguardedUp(int folder, const std::string& path) {
   }
 }
 
+// The folders a path is looked up through, from the root down to the
+// folder itself.
+std::vector<std::filesystem::path> Along(const std::string& path) {
+  std::filesystem::path whole = std::filesystem::absolute(path).lexically_normal();
+  if (!whole.has_filename()) whole = whole.parent_path();
+  std::vector<std::filesystem::path> along = {whole.root_path()};
+  for (const std::filesystem::path& part : whole.relative_path()) along.push_back(along.back() / part);
+  return along;
+}
+
 // The same for the folders the path is looked up through, each as its links
-// lead; a path that leads nowhere any more names a folder gone.
-std::string UnguardedAlong(const std::string& path) {
-  std::filesystem::path at = std::filesystem::absolute(path).lexically_normal();
-  if (!at.has_filename()) at = at.parent_path();
-  for (bool above = false;; above = true) {
+// lead, from the root down, the folder itself only when `self`: the first
+// that others may change, or that is missing (worded by `missing`), is named,
+// never a folder below it that was moved or swapped with it.
+std::string UnguardedAlong(const std::string& path, bool self, std::string (*missing)(const std::string&)) {
+  const std::vector<std::filesystem::path> along = Along(path);
+  for (std::size_t i = 0; i + (self ? 0 : 1) < along.size(); ++i) {
+    const std::string at = along[i].string();
     struct stat st {};
-    if (::stat(at.c_str(), &st) != 0) return errno == ENOENT ? Gone(at.string()) : Changeable(at.string());
-    if (!Guarded(st, above)) return Changeable(at.string());
-    if (at == at.root_path()) return {};
-    at = at.parent_path();
+    if (::stat(at.c_str(), &st) != 0) return errno == ENOENT ? missing(at) : Changeable(at);
+    if (!Guarded(st, i + 1 < along.size())) return Changeable(at);
   }
+  return {};
 }
 
 // Why the running program at `name` of the opened folder is not the one
@@ -184,7 +196,7 @@ int ProgramFolder::Fd() const {
     }
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-      fault_ = "folder " + path_ + (errno == ENOENT ? " ne postoji." : " se ne može otvoriti.");
+      fault_ = errno == ENOENT ? Missing(path_) : "folder " + path_ + " se ne može otvoriti.";
       return;
     }
     // Where the system does not tell which file runs, there is nothing to
@@ -199,7 +211,14 @@ int ProgramFolder::Fd() const {
   return fd_;
 }
 
-std::string ProgramFolder::Fault() const { return Fd() < 0 ? kRefused + fault_ : std::string(); }
+std::string ProgramFolder::Fault() const {
+  if (Fd() >= 0) return {};
+  // A folder above that is missing, or that others may change, is what kept
+  // this one from opening (moved away, or a folder swapped in for it by
+  // whoever may write there): it is named before the folder's own fault.
+  const std::string above = path_.empty() ? std::string() : UnguardedAlong(path_, false, Missing);
+  return kRefused + (above.empty() ? fault_ : above);
+}
 
 UpdateDir::UpdateDir(const ProgramFolder& program, bool make) {
   const int parent = program.Fd();
@@ -263,7 +282,7 @@ namespace {
 std::string FolderRefusal(const ProgramFolder& folder) {
   if (folder.Fd() < 0) return folder.Fault();
   std::string why = UnguardedUp(folder.Fd(), folder.Path());
-  if (why.empty()) why = UnguardedAlong(folder.Path());
+  if (why.empty()) why = UnguardedAlong(folder.Path(), true, Gone);
   return why.empty() ? std::string() : kRefused + why;
 }
 

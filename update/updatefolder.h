@@ -48,7 +48,10 @@ class ProgramFolder {
   int Fd() const;
   // Why it could not be opened (a sentence for the user: the folder unknown,
   // missing or not to be opened; the program file there a link, of more
-  // than one link, or not the one that runs); empty when it was.
+  // than one link, or not the one that runs); empty when it was. A folder
+  // above it that is missing or that others may change (UpdateRefusal) is
+  // named instead, the highest first: through it the folder was moved away
+  // or another swapped in.
   std::string Fault() const;
 
  private:
@@ -108,7 +111,9 @@ class UpdateDir {
 // there but cannot move or remove what is root's or the user's. The folders
 // looked at are those the opened folder really lies in (up by "..") and
 // those its path is looked up through (a link higher up lies in a folder of
-// its own), each named by where it is, also without /proc.
+// its own), each named by where it is, also without /proc; along the path
+// the highest at fault is named (a folder above moved away, not each one
+// below it that went with it).
 std::string UpdateRefusal(const ProgramFolder& program, const ProgramFolder* libraries);
 
 // For tests: called right after a step opened the update folder, before it

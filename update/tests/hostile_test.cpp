@@ -745,13 +745,12 @@ TEST_F(Hostile, AFolderThatCannotBeOpenedRefusesTheUpdateAndSaysWhy) {
          std::ofstream(lib) << "not a folder";
        },
        kRefused + "folder " + lib.string() + " se ne može otvoriti."},
-      {"where the libraries were loaded from not known",
+      {"where the libraries were loaded from not known", [&] { std::ofstream(program / "libold.so") << "old"; },
        [&] {
-         std::ofstream(program / "libold.so") << "old";
          ctx.libraryPath.clear();
          ctx.libraries = std::make_shared<const ProgramFolder>("");
        },
-       [] {}, kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
+       kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
       {"the program folder moved away", [] {}, [&] { fs::rename(program, away); },
        kRefused + "folder " + program.string() + " ne postoji."},
   };
@@ -810,6 +809,157 @@ TEST_F(Hostile, AFolderGoneByTheEndIsSaidToBeGone) {
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text, kRefused + "folder " + c.named.string() + " više ne postoji.");
     NothingInstalled({lib, away});
+  }
+}
+
+// Each step on its own, opening the folders anew as after a restart,
+// refuses a program whose folders the check refuses, names the folder at
+// fault as the check does, and does nothing: the check asks no server, the
+// download fetches nothing and offers no install, the install writes no
+// script and ends no program, the program's end installs nothing.
+TEST_F(Hostile, EveryStepRefusesAFolderAtFaultAlike) {
+  const fs::path program = dir / "a" / "pos";
+  const fs::path lib = dir / "b" / "lib";
+  const fs::path away = dir / "away";
+  const auto othersWrite = [](const fs::path& p) {
+    fs::permissions(p, fs::perms::others_write, fs::perm_options::add);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    std::string told;
+  } faults[] = {
+      {"the library folder moved away", [&] { fs::rename(lib, away); },
+       kRefused + "folder " + lib.string() + " ne postoji."},
+      {"where the libraries were loaded from not known",
+       [&] {
+         ctx.libraryPath.clear();
+         ctx.libraries = std::make_shared<const ProgramFolder>("");
+       },
+       kRefused + "nije poznato iz kog foldera su učitane biblioteke programa."},
+      {"others may write in the folder above the program folder", [&] { othersWrite(program.parent_path()); },
+       kRefused + "folder " + program.parent_path().string() + " može da menja i drugi korisnik."},
+      {"others may write in the folder above the library folder", [&] { othersWrite(lib.parent_path()); },
+       kRefused + "folder " + lib.parent_path().string() + " može da menja i drugi korisnik."},
+  };
+  enum Step { kCheck, kDownload, kInstall, kEnd };
+  const char* steps[] = {"the check", "the download", "the install", "the program's end"};
+  for (const auto& f : faults) {
+    for (const Step step : {kCheck, kDownload, kInstall, kEnd}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + steps[step]);
+      for (const fs::path& p : {program.parent_path(), lib.parent_path()}) fs::remove_all(p);
+      LayFolders(program, lib, away);
+      // What the steps before it left.
+      if (step == kInstall) {
+        ASSERT_TRUE(Download());
+      }
+      if (step == kEnd) {
+        ASSERT_TRUE(Download(kList, nullptr, true));
+      }
+      f.fault();
+      const std::string asked = tls.Log();
+      std::vector<std::string> told;
+      if (step == kCheck) told = Check();
+      if (step == kDownload) {
+        EXPECT_FALSE(Download(kList, &told));
+      }
+      if (step == kInstall) {
+        gui::ScriptedAnswerer answers;
+        EXPECT_EQ(Install(), 0);
+        for (const auto& box : answers.boxes) told.push_back(box.text);
+      }
+      if (step == kEnd) {
+        const UpdateContext opened = WithFolder(ctx);
+        gui::ScriptedAnswerer answers;
+        EXPECT_TRUE(RUNUPDATESCRIPT(*opened.folder, nullptr, opened.libraries.get()));
+        for (const auto& box : answers.boxes) told.push_back(box.text);
+      }
+      EXPECT_EQ(told, (std::vector<std::string>{f.told}));
+      EXPECT_EQ(tls.Log(), asked);  // the server was not asked
+      if (step == kDownload) {
+        EXPECT_TRUE(fs::is_empty(program / "Update"));
+      }
+      if (step == kInstall) {
+        EXPECT_FALSE(fs::exists(program / "Update" / "Update.sh"));
+      }
+      NothingInstalled({program, lib, away});
+    }
+  }
+}
+
+// The folder named is the one truly at fault, the highest first: a folder
+// not the running program's found at the program folder's path below one
+// others may write in (swapped in there before the check opened it) names
+// that folder above, not the folder swapped in; a folder above moved away
+// is named, not the program or library folder that went with it, whether
+// it moved before the folders were opened or after. Every step says the
+// same.
+TEST_F(Hostile, TheFolderTrulyAtFaultIsNamed) {
+  const std::string exe = fs::read_symlink("/proc/self/exe").filename().string();
+  const fs::path parent = dir / "p";
+  const fs::path moved = dir / "q";
+  const auto openedByTheCheck = [&] {
+    ctx.folder = std::make_shared<const ProgramFolder>(ctx.path);
+    ctx.libraries = std::make_shared<const ProgramFolder>(ctx.libraryPath);
+    ASSERT_EQ(Check(), (std::vector<std::string>{kQuestion}));
+    ASSERT_TRUE(Download(kList, nullptr, true));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> lay;    // the folders, and what the steps before left
+    std::function<void()> fault;  // then
+    std::string told;
+  } cases[] = {
+      {"a folder not the running program's swapped in below a folder others may write in",
+       [&] {
+         fs::create_directories(parent / "evil");
+         std::ofstream(parent / "evil" / exe) << "not the program";
+         ctx.path = (parent / "evil").string();
+         ctx.folder = std::make_shared<const ProgramFolder>(ctx.path, exe);
+       },
+       [&] { fs::permissions(parent, fs::perms::others_write, fs::perm_options::add); },
+       kRefused + "folder " + parent.string() + " može da menja i drugi korisnik."},
+      {"the program folder's parent moved after the check opened it",
+       [&] {
+         LayFolders(parent / "pos", dir / "lib", dir / "away");
+         openedByTheCheck();
+       },
+       [&] { fs::rename(parent, moved); }, kRefused + "folder " + parent.string() + " više ne postoji."},
+      {"the library folder's parent moved after the check opened it",
+       [&] {
+         LayFolders(dir / "pos", parent / "lib", dir / "away");
+         openedByTheCheck();
+       },
+       [&] { fs::rename(parent, moved); }, kRefused + "folder " + parent.string() + " više ne postoji."},
+      {"the library folder's parent moved before it was opened",
+       [&] {
+         LayFolders(dir / "pos", parent / "lib", dir / "away");
+         ASSERT_TRUE(Download(kList, nullptr, true));
+       },
+       [&] { fs::rename(parent, moved); }, kRefused + "folder " + parent.string() + " ne postoji."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : {parent, moved, dir / "pos", dir / "lib"}) fs::remove_all(p);
+    ctx.libraryPath.clear();
+    ctx.folder = nullptr;
+    ctx.libraries = nullptr;
+    c.lay();
+    c.fault();
+    EXPECT_EQ(Check(), (std::vector<std::string>{c.told}));
+    std::vector<std::string> told;
+    EXPECT_FALSE(Download(kList, &told));
+    EXPECT_EQ(told, (std::vector<std::string>{c.told}));
+    {
+      gui::ScriptedAnswerer answers;
+      EXPECT_EQ(Install(), 0);
+      const UpdateContext opened = WithFolder(ctx);
+      EXPECT_TRUE(RUNUPDATESCRIPT(*opened.folder, nullptr, opened.libraries.get()));
+      told.clear();
+      for (const auto& box : answers.boxes) told.push_back(box.text);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{c.told, c.told}));  // the install's and the end's
+    NothingInstalled({dir / "pos", dir / "lib", moved / "pos", moved / "lib"});
   }
 }
 
