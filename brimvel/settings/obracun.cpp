@@ -117,8 +117,8 @@ std::string Left(const ConnRef& local, long unposted, const std::string& aside) 
 
 class MasterRun {
  public:
-  MasterRun(ConnRef master, std::set<didizev::Date> dates)
-      : m_(std::move(master)), dates_(std::move(dates)), klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
+  MasterRun(ConnRef master, std::set<didizev::Date> dates, std::string baza)
+      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)), klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
         objekat_(didizev::AllTrim(SysPos().Get("Obj_Sifra").Text())) {}
 
   // Everything the master does, in the fixed order; false at the first
@@ -130,12 +130,13 @@ class MasterRun {
     wh->Set("Objekat", Value(objekat_));
     std::string magacin;
     if (!Single(m_, wh, magacin)) return false;
-    // Receipts an earlier run sent but could not post keep their days.
-    if (!Dates(m_, Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum from replikacija "
-                         "where kid=$KLIJENT and not proknjizeno;"),
-               dates_)) {
-      return false;
-    }
+    // This till's receipts that went to the master without being posted
+    // (sent by the synchronisation, or by a run that failed on the master)
+    // keep their days; another till's are posted on their own outlet's.
+    auto own = Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum from replikacija "
+                     "where kid=$KLIJENT and baza::text=$BAZA and not proknjizeno;");
+    own->Set("Baza", Value(baza_));
+    if (!Dates(m_, own, dates_)) return false;
     if (!Exec(Value("select repl_recv('replikacija');")) || !ReadAside() || !Login() ||
         !Exec(Value("select kasa_knjizi('replikacija');")) || !Exec(Value("select logout();"))) {
       return false;
@@ -146,22 +147,17 @@ class MasterRun {
     std::vector<std::pair<std::string, std::set<didizev::Date>>> places{{objekat_, dates_}};
     if (!magacin.empty()) places.emplace_back(magacin, dates_);
     if (!Open(places)) return false;
-    if (std::all_of(places.begin(), places.end(), [](const auto& p) { return p.second.empty(); })) return true;
-    const std::string year = SysApp().Get("Godina").Text();
-    if (!std::all_of(year.begin(), year.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
-    if (!Exec(Value("set search_path to public, root, funkcije, posl" + year + ";")) ||
-        !Exec(Value("set datestyle to sql, dmy;")) || !Login()) {
-      return false;
-    }
-    for (const auto& [objekat, days] : places)
-      if (!Post(objekat, days)) return false;
+    const bool none = std::all_of(places.begin(), places.end(), [](const auto& p) { return p.second.empty(); });
+    if (!none && !PostAll(places)) return false;
+    // A receipt no document took in (its place unknown here) is counted,
+    // whatever this run posted.
     std::string unposted;
     if (!Single(m_, Query("select count(distinct (baza, sema, dokid, ident)) from rnalog_otvoreni($KLIJENT);"),
                 unposted)) {
       return false;
     }
     unposted_ = std::atol(unposted.c_str());
-    return Exec(Value("select logout();"));
+    return true;
   }
 
   const std::string& Aside() const { return aside_; }
@@ -188,6 +184,20 @@ class MasterRun {
   bool Login() {
     return sqlgate::PGEXECBOUND(m_, "select login($1, $2);",
                                 {Setting("User", "Replicator"), Setting("Password", "Kvartol518")});
+  }
+
+  // The documents' part of the run: each place's days posted, under the
+  // year's search path and a login of their own.
+  bool PostAll(const std::vector<std::pair<std::string, std::set<didizev::Date>>>& places) {
+    const std::string year = SysApp().Get("Godina").Text();
+    if (!std::all_of(year.begin(), year.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+    if (!Exec(Value("set search_path to public, root, funkcije, posl" + year + ";")) ||
+        !Exec(Value("set datestyle to sql, dmy;")) || !Login()) {
+      return false;
+    }
+    for (const auto& [objekat, days] : places)
+      if (!Post(objekat, days)) return false;
+    return Exec(Value("select logout();"));
   }
 
   // Adds to `places` each warehouse's or outlet's days with receipts (or
@@ -230,6 +240,7 @@ class MasterRun {
 
   ConnRef m_;
   std::set<didizev::Date> dates_;
+  std::string baza_;
   std::string aside_;
   long unposted_ = 0;
   std::string klijent_;
@@ -278,7 +289,9 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!refusal.empty()) return {152, refusal};
   if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
   if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
-  MasterRun run(master, std::move(dates));
+  // The till database's identity, which the master keeps with its receipts.
+  const std::string baza = didizev::AllTrim(sqlgate::PGGET(local, "select id::text from baza;").Text());
+  MasterRun run(master, std::move(dates), baza);
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && run.Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");

@@ -14,9 +14,11 @@
 // The master's part runs in one transaction on a connection of its own: a
 // statement that fails there undoes the whole part and the run reports it,
 // so a receipt is either posted on its day's document or still waiting for
-// the next run. The days come from the local receipts not yet sent and from
-// the master's receipts not yet posted, so a run that failed on the master
-// is made good by the next one. Documents are found again by firm, outlet or
+// the next run. The outlet's days come from the local receipts not yet sent
+// and from this till database's receipts the master holds unposted, the
+// other places' days from the receipts the master took over and no document
+// took in, so a run that failed on the master is made good by the next one
+// of any till. Documents are found again by firm, outlet or
 // warehouse, kind and day, so nothing is posted twice.
 //
 // A master of another schema version than the program's (schemaversion.h)

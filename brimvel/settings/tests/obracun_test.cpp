@@ -491,16 +491,19 @@ TEST_F(ObracunTest, ReceiptsAnotherOutletsSettlementTookOverLandOnTheirOwnOutlet
     c.send();
     ASSERT_EQ(Sent(), "true,true");
 
+    // Outlet 011's till is a till database of its own.
+    const std::string baza = sqlgate::PGGET(pg, "select id::text from baza;").Text();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update baza set id = gen_random_uuid();"));
     SysPos().Set("Obj_Sifra", Value("011"));
     EXPECT_EQ(Run().text, "Obračun završen.");
     EXPECT_EQ(Posted(), posted);
     EXPECT_EQ(OnMaster(onDocument), "012 1440.00");
+    EXPECT_EQ(Documents(), "012 07.03") << "outlet 011 sold nothing that day";
 
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update baza set id = '" + baza + "';"));
     SysPos().Set("Obj_Sifra", Value("012"));
-    const std::string documents = Documents();
-    EXPECT_NE(documents.find("012 07.03"), std::string::npos) << documents;
     EXPECT_EQ(Run().text, "Obračun završen.");
-    EXPECT_EQ(Documents(), documents) << "nothing is posted twice";
+    EXPECT_EQ(Documents(), "012 07.03") << "nothing is posted twice";
     EXPECT_EQ(Posted(), posted);
     EXPECT_TRUE(boxes.errors.empty());
   }
