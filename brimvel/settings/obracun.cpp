@@ -118,7 +118,8 @@ std::string Left(const ConnRef& local, long unposted, const std::string& aside) 
 class MasterRun {
  public:
   MasterRun(ConnRef master, std::set<didizev::Date> dates, std::string baza)
-      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)), klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
+      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)),
+        klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
         objekat_(didizev::AllTrim(SysPos().Get("Obj_Sifra").Text())) {}
 
   // Everything the master does, in the fixed order; false at the first
