@@ -16,6 +16,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace brimvel {
 
@@ -31,16 +33,20 @@ const char* const kNotDone = "Obračun nije završen.";
 // What a run left for the next: receipts of the firm that changed while it
 // ran (sent with the next run), receipts the fiscal device has not yet
 // confirmed (the master holds them as pending; they are sent again once
-// settled), and the lines of receipts of the firm the master set aside.
-// Nothing left: "".
-std::string LeftText(long unsent, long pending, const std::string& aside) {
-  if (unsent == 0 && pending == 0 && aside.empty()) return "";
+// settled), receipts of the firm the master took over and could post on no
+// document (it knows not their outlet or warehouse), and the lines of
+// receipts of the firm the master set aside. Nothing left: "".
+std::string LeftText(long unsent, long pending, long unposted, const std::string& aside) {
+  if (unsent == 0 && pending == 0 && unposted == 0 && aside.empty()) return "";
   std::string text = "Dnevne promene su poslate, ali obračun nije potpun:";
   if (pending > 0)
     text += "\r\nRačuna na čekanju fiskalnog uređaja: " + std::to_string(pending) +
             " (šalju se ponovo kad ih uređaj potvrdi).";
   if (unsent > 0)
     text += "\r\nRačuna koji još nisu poslati: " + std::to_string(unsent) + " (šalju se sledećim obračunom).";
+  if (unposted > 0)
+    text += "\r\nRačuna koje matična baza nije proknjižila: " + std::to_string(unposted) +
+            " (ne zna njihov objekat ili magacin).";
   if (!aside.empty()) text += "\r\nRačuni koje matična baza nije mogla da preuzme (ostali računi su preuzeti):" + aside;
   return text;
 }
@@ -98,7 +104,7 @@ bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& val
 }
 
 // What the run left, read on the till once the master committed.
-std::string Left(const ConnRef& local, const std::string& aside) {
+std::string Left(const ConnRef& local, long unposted, const std::string& aside) {
   const sqlgate::ResultRef rs = sqlgate::PGUSE(
       local, Query("select (select count(*) from replikacija where kid=$KLIJENT and not repl_stt) as neposlato,\r\n"
                    "(select count(*) from kasa_dok where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
@@ -106,13 +112,14 @@ std::string Left(const ConnRef& local, const std::string& aside) {
   const long unsent = ok ? std::atol(rs->getValue(0, 0).c_str()) : 0;
   const long pending = ok ? std::atol(rs->getValue(0, 1).c_str()) : 0;
   sqlgate::PGCLOSE(rs);
-  return LeftText(unsent, pending, aside);
+  return LeftText(unsent, pending, unposted, aside);
 }
 
 class MasterRun {
  public:
-  MasterRun(ConnRef master, std::set<didizev::Date> dates)
-      : m_(std::move(master)), dates_(std::move(dates)), klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
+  MasterRun(ConnRef master, std::set<didizev::Date> dates, std::string baza)
+      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)),
+        klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
         objekat_(didizev::AllTrim(SysPos().Get("Obj_Sifra").Text())) {}
 
   // Everything the master does, in the fixed order; false at the first
@@ -124,29 +131,38 @@ class MasterRun {
     wh->Set("Objekat", Value(objekat_));
     std::string magacin;
     if (!Single(m_, wh, magacin)) return false;
-    // Receipts an earlier run sent but could not post keep their days.
-    if (!Dates(m_, Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum from replikacija "
-                         "where kid=$KLIJENT and not proknjizeno;"),
-               dates_)) {
-      return false;
-    }
+    // This till's receipts that went to the master without being posted
+    // (sent by the synchronisation, or by a run that failed on the master)
+    // keep their days; another till's are posted on their own outlet's.
+    auto own = Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum from replikacija "
+                     "where kid=$KLIJENT and baza::text=$BAZA and not proknjizeno;");
+    own->Set("Baza", Value(baza_));
+    if (!Dates(m_, own, dates_)) return false;
     if (!Exec(Value("select repl_recv('replikacija');")) || !ReadAside() || !Login() ||
         !Exec(Value("select kasa_knjizi('replikacija');")) || !Exec(Value("select logout();"))) {
       return false;
     }
-    if (dates_.empty()) return true;
-    const std::string year = SysApp().Get("Godina").Text();
-    if (!std::all_of(year.begin(), year.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
-    if (!Exec(Value("set search_path to public, root, funkcije, posl" + year + ";")) ||
-        !Exec(Value("set datestyle to sql, dmy;")) || !Login()) {
+    // The outlet's days, then its warehouse's, then every other warehouse's
+    // or outlet's day that holds receipts taken over (by this run or by an
+    // earlier one of any till) on no document yet.
+    std::vector<std::pair<std::string, std::set<didizev::Date>>> places{{objekat_, dates_}};
+    if (!magacin.empty()) places.emplace_back(magacin, dates_);
+    if (!Open(places)) return false;
+    const bool none = std::all_of(places.begin(), places.end(), [](const auto& p) { return p.second.empty(); });
+    if (!none && !PostAll(places)) return false;
+    // A receipt no document took in (its place unknown here) is counted,
+    // whatever this run posted.
+    std::string unposted;
+    if (!Single(m_, Query("select count(distinct (baza, sema, dokid, ident)) from rnalog_otvoreni($KLIJENT);"),
+                unposted)) {
       return false;
     }
-    if (!Post(objekat_)) return false;
-    if (!magacin.empty() && !Post(magacin)) return false;
-    return Exec(Value("select logout();"));
+    unposted_ = std::atol(unposted.c_str());
+    return true;
   }
 
   const std::string& Aside() const { return aside_; }
+  long Unposted() const { return unposted_; }
 
  private:
   bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
@@ -171,20 +187,51 @@ class MasterRun {
                                 {Setting("User", "Replicator"), Setting("Password", "Kvartol518")});
   }
 
+  // The documents' part of the run: each place's days posted, under the
+  // year's search path and a login of their own.
+  bool PostAll(const std::vector<std::pair<std::string, std::set<didizev::Date>>>& places) {
+    const std::string year = SysApp().Get("Godina").Text();
+    if (!std::all_of(year.begin(), year.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+    if (!Exec(Value("set search_path to public, root, funkcije, posl" + year + ";")) ||
+        !Exec(Value("set datestyle to sql, dmy;")) || !Login()) {
+      return false;
+    }
+    for (const auto& [objekat, days] : places)
+      if (!Post(objekat, days)) return false;
+    return Exec(Value("select logout();"));
+  }
+
+  // Adds to `places` each warehouse's or outlet's days with receipts (or
+  // their lines) the master took over and no document took in.
+  bool Open(std::vector<std::pair<std::string, std::set<didizev::Date>>>& places) {
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(
+        m_, Query("select distinct objekat, to_char(dan, 'YYYYMMDD') from rnalog_otvoreni($KLIJENT) "
+                  "where objekat is not null order by 1, 2;"));
+    const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
+    for (int row = 0; ok && row < rs->rows(); ++row) {
+      const std::string objekat = didizev::AllTrim(rs->getValue(row, 0));
+      auto at = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.first == objekat; });
+      if (at == places.end()) at = places.insert(places.end(), {objekat, {}});
+      at->second.insert(didizev::SToD(rs->getValue(row, 1)));
+    }
+    sqlgate::PGCLOSE(rs);
+    return ok;
+  }
+
   // Every day's document of the warehouse or outlet, found or made, posted.
-  bool Post(const std::string& objekat) {
+  // A place the master does not know has no document to post on: its
+  // receipts wait, and the run counts them.
+  bool Post(const std::string& objekat, const std::set<didizev::Date>& days) {
     auto doc = Query("select dokid\r\nfrom dokument\r\nwhere kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and "
                      "otp_datum=$DATUM;\r\n");
     doc->Set("Objekat", Value(objekat));
     doc->Set("Vd", Value("955"));
-    for (const didizev::Date& day : dates_) {
+    for (const didizev::Date& day : days) {
       doc->Set("Datum", Value(day));
       std::string dokid;
       if (!Single(m_, doc, dokid)) return false;
       if (dokid.empty() && !Single(m_, Value(DokNovi(klijent_, objekat, day)), dokid)) return false;
-      // A document the master could not make (no such outlet there) leaves
-      // nothing to post on: the run stops rather than post half a day.
-      if (dokid.empty()) return false;
+      if (dokid.empty()) continue;
       auto post = Query("select rnalog_ugost($KLIJENT, $DOKID);");
       post->Set("Dokid", Value(dokid));
       if (!Exec(post)) return false;
@@ -194,7 +241,9 @@ class MasterRun {
 
   ConnRef m_;
   std::set<didizev::Date> dates_;
+  std::string baza_;
   std::string aside_;
+  long unposted_ = 0;
   std::string klijent_;
   std::string objekat_;
 };
@@ -241,14 +290,16 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!refusal.empty()) return {152, refusal};
   if (!sqlgate::PGEXEC(local, "select repl_send_racuna('');")) return {152, kNoSend};
   if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
-  MasterRun run(master, std::move(dates));
+  // The till database's identity, which the master keeps with its receipts.
+  const std::string baza = didizev::AllTrim(sqlgate::PGGET(local, "select id::text from baza;").Text());
+  MasterRun run(master, std::move(dates), baza);
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && run.Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");
   if (!ok) sqlgate::PGEXEC(master, "rollback;", false);
   master->disconnect();
   if (!ok) return {152, kNotDone};
-  const std::string left = Left(local, run.Aside());
+  const std::string left = Left(local, run.Unposted(), run.Aside());
   return left.empty() ? ObracunEnd{150, kDone} : ObracunEnd{151, left};
 }
 

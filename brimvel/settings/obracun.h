@@ -2,14 +2,23 @@
 // the till's waiting receipts, lets the master take them over and post
 // them, and for every day with unposted receipts posts them on the master's
 // daily document of kind "955" of the outlet and, when the master knows a
-// warehouse of the outlet, of that warehouse.
+// warehouse of the outlet, of that warehouse. Whichever till settles, every
+// receipt the master took over (of any outlet of the firm, sent by a
+// settlement or by the synchronisation) is posted on its own outlet's
+// document of its day, and each of its lines on the document of the
+// warehouse that gave out its goods (its outlet's, when the line names no
+// other). A receipt the master cannot post (it knows not the outlet or
+// warehouse) waits and is counted in the end, which then does not say that
+// the settlement is done.
 //
 // The master's part runs in one transaction on a connection of its own: a
 // statement that fails there undoes the whole part and the run reports it,
 // so a receipt is either posted on its day's document or still waiting for
-// the next run. The days come from the local receipts not yet sent and from
-// the master's receipts not yet posted, so a run that failed on the master
-// is made good by the next one. Documents are found again by firm, outlet or
+// the next run. The outlet's days come from the local receipts not yet sent
+// and from this till database's receipts the master holds unposted, the
+// other places' days from the receipts the master took over and no document
+// took in, so a run that failed on the master is made good by the next one
+// of any till. Documents are found again by firm, outlet or
 // warehouse, kind and day, so nothing is posted twice.
 //
 // A master of another schema version than the program's (schemaversion.h)

@@ -71,12 +71,16 @@ $$;
 -- corrected) reads here as it now reads at the till, pending included; a
 -- receipt of the same id from another year, till database or identity is
 -- another receipt. A copy replaced stays on the posting document that took it
--- in. A header or a line that does not name the row's receipt is refused.
+-- in, and so does each of its lines of the same number and warehouse as
+-- before; a line that now names another warehouse waits for its day's
+-- posting. A header or a line that does not name the
+-- row's receipt is refused.
 create or replace function funkcije.repl_preuzmi(r public.replikacija) returns void
 language plpgsql as $$
 declare
   kljuc jsonb := jsonb_build_object('baza', r.baza, 'sema', r.sema, 'ident', r.ident);
   bio_nalog bigint;
+  bile_stavke jsonb;
 begin
   if jsonb_typeof(r.dokument) is distinct from 'object' or r.dokument->>'kid' is distinct from r.kid
      or r.dokument->>'dokid' is distinct from r.dokid then
@@ -90,6 +94,10 @@ begin
                  or s->>'dokid' is distinct from r.dokid) then
     raise exception 'Stavke nisu stavke računa %.', r.dokid;
   end if;
+  select coalesce(jsonb_object_agg(concat_ws('|', dokstav, magacin), nalog), '{}') into bile_stavke
+    from public.kasa_stav
+   where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid and ident = r.ident
+     and nalog is not null;
   delete from public.kasa_stav
    where kid = r.kid and baza = r.baza and sema = r.sema and dokid = r.dokid and ident = r.ident;
   delete from public.kasa_dok
@@ -100,7 +108,9 @@ begin
   execute funkcije.repl_unos('public.kasa_dok', '{oid}')
     using jsonb_build_array(r.dokument || kljuc || jsonb_build_object('nalog', bio_nalog));
   execute funkcije.repl_unos('public.kasa_stav', '{oid}')
-    using (select coalesce(jsonb_agg(s || kljuc), '[]') from jsonb_array_elements(r.stavke) s);
+    using (select coalesce(jsonb_agg(s || kljuc || jsonb_build_object('nalog', bile_stavke->concat_ws('|',
+                             s->>'dokstav', s->>'magacin'))), '[]')
+             from jsonb_array_elements(r.stavke) s);
 end $$;
 
 -- Takes over the receipts received in replikacija, each on its own: a row
@@ -146,8 +156,12 @@ begin
   return n;
 end $$;
 
--- Ties the firm's receipts of the document's outlet and delivery date that no
--- document holds yet to the daily posting document. Returns their number.
+-- Ties to the daily posting document what its warehouse or outlet took out
+-- on its delivery date and no document holds yet: the firm's receipts of
+-- that outlet (the header's magacin) and the lines of the firm's receipts of
+-- that day that gave out its goods (a line's magacin, or its receipt's
+-- outlet when it names none). Returns the number of receipts it took in,
+-- whole or by their lines.
 create or replace function funkcije.rnalog_ugost(klijent text, dokid text) returns integer
 language plpgsql as $$
 declare
@@ -161,9 +175,36 @@ begin
   if not found then
     raise exception 'Dokument % ne postoji.', dokid;
   end if;
-  update public.kasa_dok k set nalog = d.dokid
-   where k.kid = klijent and k.magacin = d.objekat and k.vd = '255'
-     and k.datum::date = d.otp_datum and k.nalog is null;
-  get diagnostics n = row_count;
+  with racuni as (
+    update public.kasa_dok k set nalog = d.dokid
+     where k.kid = klijent and k.magacin = d.objekat and k.vd = '255'
+       and k.datum::date = d.otp_datum and k.nalog is null
+    returning k.kid, k.baza, k.sema, k.dokid, k.ident),
+  stavke as (
+    update public.kasa_stav s set nalog = d.dokid
+      from public.kasa_dok k
+     where k.kid = klijent and k.vd = '255' and k.datum::date = d.otp_datum
+       and s.kid = k.kid and s.baza = k.baza and s.sema = k.sema and s.dokid = k.dokid and s.ident = k.ident
+       and coalesce(nullif(s.magacin, ''), k.magacin) = d.objekat and s.nalog is null
+    returning s.kid, s.baza, s.sema, s.dokid, s.ident)
+  select count(*) into n from (select * from racuni union select * from stavke) t;
   return n;
 end $$;
+
+-- The firm's taken-over receipts that a posting document has yet to take in,
+-- whole or by some of their lines, each by the warehouse or outlet and the
+-- day whose document would take it: the daily settlement posts those days
+-- and counts what is left.
+create or replace function funkcije.rnalog_otvoreni(klijent text)
+returns table (objekat varchar, dan date, baza uuid, sema varchar, dokid varchar, ident uuid)
+language sql stable as $$
+  select k.magacin, k.datum::date, k.baza, k.sema, k.dokid, k.ident
+    from public.kasa_dok k
+   where k.kid = klijent and k.vd = '255' and k.nalog is null
+  union
+  select coalesce(nullif(s.magacin, ''), k.magacin), k.datum::date, k.baza, k.sema, k.dokid, k.ident
+    from public.kasa_stav s
+    join public.kasa_dok k
+      on s.kid = k.kid and s.baza = k.baza and s.sema = k.sema and s.dokid = k.dokid and s.ident = k.ident
+   where k.kid = klijent and k.vd = '255' and s.nalog is null
+$$;

@@ -101,8 +101,10 @@ create table replikacija (
 );
 
 -- The tills' receipts taken over, by the key above; nalog is the posting
--- document that took the receipt in. The till's indexes serve its hall and
--- its device, not the master.
+-- document that took the receipt in (its outlet's), and a line's nalog the
+-- one that took in the goods it gave out (its warehouse's, or the outlet's
+-- when it names none). The till's indexes serve its hall and its device, not
+-- the master.
 create table kasa_dok (like posl_obrazac.kasa_dok including all excluding indexes);
 alter table kasa_dok
   alter column ident set default '00000000-0000-0000-0000-000000000000',
@@ -113,6 +115,7 @@ alter table kasa_dok
 
 create table kasa_stav (like posl_obrazac.kasa_stav including all excluding indexes);
 alter table kasa_stav
+  add column nalog bigint,
   add column baza uuid not null default '00000000-0000-0000-0000-000000000000',
   add column sema varchar(10) not null default '',
   add column ident uuid not null default '00000000-0000-0000-0000-000000000000',

@@ -451,6 +451,119 @@ TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {
   EXPECT_EQ(Posted(), kTied);
 }
 
+// Outlet 012's till sends its day without taking it over (by the
+// synchronisation, or by a settlement that could not reach the master), and
+// outlet 011's till settles first: 012's receipts land on 012's document of
+// their day all the same, and 012's own settlement then finds all posted. A
+// receipt of an outlet the master does not know lands on no document, and
+// the settlement says so instead of that it is done.
+TEST_F(ObracunTest, ReceiptsAnotherOutletsSettlementTookOverLandOnTheirOwnOutletsDocument) {
+  const char* const till012 =
+      "delete from kasa_stav where kid = '9O1'; delete from kasa_dok where kid = '9O1'; "
+      "delete from replikacija where kid = '9O1'; "
+      "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) values "
+      "('9O1', '021', '255', '000001', '012', 'S', '01', '2091-03-07 10:00', 1050, 1050), "
+      "('9O1', '021', '255', '000002', '012', 'S', '01', '2091-03-07 12:00', 390, 390); "
+      "insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+      "('9O1', '021255000001', '012', '2091-03-07', '000001', 1, 1050, 1050), "
+      "('9O1', '021255000002', '012', '2091-03-07', '000002', 3, 130, 390);";
+  const char* const posted = "021255000001>012 07.03, 021255000002>012 07.03";
+  const char* const onDocument =
+      "select d.objekat || ' ' || sum(k.iznos) from kasa_dok k join dokument d on d.dokid = k.nalog "
+      "where k.kid = '9O1' and d.objekat = '012' group by d.objekat;";
+  const struct {
+    const char* name;
+    std::function<void()> send;
+  } cases[] = {
+      {"sent by the synchronisation alone",
+       [this] { ASSERT_TRUE(sqlgate::PGEXEC(pg, "select repl_send_racuna('');")); }},
+      {"sent by a settlement that could not reach the master",
+       [this] { EXPECT_EQ(RunObracun(pg, Master("nepostojeca_baza")).kind, 152); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Afresh()) return;
+    ASSERT_TRUE(master->exec(Q("insert into magacini (klijent, sifra, naziv, vrsta, pripada, oj, konto) values "
+                               "('9O1', '012', 'Objekat 2', '2', '', 'OJ2', '1340'), "
+                               "('9O1', '02', 'Magacin 2', '1', '012', 'OJ2', '1320');")));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(till012)));
+    SysPos().Set("Obj_Sifra", Value("012"));
+    c.send();
+    ASSERT_EQ(Sent(), "true,true");
+
+    // Outlet 011's till is a till database of its own.
+    const std::string baza = sqlgate::PGGET(pg, "select id::text from baza;").Text();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update baza set id = gen_random_uuid();"));
+    SysPos().Set("Obj_Sifra", Value("011"));
+    EXPECT_EQ(Run().text, "Obračun završen.");
+    EXPECT_EQ(Posted(), posted);
+    EXPECT_EQ(OnMaster(onDocument), "012 1440.00");
+    EXPECT_EQ(Documents(), "012 07.03") << "outlet 011 sold nothing that day";
+
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update baza set id = '" + baza + "';"));
+    SysPos().Set("Obj_Sifra", Value("012"));
+    EXPECT_EQ(Run().text, "Obračun završen.");
+    EXPECT_EQ(Documents(), "012 07.03") << "nothing is posted twice";
+    EXPECT_EQ(Posted(), posted);
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) values "
+            "('9O1', '091', '255', '000001', '019', 'S', '01', '2091-03-08 10:00', 70, 70);")));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "select repl_send_racuna('');"));
+  SysPos().Set("Obj_Sifra", Value("011"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const ObracunEnd end = Run();
+    EXPECT_EQ(end.kind, 151);
+    EXPECT_EQ(end.text, "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+                        "Računa koje matična baza nije proknjižila: 1 (ne zna njihov objekat ili magacin).");
+    EXPECT_EQ(Posted(), std::string(posted) + ", 091255000001>-");
+  }
+}
+
+// A line gives out its goods from the warehouse it names (from its
+// receipt's outlet when it names none) and is posted on that warehouse's
+// document of its receipt's day, once; a copy of the receipt sent again
+// keeps each line where it was posted, and a line that now names another
+// warehouse goes to that one's.
+TEST_F(ObracunTest, EachLineIsPostedOnTheDocumentOfTheWarehouseThatGaveItOut) {
+  const char* const lines =
+      "select string_agg(s.dokid || '/' || s.dokstav || '>' || coalesce(d.objekat || ' ' || "
+      "to_char(d.otp_datum, 'DD.MM'), '-'), ', ' order by s.dokid, s.dokstav) "
+      "from kasa_stav s left join dokument d on d.dokid = s.nalog where s.kid = '9O1';";
+  const char* const perDocument =
+      "select string_agg(objekat || ' ' || to_char(otp_datum, 'DD.MM') || ' ' || iznos, ', ' "
+      "order by objekat, otp_datum) from (select d.objekat, d.otp_datum, sum(s.iznos) as iznos "
+      "from kasa_stav s join dokument d on d.dokid = s.nalog where s.kid = '9O1' group by 1, 2) t;";
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+            "('9O1', '011255000001', '011', '2091-03-05', '000001', 1, 4, 4), "
+            "('9O1', '011255000001', '01', '2091-03-05', '000002', 1, 5, 5), "
+            "('9O1', '011255000001', null, '2091-03-05', '000003', 1, 1, 1), "
+            "('9O1', '011255000002', '01', '2091-03-06', '000002', 4, 5, 20);")));
+  const char* const first =
+      "011255000001/1>011 05.03, 011255000001/2>01 05.03, 011255000001/3>011 05.03, 011255000002/1>01 06.03";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Run().text, "Obračun završen.");
+    EXPECT_EQ(Documents(), kBoth);
+    EXPECT_EQ(OnMaster(lines), first);
+    EXPECT_EQ(OnMaster(perDocument), "01 05.03 5.00, 01 06.03 20.00, 011 05.03 5.00");
+  }
+
+  // Paid by card after all, and its third line moved to the warehouse.
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("update kasa_dok set pl_got = 0, pl_kre = 10 where kid = '9O1' and dokid = '011255000001'; "
+            "update kasa_stav set magacin = '01' where kid = '9O1' and dokid = '011255000001' and sifra = '000003';")));
+  EXPECT_EQ(Run().text, "Obračun završen.");
+  EXPECT_EQ(OnMaster(lines), "011255000001/1>011 05.03, 011255000001/2>01 05.03, 011255000001/3>01 05.03, "
+                             "011255000002/1>01 06.03");
+  EXPECT_EQ(Posted(), kTied);
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
 TEST_F(ObracunTest, DokNoviMakesTheDaysDocumentStatement) {
   EXPECT_EQ(DokNovi("9O1", "0'1", *didizev::Date::FromYmd(2091, 3, 5)),
             "insert into dokument (kid,objekat,vd,datum,oj,vid,dok_tip,dok_vrsta,dok_osnov,dok_klasa,konto,entitet,"

@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(31);
+select plan(35);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -175,6 +175,33 @@ select results_eq(
       from kasa_dok where kid = '9M1'$$,
   $$values (4, 2030.00::numeric, 1350.00::numeric, true)$$,
   'the master''s takings are every receipt''s; the corrected one replaced in place, on its document');
+
+-- What no document took in yet, by the place and day whose document would:
+-- a line gives out goods from the warehouse it names (from its receipt's
+-- outlet when it names none), and the lines of a receipt sent again stayed
+-- where they were posted.
+select results_eq(
+  $$select objekat, dan, baza::text, dokid from rnalog_otvoreni('9M1') order by dan$$,
+  $$values ('01'::varchar, '2091-03-06'::date, 'a0000000-0000-0000-0000-000000000001', '011255000002'::varchar),
+           ('01', '2091-03-07', 'b0000000-0000-0000-0000-000000000002', '011255000001')$$,
+  'the receipts no document holds yet, whole or by their lines');
+update kasa_stav set magacin = '02' where kid = '9M1' and baza = 'b0000000-0000-0000-0000-000000000002';
+do $$ begin perform login('Replicator', 'Kvartol518'); end $$;
+with n as (insert into dokument (kid, objekat, vd, otp_datum) values ('9M1', '02', '955', '2091-03-07')
+           returning dokid)
+insert into nov select dokid from n;
+select is(rnalog_ugost('9M1', (select max(dokid)::text from nov)), 1,
+  'the warehouse''s document takes in the receipt whose line gave out its goods');
+select is(rnalog_ugost('9M1', (select max(dokid)::text from nov)), 0, 'once');
+do $$ begin perform logout(); end $$;
+select results_eq(
+  $$select (select s.nalog = (select max(dokid) from nov) from kasa_stav s
+             where s.kid = '9M1' and s.baza = 'b0000000-0000-0000-0000-000000000002'),
+           (select k.nalog is null from kasa_dok k
+             where k.kid = '9M1' and k.baza = 'b0000000-0000-0000-0000-000000000002'),
+           (select count(*)::int from rnalog_otvoreni('9M1') where objekat = '01')$$,
+  $$values (true, true, 2)$$,
+  'the line is on the warehouse''s document, the receipt waits for its outlet''s');
 
 -- A row the master cannot take holds back no other: it stays untaken with
 -- the reason, and is taken once a good copy of it comes.
