@@ -257,12 +257,14 @@ TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
       EXPECT_FALSE(rig->DailyReport());
       EXPECT_EQ(rig->ReportNumber(), before + (made ? 1 : 0));
       EXPECT_EQ(stored(), "");
-      ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_EQ(answers.boxes[0].text.rfind(notShown, 0), 0u) << answers.boxes[0].text;
-      EXPECT_NE(answers.boxes[0].text.find("pre izveštaja: " + std::to_string(before) + ", posle: " +
-                                           (made ? std::string("nije pročitan") : std::to_string(before)) + "."),
-                std::string::npos)
-          << answers.boxes[0].text;
+      EXPECT_EQ(answers.boxes.size(), 1u);
+      if (answers.boxes.size() == 1) {
+        EXPECT_EQ(answers.boxes[0].text.rfind(notShown, 0), 0u) << answers.boxes[0].text;
+        EXPECT_NE(answers.boxes[0].text.find("pre izveštaja: " + std::to_string(before) + ", posle: " +
+                                             (made ? std::string("nije pročitan") : std::to_string(before)) + "."),
+                  std::string::npos)
+            << answers.boxes[0].text;
+      }
 
       rig->Heal();
       answers.boxes.clear();
