@@ -233,7 +233,7 @@ class PosNetDailyReportTest : public PosNetSaleTest {
 TEST_F(PosNetDailyReportTest, TheDailyReportIsRecorded) {
   EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
   // The number of the last report twice alike before the closing and after it.
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "$j", "$j", "#z", "$j", "$j"}));
+  ASSERT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "$j", "$j", "#z", "$j", "$j"}));
   EXPECT_EQ(PosNetFrameFields(dev.State()->frames[4]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
   EXPECT_EQ(Stored(), Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
   EXPECT_TRUE(answers.boxes.empty());
