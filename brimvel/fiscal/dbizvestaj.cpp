@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/dbizvestaj.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -198,6 +199,38 @@ std::string NextDailyReportId() {
   const didizev::Value last = sqlgate::PGGET(nullptr, q);
   const didizev::Decimal number = (last.IsNumber() ? last.Number() : didizev::Val(last.Text())).Int() + 1;
   return SysPos().Get("Pos_Sifra").Text() + "250" + didizev::PadL(number.ToString(), 6, '0');
+}
+
+namespace {
+
+// The words for a daily report whose making the device does not show: the
+// number of its last report before and after it (nothing: not read).
+std::string ReportNotShownText(const std::optional<didizev::Decimal>& before,
+                               const std::optional<didizev::Decimal>& after) {
+  if (!before)
+    return "Dnevni izveštaj nije urađen: fiskalni uređaj nije dao broj poslednjeg dnevnog izveštaja, pa se ne bi "
+           "videlo da li je izveštaj urađen.\r\nFiskalni dan na uređaju nije zatvoren.";
+  const std::string was = "Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
+                          (after ? after->ToString() : std::string("nije pročitan")) + ".";
+  return "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.\r\n" + was +
+         "\r\nProverite na uređaju da li je izveštaj odštampan; ako nije, uradite ga ponovo.";
+}
+
+}  // namespace
+
+std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
+                                                const std::function<bool()>& make) {
+  const auto agreed = [&number] { return TwoReadingsAlike<didizev::Decimal>(number); };
+  const std::optional<didizev::Decimal> before = agreed();
+  if (!before) {
+    MYMSGBOX(nullptr, kBoxError, ReportNotShownText(before, std::nullopt));
+    return std::nullopt;
+  }
+  if (!make()) return std::nullopt;
+  const std::optional<didizev::Decimal> after = agreed();
+  if (after && *after == *before + didizev::Decimal(1)) return after;
+  MYMSGBOX(nullptr, kBoxError, ReportNotShownText(before, after));
+  return std::nullopt;
 }
 
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread) {

@@ -7,6 +7,8 @@
 #include "didizev/decimal.h"
 #include "didizev/value.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,21 @@ namespace brimvel {
 // "broj izveštaja", "datum"...), so the row is not taken for the device's
 // word on them. Nothing is shown for none.
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread = {});
+
+// A daily report is kept only when the device shows it made. Where the
+// device tells the number of its last daily report without printing, a clean
+// answer to the report is its word, not its deed: `number` (one reading of
+// that number; nothing when no valid reply came) is read before `make` sends
+// the report and after it, each time until two readings agree
+// (TwoReadingsAlike). The number after it when it moved by exactly one.
+// Otherwise nothing, and the cashier is told in one box why nothing will be
+// stored: the number before could not be read (the report is then not sent:
+// nothing could show it made), or after a report the device accepted it
+// could not be read or did not move by one (the device may not have made the
+// report; the next one it makes counts the day). A report `make` does not
+// send or the device refused gives nothing and is not told again.
+std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
+                                                const std::function<bool()>& make);
 
 // The document id of the till's next daily report, read from its headers.
 std::string NextDailyReportId();

@@ -520,14 +520,29 @@ bool TFp600::DayRep() {
   const char* const payments[][2] = {{"Gotovina", "gotovina"}, {"Kartica", "kartica"}, {"Cek", "ček"}};
   for (std::size_t i = 0; i < 3; ++i)
     figure(payments[i][0], payments[i][1], paid ? std::optional((*paid)[i]) : std::nullopt);
-  if (!Message("69", layout_.reportData)) return false;
-  const auto day = Read("69");
+  std::optional<CheckedReply> day;
+  const auto report = [&] {
+    if (!Message("69", layout_.reportData)) return false;
+    day = Read("69");
+    return true;
+  };
+  // A model that tells its last report's number keeps only a report that
+  // moved it; one whose number comes only with the report keeps its answer.
+  std::optional<Decimal> shown;
+  const auto number = [this] {
+    const QuietScope quiet(quiet_);
+    return LastReportNumber();
+  };
+  if (layout_.numberFromClose) {
+    if (!report()) return false;
+  } else if (!(shown = ReportShownMade(number, report))) {
+    return false;
+  }
   const auto amount = [&day](std::size_t i) { return day ? std::optional(day->Amount(i)) : std::nullopt; };
   figure("Iznos", "ukupan iznos", amount(1));
   for (std::size_t k = 0; k <= 8; ++k)
     figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), amount(k + 2));
-  const auto number = day ? std::optional(day->Number(0)) : std::nullopt;
-  figure("Broj", "broj izveštaja", layout_.numberFromClose ? number : LastReportNumber());
+  figure("Broj", "broj izveštaja", layout_.numberFromClose && day ? std::optional(day->Number(0)) : shown);
   // A record the database refused is no report kept: the call says so.
   return DBIZVESTAJ(totals.GetData(), unread);
 }

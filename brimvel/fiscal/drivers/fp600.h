@@ -176,7 +176,9 @@ class TFp600 : public TFpFramed {
   // ---- reports ----
   virtual bool InterSec();
   // Runs only on a clock that answered; a clock reply that failed its row
-  // leaves the record's date and time empty, named to the cashier.
+  // leaves the record's date and time empty, named to the cashier. A model
+  // that reads its last report's number ("64") stores only a report that
+  // moved it by one (ReportShownMade).
   bool DayRep();
   // The day's payments as the device counts them ({cash, card, cheque});
   // nothing when the device did not answer or its reply failed its row.

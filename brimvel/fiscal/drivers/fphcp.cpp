@@ -463,11 +463,15 @@ bool TFpHcp::DayRep() {
     unread = {"ukupan iznos", name(kCashField), name(kCardField), name(kChequeField)};
     for (std::size_t i = 0; i <= 8; ++i) unread.push_back(name(kFirstGroupField + i));
   }
-  if (!Message("58")) return false;
-  if (const auto after = DayTotals())
-    rec.Set("Broj", after->Number(kNumberField));
-  else
-    unread.push_back(name(kNumberField));
+  // Only a report that moved the number of the last one is kept.
+  const auto number = [this]() -> std::optional<Decimal> {
+    const QuietScope quiet(quiet_);
+    const auto v = DayTotals();
+    return v ? std::optional(v->Number(kNumberField)) : std::nullopt;
+  };
+  const auto made = ReportShownMade(number, [this] { return Message("58"); });
+  if (!made) return false;
+  rec.Set("Broj", *made);
   // A report whose record was not stored is no success, though printed.
   return DBIZVESTAJ(rec.GetData(), unread);
 }

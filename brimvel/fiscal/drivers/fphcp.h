@@ -155,6 +155,8 @@ class TFpHcp : public TFpDriver {
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
+  // Stores the day's totals (56) read before the report (58), and only
+  // when the number of the last report moved by one (ReportShownMade).
   bool DayRep();
   // The day's totals (56) as its schema passed them; nothing when the device
   // did not answer or the reply failed its schema.

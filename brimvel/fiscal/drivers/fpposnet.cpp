@@ -560,17 +560,19 @@ bool TFpPosNet::DayRep() {
   DateFields(p, clk->date);
   p.push_back({clk->time.substr(0, 2), '^'});
   p.push_back({clk->time.substr(3, 2), '^'});
-  const PosNetResult z = Command("#z", p);
-  if (nError != 0 || z.kind != Kind::Accepted) return false;
-  // The report is printed: its record is kept even when its number cannot
-  // be read back, the cashier told so in the one box.
-  const QuietScope quiet(quiet_);
-  const auto n = LastReportNumber();
-  if (n) rec.Set("Broj", *n);
+  // Only a closing that moved the number of the last report is kept.
+  const auto number = [this] {
+    const QuietScope quiet(quiet_);
+    return LastReportNumber();
+  };
+  const auto made = ReportShownMade(number, [&] {
+    const PosNetResult z = Command("#z", p);
+    return nError == 0 && z.kind == Kind::Accepted;
+  });
+  if (!made) return false;
+  rec.Set("Broj", *made);
   // A record the database refused is no report kept: the call says so.
-  std::vector<std::string> unread;
-  if (!n) unread.push_back("broj izveštaja");
-  return DBIZVESTAJ(rec.GetData(), unread);
+  return DBIZVESTAJ(rec.GetData());
 }
 
 // ---- public operations ----

@@ -141,10 +141,11 @@ class TFpPosNet : public TFpDriver {
   bool DstSet(const std::string& cMode);
   PosNetResult AdvBmp();
   PosNetResult InterSec();
-  // The daily closing ("#z") goes out only once the day's totals and the
-  // device's clock are read whole; else the cashier is told that the report
-  // was not made and why. A group total of 0 or below is stored as 0. A
-  // report number not read back is stored as 0 and told (DBIZVESTAJ).
+  // The daily closing ("#z") goes out only once the day's totals, the
+  // device's clock and the number of its last report are read whole; else
+  // the cashier is told that the report was not made and why. A group total
+  // of 0 or below is stored as 0. A closing is stored only when that number
+  // moved by one (ReportShownMade).
   bool DayRep();
   // The day's totals of tax groups 0 to 8 ("$t") as the device gave them;
   // nothing without a reply that passed its row.

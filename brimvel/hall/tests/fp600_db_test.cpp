@@ -125,7 +125,7 @@ TEST_F(Fp600ReportTest, DailyAndCrossSectionReports) {
   EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
   EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
   EXPECT_EQ(Sent("69"), (std::vector<std::string>{"2", "0A"}));
-  EXPECT_EQ(Sent("64").size(), 1u);
+  EXPECT_EQ(Sent("64").size(), 4u);  // the number twice alike before the report, and after it
   EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t2||'/'||t9||'/'||"
                 "to_char(datum,'DD.MM.YYYY')||' '||vreme from kasa_report where kid='T1R';"),
             Value("42/1025.00/950.00/75.00/0.00/1025.00/0.00/12.12.2026 10:15:00"));
@@ -159,7 +159,8 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
 // among them, which must never shift the figures. A reply that fails its row
 // gives none of its figures: those are stored as 0, as for a refused read,
 // and named in one box; the other replies' figures are stored as the device
-// gave them, also written with their sign.
+// gave them, also written with their sign. The number "64" gives is read
+// until two readings agree: one damaged reading of it changes nothing.
 TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
   // The columns of row() below: broj, iznos, gotovina, kartica, ček, T0 to T8.
   const std::vector<std::string> told = {"broj izveštaja", "ukupan iznos", "gotovina", "kartica", "ček"};
@@ -234,7 +235,7 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
       if (read) device.damage = Fp600Device::FieldDamage{read->cmd, ff.field, ff.text, ff.form == kFieldFewer};
       EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
       std::vector<std::string> expected = clean;
-      if (!read) {
+      if (!read || read->cmd == 64) {
         EXPECT_EQ(row(), joined(expected));
         EXPECT_TRUE(answers.boxes.empty());
         continue;

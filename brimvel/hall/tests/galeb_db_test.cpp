@@ -68,7 +68,7 @@ TEST_F(GalebReportTest, DailyReportReadsCashCardAndCheque) {
   EXPECT_TRUE(galeb.Izvestaj(nullptr, "P"));
   EXPECT_TRUE(galeb.Izvestaj(nullptr, "D"));
   EXPECT_EQ(Sent("69"), (std::vector<std::string>{"2N", "0A"}));
-  EXPECT_EQ(Sent("64").size(), 1u);
+  EXPECT_EQ(Sent("64").size(), 4u);
   EXPECT_EQ(Get("select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report where kid='T1R';"),
             Value("42/170.00/100.00/30.00/40.00"));
   galeb.Close();

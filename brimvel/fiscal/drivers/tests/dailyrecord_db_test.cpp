@@ -37,6 +37,15 @@ class Rig {
   virtual ~Rig() = default;
   virtual void Open() = 0;
   virtual bool DailyReport() = 0;
+  // The device answers its next daily report cleanly and does not make it.
+  virtual void ReportNotMade() = 0;
+  // The device makes its next daily report, and every reading of its last
+  // report's number after it comes damaged.
+  virtual void NumberDamagedAfterReport() = 0;
+  // Healthy again.
+  virtual void Heal() = 0;
+  // The number of the device's last daily report.
+  virtual long ReportNumber() const = 0;
 };
 
 class FramedRig : public Rig {
@@ -52,6 +61,20 @@ class FramedRig : public Rig {
     ASSERT_TRUE(StartOnFake(*fp_, fake_, device_, kPort));
   }
   bool DailyReport() override { return fp_->Izvestaj(nullptr, "D"); }
+  void ReportNotMade() override {
+    device_.intercept = [this](const Request& r) -> std::optional<serial::testing::Reply> {
+      return r.cmd == 69 ? std::optional(device_.AnsweredNotDone(r)) : std::nullopt;
+    };
+  }
+  void NumberDamagedAfterReport() override {
+    device_.intercept = [this, made = false](const Request& r) mutable -> std::optional<serial::testing::Reply> {
+      made = made || r.cmd == 69;
+      if (!made || r.cmd != 64) return std::nullopt;
+      return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, Fp600Device::ReportNumberData("ab"), device_.Status())}};
+    };
+  }
+  void Heal() override { device_.intercept = nullptr; }
+  long ReportNumber() const override { return device_.reportNumber; }
 
  private:
   Make make_;
@@ -67,6 +90,20 @@ class HcpRig : public Rig {
   ~HcpRig() override { bench_.Disconnect(); }
   void Open() override { ASSERT_NO_FATAL_FAILURE(bench_.Connect(HcpModel{}, kPort)); }
   bool DailyReport() override { return bench_.fp->Izvestaj(nullptr, "D"); }
+  void ReportNotMade() override {
+    bench_.device->fate = [](const hcp::testing::Request& r) {
+      return r.command == 0x58 ? hcp::testing::HcpDevice::Fate::NotDone : hcp::testing::HcpDevice::Fate::Answer;
+    };
+  }
+  // The number past the range of its field.
+  void NumberDamagedAfterReport() override {
+    bench_.device->garble = [made = false](const hcp::testing::Request& r, std::string& reply) mutable {
+      made = made || r.command == 0x58;
+      if (made && r.command == 0x56) reply.replace(0, 4, std::string(4, '\xFF'));
+    };
+  }
+  void Heal() override { bench_.device->Heal(); }
+  long ReportNumber() const override { return static_cast<long>(bench_.device->ReportNumber()); }
 
  private:
   hcp::testing::HcpBench bench_;
@@ -85,6 +122,22 @@ class PosNetRig : public Rig {
     ASSERT_TRUE(fp_.Open());
   }
   bool DailyReport() override { return fp_.Izvestaj(nullptr, "D"); }
+  void ReportNotMade() override {
+    dev_.State()->fate = [](const std::string& code) {
+      return code == "#z" ? PosNetFate::NotDone : PosNetFate::Normal;
+    };
+  }
+  void NumberDamagedAfterReport() override {
+    dev_.State()->garble = [made = false](const std::string& code, const std::string& body) mutable {
+      made = made || code == "#z";
+      return made && code == "$j" ? std::string("$j0\x1F" "ab\x1F") : body;
+    };
+  }
+  void Heal() override {
+    dev_.State()->fate = nullptr;
+    dev_.State()->garble = nullptr;
+  }
+  long ReportNumber() const override { return dev_.State()->reportNumber; }
 
  private:
   PosNetDevice dev_;
@@ -95,6 +148,8 @@ class PosNetRig : public Rig {
 struct Family {
   const char* name;
   std::function<std::unique_ptr<Rig>()> make;
+  // The driver reads its last daily report's number without printing.
+  bool numbered = true;
 };
 
 template <typename Driver>
@@ -107,11 +162,11 @@ std::function<std::unique_ptr<Rig>()> Framed(std::function<void(Fp600Device&)> m
 const std::vector<Family>& Families() {
   static const std::vector<Family> families = {
       {"FP600", Framed<TFp600>()},
-      {"GP Galeb", Framed<TGpGaleb>()},
-      {"GP Galeb 350", Framed<TGpGaleb350>([](Fp600Device& d) { d.galeb350 = true; })},
+      {"GP Galeb", Framed<TGpGaleb>(), false},
+      {"GP Galeb 350", Framed<TGpGaleb350>([](Fp600Device& d) { d.galeb350 = true; }), false},
       {"Galeb", Framed<TFpGaleb>([](Fp600Device& d) { d.galeb = true; })},
       {"Galeb Plus", Framed<TFpGalebPlus>([](Fp600Device& d) { d.galeb = true; })},
-      {"DP25", Framed<TFpDp25>([](Fp600Device& d) { d.dp25 = true; })},
+      {"DP25", Framed<TFpDp25>([](Fp600Device& d) { d.dp25 = true; }), false},
       {"HCP", [] { return std::unique_ptr<Rig>(std::make_unique<HcpRig>()); }},
       {"PosNet", [] { return std::unique_ptr<Rig>(std::make_unique<PosNetRig>()); }},
   };
@@ -168,6 +223,56 @@ TEST_F(DailyRecordTest, ARecordTheDatabaseRefusesIsNoReportOnEveryFamily) {
       EXPECT_EQ(told, refused ? 1 : 0);
       EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
     }
+}
+
+// A clean answer to the daily report is the device's word, not its deed. On
+// every family that reads its last report's number without printing, a
+// report is stored only when that number moved by one: a report answered
+// cleanly and not made stores nothing, and the next one the device makes is
+// stored once, counting the day; one after which the number comes damaged
+// on every reading stores nothing either (the device may have made it). The
+// cashier is told each time that the report was not stored. On families
+// whose number comes only with the report itself, the answer still decides.
+TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
+  const std::string notShown = "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.";
+  const auto stored = [this] {
+    return sqlgate::PGGET(pg, "select coalesce(string_agg(broj::text, ',' order by broj), '') from kasa_report "
+                              "where kid='R82';")
+        .Text();
+  };
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families()) {
+    if (!f.numbered) continue;
+    for (const bool made : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (made ? " made, its number damaged after it" : " answered, not made"));
+      Clean();
+      answers.boxes.clear();
+      const std::unique_ptr<Rig> rig = f.make();
+      ASSERT_NO_FATAL_FAILURE(rig->Open());
+      const long before = rig->ReportNumber();
+      if (made)
+        rig->NumberDamagedAfterReport();
+      else
+        rig->ReportNotMade();
+      EXPECT_FALSE(rig->DailyReport());
+      EXPECT_EQ(rig->ReportNumber(), before + (made ? 1 : 0));
+      EXPECT_EQ(stored(), "");
+      EXPECT_EQ(answers.boxes.size(), 1u);
+      if (answers.boxes.size() == 1) {
+        EXPECT_EQ(answers.boxes[0].text.rfind(notShown, 0), 0u) << answers.boxes[0].text;
+        EXPECT_NE(answers.boxes[0].text.find("pre izveštaja: " + std::to_string(before) + ", posle: " +
+                                             (made ? std::string("nije pročitan") : std::to_string(before)) + "."),
+                  std::string::npos)
+            << answers.boxes[0].text;
+      }
+
+      rig->Heal();
+      answers.boxes.clear();
+      EXPECT_TRUE(rig->DailyReport());
+      EXPECT_EQ(stored(), std::to_string(rig->ReportNumber()));
+      EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+    }
+  }
 }
 
 }  // namespace

@@ -374,7 +374,8 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
   EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
   device->refuse = [](const Request&) { return 0; };
   EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
-  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x58, 0x56}));
+  // The totals, the number twice alike before the report and after it.
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x56, 0x56, 0x58, 0x56, 0x56}));
   // The model's totals: cash 9.00, card 10.00, cheque 11.00, group 0 0.00 ... group 8 8.00; number 42.
   EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report "
                                "where kid='H34';"),
@@ -386,23 +387,23 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
 // their schemas make them: the clock, and the day's totals read before the
 // report and after it. A reply that fails its schema gives none of its
 // figures: before the report its amounts are stored as 0 and named in one
-// box, after it the number; a clock not read stops the report before
-// anything else is asked. The call is true only with the record stored, and
-// no database error is shown.
+// box; after it no number shows the report made, and nothing is stored; a
+// clock not read stops the report before anything else is asked. The call is
+// true only with the record stored, and no database error is shown.
 TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
   ASSERT_NO_FATAL_FAILURE(ForDailyReports());
   const struct {
     const char* reply;
-    int reading;  // which reply of that command is damaged
+    int reading;  // which reply of that command is damaged (0: every one after the report)
     const char* stored;  // as ReportRow gives it
-    const char* unread;  // "" for no box
+    const char* told;  // "" for no box
   } readings[] = {
       {"02", 1, "-", ""},
       {"56", 1, "42/0.00/0.00/0.00/0.00/0.00",
-       "ukupan iznos, gotovina, kartica, ček, iznos poreske grupe 0, iznos poreske grupe 1, iznos poreske grupe 2, "
-       "iznos poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske grupe 6, iznos poreske "
-       "grupe 7, iznos poreske grupe 8"},
-      {"56", 2, "0/30.00/9.00/10.00/11.00/1.00", "broj izveštaja"},
+       "dnevnog izveštaja: ukupan iznos, gotovina, kartica, ček, iznos poreske grupe 0, iznos poreske grupe 1, "
+       "iznos poreske grupe 2, iznos poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske "
+       "grupe 6, iznos poreske grupe 7, iznos poreske grupe 8."},
+      {"56", 0, "-", "fiskalni uređaj ne pokazuje da ga je uradio"},
   };
   for (const auto& reading : readings) {
     const ReplySchema& schema = SchemaOf(hcp::ReplySchemas(), reading.reply);
@@ -412,32 +413,32 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
                    std::to_string(f.field) + " " + f.damage.form);
       ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
       ASSERT_NO_FATAL_FAILURE(Connect({}));
-      device->garble = [&, seen = 0](const Request& r, std::string& reply) mutable {
-        if (r.command == command && ++seen == reading.reading)
+      device->garble = [&, seen = 0, made = false](const Request& r, std::string& reply) mutable {
+        made = made || r.command == 0x58;
+        if (r.command == command && (reading.reading == 0 ? made : ++seen == reading.reading))
           hcp::testing::DamageField(schema, f.field, f.damage.form, f.damage.text, reply);
       };
       answers.boxes.clear();
       const bool stored = std::string(reading.stored) != "-";
       EXPECT_EQ(fp->Izvestaj(nullptr, "D"), stored);
       EXPECT_EQ(ReportRow(), Value(reading.stored));
-      if (!stored) {
+      if (*reading.told == '\0') {
         EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
         continue;
       }
       ASSERT_EQ(answers.boxes.size(), 1u);
-      EXPECT_NE(answers.boxes[0].text.find(std::string("dnevnog izveštaja: ") + reading.unread + "."),
-                std::string::npos)
-          << answers.boxes[0].text;
+      EXPECT_NE(answers.boxes[0].text.find(reading.told), std::string::npos) << answers.boxes[0].text;
     }
   }
   sqlgate::PGEXEC(pg, kCleanReports);
 }
 
-// A report number past what its column holds (every bit set, or one past
-// the largest) is not given: stored as 0 and named, never a database error
-// that loses the record. A record the database refuses all the same (here a
-// company code longer than its column) makes the report no success, told in
-// words of the till's own beside the database's.
+// A report number after the report past what its column holds (every bit
+// set, or one past the largest) is no number: nothing shows the report made,
+// so nothing is stored and the cashier is told, never a database error. A
+// record the database refuses (here a company code longer than its column)
+// makes the report no success, told in words of the till's own beside the
+// database's.
 TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
   ASSERT_NO_FATAL_FAILURE(ForDailyReports());
   const struct {
@@ -448,10 +449,8 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
     const char* stored;  // as ReportRow gives it
     const char* told;
   } cases[] = {
-      {"number with every bit set", 0xFFFFFFFF, "H34", true, "0/30.00/9.00/10.00/11.00/1.00",
-       "dnevnog izveštaja: broj izveštaja."},
-      {"number past the column", 2147483648, "H34", true, "0/30.00/9.00/10.00/11.00/1.00",
-       "dnevnog izveštaja: broj izveštaja."},
+      {"number with every bit set", 0xFFFFFFFF, "H34", false, "-", "fiskalni uređaj ne pokazuje da ga je uradio"},
+      {"number past the column", 2147483648, "H34", false, "-", "fiskalni uređaj ne pokazuje da ga je uradio"},
       {"the record refused", 42, "H345", false, "-", "Dnevni izveštaj nije upisan u bazu."},
   };
   for (const auto& c : cases) {
@@ -459,8 +458,9 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
     ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
     SysPos().Set("Kli_Sifra", c.company);
     ASSERT_NO_FATAL_FAILURE(Connect({}));
-    device->garble = [&c, seen = 0](const Request& r, std::string& reply) mutable {
-      if (r.command == 0x56 && ++seen == 2) reply.replace(0, 4, hcp::NumToByte(4, c.number));
+    device->garble = [&c, made = false](const Request& r, std::string& reply) mutable {
+      made = made || r.command == 0x58;
+      if (r.command == 0x56 && made) reply.replace(0, 4, hcp::NumToByte(4, c.number));
     };
     answers.boxes.clear();
     EXPECT_EQ(fp->Izvestaj(nullptr, "D"), c.result);

@@ -120,6 +120,11 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     return change_;
   }
+  // The number of the device's last daily report.
+  std::uint64_t ReportNumber() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return reportNumber_;
+  }
   // The day as the device counts it: cash, card and cheque in hundredths.
   void SetDay(std::array<std::uint64_t, 3> day) {
     std::lock_guard<std::mutex> l(lock_);

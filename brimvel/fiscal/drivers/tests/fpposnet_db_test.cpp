@@ -232,8 +232,9 @@ class PosNetDailyReportTest : public PosNetSaleTest {
 
 TEST_F(PosNetDailyReportTest, TheDailyReportIsRecorded) {
   EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "#z", "$j"}));
-  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[2]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
+  // The number of the last report twice alike before the closing and after it.
+  ASSERT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "$j", "$j", "#z", "$j", "$j"}));
+  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[4]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
   EXPECT_EQ(Stored(), Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
   EXPECT_TRUE(answers.boxes.empty());
 }
@@ -294,9 +295,10 @@ TEST_F(PosNetDailyReportTest, ADayTotalPastItsColumnIsStoredAs0AndNamed) {
             "proverite ih na izveštaju koji je uređaj odštampao.");
 }
 
-// The report printed, its number not read back (damaged or refused): the
-// record is stored with the number 0, and one box names the figure.
-TEST_F(PosNetDailyReportTest, AReportNumberNotReadIsStoredAs0AndTold) {
+// The number of the last report not read (damaged or refused) on every
+// reading: no closing could be shown made, so none is sent, nothing is
+// stored, and one box says the day is not closed and why.
+TEST_F(PosNetDailyReportTest, AReportNumberNotReadSendsNoClosingAndSaysSo) {
   for (const char* text : {"ab", "", "99999999999999999999", "-1", "refused"}) {
     SCOPED_TRACE(text);
     Given(kClean);
@@ -307,22 +309,24 @@ TEST_F(PosNetDailyReportTest, AReportNumberNotReadIsStoredAs0AndTold) {
       Damage("$j", 1, text);
     }
     answers.boxes.clear();
-    EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
-    const Value stored = Stored();
-    ASSERT_TRUE(stored.IsText());
-    EXPECT_EQ(stored.Text().substr(0, 2), "0/");
+    dev.State()->codes.clear();
+    EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+    const std::vector<std::string> codes = Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "#z"), 0);
+    EXPECT_EQ(Stored(), Value(""));
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_NE(answers.boxes[0].text.find("broj izveštaja"), std::string::npos) << answers.boxes[0].text;
+    EXPECT_NE(answers.boxes[0].text.find("nije dao broj poslednjeg dnevnog izveštaja"), std::string::npos)
+        << answers.boxes[0].text;
+    EXPECT_NE(answers.boxes[0].text.find("Fiskalni dan na uređaju nije zatvoren"), std::string::npos);
   }
 }
 
 // Every reply the daily report reads, each field in every form its row of the
 // driver's reply table is damaged in, and the reply a field short. Before the
-// closing (totals, clock) the day stays open and nothing is stored; the
-// closing's own word damaged is no word that it was made: nothing is stored
-// and the report is not taken for made; after it (the report's number) the
-// record is stored with the figures the device gave and the number not given
-// stored as 0 and named. Never another figure than the device's.
+// closing (totals, clock, the number of the last report, damaged on every
+// reading) the day stays open and nothing is stored; the closing's own word
+// damaged is no word that it was made: nothing is stored and the report is
+// not taken for made. Never another figure than the device's.
 TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
   struct Reply {
     const char* code;   // the command
@@ -330,7 +334,7 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
     const char* after;  // what comes of it
   };
   const std::vector<Reply> replies = {
-      {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "not made"}, {"$j", "$j", "number"}};
+      {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "not made"}, {"$j", "$j", "open"}};
   // A reply that no longer names its command answers none: the report's wait
   // passes in some reads of the port, each reply coming in one.
   clock.step = std::chrono::seconds(5);
@@ -366,13 +370,9 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
         EXPECT_EQ(std::count(codes.begin(), codes.end(), "#z"), 0);
         EXPECT_EQ(stored, Value(""));
         EXPECT_NE(told.find("Fiskalni dan na uređaju nije zatvoren"), std::string::npos) << told;
-      } else if (std::string(r.after) == "not made") {
+      } else {
         EXPECT_FALSE(made);
         EXPECT_EQ(stored, Value(""));
-      } else {
-        EXPECT_TRUE(made);
-        EXPECT_EQ(stored, Value("0/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
-        EXPECT_NE(told.find("broj izveštaja"), std::string::npos) << told;
       }
     }
   }
