@@ -156,6 +156,9 @@ void TVirtKeyBoard::KeepClear() {
   const KeyPlace place = PlaceKeyboard(gui::AppDesktop()->ClientSize(), {CurrentPos(), CurrentSize()}, typing);
   if (place.size != CurrentSize()) SetSize(place.size);
   if (place.pos != CurrentPos()) SetPos(place.pos);
+  // Where no window manager keeps it on top, the window just focused came
+  // over it.
+  if (QWidget* w = Widget()) w->raise();
 }
 
 void TVirtKeyBoard::OnLbDown(gui::Point pos) { RefPos = pos; }
