@@ -16,6 +16,9 @@ namespace keydeck {
 
 namespace {
 
+// How often the input focus is looked at while the window shows.
+constexpr int kFocusWatchHundredths = 25;
+
 gui::PresParams KeyLook(const std::string& font) {
   return {{gui::Pp::Background, gui::Colour::ButtonFace},
           {gui::Pp::Foreground, gui::Colour::ButtonText},
@@ -122,6 +125,8 @@ void TVirtKeyBoard::OnFormLoad() {
   for (gui::Window* child : drawingArea()->Children()) Anchor.push_back({child, {"XC", "YC"}, {"XC", "YC"}});
   anchorTable_ = didizev::ANCHORING(Anchor);
   GetKeybLayOut();
+  // Placed once the keys scale with the window: it may have to shrink.
+  if (lShow) WatchFocus();
 }
 
 void TVirtKeyBoard::Show() {
@@ -131,6 +136,29 @@ void TVirtKeyBoard::Show() {
     w->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   }
   gui::Dialog::Show();
+}
+
+void TVirtKeyBoard::WatchFocus() {
+  KeepClear();
+  // The focus moves without a word to this program: it is looked at.
+  if (!focusWatch_) focusWatch_ = std::make_unique<gui::Timer>(kFocusWatchHundredths, [this] {
+    if (keyboard_->FocusWindow() != watchedFocus_) KeepClear();
+  });
+  focusWatch_->Start();
+}
+
+void TVirtKeyBoard::KeepClear() {
+  if (RefPos) return;  // being dragged: the finger places it
+  watchedFocus_ = keyboard_->FocusWindow();
+  const QWidget* own = Widget();
+  std::optional<gui::Rect> typing;
+  if (watchedFocus_ != 0 && !(own && own->winId() == watchedFocus_)) typing = keyboard_->WindowRect(watchedFocus_);
+  const KeyPlace place = PlaceKeyboard(gui::AppDesktop()->ClientSize(), {CurrentPos(), CurrentSize()}, typing);
+  if (place.size != CurrentSize()) SetSize(place.size);
+  if (place.pos != CurrentPos()) SetPos(place.pos);
+  // Where no window manager keeps it on top, the window just focused came
+  // over it.
+  if (QWidget* w = Widget()) w->raise();
 }
 
 void TVirtKeyBoard::OnLbDown(gui::Point pos) { RefPos = pos; }

@@ -7,12 +7,16 @@
 // hidden mode keeps it made but unseen with the title label over the close
 // icon's place. Every control scales with the drawing area; the lamps of the
 // right-hand modifiers keep their distance from their key's right edge.
+// Shown, the window keeps to the screen and off the window being typed into
+// (keyplace.h): it looks at the input focus a few times a second and moves
+// when the focus has gone to another window.
 // The window is dragged by its title label; the close icon posts the close
 // event, which ends the program's loop.
 #pragma once
 
 #include "didizev/gui_placement.h"
 #include "keydeck/keylogic.h"
+#include "keydeck/keyplace.h"
 #include "keydeck/xkeyboard.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/pushbutton.h"
@@ -23,6 +27,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace gui {
+class Timer;
+}
 
 namespace keydeck {
 
@@ -49,6 +57,10 @@ class TVirtKeyBoard : public gui::Dialog, private KeyboardPort {
   void OnLbDown(gui::Point pos);
   void OnMotion(gui::Point pos);
   void OnLbUp();
+  // Places the window on the screen and off the window with the input focus.
+  void KeepClear();
+  // KeepClear now and whenever the input focus goes to another window.
+  void WatchFocus();
   // Lends the focus to a control of this window and gives it back.
   void OnDlgDown(gui::Window& control);
   void OnDlgUp();
@@ -92,6 +104,8 @@ class TVirtKeyBoard : public gui::Dialog, private KeyboardPort {
   std::vector<KeyControl> keys_;
   std::array<std::unique_ptr<gui::Static>, kFlagCount> lamps_;
   didizev::GuiAnchorTable anchorTable_;
+  std::unique_ptr<gui::Timer> focusWatch_;
+  unsigned long watchedFocus_ = 0;  // the window KeepClear last kept clear of
 };
 
 }  // namespace keydeck

@@ -19,6 +19,7 @@ class NoKeyboard : public Keyboard {
   std::string Character(int) override { return {}; }
   unsigned long FocusWindow() override { return 0; }
   void SetFocusWindow(unsigned long) override {}
+  std::optional<gui::Rect> WindowRect(unsigned long) override { return std::nullopt; }
 };
 
 class XKeyboard : public Keyboard {
@@ -77,6 +78,26 @@ class XKeyboard : public Keyboard {
     if (window == 0) return;
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XFlush(display_);
+  }
+
+  std::optional<gui::Rect> WindowRect(unsigned long window) override {
+    if (window == 0) return std::nullopt;
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes rootAttributes{}, attributes{};
+    Window child = 0;
+    int x = 0, y = 0;
+    // The window may be gone by now: its error is an answer, not the end
+    // of this program.
+    XSync(display_, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool read = XGetWindowAttributes(display_, root, &rootAttributes) &&
+                      XGetWindowAttributes(display_, window, &attributes) &&
+                      XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    if (!read) return std::nullopt;
+    const double top = rootAttributes.height - y;
+    return gui::Rect{double(x), top - attributes.height, double(x + attributes.width), top};
   }
 
  private:

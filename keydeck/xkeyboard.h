@@ -6,7 +6,10 @@
 // that what it injects goes the same way as a real key would.
 #pragma once
 
+#include "platform/gui/geometry.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace keydeck {
@@ -25,6 +28,9 @@ class Keyboard {
   // The window that has the input focus (0: none), and giving it back.
   virtual unsigned long FocusWindow() = 0;
   virtual void SetFocusWindow(unsigned long window) = 0;
+  // Where a window is on the screen (the window layer's coordinates: y up
+  // from the screen's bottom); none when it cannot be read.
+  virtual std::optional<gui::Rect> WindowRect(unsigned long window) = 0;
 };
 
 // The keyboard of the display named by DISPLAY; a keyboard that does

@@ -9,6 +9,7 @@
 #include "brimvel/fiscal/placing.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/static.h"
+#include "vistel/dialogs/busybox.h"
 #include "vistel/dialogs/progbar.h"
 
 #include <memory>
@@ -29,6 +30,10 @@ class TFpProdaja : public gui::Dialog {
   std::unique_ptr<vistel::TProgBar> PBarProd;
 
   bool Create() override;
+
+ private:
+  // The device's wait notice leaves the phases in sight.
+  vistel::InSight inSight_{*this};
 };
 
 }  // namespace brimvel

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,11 +20,20 @@
 namespace keydeck {
 namespace {
 
+// Offscreen, on a screen of 1280 x 1024, where the keyboard's own place
+// {275, 264} 900 x 280 fits.
 QApplication& TestApp() {
   static int argc = 1;
   static char name[] = "keydeck_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // kept to the end
+  static QApplication* app = [] {
+    const std::string config = ::testing::TempDir() + "keydeck_screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "kasa", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const std::string platform = "offscreen:configfile=" + config;
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    return new QApplication(argc, argv);  // kept to the end
+  }();
   return *app;
 }
 
@@ -38,12 +49,18 @@ struct FakeKeyboard : Keyboard {
     auto it = chars->find(vk);
     return it == chars->end() ? std::string() : it->second;
   }
-  unsigned long FocusWindow() override { return 0; }
+  unsigned long FocusWindow() override { return *focus; }
   void SetFocusWindow(unsigned long) override {}
+  std::optional<gui::Rect> WindowRect(unsigned long window) override {
+    auto it = windows->find(window);
+    return it == windows->end() ? std::nullopt : std::optional(it->second);
+  }
 
   std::vector<std::string>* log;
   long* layout;
   std::map<int, std::string>* chars;
+  unsigned long* focus;
+  std::map<unsigned long, gui::Rect>* windows;
 };
 
 class KeyboardWindow : public ::testing::Test {
@@ -55,6 +72,8 @@ class KeyboardWindow : public ::testing::Test {
     kb->log = &log;
     kb->layout = &layout;
     kb->chars = &chars;
+    kb->focus = &focus;
+    kb->windows = &windows;
     auto w = std::make_unique<TVirtKeyBoard>(std::move(kb), nullptr, nullptr, std::nullopt, std::nullopt,
                                              gui::PresParams{}, false);
     w->lShow = show;
@@ -72,13 +91,20 @@ class KeyboardWindow : public ::testing::Test {
   std::vector<std::string> log;
   long layout = 1;
   std::map<int, std::string> chars{{89, "z"}, {90, "y"}, {219, "š"}, {65, "a"}, {49, "1"}};
+  unsigned long focus = 0;                   // the window with the input focus
+  std::map<unsigned long, gui::Rect> windows;  // where the windows are
 };
+
+bool Overlap(gui::Point pos, gui::Size size, const gui::Rect& r) {
+  return pos.x < r.x2 && r.x1 < pos.x + size.width && pos.y < r.y2 && r.y1 < pos.y + size.height;
+}
 
 using Log = std::vector<std::string>;
 
 TEST_F(KeyboardWindow, ShownModeMakesEveryControlAtItsPlace) {
   auto w = Make(true);
   EXPECT_TRUE(w->IsVisible());
+  EXPECT_EQ(gui::AppDesktop()->ClientSize(), (gui::Size{1280, 1024}));
   EXPECT_EQ(w->CurrentPos(), (gui::Point{275, 264}));
   EXPECT_EQ(w->CurrentSize(), (gui::Size{900, 280}));
   EXPECT_EQ(w->drawingArea()->Children().size(), 103u);  // label, close icon, 101 keys
@@ -193,6 +219,27 @@ TEST_F(KeyboardWindow, ControlsScaleWithTheWindowAndRightLampsKeepTheirEdge) {
   const gui::Size rsh = w->Key("KeyRSh")->CurrentSize();
   EXPECT_EQ(w->Lamp(kRSh)->CurrentPos(), (gui::Point{rsh.width - 12, 4}));
   EXPECT_EQ(w->Lamp(kLSh)->CurrentPos(), (gui::Point{4, 4}));
+}
+
+// Shown, the keyboard stays on the screen and off the window being typed
+// into, and follows the focus to the next window.
+TEST_F(KeyboardWindow, KeepsToTheScreenAndOffTheWindowTypedInto) {
+  const gui::Size screen = gui::AppDesktop()->ClientSize();
+  const double h = screen.height;
+  windows[0x7001] = {0, 0.45 * h, screen.width, 0.55 * h};  // a dialog across the middle
+  windows[0x7002] = {0, 0, screen.width, 0.2 * h};          // one low on the screen
+  focus = 0x7001;
+  auto w = Make(true);
+  const auto onScreen = [&] {
+    const gui::Point at = w->CurrentPos();
+    const gui::Size size = w->CurrentSize();
+    return at.x >= 0 && at.y >= 0 && at.x + size.width <= screen.width && at.y + size.height <= screen.height;
+  };
+  EXPECT_TRUE(onScreen());
+  EXPECT_FALSE(Overlap(w->CurrentPos(), w->CurrentSize(), windows[0x7001]));
+  focus = 0x7002;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Overlap(w->CurrentPos(), w->CurrentSize(), windows[0x7002]); }, 5000));
+  EXPECT_TRUE(onScreen());
 }
 
 }  // namespace

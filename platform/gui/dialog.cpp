@@ -109,8 +109,8 @@ TitleStrip* StripOf(const QPointer<QWidget>& strip) { return static_cast<TitleSt
 QWidget* Dialog::Strip() const { return strip_; }
 QWidget* Dialog::CloseBox() const { return strip_ ? StripOf(strip_)->CloseBox() : nullptr; }
 
-void Dialog::ShowHint(const std::string& hint) {
-  if (strip_) StripOf(strip_)->SetHint(QString::fromStdString(hint));
+void Dialog::ShowHint(const std::string& hint, std::optional<int> lastingMs) {
+  if (strip_) StripOf(strip_)->SetHint(QString::fromStdString(hint), lastingMs);
 }
 
 std::string Dialog::Hint() const { return strip_ ? StripOf(strip_)->Hint().toStdString() : std::string(); }
@@ -280,7 +280,12 @@ ModalValue Dialog::AppEventLoop(bool whileHidden) {
 
 void HintTapAgain(Window* control, bool show) {
   for (Window* w = control; w; w = w->Parent())
-    if (auto* dialog = dynamic_cast<Dialog*>(w)) return dialog->ShowHint(show ? kTapAgainHint : "");
+    if (auto* dialog = dynamic_cast<Dialog*>(w)) {
+      // The hint says no more than the rule keeps: it goes when the time for
+      // the second touch is up.
+      if (show) return dialog->ShowHint(kTapAgainHint, static_cast<int>(kSecondTouchMs));
+      return dialog->ShowHint("");
+    }
 }
 
 void TouchToChoose(Window* control, SecondTouch& touches, int row, std::uint64_t ms, std::function<void()> choose) {

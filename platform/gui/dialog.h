@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -111,8 +112,9 @@ class Dialog : public Window {
   QWidget* CloseBox() const;
   // The strip the window layer draws; null where a window manager draws the frame.
   QWidget* Strip() const;
-  // Shows a hint in the strip in place of the title; "" shows the title again.
-  void ShowHint(const std::string& hint);
+  // Shows a hint in the strip in place of the title, for `lastingMs` when
+  // given; "" shows the title again.
+  void ShowHint(const std::string& hint, std::optional<int> lastingMs = std::nullopt);
   std::string Hint() const;
   static constexpr int kCloseBoxPixels = 40;  // also the strip's height
   // Runs events until the result is set, without modality (the main window).
@@ -148,7 +150,8 @@ class Dialog : public Window {
 // The hint a list that chooses by a second touch shows at the touch that marks.
 inline constexpr const char* kTapAgainHint = "Dodirnite još jednom za izbor";
 // Shows that hint in the strip of the dialog that holds the control, if any,
-// or takes it away again (once the row is chosen).
+// for as long as a second touch chooses (kSecondTouchMs), or takes it away
+// again (once the row is chosen).
 void HintTapAgain(Window* control, bool show = true);
 // A touch at `ms` on `row` (-1: off the rows) of a control whose rows are
 // chosen by a second touch (SecondTouch), with `choose` its handler (none: it

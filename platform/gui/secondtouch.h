@@ -2,7 +2,8 @@
 // choose" (kTapAgainHint). The first touch on a row marks it; a second touch
 // on the same row within kSecondTouchMs of the first chooses it, whether or
 // not the desktop counted the pair as a double click: a finger is slower
-// than a mouse. A touch on another row, or off the rows, only marks (it
+// than a mouse, and a new user reads the hint before touching again. The
+// hint shows as long as that time lasts. A touch on another row, or off the rows, only marks (it
 // starts a new pair), and after a choice the next touch only marks again, so
 // a quick double touch chooses once.
 //
@@ -14,7 +15,7 @@
 
 namespace gui {
 
-inline constexpr std::uint64_t kSecondTouchMs = 1500;
+inline constexpr std::uint64_t kSecondTouchMs = 5000;
 
 class SecondTouch {
  public:

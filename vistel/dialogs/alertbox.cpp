@@ -46,17 +46,19 @@ bool TAlert::Create() {
 }
 
 void TAlert::OnFormLoad() {
-  // The drawing area may be as wide as the screen less the box's frame.
-  const gui::Size probe{100, 100};
-  const double edges = CalcFrameSize(probe).width - probe.width;
+  // The drawing area may be as large as the screen less the box's frame.
+  const gui::Size probe{100, 100}, frame = CalcFrameSize(probe), screen = gui::AppDesktop()->ClientSize();
+  const gui::Size most{std::floor(screen.width - (frame.width - probe.width)),
+                       std::floor(screen.height - (frame.height - probe.height))};
   layout_ = LayOutAlert(aCaption, cText, nSysIcon.has_value(), ExtentIn(kButtonFont), ExtentIn(kTextFont),
-                        gui::kTouchButton, std::floor(gui::AppDesktop()->ClientSize().width - edges));
+                        gui::kTouchButton, most);
   cText.clear();  // consumed into the layout
   const AlertLayout& a = layout_;
 
-  const gui::Size frame = CalcFrameSize({a.area.width, a.area.height});
-  SetSize({std::ceil(frame.width), std::ceil(frame.height)});
+  const gui::Size outer = CalcFrameSize({a.area.width, a.area.height});
+  SetSize({std::ceil(outer.width), std::ceil(outer.height)});
   didizev::CENTERTOPARENT(*this);
+  if (a.scrolls) MakeScroller();
 
   if (nSysIcon) {
     Ico = std::make_unique<gui::Static>(this, nullptr, gui::Point{a.iconPos->x, a.iconPos->y}, gui::Size{32, 32});
@@ -84,6 +86,23 @@ void TAlert::OnFormLoad() {
   }
 }
 
+// The text taller than the screen allows: in its block, a read-only field
+// that scrolls, in the message's letters, so the buttons stay on the screen.
+void TAlert::MakeScroller() {
+  const AlertLayout& a = layout_;
+  scroller_ = std::make_unique<gui::Mle>(
+      this, nullptr, gui::Point{a.textPos.x, a.textPos.y}, gui::Size{a.textBlock.width, a.textBlock.height},
+      gui::PresParams{{gui::Pp::Font, std::string(kTextFont)}, {gui::Pp::Foreground, gui::Colour::Red}});
+  std::string text;
+  for (const AlertLine& line : a.lines) text.append(text.empty() ? "" : "\n").append(line.text);
+  scroller_->SetEditable(false);
+  scroller_->SetWordWrap(true);
+  scroller_->SetHorizScroll(false);
+  scroller_->SetData(text);
+  scroller_->SetTabStop(false);
+  scroller_->Create();
+}
+
 void TAlert::KeyHandler(long key, gui::PushButton& button) {
   if (key == gui::Key::Esc)
     gui::PostAppEvent(gui::Event::Close, {}, {}, this);
@@ -92,6 +111,7 @@ void TAlert::KeyHandler(long key, gui::PushButton& button) {
 }
 
 void TAlert::Repaint(gui::Painter& painter) {
+  if (scroller_) return;  // the field shows the text
   gui::StringAttr attr;
   attr.colour = gui::Colour::Red;
   painter.SetStringAttr(attr);

@@ -8,6 +8,7 @@
 #include <QWidget>  // complete before the window layer's inline uses of it
 
 #include "platform/gui/dialog.h"
+#include "platform/gui/edit.h"
 #include "platform/gui/pushbutton.h"
 #include "platform/gui/static.h"
 #include "vistel/dialogs/alertlayout.h"
@@ -43,9 +44,15 @@ class TAlert : public gui::Dialog {
 
   // The prepared layout, for the paint and for tests.
   const AlertLayout& Layout() const { return layout_; }
+  // The field the text scrolls in when it is taller than the screen allows;
+  // null otherwise.
+  const gui::Mle* Scroller() const { return scroller_.get(); }
 
  private:
+  void MakeScroller();
+
   AlertLayout layout_;
+  std::unique_ptr<gui::Mle> scroller_;
 };
 
 int ALERTBOX(gui::Window* parent = nullptr, std::string_view title = " ", std::string_view text = "",

@@ -13,6 +13,8 @@ namespace vistel {
 namespace {
 
 constexpr double kIconSide = 32;
+// Beside a text that scrolls: its scroll bar and the field's frame.
+constexpr double kScrollBarRoom = 24;
 
 PointF Center(SizeF inner, SizeF outer) {
   const didizev::Offset o = didizev::CENTERPOS(inner, outer);
@@ -20,12 +22,16 @@ PointF Center(SizeF inner, SizeF outer) {
 }
 
 // Measures the message's lines, each broken to `most` (0: any width), and
-// returns the block's {width, height}.
-SizeF PrepareText(std::string rest, const TextExtent& extent, double most, std::vector<AlertLine>& lines) {
+// returns the block's {width, height}. The message is read once from the
+// front: its time grows linearly with its length.
+SizeF PrepareText(std::string_view text, const TextExtent& extent, double most, std::vector<AlertLine>& lines) {
   const LineWidth width = [&extent](std::string_view piece) { return extent(piece).width; };
+  // What follows the last character that is no blank adds no line.
+  const size_t end = text.find_last_not_of(" \t\r\n");
   SizeF block;
-  while (!didizev::EmptyText(rest)) {
-    std::string line = CutStr(";", rest);
+  for (size_t from = 0; end != std::string_view::npos && from <= end;) {
+    const size_t to = std::min(text.find(';', from), text.size());
+    std::string_view line = text.substr(from, to - from);
     if (didizev::EmptyText(line)) line = " ";
     for (std::string& piece : WrapLine(line, most, width)) {
       SizeF e = extent(piece);
@@ -33,6 +39,7 @@ SizeF PrepareText(std::string rest, const TextExtent& extent, double most, std::
       block.width = std::max(block.width, e.width);
       block.height += e.height + 2;
     }
+    from = to + 1;
   }
   return block;
 }
@@ -70,7 +77,7 @@ std::optional<size_t> LongestCaption(const std::vector<std::string>& captions) {
 
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
                         const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton,
-                        double mostWidth) {
+                        SizeF most) {
   AlertLayout a;
   a.captions = captions;
   std::optional<size_t> longest = LongestCaption(captions);
@@ -86,14 +93,25 @@ AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_vi
   const double w = std::max(c.width * 1.5, minButton.width), h = std::max(c.height * 2, minButton.height);
   const double row = n * (w + gap);
 
-  // The area is the text's width, 20 and the icon's room wide.
-  const double most = mostWidth > 0 ? std::max(1.0, mostWidth - 20 - ico.width * 1.5) : 0;
-  a.textBlock = PrepareText(std::string(text), textExtent, most, a.lines);
+  // The area is the text's width, 20 and the icon's room wide, and the
+  // text's height and twice a button's and 10 high.
+  const double room = 20 + ico.width * 1.5;
+  a.textBlock = PrepareText(text, textExtent, most.width > 0 ? std::max(1.0, most.width - room) : 0, a.lines);
+  const double tallest = most.height - 2 * h - 10;
+  if (most.height > 0 && a.textBlock.height > tallest) {
+    // Taller than the screen: the text scrolls in a block as high as the
+    // screen leaves, its scroll bar beside the widest line where there is room.
+    a.scrolls = true;
+    a.textBlock.height = std::max(1.0, tallest);
+    a.textBlock.width += kScrollBarRoom;
+    if (most.width > 0) a.textBlock.width = std::min(a.textBlock.width, std::max(1.0, most.width - room));
+  }
   const SizeF& t = a.textBlock;
   a.area = {std::max(row + 20, t.width + 20) + ico.width * 1.5, t.height + 2 * h + 10};
 
   PointF at = icon ? PointF{ico.width * 1.75, 0} : Center(t, a.area);
   at.y = h * 2.25;
+  a.textPos = at;
   AdjustPos(at, t, icon, a.lines);
   if (icon) a.iconPos = PointF{ico.width / 3, a.area.height - ico.height * 1.5};
 

@@ -38,6 +38,8 @@ struct AlertLayout {
   std::vector<std::string> captions;  // the captions laid out ({"~Ok"} when none was usable)
   SizeF area;                         // the drawing area
   SizeF textBlock;                    // width of the widest line, height of all lines
+  PointF textPos;                     // the text block's lower-left corner
+  bool scrolls = false;               // the text is taller than the screen allows: it scrolls in its block
   std::vector<AlertLine> lines;       // the message's lines, placed
   std::optional<PointF> iconPos;      // where the 32 x 32 icon goes; none without an icon
   SizeF button;                       // every button's size
@@ -49,11 +51,13 @@ struct AlertLayout {
 // A message line that is blank is laid out as one space, so it keeps its
 // height; a separator at the end adds no line. The buttons are at least
 // minButton in size (a finger's target); the gap between them stays the
-// one their caption gives. A message line too wide for a drawing area of
-// `mostWidth` (the screen's; 0: any width) is broken at its blanks, so that
-// the box stays on the screen and every sentence is read whole.
+// one their caption gives. `most` is the largest drawing area (the
+// screen's; a zero extent: no limit that way): a message line too wide for
+// it is broken at its blanks, so that every sentence is read whole, and a
+// message too tall for it scrolls in its block (scrolls), so that the box
+// and its buttons stay on the screen.
 AlertLayout LayOutAlert(const std::vector<std::string>& captions, std::string_view text, bool icon,
                         const TextExtent& captionExtent, const TextExtent& textExtent, SizeF minButton = {},
-                        double mostWidth = 0);
+                        SizeF most = {});
 
 }  // namespace vistel

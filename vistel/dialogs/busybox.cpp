@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 namespace vistel {
 
 namespace {
@@ -19,12 +22,31 @@ constexpr gui::Rect kPictureRect{12, 34, 82, 104};
 // The box that shows; the GUI thread's work steps turn its ball.
 TBusyBox* showing = nullptr;
 
+// The windows kept in sight (InSight), in the order they came.
+std::vector<const gui::Window*>& KeptInSight() {
+  static std::vector<const gui::Window*> windows;
+  return windows;
+}
+
+constexpr double kSightGap = 8;
+
+bool Overlap(gui::Point a, gui::Size as, gui::Point b, gui::Size bs) {
+  return a.x < b.x + bs.width && b.x < a.x + as.width && a.y < b.y + bs.height && b.y < a.y + as.height;
+}
+
 gui::Window* DefaultParent() {
   gui::Window* app = gui::SetAppWindow();
   return app && app->Parent() ? app->Parent() : gui::AppDesktop();
 }
 
 }  // namespace
+
+InSight::InSight(const gui::Window& window) : window_(&window) { KeptInSight().push_back(window_); }
+
+InSight::~InSight() {
+  auto& windows = KeptInSight();
+  windows.erase(std::find(windows.begin(), windows.end(), window_));
+}
 
 TBusyBox::TBusyBox(gui::Window* parent, gui::Window* owner)
     : gui::Dialog(parent ? parent : DefaultParent(), owner ? owner : gui::SetAppWindow(), {0, 0}, {340, 140}, {},
@@ -64,6 +86,7 @@ void TBusyBox::Show(std::optional<std::string> text) {
     didizev::CENTERTOOWNER(*this);
   else
     didizev::CENTERTOPARENT(*this);
+  KeepInSight();
   gui::Dialog::Show();
   gui::SetAppFocus(this);
   Busy = true;
@@ -99,6 +122,21 @@ void TBusyBox::Pump() {
   const bool due = animation_.Advance(Now());
   Reach();
   if (due) Repaint();
+}
+
+void TBusyBox::KeepInSight() {
+  const double screen = gui::AppDesktop()->ClientSize().height;
+  const gui::Size size = CurrentSize();
+  for (const gui::Window* w : KeptInSight()) {
+    const gui::Point at = CurrentPos(), there = w->CurrentPos();
+    const gui::Size extent = w->CurrentSize();
+    if (!w->IsVisible() || !Overlap(at, size, there, extent)) continue;
+    const double below = there.y - kSightGap - size.height, above = there.y + extent.height + kSightGap;
+    if (below >= 0)
+      SetPos({at.x, below});
+    else if (above + size.height <= screen)
+      SetPos({at.x, above});
+  }
 }
 
 // A window is drawn only once the window system has put it on the screen,

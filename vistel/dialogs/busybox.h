@@ -31,6 +31,21 @@ class Timer;
 
 namespace vistel {
 
+// A window the busy box must leave in sight while it shows, for as long as
+// this lives: a progress window the wait belongs to. A box that would cover
+// it goes just below it, or just above it where the screen leaves no room
+// below.
+class InSight {
+ public:
+  explicit InSight(const gui::Window& window);
+  ~InSight();
+  InSight(const InSight&) = delete;
+  InSight& operator=(const InSight&) = delete;
+
+ private:
+  const gui::Window* window_;
+};
+
 class TBusyBox : public gui::Dialog {
  public:
   // parent null: the application window's parent (the desktop); owner null:
@@ -45,7 +60,8 @@ class TBusyBox : public gui::Dialog {
   // Builds the window; the ten pictures are loaded as they first show.
   bool Create() override;
   // Sets the text (when given); unless already busy, disables the owner,
-  // centres the box over it, shows it and starts the animation.
+  // centres the box over it (clear of the windows kept in sight), shows it
+  // and starts the animation.
   void Show(std::optional<std::string> text);
   void Show() override { Show(std::nullopt); }
   // Unless not busy: stops the animation, enables the owner, hides the box.
@@ -68,6 +84,7 @@ class TBusyBox : public gui::Dialog {
 
  private:
   void Reach();
+  void KeepInSight();
   void Repaint();
   void PaintFrame(gui::Painter& painter);
   void Tick();

@@ -13,29 +13,50 @@ double Capped(double wanted, double base, double limit) {
   return std::min(wanted, std::max(base, limit));
 }
 
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
+// The words of `line` one blank apart: the text the lines are cut from.
+std::string OneBlankApart(std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
   size_t from = 0;
   while (from < line.size()) {
     const size_t to = std::min(line.find(' ', from), line.size());
-    if (to > from) words.emplace_back(line.substr(from, to - from));
+    if (to > from) text.append(text.empty() ? "" : " ").append(line.substr(from, to - from));
     from = to + 1;
   }
-  return words;
+  return text;
 }
 
-// The longest start of `word` (at least one character) no wider than `most`;
-// `word` keeps the rest.
-std::string CutWord(std::string& word, double most, const LineWidth& width) {
-  size_t cut = 0;
-  for (const didizev::Utf8Char& c : didizev::Utf8Chars(word)) {
-    const size_t end = c.offset + c.size;
-    if (cut > 0 && width(std::string_view(word).substr(0, end)) > most) break;
-    cut = end;
+// The byte offset at which each character of `text` ends.
+std::vector<size_t> CharEnds(std::string_view text) {
+  std::vector<size_t> ends;
+  for (const didizev::Utf8Char& c : didizev::Utf8Chars(text)) ends.push_back(c.offset + c.size);
+  return ends;
+}
+
+// How many characters from the `first` one on make the longest start there
+// no wider than `most`: at least one. The count doubles until a start is too
+// wide, then the gap is halved, so no text measured is more than twice the
+// line found and a line costs the same however long the text after it: the
+// whole line is laid out in time that grows linearly with its length.
+size_t FittingChars(std::string_view text, const std::vector<size_t>& ends, size_t first, double most,
+                    const LineWidth& width) {
+  const size_t from = first == 0 ? 0 : ends[first - 1], left = ends.size() - first;
+  const auto fits = [&](size_t n) { return width(text.substr(from, ends[first + n - 1] - from)) <= most; };
+  size_t good = 1, bad = left + 1;  // `good` characters fit (or are the one a line takes); `bad` do not
+  for (size_t n = 2;; n *= 2) {
+    const size_t probe = std::min(n, left);
+    if (!fits(probe)) {
+      bad = probe;
+      break;
+    }
+    good = probe;
+    if (probe == left) break;
   }
-  std::string piece = word.substr(0, cut);
-  word.erase(0, cut);
-  return piece;
+  while (bad - good > 1) {
+    const size_t mid = good + (bad - good) / 2;
+    (fits(mid) ? good : bad) = mid;
+  }
+  return good;
 }
 
 }  // namespace
@@ -65,19 +86,28 @@ double MostLineWidth(BoxSize box, BoxSize field, BoxSize limit) {
 
 std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width) {
   if (most <= 0 || width(line) <= most) return {std::string(line)};
+  const std::string text = OneBlankApart(line);
+  const std::string_view all = text;
+  const std::vector<size_t> ends = CharEnds(text);
   std::vector<std::string> lines;
-  std::string current;
-  for (std::string& word : Words(line)) {
-    std::string joined = current.empty() ? word : current + " " + word;
-    if (width(joined) <= most) {
-      current = std::move(joined);
-      continue;
+  for (size_t first = 0; first < ends.size();) {
+    const size_t from = first == 0 ? 0 : ends[first - 1];
+    size_t to = ends[first + FittingChars(all, ends, first, most, width) - 1], next = to;
+    if (to < all.size() && all[to] == ' ') {
+      next = to + 1;
+    } else if (to < all.size()) {
+      // Within a word: the line ends at the last blank before it, if it has
+      // one; else the word is broken here.
+      const size_t blank = all.substr(from, to - from).rfind(' ');
+      if (blank != std::string_view::npos) {
+        to = from + blank;
+        next = to + 1;
+      }
     }
-    if (!current.empty()) lines.push_back(std::move(current));
-    current = std::move(word);
-    while (width(current) > most) lines.push_back(CutWord(current, most, width));
+    lines.emplace_back(all.substr(from, to - from));
+    first = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), next) - ends.begin());
   }
-  if (!current.empty() || lines.empty()) lines.push_back(std::move(current));
+  if (lines.empty()) lines.emplace_back();
   return lines;
 }
 

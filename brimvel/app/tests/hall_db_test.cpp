@@ -317,7 +317,8 @@ TEST_F(HallDbTest, ASecondTouchOnATableOpensIt) {
   } cases[] = {
       {"a second touch a second after the first", {{0, 0}, {0, 1000}}, {1}, 0},
       {"a quick double touch opens once", {{0, 0}, {0, 150}}, {1}, 0},
-      {"a second touch too late only chooses again", {{0, 0}, {0, 2000}}, {}, 0},
+      {"a second touch two seconds after the first", {{0, 0}, {0, 2000}}, {1}, 0},
+      {"a second touch too late only chooses again", {{0, 0}, {0, 6000}}, {}, 0},
       {"a touch on another table chooses that one", {{0, 0}, {2, 1000}}, {}, 2},
       {"and a second touch on that one opens it", {{0, 0}, {2, 1000}, {2, 1000}}, {3}, 2},
   };

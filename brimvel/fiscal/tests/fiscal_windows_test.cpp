@@ -1,6 +1,7 @@
 // The payment dialog and the receipt progress window, run offscreen.
 #include "brimvel/fiscal/fpprodaja.h"
 #include "brimvel/fiscal/korektura.h"
+#include "brimvel/fiscal/placing.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/tkeybnum.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/tests/finger.h"
 #include "platform/gui/tests/qtapp.h"
+#include "vistel/dialogs/busybox.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -25,6 +27,28 @@ class FiscalWindowTest : public FiscalTest {
     FiscalTest::SetUp();
   }
 };
+
+// The device's wait notice, centred over the application window as large as
+// the screen, leaves the progress window centred on the screen in sight.
+TEST_F(FiscalWindowTest, TheDeviceWaitNoticeLeavesTheProgressWindowInSight) {
+  gui::Dialog app(gui::AppDesktop(), nullptr, {0, 0}, gui::AppDesktop()->ClientSize());
+  ASSERT_TRUE(app.Create());
+  app.Show();
+  TFpProdaja w(nullptr, &app);
+  ASSERT_TRUE(w.Create());
+  CenterOnScreen(w);
+  w.Show();
+  vistel::TBusyBox notice(gui::AppDesktop(), &app);
+  ASSERT_TRUE(notice.Create());
+  notice.Show(std::string("Čekam fiskalni uređaj... još 9 s"));
+  const gui::Point a = notice.CurrentPos(), b = w.CurrentPos();
+  const gui::Size as = notice.CurrentSize(), bs = w.CurrentSize();
+  EXPECT_FALSE(a.x < b.x + bs.width && b.x < a.x + as.width && a.y < b.y + bs.height && b.y < a.y + as.height);
+  EXPECT_GE(a.y, 0);
+  notice.Destroy();
+  w.Destroy();
+  app.Destroy();
+}
 
 TEST_F(FiscalWindowTest, ProgressWindowStartsHiddenWithThreeEmptyBars) {
   TFpProdaja w;

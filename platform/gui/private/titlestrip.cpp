@@ -86,9 +86,12 @@ bool WindowManagerDrawsFrames() {
   return drawn;
 }
 
-TitleStrip::TitleStrip(Dialog* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
+TitleStrip::TitleStrip(Dialog* dialog, QWidget* parent)
+    : QWidget(parent), hintEnd_(new QTimer(this)), dialog_(dialog) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  hintEnd_->setSingleShot(true);
+  connect(hintEnd_, &QTimer::timeout, this, [this] { SetHint(QString()); });
 }
 
 void TitleStrip::SetTitle(const QString& title) {
@@ -97,7 +100,11 @@ void TitleStrip::SetTitle(const QString& title) {
   update();
 }
 
-void TitleStrip::SetHint(const QString& hint) {
+void TitleStrip::SetHint(const QString& hint, std::optional<int> lastingMs) {
+  if (lastingMs)
+    hintEnd_->start(*lastingMs);
+  else
+    hintEnd_->stop();
   if (hint_ == hint) return;
   hint_ = hint;
   update();

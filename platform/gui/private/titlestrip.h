@@ -6,7 +6,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace gui {
 
@@ -21,8 +24,9 @@ class TitleStrip : public QWidget {
  public:
   TitleStrip(Dialog* dialog, QWidget* parent);
   void SetTitle(const QString& title);
-  // A hint in the title's place, shown until an empty one is set.
-  void SetHint(const QString& hint);
+  // A hint in the title's place, shown until an empty one is set or, when
+  // `lastingMs` is given, until that time has passed.
+  void SetHint(const QString& hint, std::optional<int> lastingMs = std::nullopt);
   const QString& Hint() const { return hint_; }
   void SetClosable(bool closable);
   QWidget* CloseBox() const { return closeBox_; }
@@ -36,6 +40,7 @@ class TitleStrip : public QWidget {
  private:
   QString title_;
   QString hint_;
+  QTimer* hintEnd_;  // takes a lasting hint away
   QPointer<QWidget> closeBox_;
   Dialog* dialog_;
 };

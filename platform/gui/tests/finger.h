@@ -19,8 +19,9 @@ namespace gui::test {
 
 class Finger {
  public:
-  // A quiet pause before the first touch: no double click with an earlier test's touches.
-  Finger() { clock() += 5000; }
+  // A quiet pause before the first touch: no double click nor second touch
+  // (SecondTouch) with an earlier test's touches.
+  Finger() { clock() += 60000; }
 
   // Presses and lifts the finger at `at` (widget pixels; the centre when
   // not given), `gap` milliseconds after the previous touch ended.

@@ -22,9 +22,10 @@ TEST(SecondTouch, OnlyASecondTouchOnTheRowJustMarkedWithinTheTimeChooses) {
   for (const Case& c : {
            Case{"one touch marks", {{2, 100}}, {false}},
            Case{"the second 1 s later chooses", {{2, 100}, {2, 1100}}, {false, true}},
+           Case{"so does one 2 s later, read the hint first", {{2, 100}, {2, 2100}}, {false, true}},
            Case{"at the limit", {{2, 100}, {2, 100 + kSecondTouchMs}}, {false, true}},
            Case{"past it: marks again, and the next chooses",
-                {{2, 100}, {2, 101 + kSecondTouchMs}, {2, 1700}},
+                {{2, 100}, {2, 101 + kSecondTouchMs}, {2, 300 + kSecondTouchMs}},
                 {false, false, true}},
            Case{"another row only marks", {{2, 100}, {3, 300}, {2, 500}, {2, 700}}, {false, false, false, true}},
            Case{"a touch off the rows in between", {{2, 100}, {-1, 300}, {2, 500}}, {false, false, false}},

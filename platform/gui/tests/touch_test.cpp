@@ -325,6 +325,11 @@ TEST_F(CloseBoxTest, AListThatChoosesOnADoubleTapSaysSoAtTheFirstTouch) {
   finger.Tap(view->viewport(), second, 150);
   EXPECT_EQ(chosen, 2);
   EXPECT_EQ(box.Hint(), "");
+  // The hint promises no more than the rule keeps: it goes when the time for
+  // the second touch is up.
+  finger.Tap(view->viewport(), view->visualItemRect(view->item(2)).center());
+  EXPECT_EQ(box.Hint(), kTapAgainHint);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box.Hint().empty(); }, static_cast<int>(kSecondTouchMs) + 10000));
 }
 
 }  // namespace

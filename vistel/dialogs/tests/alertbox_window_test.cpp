@@ -4,6 +4,7 @@
 
 #include "vistel/dialogs/tests/dialogtest.h"
 
+#include "didizev/text.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/edit.h"
@@ -13,6 +14,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace vistel {
 namespace {
@@ -147,6 +149,44 @@ TEST_F(AlertWindow, ALineWiderThanTheScreenIsShownWholeOnIt) {
   }
   EXPECT_EQ(painted, "Račun čeka potvrdu. " + word);
   EXPECT_EQ(painter.Ops().size(), box.Layout().lines.size());
+}
+
+// 10,000 characters, in words or one word: the box stays on the screen with
+// its buttons, and the text scrolls whole in red.
+TEST_F(AlertWindow, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt) {
+  std::string words, word;
+  while (words.size() < 10000) words += "Komanda se ne moze izvrsiti ";
+  words.resize(10000);
+  while (word.size() < 10000) word += "x123456789";
+  for (const std::string& text : {words, word}) {
+    TAlert box;
+    box.cText = text;
+    box.aCaption = {"Da", "Ne"};
+    ASSERT_TRUE(box.Create());
+    const gui::Size screen = gui::AppDesktop()->ClientSize(), size = box.CurrentSize();
+    const gui::Point at = box.CurrentPos();
+    EXPECT_GE(at.x, 0);
+    EXPECT_GE(at.y, 0);
+    EXPECT_LE(at.x + size.width, screen.width);
+    EXPECT_LE(at.y + size.height, screen.height);
+    const gui::Size area = box.drawingArea()->CurrentSize();
+    ASSERT_EQ(box.aPushBtn.size(), 2u);
+    for (const auto& b : box.aPushBtn) {
+      EXPECT_GE(b->CurrentPos().y, 0);
+      EXPECT_LE(b->CurrentPos().y + b->CurrentSize().height, area.height);
+    }
+    ASSERT_TRUE(box.Scroller());
+    const gui::Point field = box.Scroller()->CurrentPos();
+    EXPECT_LE(field.y + box.Scroller()->CurrentSize().height, area.height);
+    std::string shown = box.Scroller()->GetData();
+    std::replace(shown.begin(), shown.end(), '\n', text == word ? '\0' : ' ');
+    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
+    EXPECT_EQ(shown, didizev::AllTrim(text));
+    gui::RecordingPainter painter(area);
+    box.Repaint(painter);
+    EXPECT_TRUE(painter.Ops().empty());
+    box.Destroy();
+  }
 }
 
 TEST_F(AlertWindow, LaidOutAndPaintedFromTheMeasuredText) {

@@ -85,7 +85,7 @@ TEST(AlertLayout, MessageLines) {
 TEST(AlertLayout, ALineWiderThanTheScreenBreaksAtItsBlanks) {
   const TextExtent tenEach = [](std::string_view s) { return SizeF{10.0 * s.size(), 12}; };
   // Room for the text: 200 - 20 - 48 = 132.
-  AlertLayout a = LayOutAlert({"Ok"}, "jedan dva tri cetiri;pet", true, Fixed({10, 10}), tenEach, {}, 200);
+  AlertLayout a = LayOutAlert({"Ok"}, "jedan dva tri cetiri;pet", true, Fixed({10, 10}), tenEach, {}, {200, 0});
   std::vector<std::string> got;
   for (const AlertLine& l : a.lines) got.push_back(l.text);
   EXPECT_EQ(got, (std::vector<std::string>{"jedan dva tri", "cetiri", "pet"}));
@@ -94,6 +94,27 @@ TEST(AlertLayout, ALineWiderThanTheScreenBreaksAtItsBlanks) {
   EXPECT_GT(a.lines[0].pos.y, a.lines[1].pos.y);
   // Without a screen's width the line stays whole.
   EXPECT_EQ(LayOutAlert({"Ok"}, "jedan dva tri cetiri", true, Fixed({10, 10}), tenEach).lines.size(), 1u);
+}
+
+// A message taller than the screen scrolls in a block as high as the screen
+// leaves, beside the buttons, and no line is lost.
+TEST(AlertLayout, AMessageTallerThanTheScreenScrollsAndTheButtonsStayOnIt) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "red;";
+  // Lines 30 x 12 + 2; buttons 40 x 20 grown to 80 x 40: 300 - 80 - 10 for the text.
+  AlertLayout a = LayOutAlert({"Da", "Ne"}, text, true, Fixed({20, 10}), Fixed({30, 12}), {80, 40}, {400, 300});
+  EXPECT_TRUE(a.scrolls);
+  EXPECT_EQ(a.lines.size(), 100u);
+  EXPECT_EQ(a.textBlock, (SizeF{30 + 24, 210}));
+  EXPECT_EQ(a.area.height, 300);
+  EXPECT_LE(a.area.width, 400);
+  EXPECT_EQ(a.textPos, (PointF{56, 90}));
+  for (const PointF& b : a.buttonPos) EXPECT_LE(b.y + a.button.height, a.textPos.y);
+
+  // As tall as the screen allows: it does not scroll.
+  AlertLayout fits = LayOutAlert({"Da", "Ne"}, text, true, Fixed({20, 10}), Fixed({30, 12}), {80, 40}, {400, 1490});
+  EXPECT_FALSE(fits.scrolls);
+  EXPECT_EQ(fits.area.height, 1490);
 }
 
 TEST(AlertLayout, EmptyMessageLeavesOnlyTheButtons) {

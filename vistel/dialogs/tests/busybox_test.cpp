@@ -44,6 +44,35 @@ TEST_F(BusyBoxTest, ShowDisablesTheOwnerAndCentresOverIt) {
   EXPECT_TRUE(owner.IsEnabled());
 }
 
+// A progress window the wait belongs to stays in sight: the box goes just
+// below it, or above it where the screen leaves no room below; across it
+// stays centred over its owner.
+TEST_F(BusyBoxTest, AWindowKeptInSightIsNotCovered) {
+  const struct {
+    const char* name;
+    gui::Point progressAt;
+    bool kept;
+    gui::Point boxAt;
+  } cases[] = {
+      {"not kept in sight: covered", {289, 150}, false, {230, 180}},
+      {"below it", {289, 150}, true, {230, 150 - 8 - 140}},
+      {"no room below: above it", {289, 100}, true, {230, 100 + 194 + 8}},
+      {"clear of it already: centred", {0, 400}, true, {230, 180}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::Dialog progress{gui::AppDesktop(), nullptr, c.progressAt, {222, 194}};
+    ASSERT_TRUE(progress.Create());
+    std::optional<InSight> sight;
+    if (c.kept) sight.emplace(progress);
+    progress.Show();
+    box->Show(std::string("Čekam fiskalni uređaj... još 9 s"));
+    EXPECT_EQ(box->CurrentPos(), c.boxAt);
+    box->Hide();
+    progress.Destroy();
+  }
+}
+
 TEST_F(BusyBoxTest, TheBallTurnsWhileTheWorkPumps) {
   box->Show(std::string("radim"));
   now += 100ms;

@@ -112,10 +112,31 @@ TEST(MsgWrap, ALineWiderThanTheScreenBreaksAtItsBlanks) {
       {"each word its own line", "jedan dva tri", 50, {"jedan", "dva", "tri"}},
       {"a word wider than a line, between characters", "ab šđčćž gh", 30, {"ab", "šđč", "ćž", "gh"}},
       {"a character wider than a line still shows", "abc", 5, {"a", "b", "c"}},
+      {"a word wider than a line after a short one", "ab cdefgh ij", 50, {"ab", "cdefg", "h ij"}},
+      {"the line full to the blank", "abcd efgh", 40, {"abcd", "efgh"}},
+      {"a blank at the line's end is dropped", "abc defg", 40, {"abc", "defg"}},
       {"blanks only", "      ", 30, {""}},
       {"empty", "", 30, {""}},
   };
   for (const auto& c : cases) EXPECT_EQ(WrapLine(c.line, c.most, TenEach), c.wrapped) << c.name;
+}
+
+// A word of 100,000 characters (a reason the server gave, a device's text)
+// is cut into lines as full as the width allows, every character in order;
+// a sentence after it starts where the word ends.
+TEST(MsgWrap, AHundredThousandCharacterWordIsCutIntoFullLines) {
+  const std::string letters = "abcšđčćž01";
+  std::string word;
+  for (int i = 0; i < 100000; ++i) word += didizev::SubStr(letters, i % 10 + 1, 1);
+  const std::vector<std::string> lines = WrapLine(word + " kraj teksta", 856, TenEach);
+  ASSERT_EQ(lines.size(), 100000u / 85 + 1);
+  std::string joined;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(didizev::Len(lines[i]), 85u) << i;
+    joined += lines[i];
+  }
+  EXPECT_EQ(lines.back(), didizev::SubStr(word, 1 + 100000 / 85 * 85, 100) + " kraj teksta");
+  EXPECT_EQ(joined + lines.back(), word + " kraj teksta");
 }
 
 TEST(MsgWrap, TheWidestLineKeepsTheBoxOnTheScreen) {
