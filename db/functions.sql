@@ -421,6 +421,10 @@ declare
   dokument jsonb;
   stavke jsonb;
   vrednosti text;
+  -- A copy in place of the one of its key (the master's, or the one set aside).
+  zamena text := 'on conflict (kid, baza, sema, dokid, ident, odbijena) do update set owner_stamp = '
+                 'excluded.owner_stamp, izmena = excluded.izmena, kopije = excluded.kopije, dokument = '
+                 'excluded.dokument, stavke = excluded.stavke, primljeno = now(),';
   broj integer := 0;
   baza uuid := (select id from public.baza);
 begin
@@ -444,18 +448,13 @@ begin
       to_char(r.izmena, 'YYYY-MM-DD HH24:MI:SS.US'), r.kopije, dokument, stavke);
     if dblink_exec('repl', format(
          'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, kopije, dokument, stavke) '
-         'values (%s) on conflict (kid, baza, sema, dokid, ident, odbijena) do update '
-         'set owner_stamp = excluded.owner_stamp, izmena = excluded.izmena, kopije = excluded.kopije, '
-         'dokument = excluded.dokument, stavke = excluded.stavke, primljeno = now(), preuzeto = false, '
-         'proknjizeno = false, greska = null '
-         'where replikacija.kopije <@ excluded.kopije', vrednosti)) = 'INSERT 0 0' then
+         'values (%s) %s preuzeto = false, proknjizeno = false, greska = null '
+         'where replikacija.kopije <@ excluded.kopije', vrednosti, zamena)) = 'INSERT 0 0' then
       perform dblink_exec('repl', format(
         'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, kopije, dokument, stavke, '
-        'odbijena, greska) values (%s, true, %L) on conflict (kid, baza, sema, dokid, ident, odbijena) do update '
-        'set owner_stamp = excluded.owner_stamp, izmena = excluded.izmena, kopije = excluded.kopije, '
-        'dokument = excluded.dokument, stavke = excluded.stavke, primljeno = now(), greska = excluded.greska',
+        'odbijena, greska) values (%s, true, %L) %s greska = excluded.greska',
         vrednosti, 'Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz rezervne kopije?): '
-                   'ova izmena računa nije preuzeta.'));
+                   'ova izmena računa nije preuzeta.', zamena));
     end if;
     update public.replikacija set repl_stt = true, repl_stamp = now() where oid = r.oid;
     broj := broj + 1;
