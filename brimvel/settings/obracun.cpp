@@ -167,13 +167,15 @@ class MasterRun {
   // The firm's receipts the master set aside, one line each: id, the till
   // that sent it (its code: ids repeat across tills), day and the master's
   // reason, on one line and cut short (a reason may hold line breaks, and
-  // any length). The controls are named by their codes: to the server's
-  // classes the master's letters (š in WIN1250) are controls too.
+  // any length: only its start is read, more than the line shows, since
+  // runs of blanks and line breaks shrink to one). The controls are named
+  // by their codes: to the server's classes the master's letters (š in
+  // WIN1250) are controls too.
   bool ReadAside() {
     const sqlgate::ResultRef rs = sqlgate::PGUSE(
         m_, Query("select dokid, coalesce(nullif(case when jsonb_typeof(dokument) = 'object' then "
                   "dokument->>'objekat' end, ''), '?') as kasa, to_char(owner_stamp, 'DD.MM.YYYY'),\r\n"
-                  "btrim(regexp_replace(left(greska, " + std::to_string(kReasonLength + 1) +
+                  "btrim(regexp_replace(left(greska, " + std::to_string(4 * kReasonLength) +
                   "), '[\\x01-\\x1f\\x7f ]+', ' ', 'g')) as razlog\r\nfrom replikacija\r\n"
                   "where kid=$KLIJENT and not preuzeto and greska is not null order by owner_stamp, dokid, kasa;\r\n"));
     const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";

@@ -343,7 +343,8 @@ TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
     const QString reason = QString::fromStdString(end.text.substr(named.size()));
     EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.left(300).toStdString();
     EXPECT_FALSE(reason.contains('\r') || reason.contains('\n')) << "one line";
-    EXPECT_LE(reason.size(), 203) << "200 characters and the mark of the cut";
+    EXPECT_TRUE(reason.size() <= 200 || (reason.size() == 203 && reason.endsWith("...")))
+        << "200 characters and the mark of the cut: " << reason.size();
     EXPECT_EQ(Posted(), kTied);
     EXPECT_EQ(Documents(), kBoth);
     EXPECT_EQ(OnMaster("select preuzeto || ' ' || (greska is not null) from replikacija "
