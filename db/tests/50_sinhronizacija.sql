@@ -1,7 +1,7 @@
 -- Synchronisation with the master database of the same cluster, reached over
 -- the server's own socket. What the test puts on the master it removes again.
 begin;
-select plan(42);
+select plan(40);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -95,20 +95,24 @@ language sql as $$
     'select dokument->>''pl_got'' || ''/'' || (dokument->>''pl_kre''), odbijena, greska from replikacija '
     'where kid = ''9S2'' and dokid = %L', dokid)) as m(pl text, odbijena boolean, greska text)
 $$;
-set local timezone = 'UTC-2';
-insert into kasa_dok (kid, objekat, vd, broj, tip, iznos, pl_got) values ('9S2', '001', '255', '000011', 'S', 10, 10);
-select is(repl_send_racuna('9S2'), 1, 'a receipt is sent in summer time');
-set local timezone = 'UTC-1';
-update kasa_dok set pl_got = 0, pl_kre = 10 where kid = '9S2' and dokid = '001255000011';
-select is(repl_send_racuna('9S2'), 1, 'its payment corrected an hour earlier by the clock, in winter time');
-set local timezone = 'UTC';
-insert into kasa_dok (kid, objekat, vd, broj, tip, iznos, pl_got) values ('9S2', '001', '255', '000012', 'S', 20, 20);
-select is(repl_send_racuna('9S2'), 1, 'a receipt is sent by a clock a day ahead');
-set local timezone = 'UTC+24';
-update kasa_dok set pl_got = 0, pl_kre = 20 where kid = '9S2' and dokid = '001255000012';
-select is(repl_send_racuna('9S2'), 1, 'its payment corrected once the clock is set right');
+-- A receipt paid cash sent by the clock `pre`, its payment corrected to card
+-- and sent again by the clock `posle`: the number of sendings.
+create function pg_temp.posle_sata(broj text, pre text, posle text) returns integer
+language plpgsql as $$
+declare
+  n integer;
+begin
+  perform set_config('timezone', pre, true);
+  insert into kasa_dok (kid, objekat, vd, broj, tip, iznos, pl_got) values ('9S2', '001', '255', broj, 'S', 10, 10);
+  n := repl_send_racuna('9S2');
+  perform set_config('timezone', posle, true);
+  update kasa_dok set pl_got = 0, pl_kre = 10 where kid = '9S2' and dokid = '001255' || posle_sata.broj;
+  return n + repl_send_racuna('9S2');
+end $$;
+select is(pg_temp.posle_sata('000011', 'UTC-2', 'UTC-1'), 2, 'summer time''s end: sent, and corrected an hour earlier');
+select is(pg_temp.posle_sata('000012', 'UTC', 'UTC+24'), 2, 'a clock a day ahead: sent, and corrected once set right');
 select results_eq($$values (pg_temp.na_matici('001255000011'), pg_temp.na_matici('001255000012'))$$,
-  $$values ('0.00/10.00', '0.00/20.00')$$, 'the master holds each receipt''s last change');
+  $$values ('0.00/10.00', '0.00/10.00')$$, 'the master holds each receipt''s last change');
 update kasa_dok set pl_got = 10, pl_kre = 0 where kid = '9S2' and dokid = '001255000011';
 update replikacija set kopije = kopije[1:1] where kid = '9S2' and dokid = '001255000011';
 select is(repl_send_racuna('9S2'), 1, 'a restored till sends the receipt as the backup holds it');
