@@ -406,17 +406,25 @@ end $$;
 -- Sends the receipts waiting in replikacija (of firm p, or of every firm when
 -- p is empty) to the master's replikacija, header and lines together, in one
 -- master transaction. Each goes with this database's identity, its year
--- schema, its own identity and the time of its last change: a receipt sent
--- again replaces its earlier copy unless that one is newer (sent before a
--- restore from a backup brought the older back), one of the same id of
--- another year, database or identity does not. The sent records are marked
--- with the time of sending. Returns their number.
+-- schema, its own identity and its history of changes: a receipt sent again
+-- replaces its earlier copy when it continues that copy's history, one of the
+-- same id of another year, database or identity does not. A copy that does
+-- not continue the master's (sent before a restore from a backup brought an
+-- older one back, and perhaps changed since) leaves the master's copy as it
+-- is and is set aside there beside it with the reason, where the daily
+-- settlement names it. The sent records are marked with the time of sending.
+-- Returns their number.
 create or replace function funkcije.repl_send_racuna(p text) returns integer
 language plpgsql as $$
 declare
   r record;
   dokument jsonb;
   stavke jsonb;
+  vrednosti text;
+  -- A copy in place of the one of its key (the master's, or the one set aside).
+  zamena text := 'on conflict (kid, baza, sema, dokid, ident, odbijena) do update set owner_stamp = '
+                 'excluded.owner_stamp, izmena = excluded.izmena, kopije = excluded.kopije, dokument = '
+                 'excluded.dokument, stavke = excluded.stavke, primljeno = now(),';
   broj integer := 0;
   baza uuid := (select id from public.baza);
 begin
@@ -435,14 +443,19 @@ begin
     execute format('select coalesce(jsonb_agg(to_jsonb(s) - ''oid'' order by s.dokstav), ''[]'') '
                    'from %I.kasa_stav s where kid = $1 and dokid = $2', r.sema)
        into stavke using r.kid, r.dokid;
-    perform dblink_exec('repl', format(
-      'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, dokument, stavke) '
-      'values (%L, %L, %L, %L, %L, %L, %L, %L, %L) on conflict (kid, baza, sema, dokid, ident) do update '
-      'set owner_stamp = excluded.owner_stamp, izmena = excluded.izmena, dokument = excluded.dokument, '
-      'stavke = excluded.stavke, primljeno = now(), preuzeto = false, proknjizeno = false, greska = null '
-      'where replikacija.izmena <= excluded.izmena',
+    vrednosti := format('%L, %L, %L, %L, %L, %L, %L, %L, %L, %L',
       r.kid, baza, r.sema, r.dokid, dokument->>'ident', to_char(r.owner_stamp, 'YYYY-MM-DD HH24:MI:SS.US'),
-      to_char(r.izmena, 'YYYY-MM-DD HH24:MI:SS.US'), dokument, stavke));
+      to_char(r.izmena, 'YYYY-MM-DD HH24:MI:SS.US'), r.kopije, dokument, stavke);
+    if dblink_exec('repl', format(
+         'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, kopije, dokument, stavke) '
+         'values (%s) %s preuzeto = false, proknjizeno = false, greska = null '
+         'where replikacija.kopije <@ excluded.kopije', vrednosti, zamena)) = 'INSERT 0 0' then
+      perform dblink_exec('repl', format(
+        'insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, izmena, kopije, dokument, stavke, '
+        'odbijena, greska) values (%s, true, %L) %s greska = excluded.greska',
+        vrednosti, 'Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz rezervne kopije?): '
+                   'ova izmena računa nije preuzeta.', zamena));
+    end if;
     update public.replikacija set repl_stt = true, repl_stamp = now() where oid = r.oid;
     broj := broj + 1;
   end loop;

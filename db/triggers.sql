@@ -140,12 +140,15 @@ end $$;
 
 -- A receipt that changes after it was sent (the device or the administrator
 -- settled it, its payment was corrected) waits to be sent again: the master's
--- copy is replaced by the till's as it now stands.
+-- copy is replaced by the till's as it now stands. Each change adds its own
+-- identity to the receipt's history, which orders its copies on the master
+-- whatever the clock did.
 create or replace function funkcije.kasa_dok_posle_izmene() returns trigger
 language plpgsql as $$
 begin
   insert into public.replikacija (kid, dokid, sema, owner_stamp)
   values (new.kid, new.dokid, tg_table_schema, new.datum)
-  on conflict (kid, dokid, sema) do update set repl_stt = false, izmena = clock_timestamp();
+  on conflict (kid, dokid, sema) do update
+     set repl_stt = false, izmena = clock_timestamp(), kopije = replikacija.kopije || gen_random_uuid();
   return null;
 end $$;

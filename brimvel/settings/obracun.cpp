@@ -71,6 +71,19 @@ std::string UnreachedText(const ConnRef& local, const std::string& since, const 
   return text + "\r\nProverite internet konekciju !";
 }
 
+// The longest reason the set-aside list shows of a receipt, in characters.
+constexpr std::size_t kReasonLength = 200;
+
+// A reason cut to kReasonLength characters (UTF-8), "..." marking the cut.
+std::string Bounded(const std::string& reason) {
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < reason.size(); ++at) {
+    if ((static_cast<unsigned char>(reason[at]) & 0xC0) == 0x80) continue;
+    if (++chars > kReasonLength) return reason.substr(0, at) + "...";
+  }
+  return reason;
+}
+
 std::string Setting(const char* name, const char* fallback) {
   const std::string v = didizev::REGREADENTRY(kObracunKey, name).Text();
   return v.empty() ? fallback : v;
@@ -167,15 +180,24 @@ class MasterRun {
  private:
   bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
 
-  // The firm's receipts the master's intake set aside, one line each: id,
-  // day and the master's reason.
+  // The firm's receipts the master set aside, one line each: id, the till
+  // that sent it (its code: ids repeat across tills), day and the master's
+  // reason, on one line and cut short (a reason may hold line breaks, and
+  // any length: only its start is read, more than the line shows, since
+  // runs of blanks and line breaks shrink to one). The controls are named
+  // by their codes: to the server's classes the master's letters (š in
+  // WIN1250) are controls too.
   bool ReadAside() {
     const sqlgate::ResultRef rs = sqlgate::PGUSE(
-        m_, Query("select dokid, to_char(owner_stamp, 'DD.MM.YYYY'), greska from replikacija\r\n"
-                  "where kid=$KLIJENT and not preuzeto and greska is not null order by owner_stamp, dokid;\r\n"));
+        m_, Query("select dokid, coalesce(nullif(case when jsonb_typeof(dokument) = 'object' then "
+                  "dokument->>'objekat' end, ''), '?') as kasa, to_char(owner_stamp, 'DD.MM.YYYY'),\r\n"
+                  "btrim(regexp_replace(left(greska, " + std::to_string(4 * kReasonLength) +
+                  "), '[\\x01-\\x1f\\x7f ]+', ' ', 'g')) as razlog\r\nfrom replikacija\r\n"
+                  "where kid=$KLIJENT and not preuzeto and greska is not null order by owner_stamp, dokid, kasa;\r\n"));
     const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
     for (int row = 0; ok && row < rs->rows(); ++row)
-      aside_ += "\r\n" + rs->getValue(row, 0) + " (" + rs->getValue(row, 1) + "): " + rs->getValue(row, 2);
+      aside_ += "\r\n" + rs->getValue(row, 0) + " (kasa " + rs->getValue(row, 1) + ", " + rs->getValue(row, 2) +
+                "): " + Bounded(rs->getValue(row, 3));
     sqlgate::PGCLOSE(rs);
     return ok;
   }

@@ -113,6 +113,25 @@ begin
              from jsonb_array_elements(r.stavke) s);
 end $$;
 
+-- Why the master could not take a receipt, in the owner's words first and the
+-- server's own after them; the master's own reasons are already the owner's.
+create or replace function funkcije.repl_razlog(stanje text, poruka text) returns text
+language sql immutable as $$
+  select case
+           when stanje = 'P0001' then poruka
+           else case
+                  when stanje = '22003' then 'Iznos ili količina veći od onoga što matična baza prima'
+                  when stanje = '22001' then 'Tekst duži od onoga što matična baza prima'
+                  when stanje = '23505' then 'Dve stavke ili dva računa pod istim brojem'
+                  when stanje = '23502' then 'Nedostaje podatak bez kog matična baza ne prima račun'
+                  when stanje = '23514' then 'Podatak van granica koje matična baza dozvoljava'
+                  when stanje in ('22P02', '22007', '22008') then 'Podatak pogrešnog oblika'
+                  when stanje like '22%' then 'Podatak koji matična baza ne prima'
+                  else 'Matična baza nije mogla da preuzme račun'
+                end || ' (' || poruka || ')'
+         end
+$$;
+
 -- Takes over the receipts received in replikacija, each on its own: a row
 -- the master cannot take (a header or lines of another shape, a figure past
 -- its column, an id that collides) stays untaken with the reason in greska,
@@ -128,13 +147,14 @@ begin
   if tabela is distinct from 'replikacija' then
     raise exception 'Nepoznata tabela prijema: %', tabela;
   end if;
-  for r in select * from public.replikacija where not preuzeto order by owner_stamp, oid for update loop
+  for r in select * from public.replikacija where not preuzeto and not odbijena order by owner_stamp, oid
+           for update loop
     begin
       perform funkcije.repl_preuzmi(r);
       update public.replikacija set preuzeto = true, greska = null where oid = r.oid;
       n := n + 1;
     exception when others then
-      update public.replikacija set greska = sqlerrm where oid = r.oid;
+      update public.replikacija set greska = funkcije.repl_razlog(sqlstate, sqlerrm) where oid = r.oid;
     end;
   end loop;
   return n;

@@ -78,8 +78,14 @@ create table dokument (
 -- as data, take the defaults and stay apart from every receipt sent since.
 
 -- Receipts as tills send them (header and lines as JSON), with the till's
--- time of the copy's last change (izmena: an older copy never replaces a
--- newer); repl_recv takes them over into kasa_dok and kasa_stav, kasa_knjizi
+-- time of the copy's last change (izmena, by the till's clock, for the
+-- reader only) and the receipt's history of changes at the till (kopije,
+-- one identity per change, the copy's own last): a copy replaces the one
+-- held only when its history holds all of that one's, so an older copy or
+-- one of a till restored from a backup never replaces a later one. Such a
+-- copy is kept set aside beside it (odbijena, with the reason in greska),
+-- never taken over, until the owner removes it or a later one replaces it.
+-- repl_recv takes the others over into kasa_dok and kasa_stav, kasa_knjizi
 -- posts them. A row repl_recv could not take stays untaken with the reason
 -- (greska) and is tried again by every intake until a new copy comes.
 create table replikacija (
@@ -91,13 +97,16 @@ create table replikacija (
   ident       uuid not null default '00000000-0000-0000-0000-000000000000',
   owner_stamp timestamp not null,
   izmena      timestamp not null default '-infinity',
+  kopije      uuid[] not null default '{}',
+  odbijena    boolean not null default false,
   dokument    jsonb not null,
   stavke      jsonb not null default '[]',
   primljeno   timestamp not null default now(),
   preuzeto    boolean not null default false,
   proknjizeno boolean not null default false,
   greska      text,
-  unique (kid, baza, sema, dokid, ident)
+  check (not (odbijena and preuzeto)),
+  unique (kid, baza, sema, dokid, ident, odbijena)
 );
 
 -- The tills' receipts taken over, by the key above; nalog is the posting

@@ -1,7 +1,7 @@
 -- Synchronisation with the master database of the same cluster, reached over
 -- the server's own socket. What the test puts on the master it removes again.
 begin;
-select plan(34);
+select plan(40);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -83,6 +83,47 @@ select results_eq(
   'the master holds the receipt with its lines, by this database''s identity and the year''s schema');
 select is(repl_send_racuna('9S1'), 0, 'nothing is sent twice');
 
+-- A receipt's copy replaces the master's when it follows it, whatever the
+-- till's clock did in between: summer time's end (02:50 summer, then 02:20
+-- winter), a clock a day ahead set right. A copy that does not follow the
+-- master's (a till restored from a backup sends the receipt as the backup
+-- holds it) leaves the master's copy as it is and is set aside beside it,
+-- with the reason.
+create function pg_temp.na_matici(dokid text) returns text
+language sql as $$
+  select string_agg(pl, ', ' order by odbijena) from dblink((select tekst from veza), format(
+    'select dokument->>''pl_got'' || ''/'' || (dokument->>''pl_kre''), odbijena, greska from replikacija '
+    'where kid = ''9S2'' and dokid = %L', dokid)) as m(pl text, odbijena boolean, greska text)
+$$;
+-- A receipt paid cash sent by the clock `pre`, its payment corrected to card
+-- and sent again by the clock `posle`: the number of sendings.
+create function pg_temp.posle_sata(broj text, pre text, posle text) returns integer
+language plpgsql as $$
+declare
+  n integer;
+begin
+  perform set_config('timezone', pre, true);
+  insert into kasa_dok (kid, objekat, vd, broj, tip, iznos, pl_got) values ('9S2', '001', '255', broj, 'S', 10, 10);
+  n := repl_send_racuna('9S2');
+  perform set_config('timezone', posle, true);
+  update kasa_dok set pl_got = 0, pl_kre = 10 where kid = '9S2' and dokid = '001255' || posle_sata.broj;
+  return n + repl_send_racuna('9S2');
+end $$;
+select is(pg_temp.posle_sata('000011', 'UTC-2', 'UTC-1'), 2, 'summer time''s end: sent, and corrected an hour earlier');
+select is(pg_temp.posle_sata('000012', 'UTC', 'UTC+24'), 2, 'a clock a day ahead: sent, and corrected once set right');
+select results_eq($$values (pg_temp.na_matici('001255000011'), pg_temp.na_matici('001255000012'))$$,
+  $$values ('0.00/10.00', '0.00/10.00')$$, 'the master holds each receipt''s last change');
+update kasa_dok set pl_got = 10, pl_kre = 0 where kid = '9S2' and dokid = '001255000011';
+update replikacija set kopije = kopije[1:1] where kid = '9S2' and dokid = '001255000011';
+select is(repl_send_racuna('9S2'), 1, 'a restored till sends the receipt as the backup holds it');
+select results_eq($$values (pg_temp.na_matici('001255000011'))$$, $$values ('0.00/10.00, 10.00/0.00')$$,
+  'the master keeps its copy and sets the older aside beside it');
+select is((select greska from dblink((select tekst from veza),
+    'select greska from replikacija where kid = ''9S2'' and odbijena') as m(greska text)),
+  'Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz rezervne kopije?): '
+  'ova izmena računa nije preuzeta.', 'with the reason');
+reset timezone;
+
 -- Failures raise and leave the queue as it was.
 insert into kasa_dok (kid, objekat, vd, broj, tip, iznos) values ('9S1', '001', '255', '000002', 'S', 10);
 update root.postavka set master_db = 'nepostojeca';
@@ -116,7 +157,7 @@ do $do$ begin perform dblink_exec((select tekst from veza), $$
   delete from artikli_barkod where sifra like '97%';
   delete from partneri where sifra = '97001';
   delete from korisnik where sifra = '97';
-  delete from replikacija where kid = '9S1';
+  delete from replikacija where kid in ('9S1', '9S2');
 $$); end $do$;
 
 -- A master that holds no users and no articles (as it is made, and as this

@@ -18,6 +18,7 @@
 #include "didizev/regstore.h"
 
 #include <QApplication>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -140,6 +141,46 @@ TEST_F(ObracunTest, AReceiptSettledAfterItWasSentReachesTheMasterAsTheTillHoldsI
   }
 }
 
+// The till's clock goes back (summer time's end; a clock a day ahead set
+// right) between a receipt's copies: a receipt pending and one paid cash are
+// sent, then the pending one is settled by hand as fiscal by card and the
+// other's payment corrected to card. Each later copy reaches the master,
+// whatever the clock read when it was made.
+TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
+  const struct {
+    const char* name;
+    const char* before;  // the till server's wall clock, as a time zone
+    const char* after;
+  } cases[] = {
+      {"summer time's end (02:50 summer, then 02:20 winter)", "UTC-2", "UTC-1"},
+      {"a clock a day ahead set right", "UTC", "UTC+24"},
+  };
+  const char* const state =
+      "select string_agg(dokid || ' ' || stt_fp || '/' || fp_ceka || '/' || pl_got || '/' || pl_kre, ', ' "
+      "order by dokid) from kasa_dok where kid = '9O1' and dokid in ('011255000001', '011255000003');";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Afresh()) return;
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.before + "';"));
+    ASSERT_TRUE(sqlgate::PGEXEC(
+        pg, Q("update kasa_dok set fp_ceka = 2, pl_got = 0, pl_kre = 10 where kid = '9O1' and dokid = '011255000001'; "
+              "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) "
+              "values ('9O1', '011', '255', '000003', '011', 'S', '01', '2091-03-06 12:00', 30, 30);")));
+    ASSERT_EQ(Run().kind, 151);
+    ASSERT_EQ(OnMaster(state), "011255000001 false/2/0.00/10.00, 011255000003 false/0/30.00/0.00");
+
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.after + "';"));
+    ASSERT_TRUE(sqlgate::PGEXEC(
+        pg, Q("update kasa_dok set stt_fp = true, fp_ceka = 0 where kid = '9O1' and dokid = '011255000001'; "
+              "update kasa_dok set pl_got = 0, pl_kre = 30 where kid = '9O1' and dokid = '011255000003';")));
+    const ObracunEnd end = Run();
+    EXPECT_EQ(end.text, "Obračun završen.");
+    EXPECT_EQ(OnMaster(state), "011255000001 true/0/0.00/10.00, 011255000003 false/0/0.00/30.00");
+    EXPECT_EQ(OnMaster(state), sqlgate::PGGET(pg, Q(state)).Text());
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+}
+
 // Receipt numbers start again each business year and in a till database
 // made new. A receipt of the same id from either lands on the master beside
 // the one it holds, on the document of its own day, and the master's
@@ -191,7 +232,9 @@ TEST_F(ObracunTest, AReceiptOfAnIdTheMasterHoldsFromAnotherYearOrTillDatabaseLan
 // receipts it held then and their queue as it stood. The receipt it makes
 // again under an id the master holds lands beside the master's, each with
 // its own lines; a receipt changed since the backup keeps its later copy on
-// the master, though the restored till sends the older one again.
+// the master, though the restored till sends the older one again and then
+// changes it: each such copy is set aside on the master and named by the
+// settlement, never taken as sent in silence.
 TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
   const char* const keep =
       "create temporary table b_dok as select * from kasa_dok where kid = '9O1' and dokid = '011255000001'; "
@@ -225,44 +268,67 @@ TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
             "insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
             "('9O1', '011255000002', '01', '2091-03-06', '000002', 1, 1150, 1150);")));
   EXPECT_EQ(Sent(), "false,false");
-  const ObracunEnd end = Run();
-  EXPECT_EQ(end.text, "Obračun završen.");
-  EXPECT_EQ(OnMaster(receipts), "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00, "
-                                "011255000002 1150.00 0.00/1150.00 lines 1150.00");
-  EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
-  EXPECT_EQ(Posted(), "011255000001>011 05.03, 011255000002>01 06.03, 011255000002>01 06.03");
+  const std::string aside =
+      "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+      "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n"
+      "011255000001 (kasa 011, 05.03.2091): Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz "
+      "rezervne kopije?): ova izmena računa nije preuzeta.";
+  const char* const kept = "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00, "
+                           "011255000002 1150.00 0.00/1150.00 lines 1150.00";
+  const char* const asideOnMaster =
+      "select string_agg(dokument->>'pl_got' || '/' || (dokument->>'pl_kre'), ', ') from replikacija "
+      "where kid = '9O1' and dokid = '011255000001' and greska is not null and not preuzeto;";
+  const char* const changed[] = {"", "update kasa_dok set pl_got = 4, pl_kre = 6 where kid = '9O1' and "
+                                     "dokid = '011255000001';"};
+  for (const char* change : changed) {
+    SCOPED_TRACE(*change ? "changed by the restored till" : "sent again as the backup holds it");
+    if (*change) ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(change)));
+    const ObracunEnd end = Run();
+    EXPECT_EQ(end.kind, 151);
+    EXPECT_EQ(end.text, aside);
+    EXPECT_EQ(OnMaster(receipts), kept);
+    EXPECT_EQ(OnMaster(asideOnMaster), *change ? "4.00/6.00" : "10.00/0.00") << "the copy set aside is the till's";
+    EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
+    EXPECT_EQ(Posted(), "011255000001>011 05.03, 011255000002>01 06.03, 011255000002>01 06.03");
+    EXPECT_EQ(Sent(), "true,true");
+  }
   EXPECT_TRUE(boxes.errors.empty());
 }
 
 // A receipt the master cannot take, sent by another till of the firm, holds
 // back none of this till's: they are taken and posted, the bad one stays
-// aside with the master's reason, and the settlement names it. A bad row of
-// another firm is not named.
+// aside, and the settlement names it with its till (ids repeat across tills)
+// and the reason in the owner's words first, the server's after them, on one
+// line of bounded length whatever the server said. A bad row of another
+// firm is not named.
 TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
-  const std::string header =
-      R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", "dokid": "012255000001", )"
-      R"("magacin": "011", "datum": "2091-03-05 12:00:00", "iznos": 5})";
+  const std::string head = R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", "dokid": "012255000001", )"
+                           R"("magacin": "011", "datum": "2091-03-05 12:00:00", )";
+  const std::string header = head + R"("iznos": 5})";
   const std::string line = R"({"kid": "9O1", "dokid": "012255000001", "dokstav": 1, "sifra": "000001", "iznos": 5})";
   const struct {
     const char* name;
     std::string dokument, stavke;
-    const char* reason;  // part of what the master says
+    const char* reason;  // how the named reason starts
   } cases[] = {
-      {"a figure past its column",
-       R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", "dokid": "012255000001", )"
-       R"("magacin": "011", "datum": "2091-03-05 12:00:00", "iznos": 12345678901234})",
-       "[" + line + "]", "numeric"},
+      {"a figure past its column", head + R"("iznos": 12345678901234})", "[" + line + "]",
+       "Iznos ili količina veći od onoga što matična baza prima (numeric field overflow"},
       {"lines sent in another shape", header, line, "Stavke računa 012255000001 nisu niz stavki."},
-      {"two lines under one number", header, "[" + line + ", " + line + "]", "kasa_stav"},
+      {"two lines under one number", header, "[" + line + ", " + line + "]",
+       "Dve stavke ili dva računa pod istim brojem (duplicate key value violates unique constraint"},
       {"a header of another receipt",
        R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000002", "dokid": "012255000002"})", "[]",
        "Zaglavlje nije zaglavlje računa 012255000001."},
       {"a line of another receipt", header, R"([{"kid": "9O1", "dokid": "012255000002", "dokstav": 1}])",
        "Stavke nisu stavke računa 012255000001."},
+      {"a figure of many lines and 100,000 digits",
+       head + R"("iznos": "1\r\nObračun završen.\r\n)" + std::string(100000, '9') + R"("})", "[" + line + "]",
+       "Podatak pogrešnog oblika (invalid input syntax for type numeric: \"1 Obračun završen. 999"},
   };
   const std::string named =
       "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
-      "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n012255000001 (05.03.2091): ";
+      "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n"
+      "012255000001 (kasa 012, 05.03.2091): ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!Afresh()) return;
@@ -273,8 +339,12 @@ TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
         {Q(c.dokument), Q(c.stavke)}));
     const ObracunEnd end = Run();
     EXPECT_EQ(end.kind, 151);
-    EXPECT_EQ(end.text.substr(0, named.size()), named);
-    EXPECT_NE(end.text.find(c.reason, named.size()), std::string::npos) << end.text;
+    ASSERT_EQ(end.text.substr(0, named.size()), named);
+    const QString reason = QString::fromStdString(end.text.substr(named.size()));
+    EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.left(300).toStdString();
+    EXPECT_FALSE(reason.contains('\r') || reason.contains('\n')) << "one line";
+    EXPECT_TRUE(reason.size() <= 200 || (reason.size() == 203 && reason.endsWith("...")))
+        << "200 characters and the mark of the cut: " << reason.size();
     EXPECT_EQ(Posted(), kTied);
     EXPECT_EQ(Documents(), kBoth);
     EXPECT_EQ(OnMaster("select preuzeto || ' ' || (greska is not null) from replikacija "

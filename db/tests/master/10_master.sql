@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(35);
+select plan(37);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -220,6 +220,18 @@ update replikacija set stavke = '[]' where kid = '9M2' and not preuzeto;
 select is(repl_recv('replikacija'), 1, 'a good copy of it is taken by the next intake');
 select results_eq($$select count(*)::int, bool_and(preuzeto and greska is null) from replikacija where kid = '9M2'$$,
   $$values (2, true)$$, 'and its reason is gone');
+
+-- The reason is the owner's first, the server's own after it; the master's
+-- own reasons are the owner's already.
+update replikacija set preuzeto = false, dokument = dokument || '{"iznos": 12345678901234}'
+ where kid = '9M2' and baza = 'a0000000-0000-0000-0000-000000000001';
+update replikacija set preuzeto = false, stavke = '{}'
+ where kid = '9M2' and baza = 'b0000000-0000-0000-0000-000000000002';
+select is(repl_recv('replikacija'), 0, 'neither is taken');
+select results_eq($$select greska from replikacija where kid = '9M2' order by baza$$,
+  $$values ('Iznos ili količina veći od onoga što matična baza prima (numeric field overflow)'),
+           ('Stavke računa 011255000001 nisu niz stavki.')$$,
+  'each reason is in the owner''s words');
 
 select is(oem2ansi('¬ć'), 'ČŠ', 'the master converts DOS texts too');
 
