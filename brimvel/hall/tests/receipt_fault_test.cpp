@@ -592,6 +592,18 @@ TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfte
   }
 }
 
+// Once A's three lines went out, every state reply counts one sale fewer
+// than the slip holds, at its very total.
+void CountOneSaleFewer(Fp600Device& model) {
+  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd,
+                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
+                                 model.Number(model.paid),
+                             model.Status())}};
+  };
+}
+
 // The count of sales in "76", a field the device does not use, on every
 // framed family.
 template <typename Rig>
@@ -637,13 +649,7 @@ TYPED_TEST(FramedSalesCountTest, WithoutACountTheTotalDecides) {
   }
   if (!this->Fresh(Count::Told)) return;
   Fp600Device& model = this->rig.device.model;
-  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
-    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
-    return Reply{{ReplyFrame(r.seq, r.cmd,
-                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
-                                 model.Number(model.paid),
-                             model.Status())}};
-  };
+  CountOneSaleFewer(model);
   EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
   EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
   EXPECT_EQ(model.paid, 0);
@@ -709,13 +715,7 @@ using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
 // bill of them, nothing is paid and A waits with every line answered.
 TEST_F(Fp600SaleCountTest, ASlipShortOfASaleAtTheTotalIsHeld) {
   Fp600Device& model = rig.device.model;
-  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
-    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
-    return Reply{{ReplyFrame(r.seq, r.cmd,
-                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
-                                 model.Number(model.paid),
-                             model.Status())}};
-  };
+  CountOneSaleFewer(model);
   EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
   EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
   EXPECT_EQ(model.paid, 0);
