@@ -183,6 +183,9 @@ class TFpDriver {
   // amounts of `lines` as the device bills them, each in its group. None
   // where Takings tells no groups, or a line's group is none of them.
   virtual std::vector<didizev::Decimal> GroupParts(const std::vector<ReceiptLine>& /*lines*/) const { return {}; }
+  // How many sales the device bills for each of `lines`, where its receipt
+  // state counts a slip's sales (FpOpenReceipt::sales); none where it does not.
+  virtual std::vector<std::int64_t> LineSales(const std::vector<ReceiptLine>& /*lines*/) const { return {}; }
   // Whether Takings tells the daily report's number: where it does, a number
   // missing on one side is no evidence.
   virtual bool ReadsReportNumber() const { return false; }

@@ -100,7 +100,10 @@ std::string Takings(const DayTakings& t) {
 
 std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (!state) return Silence(step);
-  if (state->open) return "Otvoren isečak: za naplatu " + Money(state->amount) + ", plaćeno " + Money(state->paid) + ".";
+  if (state->open) {
+    const std::string sales = state->sales ? "broj prodaja " + std::to_string(*state->sales) + ", " : std::string();
+    return "Otvoren isečak: " + sales + "za naplatu " + Money(state->amount) + ", plaćeno " + Money(state->paid) + ".";
+  }
   return "Nema otvorenog isečka." + Takings(takings);
 }
 

@@ -288,6 +288,12 @@ Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt
   return Judge(step, state, s.takings);
 }
 
+// A slip held: what it shows against what was sent, kept with what the
+// device said for whoever settles the receipt.
+void KeepWhy(Settling& s, const std::string& why) {
+  if (!why.empty()) s.report += " " + why;
+}
+
 Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, step, fp.AgreedReceiptState(), s); }
 
 // What the program sent of pending receipt p (lines `lines`), as its step
@@ -298,6 +304,7 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 // slip still showing them shows.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
   SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
+  sent.sales = fp.LineSales(lines);
   sent.voided = p.step == PendingStep::Voided;
   if (sent.voided) return sent;
   if (!PaymentSent(p.step)) return sent;
@@ -477,6 +484,7 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
     const CheckCell cell = CheckFor(p.step, slip);
     if (cell.action == CheckAction::Hold) {
       MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, cell.why));
+      KeepWhy(s, cell.why);
       return Verdict::Open;
     }
     if (round == 0 && cell.action != CheckAction::CloseEmpty) {
@@ -617,6 +625,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
       // Without paper the paper out has been told.
       if (!state->paperOut) MYMSGBOX(parent, kBoxError, SlipHeldText(dokId, cell.why));
       told = !state->paperOut;
+      KeepWhy(s, cell.why);
     } else if (fp.VoidReceipt()) {
       v = AfterVoid(fp, parent, p, s);
     }

@@ -28,7 +28,9 @@ std::string StepText(PendingStep step) {
     case PendingStep::None:
     case PendingStep::Stored: return "zapisan, nije poslat uređaju";
     case PendingStep::Sent: return "poslat uređaju, zaključenje nije poslato";
-    case PendingStep::Sold: return "sve stavke na uređaju, plaćanje nije poslato";
+    // What the device answered, not what its slip shows: the slip is told
+    // by what the device last said of it.
+    case PendingStep::Sold: return "uređaj je odgovorio na sve stavke, plaćanje nije poslato";
     case PendingStep::Voided: return "stavke stornirane na uređaju";
     case PendingStep::Closing:
     case PendingStep::Finishing: break;

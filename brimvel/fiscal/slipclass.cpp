@@ -22,6 +22,7 @@ constexpr const char* kEmptyAfterClose = "Posle zaključenja računa uređaj pok
 constexpr const char* kLinesAfterClose = "Posle zaključenja računa na isečku nisu sve stavke računa.";
 constexpr const char* kPaymentGone = "Na isečku više nema plaćanja koje je uređaj već primio.";
 constexpr const char* kPaidRefused = "Na isečku je plaćanje, a uređaj je odbio svako plaćanje poslato za račun.";
+constexpr const char* kSalesNotLines = "Broj prodaja na isečku nije broj prodaja stavki računa koje čine njegov iznos.";
 
 // How many of the first lines come to `total`, at any of the prices: every
 // count that does, each once.
@@ -39,6 +40,15 @@ std::set<std::size_t> RunsComingTo(const SentReceipt& sent, const Decimal& total
 }
 
 std::size_t LineCount(const SentReceipt& sent) { return sent.priced.empty() ? 0 : sent.priced.front().size(); }
+
+// Whether the slip's count of sales (where the device tells one) is that of
+// the receipt's first n lines.
+bool Counted(const FpOpenReceipt& slip, const SentReceipt& sent, std::size_t n) {
+  if (!slip.sales || sent.sales.size() < n) return true;
+  std::int64_t sales = 0;
+  for (std::size_t k = 0; k < n; ++k) sales += sent.sales[k];
+  return *slip.sales == sales;
+}
 
 SlipReading NoClass(const char* why) { return {SlipClass::NoClass, 0, why}; }
 
@@ -63,6 +73,7 @@ SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   for (const Decimal& p : sent.payments) all += p;
   if (slip.paid > all) return NoClass(kPaidMore);
   if (!SumOfFirstPayments(sent.payments, slip.paid)) return NoClass(kNoRunOfPayments);
+  if (!Counted(slip, sent, LineCount(sent))) return NoClass(kSalesNotLines);
   return {SlipClass::PaidInPart, LineCount(sent), {}};
 }
 
@@ -72,10 +83,15 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   // By size: a return's parts are below 0, and a slip showing 0.00 paid shows
   // none of them.
   if (Size(slip.paid) < Size(sent.taken)) return NoClass(kPaymentGone);
-  if (sent.voided && slip.amount.IsZero() && slip.paid.IsZero()) return {SlipClass::Nothing, 0, {}};
+  if (sent.voided && slip.amount.IsZero() && slip.paid.IsZero() && Counted(slip, sent, 0))
+    return {SlipClass::Nothing, 0, {}};
   if (!slip.paid.IsZero()) return PaidSlip(slip, sent);
-  const std::set<std::size_t> runs = RunsComingTo(sent, slip.amount);
+  std::set<std::size_t> runs = RunsComingTo(sent, slip.amount);
   if (runs.empty()) return NoClass(kNoRunOfLines);
+  // The count tells the runs of one total apart, and refutes them all on a
+  // slip short of a line of 0.00.
+  std::erase_if(runs, [&](std::size_t n) { return !Counted(slip, sent, n); });
+  if (runs.empty()) return NoClass(kSalesNotLines);
   // A run of lines that comes to nothing leaves two readings of one total:
   // selling from the shorter would print the rest twice.
   if (runs.size() > 1) return NoClass(kSeveralRuns);

@@ -12,6 +12,9 @@
 //   AllUnpaid   all the lines, nothing paid;
 //   PaidInPart  all the lines, paid in part or in full by a sum of the first
 //               whole payments the program sent, in the order sent.
+// Where the device counts the slip's sales, the lines a class names must be
+// as many sales: a slip that counts fewer than its total's lines lacks one
+// (a line of 0.00 leaves the total as it was) and is no class.
 // Anything else is no class: a payment while none was sent, a total that is
 // no sum of the first lines (or the sum of more than one run of them), paid
 // and due that do not make the receipt's total, a paid amount that no run of
@@ -28,6 +31,7 @@
 #include "didizev/decimal.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +43,8 @@ struct FpOpenReceipt;
 enum class SlipClass { Nothing, FirstLines, AllUnpaid, PaidInPart, NoClass };
 
 // What the program sent of a receipt. Each line's amount at every price the
-// device may have billed it at (the document's, the mirror's); the receipt's
+// device may have billed it at (the document's, the mirror's), and its
+// number of sales where the device counts them; the receipt's
 // total; the payments sent that the device may hold, in the order it got
 // them (PaymentParts, or each part it took or whose answer is not known),
 // none while no payment went out; what of them the device took, which its
@@ -53,6 +58,7 @@ struct SentReceipt {
   // The program voided the lines: a slip showing nothing is its own emptied
   // slip; one showing any of them is classed by them, to say what it shows.
   bool voided = false;
+  std::vector<std::int64_t> sales = {};  // per line, in order; empty: the device counts none
 };
 
 struct SlipReading {

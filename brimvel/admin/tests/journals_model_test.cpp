@@ -18,6 +18,22 @@ TEST(JournalsModel, FiscalFilterKeysAndThePrometBoxStates) {
   EXPECT_EQ(KeyOfPrometState(2), gui::Key::Alt('S'));
 }
 
+// A receipt held with every line answered and its slip short of one: the
+// settle question claims no line on the device, and tells what the slip
+// showed (its count of sales) and why it was held.
+TEST(JournalsModel, TheSettleQuestionSaysWhatTheSlipShows) {
+  const std::string said =
+      "Otvoren isečak: broj prodaja 2, za naplatu 215.80, plaćeno 0.00. "
+      "Broj prodaja na isečku nije broj prodaja stavki računa koje čine njegov iznos.";
+  const std::string text =
+      HandSettleText({"0F5255000001", PendingStep::Sold, didizev::Decimal::FromUnits(21580, 2), {}, said});
+  EXPECT_EQ(text.find("sve stavke na uređaju"), std::string::npos) << text;
+  EXPECT_NE(text.find("Poslednji korak: uređaj je odgovorio na sve stavke, plaćanje nije poslato;"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Uređaj je poslednji javio: " + said), std::string::npos) << text;
+}
+
 TEST(JournalsModel, InvoiceKindByTypeAndRestOfPayment) {
   const struct {
     const char* tip;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 namespace brimvel {
 
@@ -307,6 +308,17 @@ bool TFp600::TrsLine(const Decimal& plu, const Decimal& kol) {
   return Message("52", SaleLineData(plu, kol));
 }
 
+// The slip's sales as the state reply counts them. The device does not use
+// the field: empty, left out or 0 (also on a slip that holds sales) it
+// counts nothing, and the slip's total alone tells what it holds.
+namespace {
+std::optional<std::int64_t> SalesCount(const CheckedReply& state) {
+  const std::optional<Decimal> count = state.Given(1);
+  if (!count || count->IsZero()) return std::nullopt;
+  return count->ToInt64();
+}
+}  // namespace
+
 // A valid reply tells the state, also one whose status says the paper is
 // out; a refused or missing one tells nothing (read as closed, it would show
 // an open receipt as closed). So does one that fails its row: a damaged flag
@@ -319,7 +331,7 @@ std::optional<FpOpenReceipt> TFp600::TrsState() {
   const auto state = Read("76");
   if (!state) return std::nullopt;
   const Decimal paid = state->Amount(3);
-  return FpOpenReceipt{state->Flag(0), state->Amount(2) - paid, paid, PaperOut(), state->Number(1).ToInt64()};
+  return FpOpenReceipt{state->Flag(0), state->Amount(2) - paid, paid, PaperOut(), SalesCount(*state)};
 }
 
 FpOpenReceipt TFp600::TrsInfo() { return TrsState().value_or(FpOpenReceipt{}); }
@@ -407,18 +419,24 @@ std::vector<Decimal> TFp600::SaleQuantities(const Decimal& kol) const {
   return {Abs(kol)};
 }
 
+std::vector<std::int64_t> TFp600::LineSales(const std::vector<ReceiptLine>& lines) const {
+  std::vector<std::int64_t> sales;
+  for (const ReceiptLine& l : lines) sales.push_back(static_cast<std::int64_t>(SaleQuantities(l.kol.Number()).size()));
+  return sales;
+}
+
 bool TFp600::OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const {
   Decimal billed;
-  std::int64_t sales = 0;
   for (const ReceiptLine& l : lines) {
     const Decimal kol = l.kol.Number(), price = l.mirrorCena.Number();
     for (const Decimal& part : SaleQuantities(kol)) {
       const Decimal amount = (price * part).Round(2);
       billed += kol.IsNegative() ? -amount : amount;
-      ++sales;
     }
   }
-  return slip.amount == billed && (!slip.sales || *slip.sales == sales);
+  const std::vector<std::int64_t> sales = LineSales(lines);
+  const std::int64_t count = std::accumulate(sales.begin(), sales.end(), std::int64_t{0});
+  return slip.amount == billed && (!slip.sales || *slip.sales == count);
 }
 
 bool TFp600::EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines) {

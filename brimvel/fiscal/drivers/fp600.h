@@ -91,6 +91,7 @@ class TFp600 : public TFpFramed {
   // Cash, card and cheque of the day's payments together.
   std::optional<DeviceDay> Takings() override;
   bool ReadsReportNumber() const override { return !layout_.numberFromClose; }
+  std::vector<std::int64_t> LineSales(const std::vector<ReceiptLine>& lines) const override;
 
   // Cash in (above zero) or out: the three amounts the device reports after
   // it (0, 0, 0 when it did not take the command).
@@ -201,8 +202,8 @@ class TFp600 : public TFpFramed {
   std::vector<std::string> ArticleRecord() const;
   std::size_t ArticleNameField() const;
   // Whether open slip `slip` holds every line of `lines` (the device answered
-  // each): their number of sales, their total at the mirror's prices, each
-  // sale billed on its own.
+  // each): their total at the mirror's prices, each sale billed on its own,
+  // and their number of sales where the device counts them.
   bool OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const;
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,

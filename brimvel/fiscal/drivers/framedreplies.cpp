@@ -65,9 +65,11 @@ std::vector<FieldRule> LastReport() {
 
 const std::vector<ReplySchema>& ReplySchemas() {
   static const std::vector<ReplySchema> table = {
-      // Open, the sale lines on the slip, its total, paid on it.
+      // Open, the sale lines on the slip, its total, paid on it. The device
+      // does not use the count: it may write it empty or leave it out.
       {"76",
-       {DeviceFlag("otvoren račun"), CountField("broj prodaja"), Amount("iznos računa"), HundredthsField("plaćeno")}},
+       {DeviceFlag("otvoren račun"), Unused(CountField("broj prodaja")), Amount("iznos računa"),
+        HundredthsField("plaćeno")}},
       {"107", {DeviceFlag("odgovor")}},
       {"107 R", ArticleRecord(false), true},
       {"107 R DP25", ArticleRecord(true), true},

@@ -47,6 +47,11 @@ FieldRule Optional(FieldRule rule) {
   return rule;
 }
 
+FieldRule Unused(FieldRule rule) {
+  rule.unused = true;
+  return rule;
+}
+
 std::size_t RequiredFields(const ReplySchema& schema) {
   std::size_t required = schema.fields.size();
   while (required > 0 && schema.fields[required - 1].optional) --required;
@@ -92,6 +97,11 @@ std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text) {
 std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
                                        std::string_view separator) {
   const std::size_t count = schema.fields.size();
+  // A reply one field short has left the unused field out.
+  const auto unused =
+      std::find_if(schema.fields.begin(), schema.fields.end(), [](const FieldRule& f) { return f.unused; });
+  if (unused != schema.fields.end() && !fields.empty() && fields.size() + 1 == count)
+    fields.insert(fields.begin() + (unused - schema.fields.begin()), std::string());
   if (count == 0 || fields.empty() || fields.size() < RequiredFields(schema) ||
       (fields.size() > count && !schema.lastTakesRest))
     return std::nullopt;
@@ -100,6 +110,7 @@ std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<st
   std::vector<std::optional<Decimal>> numbers(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldRule& rule = schema.fields[i];
+    if (rule.unused && TrimBlanks(fields[i]).empty()) continue;
     if (rule.kind == FieldKind::Number && !(numbers[i] = CheckNumber(rule, fields[i]))) return std::nullopt;
     if (rule.kind == FieldKind::Flag && !CheckFlag(rule, fields[i])) return std::nullopt;
   }

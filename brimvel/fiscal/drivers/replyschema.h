@@ -53,6 +53,9 @@ struct FieldRule {
   // A trailing field the reply may leave out (checked where it is given):
   // the device writes more than the fields the driver reads.
   bool optional = false;
+  // A field the device does not use: it may come empty, or be left out of
+  // a reply one field short of its row; it is then not given.
+  bool unused = false;
 };
 
 // The largest report number (the daily record's integer column).
@@ -73,6 +76,9 @@ FieldRule NumberField(std::string_view name, NumberForm form, const didizev::Dec
                       const didizev::Decimal& most);
 // The rule as a trailing field the reply may leave out.
 FieldRule Optional(FieldRule rule);
+// The rule as a field the device does not use (at most one in a row): read
+// where it is given, not given where it comes empty or is left out.
+FieldRule Unused(FieldRule rule);
 
 struct ReplySchema {
   std::string_view reply;  // the command whose reply it is, as the family names it
@@ -95,6 +101,8 @@ class CheckedReply {
   const std::string& Text(std::size_t i) const { return texts_.at(i); }
   // The value of a Number field.
   didizev::Decimal Number(std::size_t i) const;
+  // The value of a Number field, nothing where an unused one is not given.
+  std::optional<didizev::Decimal> Given(std::size_t i) const { return numbers_.at(i); }
   // An amount field in hundredths as money (two decimals).
   didizev::Decimal Amount(std::size_t i) const;
   // The value of a Flag field.
@@ -116,10 +124,11 @@ bool InRange(const FieldRule& rule, const didizev::Decimal& value);
 std::optional<bool> CheckFlag(const FieldRule& rule, std::string_view text);
 
 // The reply's field texts (as its family splits them) checked whole: as many
-// fields as the schema has, less trailing optional ones it leaves out (more
-// where the last takes the rest, the surplus then joined back onto it with
-// `separator`), every field given in its form and range, blanks around a
-// flag or a number taken off. Nothing when any field fails.
+// fields as the schema has, less trailing optional ones it leaves out, or
+// the unused one (more where the last takes the rest, the surplus then joined
+// back onto it with `separator`), every field given in its form and range
+// (an unused one also empty), blanks around a flag or a number taken off.
+// Nothing when any field fails.
 std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<std::string> fields,
                                        std::string_view separator = ",");
 

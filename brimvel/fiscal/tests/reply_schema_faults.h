@@ -24,9 +24,10 @@ inline std::string WrittenNumber(const didizev::Decimal& n, const NumberForm& fo
 }
 
 // The forms a field of a text reply is damaged in. A flag or a number: letters,
-// empty, below and past its range, and a separator inside it (a decimal comma
-// in a comma-separated reply), which adds a field; a text field only the
-// separator, unless it takes the rest of the reply.
+// empty (not for a field the device does not use), below and past its range,
+// and a separator inside it (a decimal comma in a comma-separated reply),
+// which adds a field; a text field only the separator, unless it takes the
+// rest of the reply.
 inline std::vector<DamagedForm> DamagedForms(const FieldRule& rule, std::string_view separator = ",",
                                              bool takesRest = false) {
   const std::string more = "1" + std::string(separator) + "00";
@@ -38,11 +39,13 @@ inline std::vector<DamagedForm> DamagedForms(const FieldRule& rule, std::string_
       return {{"letters", "ab"}, {"empty", ""}, {"past range", "2"}, {"field more", more}};
     case FieldKind::Number: {
       const didizev::Decimal unit = didizev::Decimal::FromUnits(1, rule.form.decimals);
-      return {{"letters", "ab"},
-              {"empty", ""},
-              {"below range", WrittenNumber(rule.least - unit, rule.form)},
-              {"past range", WrittenNumber(rule.most + unit, rule.form)},
-              {"field more", more}};
+      std::vector<DamagedForm> forms = {{"letters", "ab"},
+                                        {"empty", ""},
+                                        {"below range", WrittenNumber(rule.least - unit, rule.form)},
+                                        {"past range", WrittenNumber(rule.most + unit, rule.form)},
+                                        {"field more", more}};
+      if (rule.unused) forms.erase(forms.begin() + 1);
+      return forms;
     }
   }
   return {};

@@ -137,6 +137,52 @@ TEST(SlipClassTest, ATotalThatMoreThanOneRunOfLinesMakesIsNoClass) {
   EXPECT_EQ(ClassSlip({true, D("-100"), D("0")}, {{{D("-100")}}, D("-100"), {}}).cls, SlipClass::AllUnpaid);
 }
 
+// Lines of 440.00, 0.00 (a free article) and 900.00, each one sale: where
+// the device counts the slip's sales, a class holds as many as its lines. A
+// slip at the whole total that counts two lacks the line of 0.00 and is no
+// "all lines unpaid" (never paid by the check, at any step); the count also
+// tells which run of lines a total shared by two runs is. Where the device
+// counts none, the total alone decides, as before.
+TEST(SlipClassTest, WhereTheDeviceCountsItsSalesTheClassHoldsAsMany) {
+  SentReceipt sent{{{D("440"), D("0"), D("900")}}, D("1340"), {}};
+  sent.sales = {1, 1, 1};
+  const auto slip = [](const char* due, const char* paid, std::optional<std::int64_t> sales) {
+    return FpOpenReceipt{true, D(due), D(paid), false, sales};
+  };
+  const char* const salesNotLines = "Broj prodaja na isečku nije broj prodaja stavki računa koje čine njegov iznos.";
+  const struct {
+    const char* name;
+    FpOpenReceipt slip;
+    std::vector<const char*> payments;
+    SlipClass cls;
+    std::size_t lines;
+  } cases[] = {
+      {"all, counted", slip("1340", "0", 3), {}, SlipClass::AllUnpaid, 3},
+      {"all, uncounted", slip("1340", "0", std::nullopt), {}, SlipClass::AllUnpaid, 3},
+      {"the total, one sale short", slip("1340", "0", 2), {}, SlipClass::NoClass, 0},
+      {"the total, a sale more", slip("1340", "0", 4), {}, SlipClass::NoClass, 0},
+      {"the first line and the free one", slip("440", "0", 2), {}, SlipClass::FirstLines, 2},
+      {"the first line alone", slip("440", "0", 1), {}, SlipClass::FirstLines, 1},
+      {"440.00, uncounted: two runs", slip("440", "0", std::nullopt), {}, SlipClass::NoClass, 0},
+      {"paid in part, counted", slip("340", "1000", 3), {"1000", "340"}, SlipClass::PaidInPart, 3},
+      {"paid in part, one sale short", slip("340", "1000", 2), {"1000", "340"}, SlipClass::NoClass, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SentReceipt s = sent;
+    for (const char* p : c.payments) s.payments.push_back(D(p));
+    const SlipReading r = ClassSlip(c.slip, s);
+    EXPECT_EQ(r.cls, c.cls);
+    EXPECT_EQ(r.lines, c.lines);
+    if (c.slip.sales && r.cls == SlipClass::NoClass) EXPECT_EQ(r.why, salesNotLines);
+  }
+  for (PendingStep step : {PendingStep::Sent, PendingStep::Closing, PendingStep::Sold}) {
+    const CheckCell cell = CheckFor(step, ClassSlip(slip("1340", "0", 2), sent));
+    EXPECT_EQ(cell.action, CheckAction::Hold) << static_cast<int>(step);
+    EXPECT_EQ(cell.why, salesNotLines);
+  }
+}
+
 // The program voided the receipt: only its emptied slip is its own (also
 // where a run of the lines comes to nothing); a slip still showing the
 // lines is held, and the cashier is told that it shows them.

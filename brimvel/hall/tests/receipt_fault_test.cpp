@@ -592,6 +592,111 @@ TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfte
   }
 }
 
+// Once A's three lines went out, every state reply counts one sale fewer
+// than the slip holds, at its very total.
+void CountOneSaleFewer(Fp600Device& model) {
+  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd,
+                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
+                                 model.Number(model.paid),
+                             model.Status())}};
+  };
+}
+
+// The count of sales in "76", a field the device does not use, on every
+// framed family.
+template <typename Rig>
+class FramedSalesCountTest : public ReceiptFaultTest<Rig> {
+ protected:
+  using Count = Fp600Device::SalesCount;
+  // A fresh till and device whose state replies write the count `count`.
+  bool Fresh(Count count) {
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return false;
+    this->rig.device.model.salesCount = count;
+    return true;
+  }
+};
+TYPED_TEST_SUITE(FramedSalesCountTest, FramedRigs);
+
+// Written empty, left out or always 0, the count tells nothing and the
+// slip's total alone decides, as before: a clean sale is fiscal as printed
+// and the next one runs; a slip short of the last line (answered cleanly,
+// not printed) is held before its payment, nothing paid. A count told and
+// one sale short of the lines answered holds the sale at the very total.
+TYPED_TEST(FramedSalesCountTest, WithoutACountTheTotalDecides) {
+  using Count = typename TestFixture::Count;
+  const std::string a = this->kA;
+  for (const auto& [name, count] : {std::pair{"empty", Count::Empty}, std::pair{"left out", Count::LeftOut},
+                                    std::pair{"zero", Count::Zero}}) {
+    SCOPED_TRACE(name);
+    if (!this->Fresh(count)) return;
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a))) << this->Boxes();
+    EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 2u);
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+
+    if (!this->Fresh(count)) return;
+    ASSERT_TRUE(this->rig.device.AnswerWithoutDoing(NotDone::LastLine));
+    EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+    EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
+    EXPECT_EQ(this->rig.device.model.paid, 0) << "paid on a slip short of a line";
+    EXPECT_TRUE(this->DeviceFiscal().empty());
+  }
+  if (!this->Fresh(Count::Told)) return;
+  Fp600Device& model = this->rig.device.model;
+  CountOneSaleFewer(model);
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+  EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
+  EXPECT_EQ(model.paid, 0);
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+}
+
+// A line of 0.00 (0.001 of an article at 4.00) between two others, answered
+// cleanly and not printed: the slip is at the receipt's very total with one
+// sale fewer. The sale holds it before its payment, and no later check
+// finishes it: nothing is asked, paid or written to the slip, nothing
+// stored fiscal, and what the receipt waits with tells the slip's count.
+TYPED_TEST(FramedSalesCountTest, ALineOfNothingAnsweredButNotPrintedIsNeverPaid) {
+  const std::string a = this->kA;
+  this->Given("insert into artikli (sifra,orgsifra,naziv,tarifa,jm,cena) values "
+              "('T5FZ','000504','T5 Kesa','Y9','KOM',4);"
+              "delete from kasa_stav where kid='T5F' and dokid='" + a + "';"
+              "delete from kasa_dok where kid='T5F' and dokid='" + a + "';");
+  this->Receipt(a, {{"T5FA", "1", "120.35"}, {"T5FZ", "0.001", "4"}, {"T5FB", "1", "95.45"}}, "0", "215.80");
+  Fp600Device& model = this->rig.device.model;
+  model.intercept = [&model, seen = 0](const Request& r) mutable -> std::optional<Reply> {
+    if (r.cmd != 52 || ++seen != 2) return std::nullopt;
+    return model.AnsweredNotDone(r);
+  };
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+  EXPECT_EQ(this->Pending(), a + ":5") << this->Boxes();
+  ASSERT_TRUE(model.open);
+  EXPECT_EQ(model.lines, 2);
+  EXPECT_EQ(model.total, 21580);
+  EXPECT_EQ(model.paid, 0);
+  this->rig.device.Heal();
+  const int writes = this->rig.device.SlipWrites();
+  const char* const why = "Broj prodaja na isečku nije broj prodaja stavki računa koje čine njegov iznos.";
+  for (int check = 0; check < 2; ++check) {
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+    EXPECT_EQ(this->Pending(), a + ":5");
+    EXPECT_EQ(this->Boxes().find("ostao otvoren isečak"), std::string::npos) << this->Boxes();
+    EXPECT_NE(this->Boxes().find(why), std::string::npos) << this->Boxes();
+  }
+  EXPECT_EQ(this->rig.device.SlipWrites(), writes) << "written to the slip at a later check";
+  EXPECT_EQ(model.paid, 0);
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  EXPECT_TRUE(this->StoredFiscal(false).empty());
+  EXPECT_EQ(this->Reported(a), std::string("Otvoren isečak: broj prodaja 2, za naplatu 215.80, plaćeno 0.00. ") + why);
+}
+
 using Fp600CleanSaleTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
 
 // 22 for the check and the sale; the state ("76") and the day ("110", "64"),
@@ -610,13 +715,7 @@ using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
 // bill of them, nothing is paid and A waits with every line answered.
 TEST_F(Fp600SaleCountTest, ASlipShortOfASaleAtTheTotalIsHeld) {
   Fp600Device& model = rig.device.model;
-  model.intercept = [&model](const Request& r) -> std::optional<Reply> {
-    if (r.cmd != 76 || !model.open || model.lines < 3) return std::nullopt;
-    return Reply{{ReplyFrame(r.seq, r.cmd,
-                             "1," + model.Number(model.lines - 1) + "," + model.Number(model.total) + "," +
-                                 model.Number(model.paid),
-                             model.Status())}};
-  };
+  CountOneSaleFewer(model);
   EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
   EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
   EXPECT_EQ(model.paid, 0);

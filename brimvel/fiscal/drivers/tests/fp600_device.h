@@ -70,6 +70,11 @@ class Fp600Device {
   // Amounts and counts in replies written as the devices' manuals write
   // them: a sign and nine digits ("+000162000").
   bool signedNumbers = false;
+  // The count of sales in the state reply ("76"), a field the manual calls
+  // not used: told, written empty ("1,,162000,0"), left out ("1,162000,0")
+  // or always 0.
+  enum class SalesCount { Told, Empty, LeftOut, Zero };
+  SalesCount salesCount = SalesCount::Told;
   // A damaged field: field `field` (from 1) of the next reply to `cmd`
   // written as `text` in place of the device's own, once; or, `fewer`, the
   // reply's last field taken out with the comma before it.
@@ -132,6 +137,18 @@ class Fp600Device {
     if (!signedNumbers) return std::to_string(n);
     const std::string digits = std::to_string(n < 0 ? -n : n);
     return (n < 0 ? "-" : "+") + std::string(digits.size() < 9 ? 9 - digits.size() : 0, '0') + digits;
+  }
+
+  // The state reply's count of sales with the comma after it, as the model
+  // writes it.
+  std::string CountField(long n) const {
+    switch (salesCount) {
+      case SalesCount::Told: return Number(n) + ",";
+      case SalesCount::Empty: return ",";
+      case SalesCount::LeftOut: return "";
+      case SalesCount::Zero: return Number(0) + ",";
+    }
+    return "";
   }
 
   // `data` with its field `field` (from 1, fields split at ",") written as
@@ -258,7 +275,7 @@ class Fp600Device {
                          std::to_string(paidCard));
         return Frame(r, "P", Status());
       case 76:  // open, the sale lines on the slip, its total, paid
-        return Frame(r, std::string(open ? "1" : "0") + "," + Number(open ? lines : 0) + "," +
+        return Frame(r, std::string(open ? "1" : "0") + "," + CountField(open ? lines : 0) +
                             Number(open ? total : 0) + "," + Number(open ? paid : 0),
                      Status());
       case 51:

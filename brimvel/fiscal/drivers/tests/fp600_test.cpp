@@ -299,8 +299,10 @@ TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
       device.damage = Fp600Device::FieldDamage{76, field, text};
       EXPECT_EQ(fp.ReceiptState().has_value(), false) << "field " << field << " \"" << text << "\"";
     }
-  // A reply that stops short of the amounts, or one past them, is no state either.
-  for (const char* data : {"0", "1,0,123457", "1,0,123457,1001,0"}) {
+  // A reply that stops short of the amounts, or one past them, is no state
+  // either. (Three fields are the state without its count of sales, a field
+  // the device does not use.)
+  for (const char* data : {"0", "1,123457", "1,0,123457,1001,0"}) {
     device.intercept = [this, data](const Request& r) -> std::optional<Reply> {
       return Reply{{ReplyFrame(r.seq, r.cmd, data, device.Status())}};
     };

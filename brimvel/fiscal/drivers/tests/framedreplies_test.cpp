@@ -23,7 +23,10 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
       {"76", "1,0,162000,72000", true},
       {"76", "1,0,162000,-1", false},  // an amount paid is never below 0
       {"76", "1,0,1620,00,72000", false},
-      {"76", "1,0,162000", false},
+      {"76", "1,2,162000,72000,0", false},  // a field more
+      {"76", "1,162000", false},            // two fields fewer
+      {"76", "1,ab,162000,72000", false},
+      {"76", "1,2.0,162000,72000", false},
       {"69", "42,162000,0,162000,0,0,0,0,0,0,0", true},
       {"69", "42, 162000 ,0,162000,0,0,0,0,0,0,0", true},  // blanks around a field
       {"69", "42,1620,00,0,162000,0,0,0,0,0,0,0", false},  // not 16.20 with T1 as T2
@@ -73,6 +76,18 @@ TEST(FramedReplies, TheFamilysWayOfWritingIsKeptAndACommaInANumberIsNoReading) {
       {"62", "16-12-26,10:15:00", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReply(c.reply, c.data).has_value(), c.read) << c.reply << " " << c.data;
+
+  // The count of sales is a field the device does not use: written empty or
+  // left out, the state is read without it; where it is given, in its form.
+  for (const char* data : {"1,,162000,72000", "1, ,162000,72000", "1,162000,72000", "P162000,72000"}) {
+    SCOPED_TRACE(data);
+    const auto uncounted = ReadReply("76", data);
+    ASSERT_TRUE(uncounted);
+    EXPECT_FALSE(uncounted->Given(1));
+    EXPECT_EQ(uncounted->Amount(2), Decimal(1620));
+    EXPECT_EQ(uncounted->Amount(3), Decimal(720));
+  }
+  EXPECT_EQ(ReadReply("76", "1,2,162000,72000")->Given(1), Decimal(2));
 
   const auto state = ReadReply("76", "T, 0 ,-1001,1001");
   ASSERT_TRUE(state);

@@ -142,6 +142,12 @@ TEST(ReplyBounds, EachFieldIsReadUpToItsProtocolAndItsColumnAndNoFurther) {
       {F::Framed, "76", 1, "0", true},
       {F::Framed, "76", 1, "F", true},
       {F::Framed, "76", 1, "N", false},
+      // The framed state's count of sales: a field the device does not use,
+      // read where it is given, none where it comes empty.
+      {F::Framed, "76", 2, "", true},
+      {F::Framed, "76", 2, "0", true},
+      {F::Framed, "76", 2, "-1", false},
+      {F::Framed, "76", 2, "ab", false},
       {F::PosNet, "*i", 1, "0", true},
       {F::PosNet, "*i", 1, "N", false},
       {F::PosNet, "*i", 1, "2", false},
