@@ -778,7 +778,9 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (!rig.device.LieAboutTakings(lie)) return;  // no takings kept
     answers.boxes.clear();
     const bool fiscal = IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-    if (atSale) EXPECT_TRUE(fiscal) << Boxes();
+    if (atSale) {
+      EXPECT_TRUE(fiscal) << Boxes();
+    }
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
     rig.device.Heal();
     SaleB();

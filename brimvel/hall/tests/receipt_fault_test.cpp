@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/drivers/framedreplies.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
 #include "platform/serial/testing/fakedevice.h"
@@ -592,10 +593,11 @@ TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfte
   }
 }
 
-// What a clean cash sale costs on each framed device: the check and the sale,
-// then after the close the state ("76") and the day ("110", on the DP25 "65";
-// "64" where the driver reads the report's number), each read once where it
-// bears out the close the device confirmed.
+// What a clean cash sale costs on each framed device: the check and the sale
+// (22 on the FP600 and Galeb, which read the report's number "64" with the
+// day; 20 on the GP Galeb and DP25), then after the close the state ("76")
+// and the day ("110", on the DP25 "65"; "64"), each read once as it bears
+// out the close the device confirmed: 25 and 22.
 template <typename Rig>
 class FramedCleanSaleTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedCleanSaleTest, FramedRigs);
@@ -603,13 +605,13 @@ TYPED_TEST_SUITE(FramedCleanSaleTest, FramedRigs);
 template <typename Rig>
 constexpr int kCleanSaleCommands = 0;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFp600>> = -1;
+constexpr int kCleanSaleCommands<Fp600Rig<TFp600>> = 25;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TGpGaleb>> = -1;
+constexpr int kCleanSaleCommands<Fp600Rig<TGpGaleb>> = 22;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFpGaleb, false, true>> = -1;
+constexpr int kCleanSaleCommands<Fp600Rig<TFpGaleb, false, true>> = 25;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFpDp25, true>> = -1;
+constexpr int kCleanSaleCommands<Fp600Rig<TFpDp25, true>> = 22;
 
 TYPED_TEST(FramedCleanSaleTest, TakesItsExchanges) {
   const Fp600Device& d = this->rig.device.model;
@@ -682,7 +684,7 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
 }
 
 // A's close confirmed, its slip read closed, and the day read after it
-// damaged twice: A waits, and the cashier is told what the device said (the
+// damaged every time: A waits, and the cashier is told what the device said (the
 // close confirmed, the slip closed, the day not readable), never that the
 // device did not confirm it. A daily report made on the device's own keys
 // before the next start leaves A to the administrator.
@@ -692,10 +694,9 @@ TYPED_TEST_SUITE(FramedDayUnreadAfterCloseTest, FramedRigs);
 
 TYPED_TEST(FramedDayUnreadAfterCloseTest, TellsTheCloseConfirmed) {
   Fp600Device& d = this->rig.device.model;
-  d.intercept = [&d, closed = false, damaged = 0](const Request& r) mutable -> std::optional<Reply> {
+  d.intercept = [&d, closed = false](const Request& r) mutable -> std::optional<Reply> {
     closed = closed || r.cmd == 56;
-    if (!closed || r.cmd != (d.dp25 ? 65 : 110) || damaged >= 2) return std::nullopt;
-    ++damaged;
+    if (!closed || r.cmd != (d.dp25 ? 65 : 110)) return std::nullopt;
     return Reply{{ReplyFrame(r.seq, r.cmd, d.PaymentsData(r.cmd, "ab"), d.Status())}};
   };
   EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA)));
