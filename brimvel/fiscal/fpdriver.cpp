@@ -44,12 +44,14 @@ std::map<std::string, DriverFactory>& Table() {
 
 }  // namespace
 
-std::optional<FpOpenReceipt> TFpDriver::AgreedReceiptState() {
-  return TwoReadingsAlike<FpOpenReceipt>([this] { return ReceiptState(); });
+std::optional<FpOpenReceipt> TFpDriver::AgreedReceiptState(const std::function<bool(const FpOpenReceipt&)>& confirms) {
+  return TwoReadingsAlike<FpOpenReceipt>([this] { return ReceiptState(); },
+                                         [&](const FpOpenReceipt& r) { return confirms && confirms(r); });
 }
 
-std::optional<DeviceDay> TFpDriver::AgreedTakings() {
-  return TwoReadingsAlike<DeviceDay>([this] { return Takings(); });
+std::optional<DeviceDay> TFpDriver::AgreedTakings(const std::function<bool(const DeviceDay&)>& confirms) {
+  return TwoReadingsAlike<DeviceDay>([this] { return Takings(); },
+                                     [&](const DeviceDay& d) { return confirms && confirms(d); });
 }
 
 std::string DriverClassName(const didizev::Value& posDriver) {

@@ -71,15 +71,23 @@ struct FpOpenReceipt {
 // readings give alike, in every field (a reply that lies within its form and
 // range once, or comes damaged, costs one reading more and decides nothing;
 // a lie at the second of three is outvoted by the first and the third).
-// Nothing when no two agree.
-template <typename T, typename Read>
-std::optional<T> TwoReadingsAlike(Read read) {
+// Nothing when no two agree. A first reading that `confirms` what the device
+// already said in words (the state after a close it confirmed) is taken
+// alone: a second reading could only refute it, which the first did not.
+template <typename T, typename Read, typename Confirms>
+std::optional<T> TwoReadingsAlike(Read read, Confirms confirms) {
   const std::optional<T> first = read();
+  if (first && confirms(*first)) return first;
   const std::optional<T> second = read();
   if (first && first == second) return first;
   const std::optional<T> third = read();
   if (third && (third == first || third == second)) return third;
   return std::nullopt;
+}
+
+template <typename T, typename Read>
+std::optional<T> TwoReadingsAlike(Read read) {
+  return TwoReadingsAlike<T>(read, [](const T&) { return false; });
 }
 
 class TFpDriver {
@@ -152,8 +160,10 @@ class TFpDriver {
   virtual std::optional<FpOpenReceipt> ReceiptState() { return std::nullopt; }
   // The receipt state as two readings alike tell it (TwoReadingsAlike).
   // Every verdict and every step written to the device rests on this one,
-  // never on ReceiptState read once.
-  std::optional<FpOpenReceipt> AgreedReceiptState();
+  // never on ReceiptState read once, but for a first reading that `confirms`
+  // a close the device confirmed in words: taken alone, as a second reading
+  // could only refute it.
+  std::optional<FpOpenReceipt> AgreedReceiptState(const std::function<bool(const FpOpenReceipt&)>& confirms = {});
   // Whether the device's state tells what it was paid on the open receipt.
   // Such a device takes each kind of a payment in a message of its own, in
   // PaymentOrder, so its slip is paid in part only by whole payments; one
@@ -177,8 +187,8 @@ class TFpDriver {
   virtual std::optional<DeviceDay> Takings() { return std::nullopt; }
   // The day's takings as two readings alike tell them (TwoReadingsAlike):
   // the sum, each kind and tax group and the report number. The road judges
-  // only these.
-  std::optional<DeviceDay> AgreedTakings();
+  // only these (`confirms`: as for AgreedReceiptState).
+  std::optional<DeviceDay> AgreedTakings(const std::function<bool(const DeviceDay&)>& confirms = {});
   // The receipt's part of each tax group Takings tells, in their order: the
   // amounts of `lines` as the device bills them, each in its group. None
   // where Takings tells no groups, or a line's group is none of them.

@@ -141,6 +141,13 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
   return billed;
 }
 
+ReceiptPayment NetOfChange(const ReceiptPayment& paid, const Decimal& due) {
+  ReceiptPayment net = paid;
+  const Decimal change = paid.Total() - due;
+  if (change > Decimal()) net.got -= change;
+  return net;
+}
+
 std::vector<Decimal> PaymentParts(const ReceiptPayment& p, const std::vector<PayKind>& order, bool apart) {
   if (!apart) return {p.Total()};
   std::vector<Decimal> parts;

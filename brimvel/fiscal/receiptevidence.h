@@ -122,6 +122,11 @@ enum class PayKind { Cash, Cheque, Card };
 ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order,
                              const didizev::Decimal& paid, const didizev::Decimal& due);
 
+// What the device takes of payment `paid` for an amount due of `due` (its
+// own total, where it told it): the cash net of the change, which is what
+// the payment exceeds the amount due by.
+ReceiptPayment NetOfChange(const ReceiptPayment& paid, const didizev::Decimal& due);
+
 // The payments a device is sent for `p`, in the order it gets them: each
 // kind apart in `order` (`apart`: the device takes each in a message of its
 // own; vouchers and other payments go with cheque), or the whole in one.

@@ -25,6 +25,7 @@ using didizev::TType;
 using didizev::Value;
 
 constexpr const char* kCrLf = "\r\n";
+constexpr const char* kWaitsText = "Račun čeka proveru uređaja pre sledeće prodaje.";
 // The server's code for a lock not had within lock_timeout.
 constexpr const char* kLockNotAvailable = "55P03";
 
@@ -38,8 +39,12 @@ std::shared_ptr<didizev::TQuery> TillQuery(const std::string& dokId, std::initia
   return q;
 }
 
-// The payment as a receipt stores it: cash net of the change.
-constexpr const char* kStoredPayment =
+// The payment the device billed, as a receipt stores it (cash net of the
+// change).
+constexpr const char* kBilledPayment = "pl_got=$GOT, pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST";
+// A payment settled by hand, its change as paid: the change is what it
+// exceeds the receipt's amount by.
+constexpr const char* kHandPayment =
     "pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST";
 
 void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
@@ -59,8 +64,8 @@ Value Figures(const std::vector<Decimal>& figures) {
 
 // The step, written before the device is asked to take it; with Sent also
 // the device's takings before the receipt went out (and no payment part:
-// nothing of it went out before), with Closing the payment about to be sent
-// (cash net of the change, as stored).
+// nothing of it went out before), with Closing the payment the device is to
+// bill (cash net of the change, as stored).
 bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
                const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
@@ -80,7 +85,7 @@ bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment&
     q->Set("Step", static_cast<long>(step));
     return sqlgate::PGEXEC(nullptr, q);
   }
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set fp_ceka=$STEP, ") + kStoredPayment,
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set fp_ceka=$STEP, ") + kBilledPayment,
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
   q->Set("Step", static_cast<long>(step));
   SetPayment(*q, p);
@@ -279,11 +284,21 @@ Settling SettlingOf(const TFpDriver& fp, const Pending& p) {
 }
 
 // The device's word on `state` after the step taken (the takings asked for
-// when only they can tell): open receipts stay Open.
-Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s) {
+// when only they can tell): open receipts stay Open. After a close the
+// device confirmed (`confirmed`), a day that bears the receipt out is read
+// once: only one that does not is read again.
+Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt>& state, Settling& s,
+              bool confirmed = false) {
   s.takings.now.reset();
   s.takings.numbered = fp.ReadsReportNumber();
-  if (PaymentSent(step) && state && !state->open && s.takings.before) s.takings.now = fp.AgreedTakings();
+  if (PaymentSent(step) && state && !state->open && s.takings.before) {
+    const auto bearsOut = [&](const DeviceDay& day) {
+      DayTakings t = s.takings;
+      t.now = day;
+      return confirmed && Judge(step, state, t) == Verdict::Issued;
+    };
+    s.takings.now = fp.AgreedTakings(bearsOut);
+  }
   s.report = DeviceReport(step, state, s.takings);
   return Judge(step, state, s.takings);
 }
@@ -430,6 +445,24 @@ Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>
   return v;
 }
 
+// The verdict after the sale's own close (`confirmed`: the device confirmed
+// it), and the state it rests on. A state and a day that bear out a close
+// the device confirmed are read once each: a wrong store still takes the
+// close's answer, a state and a day lying alike, and a second reading could
+// only refute them. Where they do not bear it out, the verdict rests on
+// readings two alike, as every other.
+Verdict AfterSaleClose(TFpDriver& fp, PendingStep step, bool confirmed, Settling& s,
+                       std::optional<FpOpenReceipt>& state) {
+  if (confirmed) {
+    state = fp.AgreedReceiptState([](const FpOpenReceipt& r) { return !r.open; });
+    const Verdict v = Weigh(fp, step, state, s, true);
+    // An open slip, or none, was read two alike already.
+    if (v == Verdict::Issued || !state || state->open) return AfterClose(v, confirmed, state, s);
+  }
+  state = fp.AgreedReceiptState();
+  return AfterClose(Weigh(fp, step, state, s), confirmed, state, s);
+}
+
 // Takes the step the cell names on slip `open` of pending receipt p: the
 // verdict when the device gave one, nothing when the slip is to be read
 // again (also after a payment or close it confirmed: `confirmed`). Each
@@ -555,7 +588,8 @@ FiscalResult IssueByResult(TFpDriver& fp, gui::Window* parent, const std::string
   WriteStep(dokId, PendingStep::Sent, {});
   const Value back = fp.Racun(parent, dokId, copy);
   if (back.IsNil()) return FiscalResult::NotIssued;
-  WriteStep(dokId, PendingStep::Closing, PaymentOf(Record(back)));
+  const TType result = Record(back);
+  WriteStep(dokId, PendingStep::Closing, NetOfChange(PaymentOf(result), Amount(result, "Izn")));
   return FiscalResult::Issued;
 }
 
@@ -590,7 +624,9 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   // is told by whether these grew by it.
   const std::optional<DeviceDay> day = StorableDay(parent, fp.AgreedTakings());
   fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
-    if (!WriteStep(dokId, s, p, day)) return false;
+    // By its payment the driver has put the amount the device billed into
+    // the record (Izn): the payment is stored as the device takes it.
+    if (!WriteStep(dokId, s, PaymentSent(s) ? NetOfChange(p, Amount(copy, "Izn")) : p, day)) return false;
     step = s;
     return true;
   };
@@ -614,8 +650,8 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   const bool confirmed = !back.IsNil() && PaymentSent(step);
   std::vector<Pending> stored = PendingReceipts(dokId);
   Settling s = stored.empty() ? Settling{} : SettlingOf(fp, stored.front());
-  const auto state = fp.AgreedReceiptState();
-  Verdict v = AfterClose(Weigh(fp, step, state, s), confirmed, state, s);
+  std::optional<FpOpenReceipt> state;
+  Verdict v = AfterSaleClose(fp, step, confirmed, s, state);
   if (v == Verdict::Open && !stored.empty()) {
     Pending& p = stored.front();
     // Voided only when the slip is one its steps explain; one they do not is
@@ -632,6 +668,13 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
+  // The device confirmed the close and shows the slip closed; only its day
+  // does not bear the receipt out: the cashier is told what it said.
+  if (confirmed && state && !state->open) {
+    s.report = "Uređaj je potvrdio zaključenje računa. " + s.report;
+    if (!told) MYMSGBOX(parent, kBoxError, CloseUnprovenText(dokId, s.takings.now.has_value()));
+    told = true;
+  }
   KeepReport(dokId, s.report);
   return FiscalResult::Pending;
 }
@@ -664,8 +707,13 @@ ReceiptPayment PaymentOf(const TType& pay) {
 }
 
 std::string PendingText(const std::string& dokId) {
-  return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf +
-         "Račun čeka proveru uređaja pre sledeće prodaje." + kCrLf + kSettleWhereText;
+  return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
+}
+
+std::string CloseUnprovenText(const std::string& dokId, bool dayRead) {
+  return "Fiskalni uređaj je potvrdio zaključenje računa " + dokId + " i isečak je zatvoren, ali " +
+         (dayRead ? "promet dana uređaja ne pokazuje taj račun" : "promet dana uređaja nije mogao da se pročita") +
+         " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
 }
 
 std::string ReceiptOpenText(const std::string& dokId, const std::string& said) {
@@ -726,7 +774,7 @@ HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPa
   // payment under the other's verdict. The payment is stored as the closing
   // step stores it: cash net of the change.
   auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0") +
-                                 (billed ? std::string(", ") + kStoredPayment : ""),
+                                 (billed ? std::string(", ") + kHandPayment : ""),
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", billed.has_value());
   if (billed) SetPayment(*q, *billed);

@@ -104,6 +104,10 @@ inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
+// The device confirmed the close of receipt `dokId` and shows its slip
+// closed, but its day's takings do not bear the receipt out (`dayRead`:
+// read, and not grown by it; else not readable): it waits.
+std::string CloseUnprovenText(const std::string& dokId, bool dayRead);
 // The device answered the opening of receipt `dokId` that a receipt is
 // already open on it (`said`, its words): nothing of it was sent; it waits.
 std::string ReceiptOpenText(const std::string& dokId, const std::string& said);

@@ -775,11 +775,15 @@ class ReceiptFaultTest : public ExchangeSaleTest {
   // the device's journal shows, and the device and the database agree.
   // A lie at the check outlasts the heal until it is told (a driver that
   // asks nothing more after a silence meets it at the next sale's check).
-  void RunTakingsLie(RoadFault fault, const TakingsLie& lie, bool printed) {
+  // `atSale`: A's close confirmed, A ends fiscal at its sale.
+  void RunTakingsLie(RoadFault fault, const TakingsLie& lie, bool printed, bool atSale = false) {
     rig.device.Inject(fault);
     if (!rig.device.LieAboutTakings(lie)) return;  // no takings kept
     answers.boxes.clear();
-    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    const bool fiscal = IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    if (atSale) {
+      EXPECT_TRUE(fiscal) << Boxes();
+    }
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
     rig.device.Heal();
     SaleB();
@@ -1032,7 +1036,12 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
     RoadFault fault;
     TakingsLie lie;
     bool printed;
+    bool atSale = false;
   } cases[] = {
+      // A's close confirmed, the slip closed, and the first reading of the
+      // day after it has A's growth gone: it does not bear A out, so it is
+      // read again, and the two readings after it decide.
+      {"A's growth gone once after its confirmed close", RoadFault::Clean, {-kReceiptACents, true}, true, true},
       // A printed, its close's reply lost; the check's reading repeats the
       // day as it stood before A.
       {"the day before A repeated at the check", RoadFault::ClosedReplyLost, {-kReceiptACents, true}, true},
@@ -1047,7 +1056,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->RunTakingsLie(c.fault, c.lie, c.printed);
+    this->RunTakingsLie(c.fault, c.lie, c.printed, c.atSale);
   }
 }
 

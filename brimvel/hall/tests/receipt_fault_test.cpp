@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/drivers/framedreplies.h"
 #include "brimvel/fiscal/drivers/galeb.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
+#include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
 #include "platform/serial/testing/fakedevice.h"
@@ -697,15 +698,157 @@ TYPED_TEST(FramedSalesCountTest, ALineOfNothingAnsweredButNotPrintedIsNeverPaid)
   EXPECT_EQ(this->Reported(a), std::string("Otvoren isečak: broj prodaja 2, za naplatu 215.80, plaćeno 0.00. ") + why);
 }
 
-using Fp600CleanSaleTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
+// What a clean cash sale costs on each framed device: the check and the sale
+// (22 on the FP600 and Galeb, which read the report's number "64" with the
+// day; 20 on the GP Galeb and DP25), then after the close the state ("76")
+// and the day ("110", on the DP25 "65"; "64"), each read once as it bears
+// out the close the device confirmed: 25 and 22.
+template <typename Rig>
+class FramedCleanSaleTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedCleanSaleTest, FramedRigs);
 
-// 22 for the check and the sale; the state ("76") and the day ("110", "64"),
-// each two alike, after the close: 28.
-TEST_F(Fp600CleanSaleTest, TakesItsExchanges) {
-  const int commands = CleanCashSale([&] { return static_cast<int>(rig.device.model.log.size()); });
+template <typename Rig>
+constexpr int kCleanSaleCommands = 0;
+template <>
+constexpr int kCleanSaleCommands<Fp600Rig<TFp600>> = 25;
+template <>
+constexpr int kCleanSaleCommands<Fp600Rig<TGpGaleb>> = 22;
+template <>
+constexpr int kCleanSaleCommands<Fp600Rig<TFpGaleb, false, true>> = 25;
+template <>
+constexpr int kCleanSaleCommands<Fp600Rig<TFpDp25, true>> = 22;
+
+TYPED_TEST(FramedCleanSaleTest, TakesItsExchanges) {
+  const Fp600Device& d = this->rig.device.model;
+  const int commands = this->CleanCashSale([&d] { return static_cast<int>(d.log.size()); });
   std::string log;
-  for (const auto& l : rig.device.model.log) log += l.substr(0, l.find(':')) + " ";
-  EXPECT_EQ(commands, 28) << log;
+  for (const auto& l : d.log) log += l.substr(0, l.find(':')) + " ";
+  EXPECT_EQ(commands, kCleanSaleCommands<TypeParam>) << log;
+}
+
+// A sale whose device total differs from the one stored: the device refuses
+// a new price of an article it sold that day (the mirror keeps the price the
+// device bills), up or down, or bills one price for two lines of an article,
+// one of them discounted. The receipt ends fiscal as the device printed it,
+// with the payment the device billed and took (cash net of its change), is
+// never held, and the next sale goes on.
+template <typename Rig>
+class FramedDeviceTotalTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedDeviceTotalTest, FramedRigs);
+
+TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
+  using Line = typename TestFixture::Line;
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+  };
+  // The device holds T5 Caj at 120.35 (sold in A): 240.70 for two.
+  const Case cases[] = {
+      {"price up", {{"T5FA", "2", "130.35"}}},                           // stored 260.70, change 20.00
+      {"price down", {{"T5FA", "2", "110.35"}}},                         // stored 220.70, corrected
+      {"discount on one line", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100"}}},  // stored 220.35, corrected
+  };
+  constexpr const char* kC = "0F5255000003";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    this->Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + this->kA +
+                "';");
+    ASSERT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    // A price change of an article sold today is refused.
+    d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 107 || r.data.empty() || r.data[0] != 'C') return std::nullopt;
+      return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+    };
+    // The cashier pays the device's total in cash when it asks for more.
+    this->rig.fp->RunCorrection = [](TNaplata& dlg) {
+      dlg.OutParam.SetData(dlg.InpParam.GetData());
+      dlg.OutParam.Set("Got", dlg.InpParam.Get("Izn"));
+      return 1L;
+    };
+    this->Receipt(kC, c.lines, "0", "0");
+    this->Given(std::string("update kasa_dok set pl_got=iznos where kid='T5F' and dokid='") + kC + "';");
+    this->answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    for (const auto& b : this->answers.boxes) EXPECT_EQ(b.text.find("nije potvrdio"), std::string::npos) << b.text;
+    // "total lines cash/cheque/card": the device's bill of C, and C's
+    // payment as stored.
+    ASSERT_EQ(d.closed.size(), 2u);
+    EXPECT_EQ(d.closed.back(), "24070 " + std::to_string(c.lines.size()) + " 24070/0/0");
+    const ReceiptPayment stored = this->StoredPayment(kC);
+    EXPECT_EQ(stored, (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
+    d.intercept = nullptr;
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+    EXPECT_EQ(d.closed.size(), 3u);
+  }
+}
+
+// A's close confirmed, its slip read closed, and the day read after it
+// damaged every time: A waits, and the cashier is told what the device said (the
+// close confirmed, the slip closed, the day not readable), never that the
+// device did not confirm it. A daily report made on the device's own keys
+// before the next start leaves A to the administrator.
+template <typename Rig>
+class FramedDayUnreadAfterCloseTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedDayUnreadAfterCloseTest, FramedRigs);
+
+TYPED_TEST(FramedDayUnreadAfterCloseTest, TellsTheCloseConfirmed) {
+  Fp600Device& d = this->rig.device.model;
+  d.intercept = [&d, closed = false](const Request& r) mutable -> std::optional<Reply> {
+    closed = closed || r.cmd == 56;
+    if (!closed || r.cmd != (d.dp25 ? 65 : 110)) return std::nullopt;
+    return Reply{{ReplyFrame(r.seq, r.cmd, d.PaymentsData(r.cmd, "ab"), d.Status())}};
+  };
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA)));
+  EXPECT_EQ(this->Pending(), std::string(this->kA) + ":3");
+  ASSERT_EQ(this->answers.boxes.size(), 1u) << this->Boxes();
+  const std::string& told = this->answers.boxes.front().text;
+  EXPECT_EQ(told.find("nije potvrdio"), std::string::npos) << told;
+  for (const char* said : {"potvrdio zaključenje", "isečak je zatvoren", "promet dana", this->kA})
+    EXPECT_NE(told.find(said), std::string::npos) << said << " in " << told;
+  d.intercept = nullptr;
+  d.DailyReport();
+  ASSERT_TRUE(this->rig.Restart());
+  EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+  EXPECT_EQ(this->Pending(), std::string(this->kA) + ":3");
+  this->SettleByJournalAndAgree();
+}
+
+// The check itself pays and closes A's slip (A's card payment refused at
+// the sale), and the device answers every close of that check cleanly
+// without carrying it out: its word is no deed, A is never stored fiscal
+// while the device holds its slip open. Once the device closes, the device
+// and the database agree.
+template <typename Rig>
+class FramedCheckCloseNotDoneTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedCheckCloseNotDoneTest, FramedRigs);
+
+TYPED_TEST(FramedCheckCloseNotDoneTest, IsNotStoredFiscal) {
+  Fp600Device& d = this->rig.device.model;
+  this->rig.device.Inject(RoadFault::PaymentRefused);
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  this->rig.device.Heal();
+  ASSERT_EQ(this->Pending(), std::string(this->kA) + ":3") << this->Boxes();
+  int closes = 0;
+  d.intercept = [&d, &closes](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 56) return std::nullopt;
+    ++closes;
+    return d.AnsweredNotDone(r);
+  };
+  this->answers.answers = std::deque<int>(8, 2);
+  EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr));
+  EXPECT_GT(closes, 0) << "the check sent no close";
+  EXPECT_TRUE(d.open);
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  EXPECT_TRUE(this->StoredFiscal().empty()) << "fiscal on a close the device did not carry out";
+  EXPECT_NE(this->Pending().find(this->kA), std::string::npos);
+  d.intercept = nullptr;
+  this->SettleWhatWaitsAndAgree();
 }
 
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
