@@ -521,7 +521,13 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
       return Verdict::Open;
     }
     if (round == 0 && cell.action != CheckAction::CloseEmpty) {
-      if (fp.VoidReceipt()) return AfterVoid(fp, parent, p, s);
+      if (fp.VoidReceipt()) {
+        // A slip voided at the check prints nothing: the cashier is told,
+        // else the receipt would turn not fiscal unseen.
+        const Verdict v = AfterVoid(fp, parent, p, s);
+        if (v == Verdict::NotIssued) MYMSGBOX(parent, kBoxError, SlipVoidedText(p.dokId));
+        return v;
+      }
       if (MYMSGALERT(parent, FinishQuestion(p.dokId, open.amount, open.paid), {"Ne", "Da"}) != 2) return Verdict::Open;
     }
     const PendingStep stepBefore = p.step;
@@ -719,7 +725,8 @@ std::string CloseUnprovenText(const std::string& dokId, bool dayRead) {
 std::string ReceiptOpenText(const std::string& dokId, const std::string& said) {
   return "Fiskalni uređaj javlja da je na njemu već otvoren fiskalni račun: " + said + " !" + kCrLf +
          "Na taj isečak se ništa ne šalje. Račun " + dokId + " nije poslat uređaju i čeka proveru uređaja pre " +
-         "sledeće prodaje.";
+         "sledeće prodaje." + kCrLf +
+         "Isečak zatvorite na samom fiskalnom uređaju: dok je otvoren, prodaja nije moguća.";
 }
 
 std::string SettledMeanwhileText(const std::string& dokId) {
@@ -742,6 +749,11 @@ std::string NotOnDeviceText(const std::string& naziv) {
 std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv) {
   return "Fiskalni uređaj nije primio stavku \"" + didizev::AllTrim(naziv) + "\" računa " + dokId + " !" + kCrLf +
          "Prazan isečak je zatvoren." + kCrLf + "Račun je zapisan kao nefiskalni.";
+}
+
+std::string SlipVoidedText(const std::string& dokId) {
+  return "Na fiskalnom uređaju je ostao otvoren isečak računa " + dokId + " !" + kCrLf +
+         "Isečak je storniran na uređaju." + kCrLf + "Račun je zapisan kao nefiskalni.";
 }
 
 std::string DayUnfitText(const std::vector<std::string>& figures) {

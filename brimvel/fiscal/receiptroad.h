@@ -109,7 +109,8 @@ std::string PendingText(const std::string& dokId);
 // read, and not grown by it; else not readable): it waits.
 std::string CloseUnprovenText(const std::string& dokId, bool dayRead);
 // The device answered the opening of receipt `dokId` that a receipt is
-// already open on it (`said`, its words): nothing of it was sent; it waits.
+// already open on it (`said`, its words): nothing of it was sent; it waits,
+// and the slip must be closed on the device itself.
 std::string ReceiptOpenText(const std::string& dokId, const std::string& said);
 // The device's verdict came after the receipt was settled elsewhere (by hand):
 // that settlement stands and the device's is not written.
@@ -130,5 +131,8 @@ std::string DayUnfitText(const std::vector<std::string>& figures);
 // slip that held nothing of it: the slip was closed and the receipt stored
 // not fiscal.
 std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv);
+// The check voided the slip of pending receipt `dokId` that the device held
+// open: nothing of it is printed, and it is stored not fiscal.
+std::string SlipVoidedText(const std::string& dokId);
 
 }  // namespace brimvel

@@ -202,13 +202,14 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   const std::string replyCode = PosNetReplyCode(reply);
   if (const ReplySchema* row = FindSchema(PosNetReplies(), replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
   if (replyCode != "#Z") return r;
-  // The device's error reply: the refused command, then its error code. One
-  // whose code fails its row accepts nothing and refuses nothing: a damaged
-  // answer, not known.
+  // The device's error reply: the refused command, then its error code. Only
+  // 0 as the printer writes it accepts; one whose code fails its row (a "-",
+  // letters) accepts nothing and refuses nothing: a damaged answer, not
+  // known, and the cashier is told that it could not be read.
   const std::optional<Decimal> err = r.checked ? std::optional(r.checked->Number(1)) : std::nullopt;
-  if (err && *err <= Decimal(0)) return {Kind::Accepted, {}, {}, std::nullopt};
+  if (err && err->IsZero()) return {Kind::Accepted, {}, {}, std::nullopt};
   if (!displayLines_ && !quiet_)
-    PlainBox(PosNetDeviceErrorText(reply.substr(4, 2), err.value_or(Decimal())), "Paznja");
+    PlainBox(err ? PosNetDeviceErrorText(reply.substr(4, 2), *err) : PosNetUnreadText(reply.substr(4, 2)), "Paznja");
   if (!err) return {Kind::Damaged, {}, {}, std::nullopt};
   refusal_ = static_cast<int>(err->ToInt64());
   return {Kind::Refused, {}, {}, std::nullopt};
@@ -671,7 +672,7 @@ std::optional<FpOpenReceipt> TFpPosNet::ReceiptState() {
   const PosNetResult r = TrsInfo();
   const CheckedReply* state = Ok(r) ? Checked(r) : nullptr;
   if (state == nullptr) return std::nullopt;
-  if (!state->Flag(0)) return FpOpenReceipt{};
+  if (state->Number(0).IsZero()) return FpOpenReceipt{};
   return FpOpenReceipt{true, state->Amount(2), Decimal()};
 }
 

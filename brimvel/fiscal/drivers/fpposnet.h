@@ -53,7 +53,7 @@ namespace brimvel {
 
 // What one exchange gives: the reply's fields (none when no good reply
 // came), or the device's error reply, which refuses with a code above 0 and
-// accepts with 0 or less (one that fails its row refuses, of unknown cause).
+// accepts with 0 (one whose code fails its row is damaged).
 struct PosNetResult {
   // Damaged: an error reply whose code failed its row, no word of the
   // device's either way (a payment so answered may have been taken).

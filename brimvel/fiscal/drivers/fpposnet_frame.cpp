@@ -179,6 +179,11 @@ std::string PosNetDeviceErrorText(std::string_view command, const didizev::Decim
          "\r\nOpis greske:" + PosNetErrMsg(code);
 }
 
+std::string PosNetUnreadText(std::string_view command) {
+  return "Komanda    :" + std::string(command) + "\r\nOdgovor uređaja na komandu nije moguće pročitati." +
+         "\r\nNije poznato da li je uređaj izvršio komandu.";
+}
+
 int PosNetUnitCode(std::string_view unit) {
   static const std::map<std::string, int> codes = {{"g", 1}, {"kg", 2}, {"t", 3},  {"l", 4},
                                                    {"m", 5}, {"m2", 6}, {"m3", 7}};

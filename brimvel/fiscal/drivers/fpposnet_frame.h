@@ -65,6 +65,9 @@ std::string PosNetErrText(int nError);
 std::string PosNetErrMsg(const didizev::Decimal& code);
 // The device error box: the refused command, the code and its text.
 std::string PosNetDeviceErrorText(std::string_view command, const didizev::Decimal& code);
+// The box for an error reply whose code could not be read: the command, and
+// that it is not known whether the device carried it out.
+std::string PosNetUnreadText(std::string_view command);
 
 // Unit code of a unit text ("kg" 2 ...; any other text 0), and the unit text
 // (three characters) the article commands give back for a code.

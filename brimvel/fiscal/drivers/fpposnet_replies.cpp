@@ -19,9 +19,9 @@ std::vector<ReplySchema> Table() {
                                 "promet grupe 8"})
     totals.fields.push_back(HundredthsField(name, true));
   return {
-      {"#Z", {TextField("naredba"), NumberField("kod greške", NumberForm{0, true}, Decimal(-255), Decimal(255))}},
+      {"#Z", {TextField("naredba"), CountField("kod greške", Decimal(255))}},
       {"*u", {HundredthsField("međuzbir")}},
-      {"*i", {FlagField("račun otvoren"), TextField("polje 2"), HundredthsField("iznos računa")}},
+      {"*i", {CountField("račun otvoren", Decimal(1)), TextField("polje 2"), HundredthsField("iznos računa")}},
       totals,
       {"$j", {TextField("polje 1"), CountField("broj izveštaja")}},
       // The printer gives its seconds last; the time read keeps ":00".

@@ -18,6 +18,8 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
       SettledMeanwhileText(dokId),
       PendingText(dokId),
       EmptySlipClosedText(dokId, "Sok"),
+      SlipVoidedText(dokId),
+      ReceiptOpenText(dokId, "(31) Zapocet fiskalni racun"),
       NotOnDeviceText("Sok"),
       kNotIssuedText,
       kOpenReceiptStopText,

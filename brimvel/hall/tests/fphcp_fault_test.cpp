@@ -559,32 +559,56 @@ TEST_F(HcpEmptiedSlipTest, TheRefusalIsToldBeforeTheCorrection) {
 
 // A slip the program did not open stays open on the device while its
 // receipt state shows none on every reading (the marker with every bit
-// set), and the device answers A's header with "31 Zapocet fiskalni racun".
-// The sale ends before a line: nothing more goes onto that slip, A waits
-// with nothing of it sent, and the cashier is told what the device said.
+// set), and the device answers A's header with its word that a receipt is
+// open on it: "31 Zapocet fiskalni racun" or "34 Mora se zatvoriti fiskalni
+// racun". The sale ends before a line: nothing more goes onto that slip, A
+// waits with nothing of it sent, and the cashier is told what the device
+// said and that the slip is to be closed on the device itself. Once it is,
+// the next sale on the same driver is fiscal: the device's word was A's
+// alone.
 using HcpReceiptOpenTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
 
 TEST_F(HcpReceiptOpenTest, TheDevicesWordEndsTheSaleBeforeALine) {
-  HcpDevice& d = *rig.device.model;
-  d.Program(9000, {"OTHER", 2, 1000});
-  ASSERT_TRUE(rig.fp->TrsLine(9000, D("1")));
-  ASSERT_TRUE(d.ReceiptOpen());
-  d.garble = [](const Request& r, std::string& reply) {
-    if (r.command == 0x38 && reply.size() >= 20) reply.replace(16, 4, hcp::NumToByte(4, 0xFFFFFFFF));
-  };
-  d.refuse = [](const Request& r) { return r.command == 0x16 ? 31 : 0; };
-  const std::size_t before = d.Requests().size();
-  answers.boxes.clear();
-  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
-  const auto requests = d.Requests();
-  EXPECT_EQ(std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
-                          [](const Request& r) { return SaleLine(r) || r.command == 0x33; }),
-            0)
-      << "written onto the slip";
-  EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
-  EXPECT_NE(Boxes().find("Zapocet fiskalni racun"), std::string::npos) << Boxes();
-  EXPECT_NE(Boxes().find(kA), std::string::npos) << Boxes();
-  EXPECT_EQ(Reported(kA), "(31) Zapocet fiskalni racun");
+  const struct {
+    int code;
+    const char* said;
+  } cases[] = {{31, "(31) Zapocet fiskalni racun"}, {34, "(34) Mora se zatvoriti fiskalni racun"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    HcpDevice& d = *rig.device.model;
+    d.Program(9000, {"OTHER", 2, 1000});
+    ASSERT_TRUE(rig.fp->TrsLine(9000, D("1")));
+    ASSERT_TRUE(d.ReceiptOpen());
+    d.garble = [](const Request& r, std::string& reply) {
+      if (r.command == 0x38 && reply.size() >= 20) reply.replace(16, 4, hcp::NumToByte(4, 0xFFFFFFFF));
+    };
+    d.refuse = [code = c.code](const Request& r) { return r.command == 0x16 ? code : 0; };
+    const std::size_t before = d.Requests().size();
+    answers.boxes.clear();
+    EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+    const auto requests = d.Requests();
+    EXPECT_EQ(std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                            [](const Request& r) { return SaleLine(r) || r.command == 0x33; }),
+              0)
+        << "written onto the slip";
+    EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
+    EXPECT_NE(Boxes().find(ReceiptOpenText(kA, c.said)), std::string::npos) << Boxes();
+    EXPECT_EQ(Reported(kA), c.said);
+
+    // The cashier closes the slip on the device.
+    d.garble = nullptr;
+    d.refuse = [](const Request&) { return 0; };
+    ASSERT_TRUE(rig.fp->RacunPlati(D("10")));
+    ASSERT_FALSE(d.ReceiptOpen());
+    EXPECT_TRUE(SaleB()) << Boxes();
+    EXPECT_EQ(Pending(), "") << Boxes();
+    EXPECT_EQ(StoredFiscal(), std::vector<std::string>{"19090 1 19090/0/0"}) << Boxes();
+    const auto printed = DeviceFiscal();
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "19090 1 19090/0/0"), printed.end());
+  }
 }
 
 // A payment is written down with two decimals however it came: the card

@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace brimvel::testing {
 namespace {
@@ -410,6 +413,45 @@ TEST_F(HcpNetSale, APaymentAnsweredNoReceiptStartedIsNoPayment) {
   EXPECT_TRUE(SaleB()) << Boxes();
   EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"19090 1 19090/0/0"});
   EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+}
+
+// A slip the program did not open stays open on the device while the
+// service's receipt state shows none, and the service answers A's sale with
+// its word that a receipt is open on the device (31, 34): nothing more of A
+// goes out, A waits with nothing of it sent, and the cashier is told what the
+// service said and that the slip is to be closed on the device itself. Once
+// it is, the next sale on the same driver is fiscal: the service's word was
+// A's alone.
+TEST_F(HcpNetSale, TheServicesWordThatAReceiptIsOpenEndsTheSale) {
+  for (const long code : {31L, 34L}) {
+    SCOPED_TRACE(code);
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      rig.device.model.intercept = [code](const Request& r) -> std::optional<PeerStep> {
+        if (!r.Sale()) return std::nullopt;
+        return net::testing::Reply(HcpService::Refusal(static_cast<int>(code)));
+      };
+    }
+    answers.boxes.clear();
+    EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+    const std::string said = "(" + std::to_string(code) + ") " + hcp::ErrorText(hcp::ServiceErrors(), code);
+    EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
+    EXPECT_EQ(Reported(kA), said);
+    EXPECT_NE(Boxes().find(ReceiptOpenText(kA, said)), std::string::npos) << Boxes();
+    EXPECT_TRUE(DeviceFiscal().empty());
+
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      rig.device.model.intercept = nullptr;
+    }
+    EXPECT_TRUE(SaleB()) << Boxes();
+    EXPECT_EQ(Pending(), "") << Boxes();
+    EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"19090 1 19090/0/0"});
+    EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+  }
 }
 
 }  // namespace

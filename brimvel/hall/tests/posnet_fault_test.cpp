@@ -531,14 +531,25 @@ TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
 }
 
 // The payment's answer (the error reply under "*e") comes with its error
-// code damaged: letters, out of range, empty, or the field dropped; the
-// printer took the payment and closed A. A damaged answer is no refusal: A's
-// payment is stored as not known, and the day's takings settle A fiscal.
-class PosNetDamagedPaymentTest : public ReceiptFaultTest<PosNetRig> {};
+// code damaged: letters, out of range, with a sign no printer writes, empty,
+// or the field dropped; the printer took the payment and closed A. A damaged
+// answer is no refusal and no acceptance: A's payment is stored as not
+// known, the cashier is told that the answer could not be read, and the
+// day's takings settle A fiscal.
+class PosNetDamagedPaymentTest : public ReceiptFaultTest<PosNetRig> {
+ protected:
+  std::string PaymentStored() {
+    return Get(std::string("select array_to_string(fp_delovi, '|') from kasa_dok where kid='T5F' and dokid='") + kA +
+               "';")
+        .Text();
+  }
+};
 
 TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
   const FieldFault cases[] = {{"*e", 2, "letters", "ab"},
                               {"*e", 2, "out of range", "300"},
+                              {"*e", 2, "signed", "-1"},
+                              {"*e", 2, "signed 0", "-0"},
                               {"*e", 2, "empty", ""},
                               {"*e", 2, kFieldFewer, ""}};
   for (const FieldFault& ff : cases) {
@@ -547,14 +558,31 @@ TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
     SetUp();
     if (HasFatalFailure()) return;
     rig.device.InjectField(ff);
+    answers.boxes.clear();
     IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
-    EXPECT_EQ(Get(std::string("select array_to_string(fp_delovi, '|') from kasa_dok where kid='T5F' and dokid='") +
-                  kA + "';"),
-              didizev::Value("275.98 ?"))
-        << Boxes();
+    EXPECT_EQ(PaymentStored(), "275.98 ?") << Boxes();
     EXPECT_EQ(DeviceFiscal().size(), 1u);
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+    EXPECT_NE(Boxes().find("Komanda    :*e\r\nOdgovor uređaja na komandu nije moguće pročitati."), std::string::npos)
+        << Boxes();
+    EXPECT_EQ(Boxes().find("Kod greske"), std::string::npos) << Boxes();
   }
+}
+
+// The printer refuses A's payment ("*e") and carries nothing out, its error
+// code written "-1": no printer writes a code with a sign, so the answer is
+// neither the printer's acceptance nor its refusal. The payment is stored as
+// not known, and A, never printed, is not stored fiscal.
+TEST_F(PosNetDamagedPaymentTest, ARefusalWithASignedCodeIsNoAcceptance) {
+  {
+    auto s = rig.device.model.State();
+    s->fate = Befall({"*e"}, PosNetFate::NotDone);
+    s->garble = FaultyPosNet::DamagedOnce("*e", 1, "-1");
+  }
+  IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+  EXPECT_EQ(PaymentStored(), "275.98 ?") << Boxes();
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty()) << Boxes();
 }
 
 // A receipt the program did not open is open on the printer, its receipt
@@ -562,7 +590,9 @@ TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
 // opening ("*t") with 57, "Transakcioni mod ukljucen": the sale ends before
 // a line. Nothing goes onto that slip (no line, no void, no
 // payment), A waits with nothing of it sent, and the cashier is told what
-// the printer said.
+// the printer said and that the slip is to be closed on the printer itself.
+// Once it is, the next sale on the same driver is fiscal: the printer's
+// word was A's alone.
 using PosNetReceiptOpenTest = ReceiptFaultTest<PosNetRig>;
 
 TEST_F(PosNetReceiptOpenTest, ThePrintersWordEndsTheSaleBeforeALine) {
@@ -584,8 +614,38 @@ TEST_F(PosNetReceiptOpenTest, ThePrintersWordEndsTheSaleBeforeALine) {
   for (const char* written : {"*l", "*x", "*e"})
     EXPECT_EQ(std::count(codes.begin(), codes.end(), written), 0) << written << " written onto the slip";
   EXPECT_EQ(Pending(), std::string(kA) + ":1") << Boxes();
-  EXPECT_NE(Boxes().find("Transakcioni mod ukljucen"), std::string::npos) << Boxes();
+  EXPECT_NE(Boxes().find(ReceiptOpenText(kA, "(57) Transakcioni mod ukljucen")), std::string::npos) << Boxes();
   EXPECT_EQ(Reported(kA), "(57) Transakcioni mod ukljucen");
+
+  {
+    auto s = rig.device.model.State();
+    s->receiptOpen = false;
+    s->garble = nullptr;
+  }
+  EXPECT_TRUE(SaleB()) << Boxes();
+  EXPECT_EQ(Pending(), "") << Boxes();
+  EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"19090 1 19090/0/0"});
+  EXPECT_EQ(DeviceFiscal(), StoredFiscal()) << Boxes();
+}
+
+// The program is killed after A's second line, the printer holding A's slip
+// with those lines. Started again, the check voids the slip ("*x"): A, never
+// printed, is stored not fiscal, and the cashier is told so.
+using PosNetKilledSaleTest = ReceiptFaultTest<PosNetRig>;
+
+TEST_F(PosNetKilledSaleTest, TheSlipVoidedAtTheCheckIsTold) {
+  rig.device.Inject(RoadFault::Restarted);
+  IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+  rig.device.Heal();
+  ASSERT_TRUE(rig.Restart());
+  ASSERT_TRUE(rig.device.model.State()->receiptOpen);
+  answers.boxes.clear();
+  SettlePending(*rig.fp, nullptr);
+  EXPECT_EQ(Pending(), "") << Boxes();
+  EXPECT_FALSE(rig.device.model.State()->receiptOpen);
+  EXPECT_TRUE(DeviceFiscal().empty());
+  EXPECT_TRUE(StoredFiscal().empty());
+  EXPECT_NE(Boxes().find(SlipVoidedText(kA)), std::string::npos) << Boxes();
 }
 
 // The printer refuses A's payment; the program voids A ("*x"), and the

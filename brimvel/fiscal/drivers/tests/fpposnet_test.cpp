@@ -476,16 +476,16 @@ TEST_F(PosNetDriverTest, ADamagedNumberOfTheDayIsNoReading) {
   EXPECT_EQ(fp.TrsExit().kind, Kind::Accepted);
 }
 
-// The receipt state ("*i") counts only with its open flag "1" or "0" and its
-// amount due whole and not below 0: anything else is no state, never "no
-// receipt open". The reply is read whole: a closed receipt's amount damaged
-// makes it no state either. Amounts written with their sign, as the
-// printer's manual writes them, count.
+// The receipt state ("*i") counts only with its open flag a number 0 or 1
+// and its amount due whole and not below 0: anything else is no state, never
+// "no receipt open". The reply is read whole: a closed receipt's amount
+// damaged makes it no state either. Numbers written with zeros ahead or
+// their sign, as the printer's manual writes them, count, the flag too.
 TEST_F(PosNetDriverTest, TheReceiptStateCountsOnlyWholeFields) {
   fp.TrsHdr();
   fp.TrsLine("Sok", 400, 2, 0, "kom");
   const std::pair<std::size_t, std::string> damaged[] = {
-      {0, "ab"}, {0, ""},  {0, "2"}, {0, "-1"}, {0, "01"}, {0, "1.0"},
+      {0, "ab"}, {0, ""},  {0, "2"}, {0, "-1"}, {0, "-0"}, {0, "1.0"},
       {2, "ab"}, {2, ""},  {2, "-"}, {2, "-1"}, {2, "8.5"}, {2, "99999999999999999999"}};
   for (const auto& [field, text] : damaged) {
     SCOPED_TRACE("field " + std::to_string(field + 1) + " \"" + text + "\"");
@@ -496,6 +496,15 @@ TEST_F(PosNetDriverTest, TheReceiptStateCountsOnlyWholeFields) {
     EXPECT_FALSE(fp.RacunInfo().open);
   }
   EXPECT_TRUE(dev.State()->receiptOpen) << "abandoned on a damaged state";
+  for (const std::string open : {"01", "+1", "000000000001", "+000000001"}) {
+    SCOPED_TRACE("open flag \"" + open + "\"");
+    dev.State()->garble = [&](const std::string& code, const std::string& body) {
+      return code == "*i" ? PosNetWithField(body, 0, open) : body;
+    };
+    const auto state = fp.ReceiptState();
+    ASSERT_TRUE(state.has_value());
+    EXPECT_TRUE(state->open);
+  }
   dev.State()->garble = nullptr;
   dev.State()->signedNumbers = true;
   const auto open = fp.ReceiptState();

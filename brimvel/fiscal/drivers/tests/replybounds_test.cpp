@@ -8,9 +8,9 @@
 // The columns: a daily report's number is kasa_report.broj (integer, up to
 // 2147483647); an amount in hundredths is stored in numeric(14,2) (up to
 // 99,999,999,999,999 hundredths). The protocols: a framed flag is "1", "T"
-// or "P" (true) or "0" or "F" (false); a PosNet error code lies in -255 to
-// 255; a day's totals of payment kinds and tax groups may be below 0 (the
-// day's returns), an amount paid or due never.
+// or "P" (true) or "0" or "F" (false); a PosNet error code lies in 0 to 255
+// and its receipt-open flag is 0 or 1; a day's totals of payment kinds and
+// tax groups may be below 0 (the day's returns), an amount paid or due never.
 #include "brimvel/fiscal/drivers/fphcp_codec.h"
 #include "brimvel/fiscal/drivers/fphcp_schema.h"
 #include "brimvel/fiscal/drivers/fpposnet_frame.h"
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,9 +131,11 @@ TEST(ReplyBounds, EachFieldIsReadUpToItsProtocolAndItsColumnAndNoFurther) {
       {F::PosNet, "$j", 2, "2147483648", false},
       {F::HcpSerial, "56", 1, "2147483647", true},
       {F::HcpSerial, "56", 1, "2147483648", false},
-      // The PosNet error code: 0 or less done, above 0 refused, -255 to 255.
-      {F::PosNet, "#Z", 2, "-255", true},
-      {F::PosNet, "#Z", 2, "-256", false},
+      // The PosNet error code: 0 done, above 0 refused, up to 255; no printer
+      // writes one below 0.
+      {F::PosNet, "#Z", 2, "0", true},
+      {F::PosNet, "#Z", 2, "-1", false},
+      {F::PosNet, "#Z", 2, "-0", false},
       {F::PosNet, "#Z", 2, "255", true},
       {F::PosNet, "#Z", 2, "256", false},
       // The open flag: its words, and no other.
@@ -149,8 +152,10 @@ TEST(ReplyBounds, EachFieldIsReadUpToItsProtocolAndItsColumnAndNoFurther) {
       {F::Framed, "76", 2, "-1", false},
       {F::Framed, "76", 2, "ab", false},
       {F::PosNet, "*i", 1, "0", true},
+      {F::PosNet, "*i", 1, "1", true},
       {F::PosNet, "*i", 1, "N", false},
       {F::PosNet, "*i", 1, "2", false},
+      {F::PosNet, "*i", 1, "-1", false},
       // Amounts up to numeric(14,2); paid and due never below 0, a receipt's
       // total and the day's totals below 0 down to the column's least.
       {F::Framed, "76", 3, "99999999999999", true},
@@ -221,6 +226,37 @@ TEST(ReplyBounds, EachFieldIsReadUpToItsProtocolAndItsColumnAndNoFurther) {
   for (const auto& r : rows)
     EXPECT_EQ(Read(r.family, r.reply, r.field, r.value), r.read)
         << Name(r.family) << " \"" << r.reply << "\" field " << r.field << " = \"" << r.value << "\"";
+}
+
+// Every PosNet number field is read by one rule, whatever the reply: a value
+// written with zeros ahead of it, with a "+" or with blanks around it is the
+// same value (the printer's manual writes "+000027598"), and any other form
+// is no reading of the reply; a "-" only where the field can fall below 0.
+// The forms are tried with the value 1, which every field can hold.
+TEST(ReplyBounds, EveryPosNetNumberFieldReadsTheSameFormsAlike) {
+  const struct {
+    const char* reply;
+    std::size_t field;  // from 1
+    bool belowZero;
+  } fields[] = {{"#Z", 2, false}, {"*u", 1, false}, {"*i", 1, false}, {"*i", 3, false},
+                {"$t", 1, true},  {"$t", 9, true},  {"$j", 2, false}, {"$c", 1, false},
+                {"$c", 2, false}, {"$c", 3, false}, {"$c", 4, false}, {"$c", 5, false},
+                {"$c", 6, false}};
+  const char* const ones[] = {"1", "01", "000000000001", "+1", "+000000001", " 1", "1 "};
+  const char* const damaged[] = {"1a", "a1", "++1", "+-1", "1.", "1,0", "0x1", "1 1", "", "+", "-+1"};
+  for (const auto& f : fields) {
+    const auto read = [&f](const std::string& value) -> std::optional<didizev::Decimal> {
+      const std::string body = PosNetWithField(kPosNet.at(f.reply), f.field - 1, value);
+      const auto checked =
+          PosNetCheckReply(SchemaOf(PosNetReplies(), f.reply), PosNetMsgFields(PosNetTestFrame(body)));
+      if (!checked) return std::nullopt;
+      return checked->Number(f.field - 1);
+    };
+    SCOPED_TRACE(std::string(f.reply) + " field " + std::to_string(f.field));
+    for (const char* one : ones) EXPECT_EQ(read(one), didizev::Decimal(1)) << '"' << one << '"';
+    for (const char* bad : damaged) EXPECT_EQ(read(bad), std::nullopt) << '"' << bad << '"';
+    EXPECT_EQ(read("-1"), f.belowZero ? std::optional(didizev::Decimal(-1)) : std::nullopt);
+  }
 }
 
 }  // namespace
