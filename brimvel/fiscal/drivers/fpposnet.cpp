@@ -32,6 +32,14 @@ constexpr const char* kAutoCloseText = "Korektura placanja sa automatskim zatvar
 constexpr char kStatusQuery = 0x10;  // DLE
 constexpr int kTransactionOn = 57;   // the device's error code for a receipt already open on it
 
+// An error code as the printer writes it: bare digits, no leading zero.
+bool InPrintersForm(std::string_view code) {
+  if (code.empty() || (code.size() > 1 && code[0] == '0')) return false;
+  for (char c : code)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 PosNetParam Text(std::string bytes) { return {std::move(bytes), '*'}; }
 PosNetParam Small(const Decimal& n) { return {PosNetByte(n), '^'}; }
 PosNetParam Amount(const Decimal& n) { return {PosNetPrice(n), '@'}; }
@@ -203,10 +211,12 @@ PosNetResult TFpPosNet::MsgSndRcv(const std::string& frame) {
   if (const ReplySchema* row = FindSchema(PosNetReplies(), replyCode)) r.checked = PosNetCheckReply(*row, r.texts);
   if (replyCode != "#Z") return r;
   // The device's error reply: the refused command, then its error code. Only
-  // 0 as the printer writes it accepts; one whose code fails its row (a "-",
-  // letters) accepts nothing and refuses nothing: a damaged answer, not
-  // known, and the cashier is told that it could not be read.
-  const std::optional<Decimal> err = r.checked ? std::optional(r.checked->Number(1)) : std::nullopt;
+  // a code as the printer writes it (bare digits, no leading zero) counts, and
+  // only 0 accepts; one that fails its row or that form (a sign, letters,
+  // "00") accepts nothing and refuses nothing: a damaged answer, not known,
+  // and the cashier is told that it could not be read.
+  const std::optional<Decimal> err =
+      r.checked && InPrintersForm(r.texts[1].text) ? std::optional(r.checked->Number(1)) : std::nullopt;
   if (err && err->IsZero()) return {Kind::Accepted, {}, {}, std::nullopt};
   if (!displayLines_ && !quiet_)
     PlainBox(err ? PosNetDeviceErrorText(reply.substr(4, 2), *err) : PosNetUnreadText(reply.substr(4, 2)), "Paznja");

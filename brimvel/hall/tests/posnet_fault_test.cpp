@@ -550,6 +550,9 @@ TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
                               {"*e", 2, "out of range", "300"},
                               {"*e", 2, "signed", "-1"},
                               {"*e", 2, "signed 0", "-0"},
+                              {"*e", 2, "0 with a plus", "+0"},
+                              {"*e", 2, "0 with a leading zero", "00"},
+                              {"*e", 2, "a refusal with a plus", "+5"},
                               {"*e", 2, "empty", ""},
                               {"*e", 2, kFieldFewer, ""}};
   for (const FieldFault& ff : cases) {
