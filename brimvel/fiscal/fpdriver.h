@@ -72,8 +72,10 @@ struct FpOpenReceipt {
 // range once, or comes damaged, costs one reading more and decides nothing;
 // a lie at the second of three is outvoted by the first and the third).
 // Nothing when no two agree. A first reading that `confirms` what the device
-// already said in words (the state after a close it confirmed) is taken
-// alone: a second reading could only refute it, which the first did not.
+// already said in words (the slip after every line it answered, the state
+// after a close it confirmed) is taken alone: a second reading could only
+// refute it, which the first did not. A wrong step then still needs the
+// device's clean answer and its state to lie alike.
 template <typename T, typename Read, typename Confirms>
 std::optional<T> TwoReadingsAlike(Read read, Confirms confirms) {
   const std::optional<T> first = read();
@@ -161,8 +163,8 @@ class TFpDriver {
   // The receipt state as two readings alike tell it (TwoReadingsAlike).
   // Every verdict and every step written to the device rests on this one,
   // never on ReceiptState read once, but for a first reading that `confirms`
-  // a close the device confirmed in words: taken alone, as a second reading
-  // could only refute it.
+  // what the device said in words (the lines it answered, a close it
+  // confirmed): taken alone, as a second reading could only refute it.
   std::optional<FpOpenReceipt> AgreedReceiptState(const std::function<bool(const FpOpenReceipt&)>& confirms = {});
   // Whether the device's state tells what it was paid on the open receipt.
   // Such a device takes each kind of a payment in a message of its own, in

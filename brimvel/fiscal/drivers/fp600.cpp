@@ -397,16 +397,20 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   // The device answered every line: a slip that lacks one is none the check
   // may finish by selling it again.
   if (!MarkStep(PendingStep::Sold)) return false;
-  // The payment rests on this state, two readings alike: nothing paid on it,
-  // every line the device answered on the slip (as many sales, its total
-  // the lines' at the prices the device bills, which the mirror holds, also
-  // after a price change the device refused). A line answered but not
-  // printed leaves the receipt to the road, which holds it: nothing is paid.
-  // A total of the other sign than the receipt's is no bill of its lines (a
-  // field that lied within its form).
-  const auto info = AgreedReceiptState();
-  if (!info || !info->open || !info->paid.IsZero() || !OnSlip(*info, lines)) return false;
-  if (info->amount.IsNegative() != PaymentOf(oPay).Total().IsNegative()) return false;
+  // The payment rests on this state: nothing paid on it, every line the
+  // device answered on the slip (as many sales, its total the lines' at the
+  // prices the device bills, which the mirror holds, also after a price
+  // change the device refused). A line answered but not printed leaves the
+  // receipt to the road, which holds it: nothing is paid. A total of the
+  // other sign than the receipt's is no bill of its lines (a field that lied
+  // within its form). A first reading that shows the slip as the device's
+  // answers left it is taken alone; any other is read again, two alike.
+  const bool negative = PaymentOf(oPay).Total().IsNegative();
+  const auto payable = [&](const FpOpenReceipt& r) {
+    return r.open && r.paid.IsZero() && OnSlip(r, lines) && r.amount.IsNegative() == negative;
+  };
+  const auto info = AgreedReceiptState(payable);
+  if (!info || !payable(*info)) return false;
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);

@@ -714,9 +714,13 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
   // Every line answered: a slip that lacks one is held, never sold again.
   if (!MarkStep(PendingStep::Sold)) return false;
   // Paid only while the device holds the receipt open with the lines sold,
-  // nothing paid on it, as two readings alike tell it.
-  const auto slip = AgreedReceiptState();
-  if (!slip || !slip->open || !slip->paid.IsZero() || slip->amount != SoldAmount()) return false;
+  // nothing paid on it: a first reading that shows just that is taken alone,
+  // any other is read again, two alike.
+  const auto payable = [this](const FpOpenReceipt& r) {
+    return r.open && r.paid.IsZero() && r.amount == SoldAmount();
+  };
+  const auto slip = AgreedReceiptState(payable);
+  if (!slip || !payable(*slip)) return false;
   SettlePayment(owner, pay, slip->amount);
   // A payment the device refused in its own words leaves the slip as it was:
   // the cashier is asked for the payment again and the same slip is paid.

@@ -800,12 +800,14 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   if (subtotal == nullptr) return false;
   const Decimal due = subtotal->Amount(0);
   // The payment goes out only while the device holds the receipt open with
-  // the whole amount due, as two readings of its state agree, and that is
-  // every line it answered at the price sent: a subtotal that lies is put to
-  // no correction, and a line answered but not printed leaves the receipt to
-  // the road, which holds it.
-  const auto state = AgreedReceiptState();
-  if (!state || !state->open || state->amount != due || due != billed) return false;
+  // the whole amount due, and that is every line it answered at the price
+  // sent: a subtotal that lies is put to no correction, and a line answered
+  // but not printed leaves the receipt to the road, which holds it. A first
+  // state that shows just that is taken alone; any other is read again, two
+  // alike.
+  const auto payable = [&](const FpOpenReceipt& r) { return r.open && r.amount == due && due == billed; };
+  const auto state = AgreedReceiptState(payable);
+  if (!state || !payable(*state)) return false;
   CorrectPayment(oParent, oPay, due, runNaplata);
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);

@@ -711,13 +711,14 @@ TYPED_TEST(HcpPaperOutTest, IsToldOnceAtTheSaleAndOnceAtTheSettlingAfterIt) {
 
 using HcpCleanSaleTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
 
-// 16 for the check and the sale; the state ("56") and the day ("86"), each
-// read once as it bears out the close the device confirmed: 18.
+// 15 for the check and the sale, whose slip ("56") is read once before the
+// payment as it shows the lines sold; the state and the day ("86"), each read
+// once as it bears out the close the device confirmed: 17.
 TEST_F(HcpCleanSaleTest, TakesItsExchanges) {
   const int commands = CleanCashSale([&] { return static_cast<int>(rig.device.model->Requests().size()); });
   std::string log;
   for (const auto& r : rig.device.model->Requests()) log += std::to_string(r.command) + " ";
-  EXPECT_EQ(commands, 18) << log;
+  EXPECT_EQ(commands, 17) << log;
 }
 
 }  // namespace

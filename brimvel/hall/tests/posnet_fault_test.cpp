@@ -687,14 +687,16 @@ TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirS
 
 using PosNetCleanSaleTest = ReceiptFaultTest<PosNetRig>;
 
-// Frames (the one-byte status query besides): 16 for the check and the
-// sale; the state ("*i") and the day ("$t", "$j"), each read once as it bears
-// out the payment that closes, which the device confirmed: 19.
+// Frames (the one-byte status query besides): 15 for the check and the
+// sale, whose state ("*i") is read once before the payment as it shows the
+// subtotal and the lines answered; the state and the day ("$t", "$j"), each
+// read once as it bears out the payment that closes, which the device
+// confirmed: 18.
 TEST_F(PosNetCleanSaleTest, TakesItsExchanges) {
   const int frames = CleanCashSale([&] { return static_cast<int>(rig.device.model.State()->frames.size()); });
   std::string log;
   for (const auto& c : rig.device.model.State()->codes) log += c + " ";
-  EXPECT_EQ(frames, 19) << log << " status queries " << rig.device.model.State()->statusQueries;
+  EXPECT_EQ(frames, 18) << log << " status queries " << rig.device.model.State()->statusQueries;
 }
 
 }  // namespace

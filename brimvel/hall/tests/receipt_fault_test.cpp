@@ -698,11 +698,12 @@ TYPED_TEST(FramedSalesCountTest, ALineOfNothingAnsweredButNotPrintedIsNeverPaid)
   EXPECT_EQ(this->Reported(a), std::string("Otvoren isečak: broj prodaja 2, za naplatu 215.80, plaćeno 0.00. ") + why);
 }
 
-// What a clean cash sale costs on each framed device: the check and the sale
-// (22 on the FP600 and Galeb, which read the report's number "64" with the
-// day; 20 on the GP Galeb and DP25), then after the close the state ("76")
-// and the day ("110", on the DP25 "65"; "64"), each read once as it bears
-// out the close the device confirmed: 25 and 22.
+// What a clean cash sale costs on each framed device: the check and the sale,
+// whose slip ("76") is read once before the payment as it shows every line
+// the device answered (21 on the FP600 and Galeb, which read the report's
+// number "64" with the day; 19 on the GP Galeb and DP25), then after the
+// close the state ("76") and the day ("110", on the DP25 "65"; "64"), each
+// read once as it bears out the close the device confirmed: 24 and 21.
 template <typename Rig>
 class FramedCleanSaleTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedCleanSaleTest, FramedRigs);
@@ -710,13 +711,13 @@ TYPED_TEST_SUITE(FramedCleanSaleTest, FramedRigs);
 template <typename Rig>
 constexpr int kCleanSaleCommands = 0;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFp600>> = 25;
+constexpr int kCleanSaleCommands<Fp600Rig<TFp600>> = 24;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TGpGaleb>> = 22;
+constexpr int kCleanSaleCommands<Fp600Rig<TGpGaleb>> = 21;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFpGaleb, false, true>> = 25;
+constexpr int kCleanSaleCommands<Fp600Rig<TFpGaleb, false, true>> = 24;
 template <>
-constexpr int kCleanSaleCommands<Fp600Rig<TFpDp25, true>> = 22;
+constexpr int kCleanSaleCommands<Fp600Rig<TFpDp25, true>> = 21;
 
 TYPED_TEST(FramedCleanSaleTest, TakesItsExchanges) {
   const Fp600Device& d = this->rig.device.model;
