@@ -26,7 +26,7 @@ TEST_F(Fp600SaleTest, AWholeReceipt) {
                                           std::string(23, ' '),
                                       "107:C11,95.00", "43:6Ana Peri" + Bytes({252}), "43:70F6.255.000123",
                                       "74:X", "74:X", "106:", "48:6;6953,9", "52:S12*2.500", "52:S-12*1.000", "52:S11",
-                                      "76:T", "76:T", "53:P300.00", "56:"}));  // paid on two readings alike
+                                      "76:T", "53:P300.00", "56:"}));  // paid on a slip that shows every line
   EXPECT_EQ(device.receipts, 1);
   EXPECT_FALSE(device.open);
   EXPECT_EQ(device.dayTotal, 27500);

@@ -1128,10 +1128,58 @@ TYPED_TEST_P(ReceiptFaultTest, ACloseAnsweredButNotCarriedOutWaits) {
   EXPECT_EQ(this->rig.device.ChangeGiven(), 0);
 }
 
+// The slip lied about once before A's payment, every other reading true: a
+// first reading that does not show the slip the device's answers left is
+// no verdict; it is read again, the two after it decide, and A is paid once
+// and ends fiscal at its sale.
+TYPED_TEST_P(ReceiptFaultTest, OneLyingSlipBeforeThePaymentCostsAReading) {
+  const struct Case {
+    const char* name;
+    SlipLie lie;
+  } cases[] = {
+      {"the first two lines", {true, 18053, 0, 1, false, 0, false, true}},
+      {"0.01 paid", {true, kReceiptACents, 1, 1, false, 0, false, true}},
+      {"no slip open", {false, 0, 0, 1, false, 0, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->PayA(RoadPay::Card);
+    if (!this->rig.device.LieAboutSlip(c.lie)) continue;  // a state the model cannot tell
+    this->answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+    EXPECT_EQ(this->rig.device.ChangeGiven(), 0);
+  }
+}
+
+// A's close answered cleanly and not carried out, and the first state after
+// it lying that the slip is closed: where the payment closes, the day, which
+// did not grow by A, does not bear the close out, so the slip is read again,
+// two alike, and shows A open. A waits at its closing step, nothing stored
+// either way. (Where the close is a command of its own, the day counts A
+// once it is paid: the clean close and a state showing it are the device's
+// word twice, as for a close carried out.)
+TYPED_TEST_P(ReceiptFaultTest, ACloseNotCarriedOutThatOneStateCallsClosedWaits) {
+  if (this->rig.fp->TellsPaid() && !this->rig.device.PaymentCloses()) return;
+  if (!this->rig.device.AnswerWithoutDoing(NotDone::Close)) return;
+  if (!this->rig.device.LieAboutSlip({false, 0, 0, 1, true})) return;
+  const std::string a = this->kA;
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, a, this->Payment(a)));
+  EXPECT_EQ(this->Pending(), a + ":3") << this->Boxes();
+  EXPECT_TRUE(this->StoredFiscal(false).empty());
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
                             APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld,
-                            ALineAnsweredButNotPrintedIsHeld, ACloseAnsweredButNotCarriedOutWaits);
+                            ALineAnsweredButNotPrintedIsHeld, ACloseAnsweredButNotCarriedOutWaits,
+                            OneLyingSlipBeforeThePaymentCostsAReading, ACloseNotCarriedOutThatOneStateCallsClosedWaits);
 
 }  // namespace brimvel::testing

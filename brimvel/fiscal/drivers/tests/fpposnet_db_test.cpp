@@ -60,8 +60,8 @@ TEST_F(PosNetSaleTest, AWholeReceipt) {
   EXPECT_EQ(fp.nError, 0);
   EXPECT_TRUE(answers.boxes.empty());
 
-  // The state before the close is read twice: the close goes out only on two readings alike.
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u", "*i", "*i", "*e"}));
+  // The state before the close is read once: it shows the subtotal and the lines answered.
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"#i", "*w", "*t", "*l", "*l", "*l", "*u", "*i", "*e"}));
   const auto s = dev.State();
   const std::vector<std::string> header = PosNetFrameFields(s->frames[0]);
   EXPECT_EQ(header[0], "Ana Peric" + std::string(31, ' '));
