@@ -77,13 +77,13 @@ gui::ModalValue TDialog::ShowModal(gui::Window* focus, int fadeSteps) {
   const gui::ModalValue kept = RunLoop();
   if (ModalResult() != kept) SetModalResult(kept);
 
-  if (appModal && Widget()) {
-    Widget()->setWindowModality(Qt::NonModal);
-    if (Owner()) gui::SetAppFocus(Owner());
-  }
+  if (appModal && Widget() && Owner()) gui::SetAppFocus(Owner());
   isModal_ = false;
   if (previous && previous != this) gui::SetAppFocus(previous);
   Hide();
+  // Hidden first: a window that stops being modal while shown stays on the
+  // application's list of modal windows and goes on blocking the others.
+  if (appModal && Widget()) Widget()->setWindowModality(Qt::NonModal);
   return ModalResult();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/keys.h"
 #include "vistel/dialogs/tdialog.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace vistel {
@@ -40,6 +41,8 @@ TEST_F(FadingDialog, FadesInOverTheStepsThenEndsOnAResult) {
   EXPECT_TRUE(modalInside);
   EXPECT_FALSE(dlg.IsModal());
   EXPECT_FALSE(dlg.IsVisible());
+  // Ended, it blocks no other window.
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(FadingDialog, NoFadeWithoutSteps) {
