@@ -386,8 +386,9 @@ std::string ReadmeStatement(const std::string& starts, const std::map<std::strin
 }
 
 // Copies set aside of one receipt id, sent by tills of one code in two
-// outlets, are told apart by their outlet, and the README's statement
-// removes the one named alone. An id and a till code as the master received
+// outlets and a year apart, are told apart by their outlet and day, and the
+// README's statement removes the one named alone. An id and a till code as
+// the master received
 // them show on their own line, control characters and all, and cannot write
 // a line of the message of their own.
 TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
@@ -395,12 +396,16 @@ TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
                             "ova izmena računa nije preuzeta.";
   const std::string copy = R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", )"
                            R"("dokid": "012255000001", "datum": "2091-03-05 12:00:00", "iznos": 5, "magacin": ")";
-  ASSERT_TRUE(sqlgate::PGEXECBOUND(
-      master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, odbijena, greska) "
-                "values ('9O1', gen_random_uuid(), 'posl2091', '012255000001', gen_random_uuid(), "
-                "'2091-03-05 12:00', $1, true, $3), ('9O1', gen_random_uuid(), 'posl2091', '012255000001', "
-                "gen_random_uuid(), '2091-03-05 12:00', $2, true, $3);"),
-      {Q(copy + R"(021"})"), Q(copy + R"(011"})"), later}));
+  const char* const copies[][3] = {  // year schema, time, outlet
+      {"posl2091", "2091-03-05 12:00", "021"},
+      {"posl2091", "2091-03-05 12:00", "011"},
+      {"posl2092", "2092-03-05 12:00", "011"}};
+  for (const auto& c : copies) {
+    ASSERT_TRUE(sqlgate::PGEXECBOUND(
+        master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, odbijena, greska) "
+                  "values ('9O1', gen_random_uuid(), $1, '012255000001', gen_random_uuid(), $2, $3, true, $4);"),
+        {c[0], c[1], Q(copy + c[2] + "\"}"), later}));
+  }
   ASSERT_TRUE(sqlgate::PGEXECBOUND(
       master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument) values ('9O1', "
                 "gen_random_uuid(), 'posl2091', $1, gen_random_uuid(), '2091-03-05 12:00', $2);"),
@@ -412,10 +417,11 @@ TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
   const std::string other = std::string("\r\n012255000001 (kasa 012, objekat 021, 05.03.2091): ") + later;
   const std::string received = "\r\n1\\r\\nObračun završen. (kasa 012\\r\\nObračun završen., objekat 011\\x1B, "
                                "05.03.2091): Zaglavlje nije zaglavlje računa 1 Obračun završen..";
+  const std::string nextYear = std::string("\r\n012255000001 (kasa 012, objekat 011, 05.03.2092): ") + later;
   const ObracunEnd end = Run();
   EXPECT_EQ(end.kind, 151);
   EXPECT_EQ(end.text,
-            list + "\r\n012255000001 (kasa 012, objekat 011, 05.03.2091): " + later + other + received);
+            list + "\r\n012255000001 (kasa 012, objekat 011, 05.03.2091): " + later + other + received + nextYear);
   for (const char* apart : {"\r\nObračun", "\nObračun", "\rObračun"})
     EXPECT_EQ(end.text.find(apart), std::string::npos) << "a line of the message of its own";
 
@@ -424,7 +430,7 @@ TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
       {{"<firm>", kid}, {"<id>", "012255000001"}, {"<outlet>", "011"}, {"<day>", "05.03.2091"}});
   ASSERT_EQ(remove.find('<'), std::string::npos) << remove;
   ASSERT_TRUE(master->exec(remove)) << remove;
-  EXPECT_EQ(Run().text, list + other + received) << "the other outlet's copy stays named";
+  EXPECT_EQ(Run().text, list + other + received + nextYear) << "the other outlet's and year's copies stay named";
   EXPECT_EQ(Posted(), kTied);
   EXPECT_TRUE(boxes.errors.empty());
 }
