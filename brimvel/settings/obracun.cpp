@@ -34,9 +34,10 @@ const char* const kNotDone = "Obračun nije završen.";
 // ran (sent with the next run), receipts the fiscal device has not yet
 // confirmed (the master holds them as pending; they are sent again once
 // settled), receipts of the firm the master took over and could post on no
-// document (it knows not their outlet or warehouse), and the lines of
-// receipts of the firm the master set aside. Nothing left: "".
-std::string LeftText(long unsent, long pending, long unposted, const std::string& aside) {
+// document (it knows not their outlet or warehouse) with the lines that name
+// them, and the lines of receipts of the firm the master set aside. Nothing
+// left: "".
+std::string LeftText(long unsent, long pending, long unposted, const std::string& unknown, const std::string& aside) {
   if (unsent == 0 && pending == 0 && unposted == 0 && aside.empty()) return "";
   std::string text = "Dnevne promene su poslate, ali obračun nije potpun:";
   if (pending > 0)
@@ -46,7 +47,7 @@ std::string LeftText(long unsent, long pending, long unposted, const std::string
     text += "\r\nRačuna koji još nisu poslati: " + std::to_string(unsent) + " (šalju se sledećim obračunom).";
   if (unposted > 0)
     text += "\r\nRačuna koje matična baza nije proknjižila: " + std::to_string(unposted) +
-            " (ne zna njihov objekat ili magacin).";
+            " (ne zna njihov objekat ili magacin)." + unknown;
   if (!aside.empty()) text += "\r\nRačuni koje matična baza nije mogla da preuzme (ostali računi su preuzeti):" + aside;
   return text;
 }
@@ -84,6 +85,35 @@ std::string Bounded(const std::string& reason) {
   return reason;
 }
 
+// A code or id as the master holds it, shown on a line of its own: a
+// control character shows as its escape (\r, \n, \t or \xHH), so a line
+// break in it cannot start a line of the box (one that reads "Obračun
+// završen.", say). The master's letters are no controls (WIN1250: none
+// of them is a C1 control or a line separator).
+std::string Shown(const std::string& code) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : code) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      shown += c;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
+    } else {
+      shown += {'\\', 'x', kHex[u >> 4], kHex[u & 0xf]};
+    }
+  }
+  return shown;
+}
+
+// One receipt's line of a list: its id, the till that sent it (its code:
+// ids repeat across tills), the outlet (till codes repeat across outlets),
+// the day, and what became of it.
+std::string ReceiptLine(const sqlgate::ResultRef& rs, int row, const std::string& what) {
+  return "\r\n" + Shown(rs->getValue(row, 0)) + " (kasa " + Shown(rs->getValue(row, 1)) + ", objekat " +
+         Shown(rs->getValue(row, 2)) + ", " + rs->getValue(row, 3) + "): " + what;
+}
+
 std::string Setting(const char* name, const char* fallback) {
   const std::string v = didizev::REGREADENTRY(kObracunKey, name).Text();
   return v.empty() ? fallback : v;
@@ -117,7 +147,7 @@ bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& val
 }
 
 // What the run left, read on the till once the master committed.
-std::string Left(const ConnRef& local, long unposted, const std::string& aside) {
+std::string Left(const ConnRef& local, long unposted, const std::string& unknown, const std::string& aside) {
   const sqlgate::ResultRef rs = sqlgate::PGUSE(
       local, Query("select (select count(*) from replikacija where kid=$KLIJENT and not repl_stt) as neposlato,\r\n"
                    "(select count(*) from kasa_dok where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
@@ -125,7 +155,7 @@ std::string Left(const ConnRef& local, long unposted, const std::string& aside) 
   const long unsent = ok ? std::atol(rs->getValue(0, 0).c_str()) : 0;
   const long pending = ok ? std::atol(rs->getValue(0, 1).c_str()) : 0;
   sqlgate::PGCLOSE(rs);
-  return LeftText(unsent, pending, unposted, aside);
+  return LeftText(unsent, pending, unposted, unknown, aside);
 }
 
 class MasterRun {
@@ -155,11 +185,12 @@ class MasterRun {
         !Exec(Value("select kasa_knjizi('replikacija');")) || !Exec(Value("select logout();"))) {
       return false;
     }
-    // The outlet's days, then its warehouse's, then every other warehouse's
-    // or outlet's day that holds receipts taken over (by this run or by an
-    // earlier one of any till) on no document yet.
+    // The outlet's days, then its warehouse's and every other warehouse's or
+    // outlet's day that holds receipts or lines taken over (by this run or
+    // by an earlier one of any till) on no document yet: a warehouse that
+    // gave out nothing that day gets no document.
     std::vector<std::pair<std::string, std::set<didizev::Date>>> places{{objekat_, dates_}};
-    if (!magacin.empty()) places.emplace_back(magacin, dates_);
+    if (!magacin.empty()) places.emplace_back(magacin, std::set<didizev::Date>{});
     if (!Open(places)) return false;
     const bool none = std::all_of(places.begin(), places.end(), [](const auto& p) { return p.second.empty(); });
     if (!none && !PostAll(places)) return false;
@@ -171,33 +202,60 @@ class MasterRun {
       return false;
     }
     unposted_ = std::atol(unposted.c_str());
-    return true;
+    return ReadUnknown();
   }
 
   const std::string& Aside() const { return aside_; }
   long Unposted() const { return unposted_; }
+  const std::string& Unknown() const { return unknown_; }
 
  private:
   bool Exec(const sqlgate::Statement& sql) { return sqlgate::PGEXEC(m_, sql); }
 
-  // The firm's receipts the master set aside, one line each: id, the till
-  // that sent it (its code: ids repeat across tills), day and the master's
-  // reason, on one line and cut short (a reason may hold line breaks, and
-  // any length: only its start is read, more than the line shows, since
-  // runs of blanks and line breaks shrink to one). The controls are named
-  // by their codes: to the server's classes the master's letters (š in
-  // WIN1250) are controls too.
+  // The firm's receipts the master set aside, one line each (ReceiptLine)
+  // with the master's reason, on one line and cut short (a reason may hold
+  // line breaks, and any length: only its start is read, more than the line
+  // shows, since runs of blanks and line breaks shrink to one). The
+  // controls are named by their codes: to the server's classes the master's
+  // letters (š in WIN1250) are controls too.
   bool ReadAside() {
     const sqlgate::ResultRef rs = sqlgate::PGUSE(
-        m_, Query("select dokid, coalesce(nullif(case when jsonb_typeof(dokument) = 'object' then "
-                  "dokument->>'objekat' end, ''), '?') as kasa, to_char(owner_stamp, 'DD.MM.YYYY'),\r\n"
+        m_, Query("select dokid, " + Sent("objekat") + " as kasa, " + Sent("magacin") +
+                  " as objekat, to_char(owner_stamp, 'DD.MM.YYYY'),\r\n"
                   "btrim(regexp_replace(left(greska, " + std::to_string(4 * kReasonLength) +
                   "), '[\\x01-\\x1f\\x7f ]+', ' ', 'g')) as razlog\r\nfrom replikacija\r\n"
-                  "where kid=$KLIJENT and not preuzeto and greska is not null order by owner_stamp, dokid, kasa;\r\n"));
+                  "where kid=$KLIJENT and not preuzeto and greska is not null "
+                  "order by owner_stamp, dokid, kasa, objekat;\r\n"));
     const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
-    for (int row = 0; ok && row < rs->rows(); ++row)
-      aside_ += "\r\n" + rs->getValue(row, 0) + " (kasa " + rs->getValue(row, 1) + ", " + rs->getValue(row, 2) +
-                "): " + Bounded(rs->getValue(row, 3));
+    for (int row = 0; ok && row < rs->rows(); ++row) aside_ += ReceiptLine(rs, row, Bounded(rs->getValue(row, 4)));
+    sqlgate::PGCLOSE(rs);
+    return ok;
+  }
+
+  // A column of the header as the till sent it, "?" when it sent none (or
+  // no header at all).
+  static std::string Sent(const char* column) {
+    return std::string("coalesce(nullif(case when jsonb_typeof(dokument) = 'object' then dokument->>'") + column +
+           "' end, ''), '?')";
+  }
+
+  // The firm's receipts no document took in, one line each (ReceiptLine)
+  // with the codes of the outlet or the warehouses the master does not know
+  // (the outlet's first).
+  bool ReadUnknown() {
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(
+        m_, Query("select dokid, kasa, objekat, to_char(dan, 'DD.MM.YYYY'), "
+                  "string_agg(mesto, ', ' order by magacin, mesto) from (\r\n"
+                  "select distinct k.baza, k.sema, k.dokid, k.ident, coalesce(nullif(k.objekat, ''), '?') as kasa, "
+                  "coalesce(nullif(k.magacin, ''), '?') as objekat, o.dan, "
+                  "o.objekat is distinct from k.magacin as magacin,\r\n"
+                  "case when o.objekat is distinct from k.magacin then 'nepoznat magacin ' else 'nepoznat objekat ' "
+                  "end || coalesce(nullif(o.objekat, ''), '?') as mesto\r\n"
+                  "from rnalog_otvoreni($KLIJENT) o join kasa_dok k on k.kid=$KLIJENT and k.baza=o.baza and "
+                  "k.sema=o.sema and k.dokid=o.dokid and k.ident=o.ident) t\r\n"
+                  "group by baza, sema, dokid, ident, kasa, objekat, dan order by dan, dokid, kasa, objekat;\r\n"));
+    const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
+    for (int row = 0; ok && row < rs->rows(); ++row) unknown_ += ReceiptLine(rs, row, Shown(rs->getValue(row, 4)));
     sqlgate::PGCLOSE(rs);
     return ok;
   }
@@ -265,6 +323,7 @@ class MasterRun {
   std::set<didizev::Date> dates_;
   std::string baza_;
   std::string aside_;
+  std::string unknown_;
   long unposted_ = 0;
   std::string klijent_;
   std::string objekat_;
@@ -321,7 +380,7 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!ok) sqlgate::PGEXEC(master, "rollback;", false);
   master->disconnect();
   if (!ok) return {152, kNotDone};
-  const std::string left = Left(local, run.Unposted(), run.Aside());
+  const std::string left = Left(local, run.Unposted(), run.Unknown(), run.Aside());
   return left.empty() ? ObracunEnd{150, kDone} : ObracunEnd{151, left};
 }
 

@@ -1,15 +1,17 @@
 // The daily settlement with the master database ("Dnevni obračun"): sends
 // the till's waiting receipts, lets the master take them over and post
 // them, and for every day with unposted receipts posts them on the master's
-// daily document of kind "955" of the outlet and, when the master knows a
-// warehouse of the outlet, of that warehouse. Whichever till settles, every
+// daily document of kind "955" of the outlet and, for a day on which a
+// warehouse gave out goods, of that warehouse (none for a day on which it
+// gave out nothing). Whichever till settles, every
 // receipt the master took over (of any outlet of the firm, sent by a
 // settlement or by the synchronisation) is posted on its own outlet's
 // document of its day, and each of its lines on the document of the
 // warehouse that gave out its goods (its outlet's, when the line names no
 // other). A receipt the master cannot post (it knows not the outlet or
-// warehouse) waits and is counted in the end, which then does not say that
-// the settlement is done.
+// warehouse) waits and is counted and named in the end (with its till, its
+// outlet and the codes unknown), which then does not say that the settlement
+// is done.
 //
 // The master's part runs in one transaction on a connection of its own: a
 // statement that fails there undoes the whole part and the run reports it,
@@ -36,7 +38,8 @@
 // says how many went, and that the master takes them over and posts them
 // with the next run. A receipt the master cannot take (of any till) holds
 // back no other: the master sets it aside with its reason, and the run names
-// the firm's.
+// the firm's. Ids and codes are named as received, a control character in
+// them shown as its escape.
 //
 // The account the master posts with is a setting: registry store key
 // kObracunKey, values "User" and "Password".

@@ -27,6 +27,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace brimvel {
@@ -38,8 +39,9 @@ using test::Env;
 using test::ObracunTest;
 using test::OtherMaster;
 
-// Firm "9O1" stands for the test's own firm throughout.
-const char* const kBoth = "01 05.03, 01 06.03, 011 05.03, 011 06.03";
+// Firm "9O1" stands for the test's own firm throughout. The warehouse gave
+// out goods on 06.03 only: it has no document of 05.03.
+const char* const kBoth = "01 06.03, 011 05.03, 011 06.03";
 const char* const kTied = "011255000001>011 05.03, 011255000002>01 06.03";
 
 TEST_F(ObracunTest, EachDayIsPostedOnceOnTheOutletsAndTheWarehousesDocument) {
@@ -271,8 +273,8 @@ TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
   const std::string aside =
       "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
       "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n"
-      "011255000001 (kasa 011, 05.03.2091): Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz "
-      "rezervne kopije?): ova izmena računa nije preuzeta.";
+      "011255000001 (kasa 011, objekat 011, 05.03.2091): Matična baza ima izmenu ovog računa koju kasa nema (kasa "
+      "vraćena iz rezervne kopije?): ova izmena računa nije preuzeta.";
   const char* const kept = "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00, "
                            "011255000002 1150.00 0.00/1150.00 lines 1150.00";
   const char* const asideOnMaster =
@@ -317,7 +319,8 @@ TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
       {"two lines under one number", header, "[" + line + ", " + line + "]",
        "Dve stavke ili dva računa pod istim brojem (duplicate key value violates unique constraint"},
       {"a header of another receipt",
-       R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000002", "dokid": "012255000002"})", "[]",
+       R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000002", "dokid": "012255000002", "magacin": "011"})",
+       "[]",
        "Zaglavlje nije zaglavlje računa 012255000001."},
       {"a line of another receipt", header, R"([{"kid": "9O1", "dokid": "012255000002", "dokstav": 1}])",
        "Stavke nisu stavke računa 012255000001."},
@@ -328,7 +331,7 @@ TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
   const std::string named =
       "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
       "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n"
-      "012255000001 (kasa 012, 05.03.2091): ";
+      "012255000001 (kasa 012, objekat 011, 05.03.2091): ";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!Afresh()) return;
@@ -361,6 +364,75 @@ TEST_F(ObracunTest, ABadRowOfOneTillHoldsBackNoOtherTill) {
   master->exec("delete from replikacija where kid = '" + other + "';");
   EXPECT_EQ(end.text, "Obračun završen.");
   EXPECT_EQ(Posted(), kTied);
+}
+
+// The statement of the README that starts with `starts` (quoted there as
+// code, over as many of its lines as it takes), on one line, with the
+// placeholders `with` names filled in; "" when there is none.
+std::string ReadmeStatement(const std::string& starts, const std::map<std::string, std::string>& with) {
+  std::ifstream in(Env("POS_SOURCE_DIR") + "/README.md");
+  std::string readme;
+  for (char c; in.get(c);) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!readme.empty() && readme.back() != ' ')) readme += blank ? ' ' : c;
+  }
+  const std::size_t from = readme.find("`" + starts);
+  const std::size_t to = from == std::string::npos ? from : readme.find('`', from + 1);
+  if (to == std::string::npos) return "";
+  std::string statement = readme.substr(from + 1, to - from - 1);
+  for (const auto& [name, value] : with)
+    for (std::size_t at; (at = statement.find(name)) != std::string::npos;) statement.replace(at, name.size(), value);
+  return statement;
+}
+
+// Copies set aside of one receipt id, sent by tills of one code in two
+// outlets and a year apart, are told apart by their outlet and day, and the
+// README's statement removes the one named alone. An id and a till code as
+// the master received
+// them show on their own line, control characters and all, and cannot write
+// a line of the message of their own.
+TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
+  const char* const later = "Matična baza ima izmenu ovog računa koju kasa nema (kasa vraćena iz rezervne kopije?): "
+                            "ova izmena računa nije preuzeta.";
+  const std::string copy = R"({"kid": "9O1", "objekat": "012", "vd": "255", "broj": "000001", )"
+                           R"("dokid": "012255000001", "datum": "2091-03-05 12:00:00", "iznos": 5, "magacin": ")";
+  const char* const copies[][3] = {  // year schema, time, outlet
+      {"posl2091", "2091-03-05 12:00", "021"},
+      {"posl2091", "2091-03-05 12:00", "011"},
+      {"posl2092", "2092-03-05 12:00", "011"}};
+  for (const auto& c : copies) {
+    ASSERT_TRUE(sqlgate::PGEXECBOUND(
+        master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, odbijena, greska) "
+                  "values ('9O1', gen_random_uuid(), $1, '012255000001', gen_random_uuid(), $2, $3, true, $4);"),
+        {c[0], c[1], Q(copy + c[2] + "\"}"), later}));
+  }
+  ASSERT_TRUE(sqlgate::PGEXECBOUND(
+      master, Q("insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument) values ('9O1', "
+                "gen_random_uuid(), 'posl2091', $1, gen_random_uuid(), '2091-03-05 12:00', $2);"),
+      {"1\r\nObračun završen.",
+       Q(R"({"kid": "9O1", "objekat": "012\r\nObračun završen.", "magacin": "011\u001b", "dokid": "2"})")}));
+  const std::string list =
+      "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+      "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):";
+  const std::string other = std::string("\r\n012255000001 (kasa 012, objekat 021, 05.03.2091): ") + later;
+  const std::string received = "\r\n1\\r\\nObračun završen. (kasa 012\\r\\nObračun završen., objekat 011\\x1B, "
+                               "05.03.2091): Zaglavlje nije zaglavlje računa 1 Obračun završen..";
+  const std::string nextYear = std::string("\r\n012255000001 (kasa 012, objekat 011, 05.03.2092): ") + later;
+  const ObracunEnd end = Run();
+  EXPECT_EQ(end.kind, 151);
+  EXPECT_EQ(end.text,
+            list + "\r\n012255000001 (kasa 012, objekat 011, 05.03.2091): " + later + other + received + nextYear);
+  for (const char* apart : {"\r\nObračun", "\nObračun", "\rObračun"})
+    EXPECT_EQ(end.text.find(apart), std::string::npos) << "a line of the message of its own";
+
+  const std::string remove = ReadmeStatement(
+      "delete from replikacija where odbijena",
+      {{"<firm>", kid}, {"<id>", "012255000001"}, {"<outlet>", "011"}, {"<day>", "05.03.2091"}});
+  ASSERT_EQ(remove.find('<'), std::string::npos) << remove;
+  ASSERT_TRUE(master->exec(remove)) << remove;
+  EXPECT_EQ(Run().text, list + other + received + nextYear) << "the other outlet's and year's copies stay named";
+  EXPECT_EQ(Posted(), kTied);
+  EXPECT_TRUE(boxes.errors.empty());
 }
 
 // A login the master refuses is in its log, the password is not: the
@@ -525,8 +597,10 @@ TEST_F(ObracunTest, AnUnreachableMasterIsReportedAfterTheSending) {
 // synchronisation, or by a settlement that could not reach the master), and
 // outlet 011's till settles first: 012's receipts land on 012's document of
 // their day all the same, and 012's own settlement then finds all posted. A
-// receipt of an outlet the master does not know lands on no document, and
-// the settlement says so instead of that it is done.
+// receipt of an outlet the master does not know lands on no document, and so
+// does a line that names a warehouse it does not know: the settlement names
+// each such receipt with its till, its outlet and the codes unknown instead
+// of saying that it is done.
 TEST_F(ObracunTest, ReceiptsAnotherOutletsSettlementTookOverLandOnTheirOwnOutletsDocument) {
   const char* const till012 =
       "delete from kasa_stav where kid = '9O1'; delete from kasa_dok where kid = '9O1'; "
@@ -580,7 +654,12 @@ TEST_F(ObracunTest, ReceiptsAnotherOutletsSettlementTookOverLandOnTheirOwnOutlet
 
   ASSERT_TRUE(sqlgate::PGEXEC(
       pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) values "
-            "('9O1', '091', '255', '000001', '019', 'S', '01', '2091-03-08 10:00', 70, 70);")));
+            "('9O1', '091', '255', '000001', '019', 'S', '01', '2091-03-08 10:00', 70, 70), "
+            "('9O1', '011', '255', '000003', '011', 'S', '01', '2091-03-08 11:00', 12, 12); "
+            "insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+            "('9O1', '091255000001', '05', '2091-03-08', '000001', 1, 70, 70), "
+            "('9O1', '011255000003', '05', '2091-03-08', '000001', 1, 5, 5), "
+            "('9O1', '011255000003', null, '2091-03-08', '000002', 1, 7, 7);")));
   ASSERT_TRUE(sqlgate::PGEXEC(pg, "select repl_send_racuna('');"));
   SysPos().Set("Obj_Sifra", Value("011"));
   for (int run = 1; run <= 2; ++run) {
@@ -588,8 +667,11 @@ TEST_F(ObracunTest, ReceiptsAnotherOutletsSettlementTookOverLandOnTheirOwnOutlet
     const ObracunEnd end = Run();
     EXPECT_EQ(end.kind, 151);
     EXPECT_EQ(end.text, "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
-                        "Računa koje matična baza nije proknjižila: 1 (ne zna njihov objekat ili magacin).");
-    EXPECT_EQ(Posted(), std::string(posted) + ", 091255000001>-");
+                        "Računa koje matična baza nije proknjižila: 2 (ne zna njihov objekat ili magacin).\r\n"
+                        "011255000003 (kasa 011, objekat 011, 08.03.2091): nepoznat magacin 05\r\n"
+                        "091255000001 (kasa 091, objekat 019, 08.03.2091): nepoznat objekat 019, nepoznat magacin 05");
+    EXPECT_EQ(Posted(), "011255000003>011 08.03, " + std::string(posted) + ", 091255000001>-")
+        << "the receipt is on its outlet's document, its line of warehouse 05 on none";
   }
 }
 
@@ -618,7 +700,7 @@ TEST_F(ObracunTest, EachLineIsPostedOnTheDocumentOfTheWarehouseThatGaveItOut) {
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(Run().text, "Obračun završen.");
-    EXPECT_EQ(Documents(), kBoth);
+    EXPECT_EQ(Documents(), std::string("01 05.03, ") + kBoth) << "a line gave out the warehouse's goods on 05.03";
     EXPECT_EQ(OnMaster(lines), first);
     EXPECT_EQ(OnMaster(perDocument), "01 05.03 5.00, 01 06.03 20.00, 011 05.03 5.00");
   }
