@@ -181,6 +181,34 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
   }
 }
 
+// A receipt is posted on the day it was made at the till: after a clock that
+// ran a day ahead (and stamped a report mark then) was set right, and when
+// the till's day is not the master server's. The session's time zone stands
+// for the till's wall clock.
+TEST_F(ObracunTest, AReceiptIsPostedOnTheDayItWasMade) {
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"a clock a day ahead set right", "UTC-24", "UTC"},
+      {"a till twelve hours ahead of the master's zone", "UTC-12", "UTC-12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!Afresh()) return;
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.before + "';"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into fp_report (tip, korisnik, objekat) values ('ND', '000000', '011');"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.after + "';"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, "
+                                      "pl_got) values ('9O1', '011', '255', '000003', '011', 'S', '01', 30, 30);")));
+    const std::string today = sqlgate::PGGET(pg, "select to_char(now(), 'DD.MM');").Text();
+    EXPECT_EQ(Run().text, "Obračun završen.");
+    EXPECT_EQ(Posted(), std::string(kTied) + ", 011255000003>011 " + today);
+    EXPECT_TRUE(boxes.errors.empty());
+  }
+}
+
 // Receipt numbers start again each business year and in a till database
 // made new. A receipt of the same id from either lands on the master beside
 // the one it holds, on the document of its own day, and the master's
