@@ -153,7 +153,7 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
     const char* after;
   } cases[] = {
       {"summer time's end (02:50 summer, then 02:20 winter)", "UTC-2", "UTC-1"},
-      {"a clock a day ahead set right", "UTC", "UTC+24"},
+      {"a clock a day ahead set right", "UTC-14", "UTC+10"},
   };
   const char* const state =
       "select string_agg(dokid || ' ' || stt_fp || '/' || fp_ceka || '/' || pl_got || '/' || pl_kre, ', ' "
@@ -186,13 +186,17 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
 // the till's day is not the master server's. The session's time zone stands
 // for the till's wall clock.
 TEST_F(ObracunTest, AReceiptIsPostedOnTheDayItWasMade) {
+  // Thirteen hours from UTC, the side on which the till's day is another day
+  // than the master server's.
+  const std::time_t now = std::time(nullptr);
+  const char* const apart = std::gmtime(&now)->tm_hour >= 11 ? "UTC-13" : "UTC+13";
   const struct {
     const char* name;
     const char* before;
     const char* after;
   } cases[] = {
-      {"a clock a day ahead set right", "UTC-24", "UTC"},
-      {"a till twelve hours ahead of the master's zone", "UTC-12", "UTC-12"},
+      {"a clock a day ahead set right", "UTC-14", "UTC+10"},
+      {"a till on another day than the master's server", apart, apart},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +208,9 @@ TEST_F(ObracunTest, AReceiptIsPostedOnTheDayItWasMade) {
                                       "pl_got) values ('9O1', '011', '255', '000003', '011', 'S', '01', 30, 30);")));
     const std::string today = sqlgate::PGGET(pg, "select to_char(now(), 'DD.MM');").Text();
     EXPECT_EQ(Run().text, "Obračun završen.");
-    EXPECT_EQ(Posted(), std::string(kTied) + ", 011255000003>011 " + today);
+    EXPECT_EQ(OnMaster("select to_char(d.otp_datum, 'DD.MM') from kasa_dok k join dokument d on d.dokid = k.nalog "
+                       "where k.kid = '9O1' and k.dokid = '011255000003';"),
+              today);
     EXPECT_TRUE(boxes.errors.empty());
   }
 }
