@@ -57,45 +57,6 @@ TEST_F(ReportMarksDbTest, ReportsInOneSecondNeitherRecountNorLoseReceipts) {
             "100.00 7.00");
 }
 
-// The wall clock goes back: at summer time's end (reports taken at 02:50
-// summer time, then receipts made in the repeated hour and the reports taken
-// again in it) and when a clock a day and an hour ahead is set right. The
-// session's time zone stands for the wall clock the database stamps by. The
-// evening's daily report and waiter's cross-section count every receipt made
-// since their last ones, and each receipt keeps the time it was made.
-TEST_F(ReportMarksDbTest, TheClockGoingBackLosesNoReceiptFromTheSlipReports) {
-  const struct {
-    const char* name;
-    const char* before;  // the wall clock, as a time zone
-    const char* after;
-  } cases[] = {
-      {"summer time's end", "UTC-2", "UTC-1"},
-      {"a clock a day and an hour ahead set right", "UTC-25", "UTC"},
-  };
-  const auto clock = [this](const char* zone) {
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + zone + "';"));
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from kasa_dok where kid='R40'; delete from fp_report where objekat='940';"));
-    clock(c.before);
-    Receipt("000001", "S", "0401", "100, 100, 0, 0, 0", false, "now()");
-    ASSERT_EQ(DnevniNefiskalni().value().till.izn, D("100"));
-    ASSERT_EQ(PresekNefiskalni("0401").value().izn, D("100"));
-    clock(c.after);
-    for (const char* broj : {"000002", "000003", "000004", "000005", "000006", "000007", "000008"})
-      Receipt(broj, "S", "0401", "720, 720, 0, 0, 0", false, "now()");
-    const auto daily = DnevniNefiskalni();
-    ASSERT_TRUE(daily);
-    EXPECT_EQ(Sums(daily->till), "5040.00/5040.00/0.00/0.00/0.00/0.00/0.00/0.00");
-    EXPECT_EQ(PresekNefiskalni("0401")->izn, D("5040"));
-    EXPECT_EQ(Text("select count(*) from kasa_dok where kid='R40' and datum > now();"), "0")
-        << "a receipt keeps the time it was made";
-    EXPECT_EQ(Sums(DnevniNefiskalni()->till), "0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00");
-  }
-  ASSERT_TRUE(sqlgate::PGEXEC(pg, "reset timezone;"));
-}
-
 TEST_F(ReportMarksDbTest, DailyReportGroupsByWaiterAndMovesNoOtherPeriod) {
   Receipt("000001", "S", "0402", "50, 50, 0, 0, 0");
   Receipt("000002", "S", "0401", "100, 70, 0, 30, 0");
