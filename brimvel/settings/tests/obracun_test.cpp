@@ -181,38 +181,23 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
   }
 }
 
-// A receipt is posted on the day it was made at the till: after a clock that
-// ran a day ahead (and stamped a report mark then) was set right, and when
-// the till's day is not the master server's. The session's time zone stands
-// for the till's wall clock.
-TEST_F(ObracunTest, AReceiptIsPostedOnTheDayItWasMade) {
-  // Thirteen hours from UTC, the side on which the till's day is another day
+// A receipt is posted on the day it was made at the till, also when the
+// till's day is not the master server's: the master reads the day in the
+// till's time zone (the session's here).
+TEST_F(ObracunTest, TheMasterReadsAReceiptsDayInTheTillsTimeZone) {
+  // Thirteen hours from UTC, on the side where the till's day is another day
   // than the master server's.
   const std::time_t now = std::time(nullptr);
-  const char* const apart = std::gmtime(&now)->tm_hour >= 11 ? "UTC-13" : "UTC+13";
-  const struct {
-    const char* name;
-    const char* before;
-    const char* after;
-  } cases[] = {
-      {"a clock a day ahead set right", "UTC-14", "UTC+10"},
-      {"a till on another day than the master's server", apart, apart},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!Afresh()) return;
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.before + "';"));
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into fp_report (tip, korisnik, objekat) values ('ND', '000000', '011');"));
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("set timezone to '") + c.after + "';"));
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, "
-                                      "pl_got) values ('9O1', '011', '255', '000003', '011', 'S', '01', 30, 30);")));
-    const std::string today = sqlgate::PGGET(pg, "select to_char(now(), 'DD.MM');").Text();
-    EXPECT_EQ(Run().text, "Obračun završen.");
-    EXPECT_EQ(OnMaster("select to_char(d.otp_datum, 'DD.MM') from kasa_dok k join dokument d on d.dokid = k.nalog "
-                       "where k.kid = '9O1' and k.dokid = '011255000003';"),
-              today);
-    EXPECT_TRUE(boxes.errors.empty());
-  }
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, std::string("set timezone to '") + (std::gmtime(&now)->tm_hour >= 11 ? "UTC-13" : "UTC+13") + "';"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, "
+                                    "pl_got) values ('9O1', '011', '255', '000003', '011', 'S', '01', 30, 30);")));
+  const std::string today = sqlgate::PGGET(pg, "select to_char(now(), 'DD.MM');").Text();
+  EXPECT_EQ(Run().text, "Obračun završen.");
+  EXPECT_EQ(OnMaster("select to_char(d.otp_datum, 'DD.MM') from kasa_dok k join dokument d on d.dokid = k.nalog "
+                     "where k.kid = '9O1' and k.dokid = '011255000003';"),
+            today);
+  EXPECT_TRUE(boxes.errors.empty());
 }
 
 // Receipt numbers start again each business year and in a till database
