@@ -8,11 +8,9 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/tests/fixtures/faked_clock.h"
 #include "didizev/decimal.h"
-#include "sqlgate/tests/pg_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace brimvel {
@@ -20,29 +18,15 @@ namespace {
 
 using test::FakedClock;
 
-class ReportMarksClockTest : public ::testing::Test {
+class ReportMarksClockTest : public test::FakedClockTest {
  protected:
-  static void SetUpTestSuite() { clock = new FakedClock(); }
-  static void TearDownTestSuite() {
-    delete clock;
-    clock = nullptr;
-  }
-
   void SetUp() override {
-    if (!clock->ready) GTEST_SKIP() << "a server of the test's own needs root and libfaketime";
-    ASSERT_TRUE(clock->SetRight());
-    pg = sqlgate::TPostGre::New();
-    ASSERT_TRUE(pg->connect(clock->Params())) << pg->errorMessage();
-    ASSERT_TRUE(pg->exec("set datestyle to sql, dmy;"));
-    ASSERT_TRUE(sqlgate::PGTYPES(pg));
-    ASSERT_TRUE(pg->exec("insert into root.godina values ('2026') on conflict do nothing; "
-                         "set search_path to public, root, funkcije, posl2026;"));
-    sqlgate::oPg = pg;
+    FakedClockTest::SetUp();
     ResetSysRecords();
   }
   void TearDown() override {
-    sqlgate::oPg = nullptr;
     ResetSysRecords();
+    FakedClockTest::TearDown();
   }
 
   // The till whose receipts and reports the test makes.
@@ -66,13 +50,8 @@ class ReportMarksClockTest : public ::testing::Test {
   }
   std::string Text(const std::string& sql) { return didizev::Var2Char(sqlgate::PGGET(pg, sql)); }
 
-  static FakedClock* clock;
-  sqlgate::ConnRef pg;
-  sqlgate::testing::BoxRecorder boxes;
   std::string kid_, objekat_;
 };
-
-FakedClock* ReportMarksClockTest::clock = nullptr;
 
 TEST_F(ReportMarksClockTest, TheRepeatedHourLosesNoReceipt) {
   Till("R60", "960");

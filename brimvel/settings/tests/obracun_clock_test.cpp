@@ -4,7 +4,6 @@
 #include "brimvel/settings/obracun.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/tests/fixtures/faked_clock.h"
-#include "sqlgate/tests/pg_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +15,11 @@ namespace {
 
 using test::FakedClock;
 
-class ObracunClockTest : public ::testing::Test {
+class ObracunClockTest : public test::FakedClockTest {
  protected:
-  static void SetUpTestSuite() { clock = new FakedClock(); }
-  static void TearDownTestSuite() {
-    delete clock;
-    clock = nullptr;
-  }
-
   void SetUp() override {
-    if (!clock->ready) GTEST_SKIP() << "a server of the test's own needs root and libfaketime";
-    ASSERT_TRUE(clock->SetRight());
-    pg = sqlgate::TPostGre::New();
-    ASSERT_TRUE(pg->connect(clock->Params())) << pg->errorMessage();
-    ASSERT_TRUE(pg->exec("set datestyle to sql, dmy;"));
-    ASSERT_TRUE(sqlgate::PGTYPES(pg));
-    ASSERT_TRUE(pg->exec("insert into root.godina values ('2026') on conflict do nothing; "
-                         "set search_path to public, root, funkcije, posl2026;"));
+    FakedClockTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(pg->exec("update root.postavka set master_present = true, "
                          "master_host = split_part(current_setting('unix_socket_directories'), ',', 1), "
                          "master_port = current_setting('port')::integer, master_db = '" +
@@ -43,15 +30,14 @@ class ObracunClockTest : public ::testing::Test {
                              "('9C1', '011', 'Objekat', '2', '', 'OJ1', '1340') on conflict do nothing; "
                              "insert into vd_vid (sifra, vid, tip, entitet) values ('955', '2', 'DN', 'UGOST') "
                              "on conflict do nothing;"));
-    sqlgate::oPg = pg;
     ResetSysRecords();
     SysPos().Set("Kli_Sifra", "9C1");
     SysPos().Set("Obj_Sifra", "011");
     SysApp().Set("Godina", "2026");
   }
   void TearDown() override {
-    sqlgate::oPg = nullptr;
     ResetSysRecords();
+    FakedClockTest::TearDown();
   }
 
   void Receipt(const std::string& broj) {
@@ -62,12 +48,8 @@ class ObracunClockTest : public ::testing::Test {
     return didizev::Var2Char(sqlgate::PGGET(conn, sql));
   }
 
-  static FakedClock* clock;
-  sqlgate::ConnRef pg, master;
-  sqlgate::testing::BoxRecorder boxes;
+  sqlgate::ConnRef master;
 };
-
-FakedClock* ObracunClockTest::clock = nullptr;
 
 TEST_F(ObracunClockTest, AReceiptMadeAfterTheClockWasSetRightIsPostedOnItsOwnDay) {
   ASSERT_TRUE(clock->MoveTo(std::time(nullptr) + 25 * 3600));
