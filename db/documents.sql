@@ -4,6 +4,12 @@
 
 create schema if not exists posl_obrazac;
 
+-- The order of a till's receipts and report marks, one number drawn as each
+-- is stored, across every year's schema: a mark's period is every receipt
+-- after the previous mark and up to this one, whatever the clock said (it
+-- goes back at summer time's end and when set right).
+create sequence if not exists public.redosled;
+
 -- Documents: "258" open restaurant order, "255" receipt, "250" fiscal daily
 -- report. dokid is objekat||vd||broj; stt true closes an order; lnk_dokid
 -- ties a consumed order to its receipt.
@@ -19,7 +25,7 @@ create table posl_obrazac.kasa_dok (
   kasir     varchar(6),
   reon      integer,
   sto       integer,
-  datum     timestamp not null default now(),
+  datum     timestamptz not null default now(),
   iznos     numeric(14,2) not null default 0,
   pl_got    numeric(14,2) not null default 0,
   pl_cek    numeric(14,2) not null default 0,
@@ -64,6 +70,9 @@ create table posl_obrazac.kasa_dok (
   -- id above can come again (a new business year, a till database made new
   -- or restored from a backup), this never does.
   ident     uuid not null default gen_random_uuid(),
+  -- A receipt's place in the order of its till's receipts and marks
+  -- (public.redosled), given as it is stored (funkcije.kasa_dok_pre_unosa).
+  redosled  bigint,
   unique (kid, dokid)
 );
 create index kasa_dok_sto on posl_obrazac.kasa_dok (reon, sto) where vd = '258' and not stt;
@@ -126,7 +135,10 @@ create table posl_obrazac.fp_report (
   t4 numeric(14,2) not null default 0, t5 numeric(14,2) not null default 0,
   t6 numeric(14,2) not null default 0, t7 numeric(14,2) not null default 0,
   t8 numeric(14,2) not null default 0, t9 numeric(14,2) not null default 0,
-  vreme    timestamp not null default now(),
+  vreme    timestamptz not null default now(),
+  -- The mark's place in the order of the till's receipts and marks: its
+  -- period ends here.
+  redosled bigint not null default nextval('public.redosled'),
   -- The device's marks: the till's receipts still waiting for the device's
   -- word when the mark was stored (ids, comma-separated); the mark does not
   -- hold them, the first mark after their confirmation does.

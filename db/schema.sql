@@ -201,11 +201,11 @@ create table public.replikacija (
   kid         varchar(3) not null,
   dokid       varchar(20) not null,
   sema        varchar(10) not null,
-  owner_stamp timestamp not null default now(),
-  izmena      timestamp not null default clock_timestamp(),
+  owner_stamp timestamptz not null default now(),
+  izmena      timestamptz not null default clock_timestamp(),
   kopije      uuid[] not null default array[gen_random_uuid()],
   repl_stt    boolean not null default false,
-  repl_stamp  timestamp,
+  repl_stamp  timestamptz,
   unique (kid, dokid, sema)
 );
 

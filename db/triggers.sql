@@ -71,14 +71,14 @@ create or replace trigger godina_posle_unosa after insert on root.godina
 -- kind and number as written, the time the insert's, the state open.
 --
 -- A receipt waits while a report mark of its till is being taken, and a mark
--- waits for the receipts being stored (funkcije.izvestaj_zakljucaj), so a
--- mark covers exactly the receipts committed before it. A receipt whose
--- transaction began before a mark that is now stored is stamped just after
--- that mark: it was not counted, so it belongs to the next period.
+-- waits for the receipts being stored (funkcije.izvestaj_zakljucaj). The
+-- receipt's place in the order (redosled) is drawn only once it holds the
+-- lock, so a mark covers exactly the receipts committed before it and every
+-- later receipt comes after it in the order, whatever its transaction's time.
+-- A receipt keeps the time it was made, even when the clock has gone back
+-- behind a mark.
 create or replace function funkcije.kasa_dok_pre_unosa() returns trigger
 language plpgsql as $$
-declare
-  poslednja timestamp;
 begin
   if coalesce(new.dokid, '') = '' then
     new.dokid := new.objekat || new.vd || new.broj;
@@ -87,11 +87,7 @@ begin
   new.stt := coalesce(new.stt, false);
   if new.vd = '255' then
     perform pg_advisory_xact_lock_shared(funkcije.izvestaj_kljuc(new.kid, new.objekat));
-    execute format('select max(vreme) from %I.fp_report where objekat = $1', tg_table_schema)
-       into poslednja using new.objekat;
-    if new.datum <= poslednja then
-      new.datum := poslednja + interval '1 microsecond';
-    end if;
+    new.redosled := nextval('public.redosled');
   end if;
   return new;
 end $$;

@@ -42,7 +42,7 @@ bool PGTYPES(const ConnRef& conn) {
                     "select typelem::integer as id, typname::text as naziv\r\n"
                     "from pg_type\r\n"
                     "where typname in ('_numeric','_int2','_int4','_int8','_float4','_float8','_oid','_date',"
-                    "'_bool','_bpchar','_char','_varchar','_text','_name','_time','_timestamp')\r\n"
+                    "'_bool','_bpchar','_char','_varchar','_text','_name','_time','_timestamp','_timestamptz')\r\n"
                     "order by id;\r\n",
                     [&](const TResult& r) {
                       loaded.emplace_back(static_cast<Oid>(didizev::Val(r.FieldValue("id")).ToInt64()),

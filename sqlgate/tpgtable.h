@@ -16,7 +16,7 @@
 //
 // Columns are classified by their type tag:
 //   _numeric _int2 _int4 _int8 _float4 _float8 _oid   "N"
-//   _bpchar _char _varchar _name _timestamp _time      "C"
+//   _bpchar _char _varchar _name _timestamp _timestamptz _time  "C"
 //   _text                                              "M"
 //   _date "D", _bool "L"; a type the type table does not know reads as text, "C"
 // Length and decimals are measured on the first row's raw text (0 without

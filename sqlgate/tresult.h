@@ -17,8 +17,9 @@
 //   logical    _bool ("t", "f"; anything else, NULL included, is nil)
 //   text       _bpchar _char _varchar _name _text _time, and any other or
 //              missing tag (a type the table does not know reads as text)
-//   time stamp _timestamp: "/" made ".", cut to 19 characters
-//              ("25.12.2026 13:45:10")
+//   time stamp _timestamp _timestamptz: "/" made ".", cut to 19 characters
+//              ("25.12.2026 13:45:10"; a time with its zone in the
+//              session's zone, the zone's name cut off)
 // A result made before the type table was loaded has no tags and gives every
 // cell as raw text. A NULL cell reads like the empty text.
 #pragma once

@@ -16,11 +16,11 @@ enum class TagKind {
   Date,       // _date
   Logical,    // _bool
   Text,       // _bpchar _char _varchar _name _text _time, and every other tag
-  Timestamp,  // _timestamp: text "dd.mm.yyyy hh:mm:ss"
+  Timestamp,  // _timestamp _timestamptz: text "dd.mm.yyyy hh:mm:ss"
 };
 
 // The kind a tag reads as. A tag the type table does not hold (the empty tag
-// of a type PGTYPES does not load, such as timestamptz) reads as text.
+// of a type PGTYPES does not load, such as interval) reads as text.
 TagKind tagKind(std::string_view tag);
 
 // The value a column of that kind gives when there is no row: 0, the empty

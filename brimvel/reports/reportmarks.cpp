@@ -16,12 +16,14 @@ using didizev::TQuery;
 using didizev::Value;
 
 // The receipts of this till in the period of mark kind $TIP and user
-// $KORISNIK. The period's start is compared as the stored time stamp itself,
-// never as text cut to whole seconds.
+// $KORISNIK: those after the previous mark in the order of the till's
+// receipts and marks (redosled), up to every one stored before this mark's
+// lock. The clock does not enter it: it goes back at summer time's end and
+// when set right.
 constexpr const char* kReceipts =
     "from kasa_dok\r\n"
-    "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and (datum>(select coalesce(max(vreme),'-infinity') "
-    "from fp_report where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT) and datum<=now())";
+    "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and redosled>(select coalesce(max(redosled),0) "
+    "from fp_report where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT)";
 
 // The server's code for a lock not had within lock_timeout.
 constexpr const char* kLockNotAvailable = "55P03";

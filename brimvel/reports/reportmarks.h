@@ -1,24 +1,25 @@
 // Report marks: one row of fp_report per waiter cross-section or daily report
 // run from the hall. A report of kind K for user U covers this till's receipts
 // (kasa_dok of the firm Kli_Sifra and the till Pos_Sifra, kind '255') stored
-// after the latest mark of K and U of this till and up to the moment of its
-// statement; storing the report's mark closes that period.
+// after the latest mark of K and U of this till, up to the report itself;
+// storing the report's mark closes that period.
 //
 // Kinds: "NP" a waiter's cross-section on a slip (U the waiter's code), "FP"
 // the fiscal device's cross-section, "ND" the daily report on a slip, "FD" the
 // device's daily report (U "000000" for the last three). Kinds, users and tills
 // never move one another's periods.
 //
-// A period's end and its mark's time are one value (the transaction's time),
-// and the next period starts after that time compared exactly, so a receipt
-// is never counted twice nor lost between two periods, even within one second.
-// Every mark first takes its till's report lock: it waits (at most kLockWait)
-// for receipts of the till still being stored, so it covers every receipt
-// committed before it, and a receipt stored later lands in the next period
-// (the database stamps it after the mark). The slip reports read their sums
-// and store their mark in one transaction; the fiscal marks are computed and
-// stored by one statement, which the caller runs only after the device has
-// printed its report.
+// Periods follow the order in which the till's receipts and marks were
+// stored (a number drawn from one sequence as each is stored), never the
+// clock, which goes back at summer time's end and when set right: a receipt
+// is counted by exactly one mark of each kind and user, and keeps the time
+// it was made. Every mark first takes its till's report lock: it waits (at
+// most kLockWait) for receipts of the till still being stored, so it covers
+// every receipt committed before it, and a receipt stored later takes its
+// place after the mark. The slip reports read their sums and store their
+// mark in one transaction; the fiscal marks are computed and stored by one
+// statement, which the caller runs only after the device has printed its
+// report.
 //
 // A fiscal mark does not count by time: it counts the till's receipts stored
 // fiscal that no mark of its kind has counted yet (fp_report_racuni), so a

@@ -58,7 +58,7 @@ std::string LeftText(long unsent, long pending, long unposted, const std::string
 // take-over and posting wait for the next run.
 std::string UnreachedText(const ConnRef& local, const std::string& since, const std::string& why) {
   auto q = didizev::TQuery::New();
-  q->Query = "select count(*) from replikacija where kid=$KLIJENT and repl_stt and repl_stamp>=$OD::timestamp;";
+  q->Query = "select count(*) from replikacija where kid=$KLIJENT and repl_stt and repl_stamp>=$OD::timestamptz;";
   q->Set("Klijent", Value(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())));
   q->Set("Od", Value(since));
   const std::string sent = since.empty() ? "" : didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(local, q)));
@@ -160,15 +160,15 @@ std::string Left(const ConnRef& local, long unposted, const std::string& unknown
 
 class MasterRun {
  public:
-  MasterRun(ConnRef master, std::set<didizev::Date> dates, std::string baza)
-      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)),
+  MasterRun(ConnRef master, std::set<didizev::Date> dates, std::string baza, std::string zone)
+      : m_(std::move(master)), dates_(std::move(dates)), baza_(std::move(baza)), zone_(std::move(zone)),
         klijent_(didizev::AllTrim(SysPos().Get("Kli_Sifra").Text())),
         objekat_(didizev::AllTrim(SysPos().Get("Obj_Sifra").Text())) {}
 
   // Everything the master does, in the fixed order; false at the first
   // failing statement.
   bool Run() {
-    if (!Exec(Value("set datestyle to sql, dmy;"))) return false;
+    if (!Exec(Value("set datestyle to sql, dmy;")) || !SetZone()) return false;
     auto wh = Query("select sifra from magacini where klijent=$KLIJENT and vrsta='1' and pripada=$OBJEKAT "
                     "order by sifra limit 1;");
     wh->Set("Objekat", Value(objekat_));
@@ -260,6 +260,17 @@ class MasterRun {
     return ok;
   }
 
+  // The master reads a receipt's day in the till's time zone, whatever its
+  // own: a receipt is posted on the day it was made at the till, as the
+  // till's days to post are.
+  bool SetZone() {
+    if (zone_.empty()) return true;
+    auto q = didizev::TQuery::New();
+    q->Query = "set timezone to $ZONA;";
+    q->Set("Zona", Value(zone_));
+    return Exec(q);
+  }
+
   // The account is bound, never written into the statement: a login the
   // master refuses leaves no password in its log or in the error box.
   bool Login() {
@@ -322,6 +333,7 @@ class MasterRun {
   ConnRef m_;
   std::set<didizev::Date> dates_;
   std::string baza_;
+  std::string zone_;
   std::string aside_;
   std::string unknown_;
   long unposted_ = 0;
@@ -351,7 +363,7 @@ std::string DokNovi(const std::string& klijent, const std::string& objekat, cons
 
 ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterParams) {
   const std::string since =
-      didizev::AllTrim(sqlgate::PGGET(local, "select to_char(now(), 'YYYY-MM-DD HH24:MI:SS.US');").Text());
+      didizev::AllTrim(sqlgate::PGGET(local, "select to_char(now(), 'YYYY-MM-DD HH24:MI:SS.USOF');").Text());
   std::set<didizev::Date> dates;
   Dates(local,
         Query("select distinct to_char(owner_stamp, 'YYYYMMDD') as datum\r\nfrom replikacija\r\nwhere kid=$KLIJENT and "
@@ -373,7 +385,8 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
   // The till database's identity, which the master keeps with its receipts.
   const std::string baza = didizev::AllTrim(sqlgate::PGGET(local, "select id::text from baza;").Text());
-  MasterRun run(master, std::move(dates), baza);
+  const std::string zone = didizev::AllTrim(sqlgate::PGGET(local, "select current_setting('TimeZone');").Text());
+  MasterRun run(master, std::move(dates), baza, zone);
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && run.Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");

@@ -32,12 +32,14 @@ class CatalogueTest : public PgTest {
   std::string schema;
 };
 
-TEST_F(PgTest, TypeTableHoldsTheSixteenTagsInOidOrder) {
-  ASSERT_EQ(pg->Types.size(), 16u);
+TEST_F(PgTest, TypeTableHoldsItsTagsInOidOrder) {
+  ASSERT_EQ(pg->Types.size(), 17u);
   EXPECT_TRUE(std::is_sorted(pg->Types.begin(), pg->Types.end()));
   EXPECT_NE(std::find(pg->Types.begin(), pg->Types.end(), std::make_pair(Oid{23}, std::string("_int4"))),
             pg->Types.end());
   EXPECT_NE(std::find(pg->Types.begin(), pg->Types.end(), std::make_pair(Oid{1114}, std::string("_timestamp"))),
+            pg->Types.end());
+  EXPECT_NE(std::find(pg->Types.begin(), pg->Types.end(), std::make_pair(Oid{1184}, std::string("_timestamptz"))),
             pg->Types.end());
   // A new connect starts the catalogues afresh.
   ASSERT_TRUE(pg->connect(builtInConnParams()));

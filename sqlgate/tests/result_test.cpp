@@ -17,6 +17,7 @@ using testing::PgTest;
 Date date(int y, int m, int d) { return *Date::FromYmd(y, m, d); }
 
 TEST_F(PgTest, TypedReadingFollowsTheColumnTag) {
+  ASSERT_TRUE(PGEXEC(pg, "set timezone to 'Europe/Belgrade';"));
   ResultRef r = PGUSE(pg,
                       "select 12.50::numeric as iznos, 7::int4 as sifra, '2026-12-25'::date as datum,"
                       " true as t, false as f, null::bool as n,"
@@ -38,6 +39,7 @@ TEST_F(PgTest, TypedReadingFollowsTheColumnTag) {
       {"vreme", "25.12.2026 13:45:10"},
       {"naziv", "Kafa"},
       {"opis", "Čaša đak"},
+      {"tz", "25.12.2026 14:45:10"},  // a time with its zone, in the session's zone
       {"kod", "0042"},  // varchar stays text, never a number
       {"prazno", 0},
   };
@@ -47,11 +49,10 @@ TEST_F(PgTest, TypedReadingFollowsTheColumnTag) {
     EXPECT_EQ(v, c.expected) << didizev::Var2Char(v);
   }
   EXPECT_EQ(r->FieldGet("iznos").Number().Decimals(), 2);
-  // timestamptz has no tag in the type table: it reads as the server's text.
-  EXPECT_EQ(r->FieldTypes()[9], "");
-  EXPECT_EQ(r->FieldGet("tz").Text().rfind("25/12/2026 ", 0), 0u) << r->FieldGet("tz").Text();
+  EXPECT_EQ(r->FieldTypes()[9], "_timestamptz");
   EXPECT_TRUE(r->getIsNULL(0, 5));
   PGCLOSE(r);
+  PGEXEC(pg, "reset timezone;");
 }
 
 TEST_F(PgTest, WithoutRowsEveryColumnGivesItsEmptyValue) {

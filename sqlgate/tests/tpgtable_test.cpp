@@ -67,7 +67,7 @@ TEST_F(TPgTableColumns, KindsLengthsAndBlanksFromTheFirstRow) {
   const auto rows = StructureRows(t);
   ASSERT_EQ(rows.size(), 11u);  // nine columns, oid, RecId
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(*rows[i].AsArray(), expected[i]) << i;
-  EXPECT_EQ((*rows[8].AsArray())[1], Value("C")) << "a type without a tag reads as text";
+  EXPECT_EQ((*rows[8].AsArray())[1], Value("C")) << "a time with its zone reads as a time stamp does";
   EXPECT_EQ(*rows[10].AsArray(), (Array{"RecId", "N", 10, 0}));
   EXPECT_EQ(t.ColName(11), "recid");
   EXPECT_EQ(t.ColName(12), "");

@@ -25,7 +25,7 @@ std::string RowValueText(const didizev::Value& value, std::string_view tag) {
   if (InGroup(tag, {"_int2", "_int4", "_int8", "_oid"})) return didizev::Transform(value.Number(), "999999999");
   if (tag == "_date") return didizev::DToC(value.AsDate());
   if (tag == "_bool") return value.IsLogical() && value.Logical() ? "D" : "N";
-  if (InGroup(tag, {"_bpchar", "_char", "_text", "_varchar", "_time", "_timestamp"}))
+  if (InGroup(tag, {"_bpchar", "_char", "_text", "_varchar", "_time", "_timestamp", "_timestamptz"}))
     return didizev::AllTrim(value.Text());
   return didizev::AllTrim(CellText(value, ""));
 }

@@ -202,6 +202,25 @@ TEST_F(ReportMarksTwoSessionsTest, AReceiptBegunBeforeTheMarkAndStoredAfterItGoe
                      "FP/000000/999.00/0.00/0.00/999.00");
 }
 
+// A receipt whose insert waits while a mark is being taken is stored after
+// the mark in the order of events, so the next report counts it.
+TEST_F(ReportMarksTwoSessionsTest, AReceiptThatWaitedForAMarkComesAfterIt) {
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin; select funkcije.izvestaj_zakljucaj('R40', '940', '15 seconds');"));
+  std::thread store([this] {
+    other->execParams("insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got) values "
+                      "('R40', '940', '255', '000001', 'S', '0401', 999, 999);",
+                      {});
+  });
+  EXPECT_EQ(Text("do $$ begin for i in 1..100 loop exit when exists (select 1 from pg_locks where "
+                 "locktype = 'advisory' and not granted); perform pg_sleep(0.05); end loop; end $$; "
+                 "select count(*) from pg_locks where locktype = 'advisory' and not granted;"),
+            "1");
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into fp_report (tip, korisnik, objekat) values ('ND', '000000', '940'); "
+                                  "commit;"));
+  store.join();
+  EXPECT_EQ(Sums(DnevniNefiskalni().value().till), "999.00/999.00/0.00/0.00/0.00/0.00/0.00/0.00");
+}
+
 // A receipt held open on another workstation longer than the marks wait: the
 // report says so in words, and neither prints nor marks.
 TEST_F(ReportMarksTwoSessionsTest, AReceiptHeldOpenElsewhereIsToldInWords) {

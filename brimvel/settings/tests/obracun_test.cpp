@@ -155,7 +155,7 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
     const char* after;
   } cases[] = {
       {"summer time's end (02:50 summer, then 02:20 winter)", "UTC-2", "UTC-1"},
-      {"a clock a day ahead set right", "UTC", "UTC+24"},
+      {"a clock a day ahead set right", "UTC-14", "UTC+10"},
   };
   const char* const state =
       "select string_agg(dokid || ' ' || stt_fp || '/' || fp_ceka || '/' || pl_got || '/' || pl_kre, ', ' "
@@ -181,6 +181,25 @@ TEST_F(ObracunTest, AReceiptChangedAfterTheTillsClockWentBackReachesTheMaster) {
     EXPECT_EQ(OnMaster(state), sqlgate::PGGET(pg, Q(state)).Text());
     EXPECT_TRUE(boxes.errors.empty());
   }
+}
+
+// A receipt is posted on the day it was made at the till, also when the
+// till's day is not the master server's: the master reads the day in the
+// till's time zone (the session's here).
+TEST_F(ObracunTest, TheMasterReadsAReceiptsDayInTheTillsTimeZone) {
+  // Thirteen hours from UTC, on the side where the till's day is another day
+  // than the master server's.
+  const std::time_t now = std::time(nullptr);
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, std::string("set timezone to '") + (std::gmtime(&now)->tm_hour >= 11 ? "UTC-13" : "UTC+13") + "';"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, iznos, "
+                                    "pl_got) values ('9O1', '011', '255', '000003', '011', 'S', '01', 30, 30);")));
+  const std::string today = sqlgate::PGGET(pg, "select to_char(now(), 'DD.MM');").Text();
+  EXPECT_EQ(Run().text, "Obračun završen.");
+  EXPECT_EQ(OnMaster("select to_char(d.otp_datum, 'DD.MM') from kasa_dok k join dokument d on d.dokid = k.nalog "
+                     "where k.kid = '9O1' and k.dokid = '011255000003';"),
+            today);
+  EXPECT_TRUE(boxes.errors.empty());
 }
 
 // Receipt numbers start again each business year and in a till database

@@ -4,7 +4,7 @@
 // server's reading (pg_hba_file_rules) is checked after every save; and
 // with a fresh registry store, over the running cluster's own file.
 #include "brimvel/settings/tests/loopback_relay.h"
-#include "brimvel/settings/tests/scratch_cluster.h"
+#include "brimvel/tests/fixtures/scratch_cluster.h"
 #include "brimvel/settings/tests/settings_test_support.h"
 #include "brimvel/settings/tserver.h"
 #include "didizev/files.h"

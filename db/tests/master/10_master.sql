@@ -76,7 +76,7 @@ delete from poziv;
 select is(repl_recv('replikacija'), 2, 'repl_recv takes over the received receipts');
 select results_eq(
   $$select dokid, iznos, pl_got, pl_kre, datum from kasa_dok where kid = '9M1' order by dokid$$,
-  $$values ('011255000001'::varchar, 350.00::numeric(14,2), 50.00::numeric(14,2), 300.00::numeric(14,2), '2091-03-05 10:00'::timestamp),
+  $$values ('011255000001'::varchar, 350.00::numeric(14,2), 50.00::numeric(14,2), 300.00::numeric(14,2), '2091-03-05 10:00'::timestamptz),
            ('011255000002', 50.00, 50.00, 0.00, '2091-03-06 11:00')$$,
   'the receipts'' headers are stored');
 select is((select count(*)::int from kasa_stav where kid = '9M1'), 3, 'with their lines');
