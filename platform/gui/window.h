@@ -19,8 +19,9 @@
 //
 // A left press and release inside a window is a click (LbClick), also when
 // the press was the second of a double click, which runs LbDblClick before
-// it: every touch counts once. The second touch of a double tap whose first
-// touch closed its window (a dialog, a pop-up menu) reaches no window.
+// it: every touch counts once. A touch that closed its window (a dialog, a
+// pop-up menu) never reaches what lay under it: the touches that follow it
+// within the double-click time, each from the lift before it, reach no window.
 #pragma once
 
 #include "platform/gui/geometry.h"
