@@ -19,9 +19,8 @@
 //
 // A left press and release inside a window is a click (LbClick), also when
 // the press was the second of a double click, which runs LbDblClick before
-// it: every touch counts once. A touch that closed its window (a dialog, a
-// pop-up menu) never reaches what lay under it: the touches that follow it
-// within the double-click time, each from the lift before it, reach no window.
+// it: every touch counts once. Quick touches after one that closed its window
+// (a dialog, a pop-up menu) reach no window, however many follow.
 #pragma once
 
 #include "platform/gui/geometry.h"
