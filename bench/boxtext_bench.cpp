@@ -4,11 +4,11 @@
 // characters and for as many characters of seven-letter words, as a device's
 // text or a reason the server gave may be. Such a text is taller than the
 // screen, and the box shows it in a field that scrolls. Beside each runs its
-// floor in the same round: a plain Qt program breaking the same text into
-// lines of the same width in the same font (QTextLayout) and showing them in
-// a scrolling text field of a window as large, painted once. Both grow
-// linearly with the text, so their ratio stays the same from 100,000 to
-// 400,000 characters.
+// floor in the same round: a plain Qt program cutting the same text into
+// lines of the same width in the same font and showing them in a scrolling
+// text field of a window as large, painted once. Both grow linearly with the
+// text, so their ratio stays about the same from 100,000 to 400,000
+// characters.
 #include "bench/rounds.h"
 #include "platform/gui/app.h"
 #include "platform/gui/textcache.h"
@@ -19,10 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QWidget>
 
 #include <string>
@@ -74,20 +73,25 @@ void ShowBox(Box box, const std::string& text) {
   Gone();
 }
 
-// The least a plain program does: the text broken into lines as wide as the
-// screen, in the box's font, shown in a scrolling field of a window.
+// The least a plain program does: the text cut into lines as wide as the
+// screen, character by character in the box's font, and shown in a scrolling
+// field of a window. (Qt's own breaking of the whole text as one paragraph,
+// QTextLayout, takes seconds for a word of 400,000 characters: no floor.)
 void ShowWithQt(const QString& text, const QFont& font, gui::Size screen) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
+  const QFontMetricsF metrics(font);
+  const double width = screen.width - 200;
   QString lines;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(screen.width - 200);
-    lines.append(lines.isEmpty() ? "" : "\n").append(text.mid(line.textStart(), line.textLength()));
+  lines.reserve(text.size() + text.size() / 32);
+  double x = 0;
+  for (const QChar c : text) {
+    const double w = metrics.horizontalAdvance(c);
+    if (x > 0 && x + w > width) {
+      lines.append(u'\n');
+      x = 0;
+    }
+    lines.append(c);
+    x += w;
   }
-  layout.endLayout();
   QWidget window;
   window.resize(static_cast<int>(screen.width), static_cast<int>(screen.height));
   auto* field = new QPlainTextEdit(&window);
