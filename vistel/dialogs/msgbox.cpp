@@ -120,6 +120,7 @@ TMsgBoxBase::TMsgBoxBase(gui::Window* parent, gui::Window* owner, gui::Point pos
 
   Txt = Make<gui::Static>(this, kMsgText, {{gui::Pp::Font, std::string(kBoxFont)}});
   Txt->Options = gui::StaticOption::WordBreak;
+  Txt->SetCaption(std::string());
   made_.push_back({Txt.get(), {"XF", "YF"}, {"XR", "YR"}});
 }
 
@@ -164,6 +165,7 @@ void TMsgBoxBase::OnFormLoad() {
   scroller_ = std::make_unique<gui::Mle>(this, nullptr, Txt->CurrentPos(), Txt->CurrentSize(),
                                          gui::PresParams{{gui::Pp::Font, std::string(kBoxFont)}});
   scroller_->SetEditable(false);
+  scroller_->SetWordWrap(true);  // a line drawn a pixel wider than measured still shows whole
   scroller_->SetHorizScroll(false);
   scroller_->SetTabStop(false);
   scroller_->Create();
