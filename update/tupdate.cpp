@@ -42,6 +42,8 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// The dialogs shown beside the main window, until EndUpdateDialogs: left to
+// the process's exit, they would go after the application.
 std::vector<std::unique_ptr<TUpdate>>& OpenDialogs() {
   static std::vector<std::unique_ptr<TUpdate>> dialogs;
   return dialogs;
@@ -355,6 +357,13 @@ void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& 
   if (ctx.app) didizev::CENTERTOOWNER(*dialog);
   dialog->Show();
   OpenDialogs().push_back(std::move(dialog));
+}
+
+void EndUpdateDialogs() {
+  // Taken off the list first: a dialog's end may run events that look for it.
+  std::vector<std::unique_ptr<TUpdate>> ending;
+  ending.swap(OpenDialogs());
+  for (const auto& dialog : ending) dialog->Destroy();
 }
 
 namespace {

@@ -97,8 +97,13 @@ std::string InstallScript(const UpdateContext& ctx, const std::vector<UpdateEntr
 inline constexpr int kScriptDatedOnly = 3;
 
 // Makes, centres and shows the dialog for the list; it lives on beside the
-// main window until it is closed.
+// main window until the program's end (EndUpdateDialogs).
 void ShowUpdateDialog(const UpdateContext& ctx, const std::vector<UpdateEntry>& list);
+
+// Destroys the dialogs ShowUpdateDialog made. The program calls it at its
+// end, while its application still exists: a window that outlives the
+// application brings the program down as it exits.
+void EndUpdateDialogs();
 
 // At the program's end: runs "Update/Update.sh" of the program folder as the
 // update's steps opened it, when it exists, and tells the user how it went,

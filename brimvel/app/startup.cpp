@@ -16,6 +16,7 @@
 #include "sqlgate/catalogue.h"
 #include "sqlgate/statements.h"
 #include "sqlgate/tresult.h"
+#include "update/tupdate.h"
 #include "vistel/dialogs/msgbox.h"
 
 #include <optional>
@@ -186,6 +187,7 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
 long ExitCode() { return Exit(); }
 
 void APPEXIT() {
+  update::EndUpdateDialogs();
   if (oPg && oPg->Connected()) oPg->disconnect();
   InstallUpdateAtExit(ExitCode());
 }

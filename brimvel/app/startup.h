@@ -45,8 +45,8 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
 // The exit code: the main window's last modal result (0 before it ran).
 long ExitCode();
 
-// APPEXIT: disconnects oPg; after an installed update (the main window ended
-// with -1) runs the update's install script.
+// APPEXIT: ends the update dialogs (before the application), disconnects oPg;
+// after an installed update (main window ended with -1) runs its install script.
 void APPEXIT();
 
 }  // namespace brimvel

@@ -213,7 +213,7 @@ std::string ReportNotShownText(const std::optional<didizev::Decimal>& before,
   const std::string was = "Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
                           (after ? after->ToString() : std::string("nije pročitan")) + ".";
   return "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.\r\n" + was +
-         "\r\nProverite na uređaju da li je izveštaj odštampan; ako nije, uradite ga ponovo.";
+         "\r\nProverite na uređaju da li je izveštaj odštampan. Ako nije, uradite ga ponovo.";
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ void TFpArtikli::Kopiraj() {
   if (ok)
     MYMSGBOX(this, kBoxInfo, "Operacija uspesno izvedena.");
   else
-    MYMSGBOX(this, kBoxError, "Artikli nisu kopirani u bazu; lokalni artikli su ostali nepromenjeni.");
+    MYMSGBOX(this, kBoxError, "Artikli nisu kopirani u bazu. Lokalni artikli su ostali nepromenjeni.");
 }
 
 }  // namespace brimvel

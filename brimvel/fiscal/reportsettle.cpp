@@ -31,7 +31,7 @@ std::string StillPendingText(const std::vector<std::string>& dokIds) {
   std::string list;
   for (const std::string& id : dokIds) list += (list.empty() ? "" : ", ") + id;
   return "Fiskalni uređaj nije potvrdio račune: " + list + " !\r\n" +
-         "Izveštaj ih ne broji; biće izbrojani u prvom izveštaju posle potvrde.";
+         "Izveštaj ih ne broji. Biće izbrojani u prvom izveštaju posle potvrde.";
 }
 
 std::vector<std::string> SettleBeforeReport(TFpDriver& fp, gui::Window* parent) {

@@ -19,8 +19,8 @@
 //
 // A left press and release inside a window is a click (LbClick), also when
 // the press was the second of a double click, which runs LbDblClick before
-// it: every touch counts once. The second touch of a double tap whose first
-// touch closed its window (a dialog, a pop-up menu) reaches no window.
+// it: every touch counts once. Quick touches after one that closed its window
+// (a dialog, a pop-up menu) reach no window, however many follow.
 #pragma once
 
 #include "platform/gui/geometry.h"

@@ -8,6 +8,7 @@
 #include "update/tupdate.h"
 #include "update/updatecheck.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -148,6 +149,29 @@ TEST_F(UpdateFlow, NothingNewOrNoServer) {
     ASSERT_EQ(answers.boxes.size(), 1u) << c.server;
     EXPECT_EQ(answers.boxes[0].text, c.told);
   }
+}
+
+// The program's end, in a child process with an application of its own.
+[[noreturn]] void ShowTheDialogAndEnd() {
+  static int argc = 1;
+  static char name[] = "update_tests";
+  static char* argv[] = {name, nullptr};
+  {
+    QApplication app(argc, argv);
+    UpdateContext ctx;
+    ctx.path = fs::temp_directory_path().string();
+    ShowUpdateDialog(ctx, *ReadFileList("{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}"));
+    EndUpdateDialogs();
+  }
+  std::exit(0);
+}
+
+// A program that showed the dialog and ends as the program does: the dialogs
+// go before the application, and the exit is clean (a window destroyed after
+// the application brings the process down at its exit).
+TEST(UpdateDialogEnd, ADialogShownLeavesACleanExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child makes its own application
+  EXPECT_EXIT(ShowTheDialogAndEnd(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ bool TAlert::Create() {
 }
 
 void TAlert::OnFormLoad() {
-  // The drawing area may be as large as the screen less the box's frame.
-  const gui::Size probe{100, 100}, frame = CalcFrameSize(probe), screen = gui::AppDesktop()->ClientSize();
+  // The drawing area may be as large as the largest frame on the screen allows.
+  const gui::Size probe{100, 100}, frame = CalcFrameSize(probe), screen = LargestBoxFrame(*this);
   const gui::Size most{std::floor(screen.width - (frame.width - probe.width)),
                        std::floor(screen.height - (frame.height - probe.height))};
   layout_ = LayOutAlert(aCaption, cText, nSysIcon.has_value(), ExtentIn(kButtonFont), ExtentIn(kTextFont),

@@ -11,6 +11,11 @@
 #include "vistel/dialogs/eventlog.h"
 #include "vistel/dialogs/msgkinds.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vistel {
@@ -33,9 +38,9 @@ std::unique_ptr<Control> Make(gui::Window* box, const BoxRect& r, gui::PresParam
 // Whole pixels, so that a text a fraction wider than its field still grows it.
 gui::Size Whole(gui::Size s) { return {std::ceil(s.width), std::ceil(s.height)}; }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineBreak) {
   std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
+  for (size_t i = 0; i < lines.size(); ++i) text.append(i > 0 ? lineBreak : "").append(lines[i]);
   return text;
 }
 
@@ -62,6 +67,17 @@ std::vector<gui::Size> Extents(const std::vector<std::string>& lines) {
     extents.push_back(Whole({e.width, std::max(e.height, spacing)}));
   }
   return extents;
+}
+
+// The widest a line may be to show whole in the scrolling field, beside its
+// scroll bar.
+double LineRoom(const gui::Mle& field) {
+  auto* e = qobject_cast<QPlainTextEdit*>(field.Widget());
+  if (!e) return 0;
+  const double margin = e->document()->documentMargin();
+  const int bar = e->verticalScrollBar()->sizeHint().width();
+  // The caret's pixel at a line's end is the line's too.
+  return std::max(0.0, e->width() - 2.0 * e->frameWidth() - bar - 2 * margin - 1);
 }
 
 // The box for a call: parent the desktop, owner the caller's window or the
@@ -132,24 +148,28 @@ void TMsgBoxBase::OnFormLoad() {
 
   const std::string text = Txt->CaptionText();
   const gui::Size box = Whole(CurrentSize()), field = Whole(Txt->CurrentSize());
-  const gui::Size screen = Whole(gui::AppDesktop()->ClientSize());
+  const gui::Size screen = Whole(LargestBoxFrame(*this));
   const std::vector<std::string> given = SplitLines(text);
   const std::vector<std::string> shown = ShownLines(given, MostLineWidth(box, field, screen));
   const MsgGrowth g = GrowMsgBox(box, field, Extents(shown), screen);
   SetSize(g.box);
-  if (shown.size() != given.size()) Txt->SetCaption(JoinLines(shown));
-  if (!g.scrolls) return;
+  if (!g.scrolls) {
+    if (shown.size() != given.size()) Txt->SetCaption(JoinLines(shown, "\r\n"));
+    return;
+  }
 
   // The text is taller than the screen: it shows in a read-only field that
-  // scrolls, in the text's place, and the buttons stay reachable.
+  // scrolls, in the text's place, and the buttons stay reachable. The field
+  // gets the text broken into lines that fit beside its scroll bar: left to
+  // break a long word itself, it would lay the word out again and again.
   scroller_ = std::make_unique<gui::Mle>(this, nullptr, Txt->CurrentPos(), Txt->CurrentSize(),
                                          gui::PresParams{{gui::Pp::Font, std::string(kBoxFont)}});
   scroller_->SetEditable(false);
-  scroller_->SetWordWrap(true);
+  scroller_->SetWordWrap(true);  // a line drawn a pixel wider than measured still shows whole
   scroller_->SetHorizScroll(false);
-  scroller_->SetData(didizev::StrTran(text, "\r\n", "\n"));
   scroller_->SetTabStop(false);
   scroller_->Create();
+  scroller_->SetData(JoinLines(ShownLines(given, LineRoom(*scroller_)), "\n"));
   Txt->Hide();
 }
 

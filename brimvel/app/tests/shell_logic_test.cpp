@@ -10,6 +10,9 @@
 #include "brimvel/shell/updatecmd.h"
 #include "brimvel/shell/utilities.h"
 #include "didizev/processes.h"
+#include "update/tupdate.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,29 @@ TEST(ShellUpdate, TheProgramFilesAreThoseOfTheRunningProgram) {
   EXPECT_NE(std::find(names.begin(), names.end(), "libupdate.so"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), fs::read_symlink("/proc/self/exe").filename().string()),
             names.end());
+}
+
+// The program's end, in a child process with an application of its own.
+[[noreturn]] void ShowTheDialogAndEnd() {
+  static int argc = 1;
+  static char name[] = "brimvel_tests";
+  static char* argv[] = {name, nullptr};
+  {
+    QApplication app(argc, argv);
+    update::ShowUpdateDialog(UpdateContextFor(nullptr),
+                             *update::ReadFileList("{{\"keydeck\",4,\"2030-01-01\",\"08:00:00\"}}"));
+    APPEXIT();
+  }
+  std::exit(0);
+}
+
+// The program's end after the update dialog was opened, as main ends it:
+// its end routine, then the application goes, then the process exits. A
+// dialog left for the process's exit would be destroyed after the
+// application and bring the program down.
+TEST(ShellUpdate, TheProgramEndsCleanlyAfterTheUpdateDialogWasOpened) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child makes its own application
+  EXPECT_EXIT(ShowTheDialogAndEnd(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ShellStart, GradientOnlyForTrueInAnyCase) {

@@ -109,7 +109,7 @@ TEST_F(FpArtikliTest, CopyThatFailsLeavesTheTablesAsTheyWereAndSaysSo) {
   EXPECT_EQ(PGGET(pg, "select string_agg(naziv, ',') from artikli;"), Value("Staro"));
   EXPECT_EQ(PGGET(pg, "select count(*)::text from artikli_barkod;"), Value("1"));
   EXPECT_EQ(PGGET(pg, "select count(*)::text from fp_artikli;"), Value("0"));
-  EXPECT_EQ(Texts().back(), "Artikli nisu kopirani u bazu; lokalni artikli su ostali nepromenjeni.");
+  EXPECT_EQ(Texts().back(), "Artikli nisu kopirani u bazu. Lokalni artikli su ostali nepromenjeni.");
 }
 
 TEST_F(FpArtikliTest, EmptyListAsksNothingAndAnswerNeDoesNothing) {

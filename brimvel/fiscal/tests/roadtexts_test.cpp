@@ -1,6 +1,9 @@
 // What the cashier reads in the receipt road's own boxes.
+#include "brimvel/fiscal/dbizvestaj.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/reportsettle.h"
+#include "platform/gui/msgbox.h"
 #include "vistel/dialogs/msgkinds.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,16 @@ namespace {
 
 // The box breaks its lines at ";" as at CR LF: every line it shows of the
 // road's texts is a whole sentence, none cut in two.
+// Each line a sentence whole: no blank before it, a stop at its end.
+void ExpectWholeLines(const std::string& text) {
+  for (const std::string& line : vistel::SplitLines(vistel::BreakLines(text))) {
+    SCOPED_TRACE(line);
+    if (line.empty()) continue;
+    EXPECT_NE(line.front(), ' ');
+    EXPECT_NE(std::string(".!?").find(line.back()), std::string::npos);
+  }
+}
+
 TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
   const std::string dokId = "0F5255000001";
   const std::string texts[] = {
@@ -24,14 +37,20 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
       kNotIssuedText,
       kOpenReceiptStopText,
   };
-  for (const std::string& text : texts) {
-    for (const std::string& line : vistel::SplitLines(vistel::BreakLines(text))) {
-      SCOPED_TRACE(line);
-      if (line.empty()) continue;
-      EXPECT_NE(line.front(), ' ');
-      EXPECT_NE(std::string(".!?").find(line.back()), std::string::npos);
-    }
-  }
+  for (const std::string& text : texts) ExpectWholeLines(text);
+}
+
+// The daily report's boxes: a report the device does not show made (its
+// number not read, or not moved), and the receipts it does not count.
+TEST(RoadTextsTest, EveryLineOfTheDailyReportsBoxesIsWhole) {
+  gui::ScriptedAnswerer boxes;
+  const auto number = [](std::optional<didizev::Decimal> n) { return [n] { return n; }; };
+  EXPECT_FALSE(ReportShownMade(number(std::nullopt), [] { return true; }));
+  EXPECT_FALSE(ReportShownMade(number(didizev::Decimal(41)), [] { return true; }));
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  for (const gui::BoxRequest& box : boxes.boxes) ExpectWholeLines(box.text);
+  EXPECT_EQ(vistel::SplitLines(boxes.boxes[1].text).size(), 3u);
+  ExpectWholeLines(StillPendingText({"0F5255000001", "0F5255000002"}));
 }
 
 }  // namespace

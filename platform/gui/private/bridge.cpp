@@ -2,7 +2,11 @@
 
 #include "platform/gui/keys.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -13,11 +17,12 @@ namespace {
 const QEvent* g_ownKey = nullptr;
 LastEvent g_last;
 
-// The second touch of a double tap belongs to the window the first touch
-// fell on. When that window went away in between (a dialog closed by the
-// first touch, a pop-up menu that took it), the second touch would land on
-// the window below as a double click it was never meant for: it is dropped,
-// with its release.
+// Quick touches belong to the window the first of them fell on. When that
+// window went away in between (a dialog closed by the first touch, a pop-up
+// menu that took it), the touches that follow it within the double-click time
+// would land on the window below, as clicks and double clicks it was never
+// meant for: they are dropped, each with its release, for as long as they
+// keep coming that quickly. A touch after a pause is a touch of its own.
 class TapGuard : public QObject {
  public:
   static void Install() {
@@ -35,37 +40,43 @@ class TapGuard : public QObject {
         type != QEvent::MouseButtonRelease)
       return false;
     if (!watched->isWidgetType()) return false;
-    switch (type) {
-      case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-          pressedIn_ = static_cast<QWidget*>(watched)->window();
-          pressed_ = true;
-          dropRelease_ = false;
-        }
-        return false;
-      case QEvent::MouseButtonDblClick: {
-        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-        // Dropped only when the first touch's window has gone since.
-        QWidget* top = static_cast<QWidget*>(watched)->window();
-        const bool gone = pressed_ && (!pressedIn_ || (pressedIn_ != top && !pressedIn_->isVisible()));
-        if (!gone) return false;
-        dropRelease_ = true;
-        return true;
-      }
-      case QEvent::MouseButtonRelease:
-        if (!dropRelease_ || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-        dropRelease_ = false;
-        return true;
-      default:
-        return false;
+    const auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() != Qt::LeftButton) return false;
+    // A press or release the widget did not take goes on to its parents and
+    // passes here again: each counts once.
+    const bool again = type == seenType_ && m->timestamp() == seenAt_;
+    seenType_ = type;
+    seenAt_ = m->timestamp();
+    if (type == QEvent::MouseButtonRelease) {
+      if (!again) Lifted(m->timestamp());
+      return dropping_;
     }
+    if (!again) Touched(static_cast<QWidget*>(watched)->window(), m->timestamp());
+    return dropping_;
   }
 
  private:
   using QObject::QObject;
-  QPointer<QWidget> pressedIn_;
-  bool pressed_ = false;  // a press was seen (its window may be deleted since)
-  bool dropRelease_ = false;
+  // A touch at `at` (ms; 0: an event made without a time, never quick).
+  void Touched(QWidget* top, quint64 at) {
+    const bool quick = lifted_ && at != 0 && at >= liftedAt_ && at - liftedAt_ <= DoubleClickMs();
+    const bool gone = !touchedIn_ || (touchedIn_ != top && !touchedIn_->isVisible());
+    dropping_ = quick && gone;
+    if (!dropping_) touchedIn_ = top;
+  }
+  void Lifted(quint64 at) {
+    lifted_ = true;
+    liftedAt_ = at;
+  }
+  static quint64 DoubleClickMs() {
+    return static_cast<quint64>(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+  }
+  QPointer<QWidget> touchedIn_;  // the window of the quick touches' first
+  bool lifted_ = false;          // a touch ended (its window may be deleted since)
+  quint64 liftedAt_ = 0;         // when
+  bool dropping_ = false;  // the present touch is dropped, press and release
+  QEvent::Type seenType_ = QEvent::None;
+  quint64 seenAt_ = 0;
 };
 }  // namespace
 

@@ -66,24 +66,40 @@ TEST_F(TouchTest, EveryQuickTouchIsAClickAndPairsAreAlsoDoubleClicks) {
   }
 }
 
-TEST_F(TouchTest, TheSecondTouchOfADoubleTapThatClosedADialogDoesNotReachTheWindowBelow) {
-  Dialog box(nullptr, nullptr, {100, 100}, {200, 120});
-  PushButton ok(&box, nullptr, {20, 20}, {120, 40});
-  ok.Activate = [&box] { box.SetModalResult(1L); };
-  ASSERT_TRUE(box.Create() && ok.Create());
-  QPoint where;
-  QTimer::singleShot(0, [&] {
-    where = ok.Widget()->mapToGlobal(ok.Widget()->rect().center());
-    finger.Tap(ok.Widget());
-  });
-  EXPECT_EQ(box.ShowModal(), ModalValue(1L));
-  // The second touch of the double tap, where the button was, now over the pad.
-  finger.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 120);
-  EXPECT_EQ(onPad.clicks, 0);
-  EXPECT_EQ(onPad.doubles, 0);
-  // A touch of its own, a moment later, is a touch as any other.
-  finger.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 700);
-  EXPECT_EQ(onPad.clicks, 1);
+// Quick touches on a box's button: the first closes the box, and the
+// touches that follow it as quickly, where the button was, reach nothing.
+TEST_F(TouchTest, QuickTouchesAfterTheOneThatClosedADialogDoNotReachTheWindowBelow) {
+  struct Case {
+    const char* name;
+    std::vector<int> gaps;  // of the touches after the first, each from the lift before it
+  };
+  for (const Case& c : {Case{"a double tap", {120}}, Case{"four touches 50 ms apart", {50, 50, 50}},
+                        Case{"three touches 300 ms apart", {300, 300}}}) {
+    SCOPED_TRACE(c.name);
+    onPad = {};
+    test::Finger f;
+    Dialog box(nullptr, nullptr, {100, 100}, {200, 120});
+    PushButton ok(&box, nullptr, {20, 20}, {120, 40});
+    int pressed = 0;
+    ok.Activate = [&box, &pressed] {
+      ++pressed;
+      box.SetModalResult(1L);
+    };
+    ASSERT_TRUE(box.Create() && ok.Create());
+    QPoint where;
+    QTimer::singleShot(0, [&] {
+      where = ok.Widget()->mapToGlobal(ok.Widget()->rect().center());
+      f.Tap(ok.Widget());
+    });
+    EXPECT_EQ(box.ShowModal(), ModalValue(1L));
+    for (int gap : c.gaps) f.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), gap);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(onPad.clicks, 0);
+    EXPECT_EQ(onPad.doubles, 0);
+    // A touch of its own, a moment later, is a touch as any other.
+    f.Tap(pad.Widget(), pad.Widget()->mapFromGlobal(where), 700);
+    EXPECT_EQ(onPad.clicks, 1);
+  }
 }
 
 // A pop-up menu on the touch screen: rows a finger can hit, and the row

@@ -139,6 +139,34 @@ TEST(MsgWrap, AHundredThousandCharacterWordIsCutIntoFullLines) {
   EXPECT_EQ(joined + lines.back(), word + " kraj teksta");
 }
 
+// What breaking a line costs is what it measures: the characters of every
+// piece handed to the width. A text four times as long costs about four times
+// as much, however its words run; a cost that grows with the square of the
+// text (the rest of the text measured for each line) costs sixteen times.
+TEST(MsgWrap, BreakingALineCostsInProportionToItsLength) {
+  const auto text = [](size_t chars, bool words) {
+    const std::string letters = "abcšđčćž01";
+    std::string t;
+    for (size_t i = 0; i < chars; ++i)
+      t += words && i % 8 == 7 ? std::string(" ") : didizev::SubStr(letters, static_cast<long>(i % 10) + 1, 1);
+    return t;
+  };
+  const auto measured = [](const std::string& line) {
+    size_t chars = 0;
+    const LineWidth counting = [&chars](std::string_view piece) {
+      chars += didizev::Len(piece);
+      return TenEach(piece);
+    };
+    WrapLine(line, 856, counting);
+    return static_cast<double>(chars);
+  };
+  for (bool words : {false, true}) {
+    const double small = measured(text(20000, words)), large = measured(text(80000, words));
+    EXPECT_LT(large / small, 4 * 1.5) << (words ? "words" : "one word");
+    EXPECT_LT(large, 80000.0 * 16) << (words ? "words" : "one word");  // a few measures of each character
+  }
+}
+
 TEST(MsgWrap, TheWidestLineKeepsTheBoxOnTheScreen) {
   const BoxSize field{240, 72};
   EXPECT_EQ(MostLineWidth(kMsgBoxSize, field, {1024, 768}), 1024 - 160 - 8);

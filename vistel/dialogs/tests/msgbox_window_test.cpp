@@ -12,9 +12,15 @@
 #include "vistel/dialogs/msgbox.h"
 #include "vistel/dialogs/msgkinds.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QRect>
 #include <QTest>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
 namespace vistel {
 namespace {
@@ -178,6 +184,50 @@ TEST_F(MsgBoxWindow, ASentenceWiderThanTheScreenIsShownWholeOnIt) {
   EXPECT_EQ(didizev::StrTran(shown, "\r\n", " "), didizev::StrTran(text, "\r\n", " "));  // every word, in order
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_TRUE(log.entries[0].message.starts_with(text + "\r\n"));  // logged as the caller wrote it
+}
+
+// A word of 100,000 characters, as a reason the server gave or a device's
+// text may be: the box stands whole on the screen, strip and buttons too, and
+// its scrolling field holds the word cut into lines that fit beside the scroll
+// bar, every character in order, so the field never lays the word out itself.
+TEST_F(MsgBoxWindow, AWordTallerThanTheScreenScrollsInLinesThatFitAndTheBoxStaysOnIt) {
+  const std::string letters = "abcšđčćž01";
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += didizev::SubStr(letters, i % 10 + 1, 1);
+  text += " kraj teksta";
+  for (auto* box : std::initializer_list<TMsgBoxBase*>{new TMsgBox(gui::AppDesktop(), nullptr),
+                                                       new TMsgAlert(gui::AppDesktop(), nullptr)}) {
+    std::unique_ptr<TMsgBoxBase> owned(box);
+    box->Txt->SetCaption(text);
+    ASSERT_TRUE(box->Create());
+    didizev::CENTERTOPARENT(*box);
+    ASSERT_TRUE(box->TextScrolls());
+    box->Show();
+    gui::ProcessEvents();
+    const gui::Size screen = gui::AppDesktop()->ClientSize();
+    const QRect desk(0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height));
+    // Where the box put its window (the offscreen screen draws no frame
+    // around it, though it counts one in the window's geometry).
+    const QRect window(box->Widget()->pos(), box->Widget()->size());
+    EXPECT_TRUE(desk.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x"
+                                       << window.height() << " on " << screen.width << "x" << screen.height;
+    for (QPushButton* b : box->Widget()->findChildren<QPushButton*>())
+      EXPECT_TRUE(desk.contains(QRect(window.topLeft() + b->mapTo(box->Widget(), QPoint(0, 0)), b->size())))
+          << b->text().toStdString();
+
+    auto* field = box->Widget()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->verticalScrollBar()->isVisible());
+    const double room = field->viewport()->width() - 2 * field->document()->documentMargin();
+    const std::string held = field->toPlainText().toStdString();
+    const std::vector<std::string> lines = SplitLines(didizev::StrTran(held, "\n", "\r\n"));
+    EXPECT_GT(lines.size(), 100u);
+    for (const std::string& line : lines)
+      EXPECT_LT(gui::Measurer().TextBox("12.MS Sans Serif", line).width, room) << line;
+    // Every character in order (a line broken at a blank drops the blank).
+    EXPECT_EQ(didizev::StrTran(didizev::StrTran(held, "\n"), " "), didizev::StrTran(text, " "));
+    box->Destroy();
+  }
 }
 
 class MsgBoxGrowth : public MsgBoxWindow {
