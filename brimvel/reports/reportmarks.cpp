@@ -16,12 +16,13 @@ using didizev::TQuery;
 using didizev::Value;
 
 // The receipts of this till in the period of mark kind $TIP and user
-// $KORISNIK. The period's start is compared as the stored time stamp itself,
+// $KORISNIK, of every year (the period after last year's last mark crosses
+// New Year). The period's start is compared as the stored time stamp itself,
 // never as text cut to whole seconds.
 constexpr const char* kReceipts =
-    "from kasa_dok\r\n"
+    "from kasa_dok_godine\r\n"
     "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and (datum>(select coalesce(max(vreme),'-infinity') "
-    "from fp_report where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT) and datum<=now())";
+    "from fp_report_godine where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT) and datum<=now())";
 
 // The server's code for a lock not had within lock_timeout.
 constexpr const char* kLockNotAvailable = "55P03";
