@@ -55,7 +55,33 @@ begin
     end $body$ $f$, sema, sema);
   execute format('create or replace trigger kasa_stav_pre_unosa before insert on %1$I.kasa_stav '
                  'for each row execute function %1$I.kasa_stav_pre_unosa()', sema);
+  perform funkcije.godine_pregled();
 end $$;
+
+-- The year schema is where a document is stored, not where it is found: the
+-- documents, lines and report marks of every year, each row with the schema
+-- that holds it (sema), for whoever looks across the year's end (a receipt
+-- still pending at New Year, a journal from 31.12 to 1.1, a cross-section
+-- after the last mark of last year). Made again with every year.
+create or replace function funkcije.godine_pregled() returns void
+language plpgsql as $$
+declare
+  tabela text;
+  delovi text;
+begin
+  foreach tabela in array array['kasa_dok', 'kasa_stav', 'fp_report'] loop
+    select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', n.nspname, n.nspname, tabela),
+                      ' union all ' order by n.nspname)
+      into delovi
+      from pg_namespace n
+     where n.nspname ~ '^posl[0-9]{4}$' and to_regclass(format('%I.%I', n.nspname, tabela)) is not null;
+    execute format('create or replace view public.%I as %s', tabela || '_godine',
+                   coalesce(delovi, format('select null::varchar as sema, t.* from posl_obrazac.%I t where false',
+                                           tabela)));
+  end loop;
+end $$;
+
+select funkcije.godine_pregled();
 
 create or replace function funkcije.godina_posle_unosa() returns trigger
 language plpgsql as $$

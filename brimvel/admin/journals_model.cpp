@@ -14,7 +14,7 @@ const std::string kBlagajnaQuery =
     "d.ostalo\r\n"
     "from (select tip, " + StateSql() + " as fp, count(*) as brracuna, sum(iznos) as iznos, sum(iznos-pl_cek-pl_kre-pl_ost) as "
     "gotovina, sum(pl_cek) as cekovi, sum(pl_kre) as kartice, sum(pl_ost) as ostalo\r\n"
-    "from kasa_dok\r\n"
+    "from kasa_dok_godine\r\n"
     "where kid=$KLIJENT\r\n"
     "and objekat=$OBJEKAT\r\n"
     "and vd='255'\r\n"
@@ -26,11 +26,11 @@ const std::string kBlagajnaQuery =
     "order by t.sifra;\r\n";
 
 const std::string kRacuniDok =
-    "select false as stt, " + StateSql("d.") + " as fp, d.dokid, d.broj, k.username as kasir, d.datum, "
+    "select false as stt, " + StateSql("d.") + " as fp, d.sema, d.dokid, d.broj, k.username as kasir, d.datum, "
     "(d.tip||' '||t.naziv)::char(22) as tip, p.sifra as psifra, p.naziv as partner, d.iznos, d.pl_got as got, "
     "d.pl_cek as cek, d.pl_kre as kre, d.pl_ost as ost\r\n"
     "from (select *\r\n"
-    "from kasa_dok\r\n"
+    "from kasa_dok_godine\r\n"
     "where kid=$KLIJENT\r\n"
     "and objekat=$OBJEKAT\r\n"
     "and vd='255'\r\n"
@@ -41,7 +41,7 @@ const std::string kRacuniDok =
     "left outer join partneri p on p.sifra=d.partner\r\n"
     "left outer join korisnik k on k.sifra=d.kasir\r\n"
     "left outer join tipovi   t on t.sifra=d.tip\r\n"
-    "order by d.dokid desc;\r\n";
+    "order by d.sema desc, d.dokid desc;\r\n";
 
 const char* const kRacuniTipovi =
     "select '* Sve transakcije'::char(22) as naziv, '*'::char(1) as sifra\r\n"
@@ -51,8 +51,8 @@ const char* const kRacuniTipovi =
     "order by sifra;\r\n";
 
 const char* const kPendingReceiptQuery =
-    "select fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_stanje from kasa_dok\r\n"
-    "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;\r\n";
+    "select fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_stanje from kasa_dok_godine\r\n"
+    "where kid=$KLIJENT and sema=$SEMA and dokid=$DOKID and fp_ceka>0;\r\n";
 
 std::string HandSettleText(const PendingReceipt& r) {
   const auto amount = [](const didizev::Decimal& n) {

@@ -3,6 +3,9 @@
 // statements, the fiscal filter keys, the choice of invoice template for a
 // reprint and the document list of several receipts.
 //
+// Both journals read the receipts of every year (yearschema.h): a period
+// that crosses New Year shows the receipts on both sides of it.
+//
 // Both journals list cashiers keyed by their whole code and filter on the
 // whole code, so users whose codes begin alike stay apart; a period's end
 // second is counted whole (a receipt stamped 23:59:59.4 belongs to the day).
@@ -22,7 +25,8 @@ namespace brimvel {
 // (-1 all, 0 non-fiscal, 1 fiscal and pending).
 extern const std::string kBlagajnaQuery;
 // The receipts of the till for Tip ("*": all), Kasir, the period and Fp,
-// newest first, each unmarked (stt), with its state (fp).
+// newest first (the latest year first), each unmarked (stt), with its state
+// (fp) and its year schema (sema).
 extern const std::string kRacuniDok;
 // "* Sve transakcije" (key "*") and one entry per transaction type.
 extern const char* const kRacuniTipovi;
@@ -59,8 +63,9 @@ struct PendingReceipt {
   didizev::Decimal iznos;
   ReceiptPayment payment;
   std::string deviceSaid;  // kasa_dok.fp_stanje; empty when the device said nothing yet
+  std::string sema = "";   // its year schema
 };
-// Receipt DokId of Klijent while it is pending: fp_ceka, iznos, the four
+// Receipt DokId of year schema Sema of Klijent while it is pending: fp_ceka, iznos, the four
 // payment columns and fp_stanje.
 extern const char* const kPendingReceiptQuery;
 std::string HandSettleText(const PendingReceipt& r);

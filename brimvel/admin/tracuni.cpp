@@ -27,15 +27,16 @@ constexpr long kCtrlD = 4;
 
 // The receipt while it is pending, read again: the list may be older than
 // the device check's last verdict.
-std::optional<PendingReceipt> ReadPending(const std::string& dokId) {
+std::optional<PendingReceipt> ReadPending(const std::string& dokId, const std::string& sema) {
   auto q = CompanyQuery(kPendingReceiptQuery);
   q->Set("DokId", Value(dokId));
+  q->Set("Sema", Value(sema));
   const sqlgate::ResultRef rows = sqlgate::PGUSE(nullptr, q);
   std::optional<PendingReceipt> r;
   if (rows && rows->rows() == 1) {
     const auto n = [&rows](const char* column) { return rows->Get(column, 1).Number(); };
     r = PendingReceipt{dokId, static_cast<PendingStep>(n("fp_ceka").ToInt64()), n("iznos"),
-                       {n("pl_got"), n("pl_cek"), n("pl_kre"), n("pl_ost")}, rows->Get("fp_stanje", 1).Text()};
+                       {n("pl_got"), n("pl_cek"), n("pl_kre"), n("pl_ost")}, rows->Get("fp_stanje", 1).Text(), sema};
   }
   sqlgate::PGCLOSE(rows);
   return r;
@@ -98,6 +99,7 @@ TRacuni::TRacuni(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
 
   QryStv = CompanyQuery(kStornoStv);
   QryStv->Set("DokId", Value("*"));
+  QryStv->Set("Sema", Value(""));
   MakeQueryGrid(area, {4, 4}, {788, 200}, QryStv,
                 {.schema = "BLUE",
                  .fntSize = 10,
@@ -147,6 +149,7 @@ void TRacuni::Suma() {
 
 void TRacuni::Detalji() {
   QryStv->Set("DokId", Value(DsDok->Empty() ? std::string("*") : DsDok->Get(Value("dokid")).Text()));
+  QryStv->Set("Sema", Value(DsDok->Empty() ? std::string() : didizev::AllTrim(DsDok->Get(Value("sema")).Text())));
   ReloadGrid(*DsStv, *BrwStv);
   BrwStv->SetCaption("F", "iznos", Value(ColumnSum(*DsStv, "iznos")));
 }
@@ -226,7 +229,8 @@ void TRacuni::Razresi() {
     MYMSGBOX(this, kBoxWarning, kHandSettleAdminOnly);
     return;
   }
-  const std::optional<PendingReceipt> r = ReadPending(DsDok->Get(Value("dokid")).Text());
+  const std::optional<PendingReceipt> r =
+      ReadPending(DsDok->Get(Value("dokid")).Text(), didizev::AllTrim(DsDok->Get(Value("sema")).Text()));
   if (!r) {
     MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
     refreshed_();
@@ -245,7 +249,7 @@ void TRacuni::Razresi() {
   } else if (answer != kSettleNotFiscal) {
     return;
   }
-  switch (SettleByHand(r->dokId, billed)) {
+  switch (SettleByHand(r->dokId, billed, r->sema)) {
     case HandSettled::NotPending: MYMSGBOX(this, kBoxInfo, kHandSettleNotPending); break;
     case HandSettled::Busy: MYMSGBOX(this, kBoxWarning, kHandSettleBusy); break;
     case HandSettled::Done:

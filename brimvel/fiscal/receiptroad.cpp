@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
@@ -180,6 +181,7 @@ void KeepReport(const std::string& dokId, const std::string& report) {
 
 struct Pending {
   std::string dokId;
+  std::string sema;  // the year schema that holds it
   PendingStep step = PendingStep::None;
   Decimal iznos;
   ReceiptPayment payment;
@@ -242,20 +244,23 @@ std::vector<PaymentPart> StoredParts(const sqlgate::TResult& rows, int n) {
   return parts;
 }
 
-// This outlet's pending receipts, or the one named.
+// This outlet's pending receipts of every year, the oldest first, or the one
+// named, which this session has just stored in its own year.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
-  auto rows = sqlgate::PGUSE(
-      nullptr, TillQuery(only, {"select dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, fp_izvestaj, "
-                                "array_to_string(fp_placanja, ' ') as fp_placanja, "
-                                "array_to_string(fp_grupe, ' ') as fp_grupe, "
-                                "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi from kasa_dok",
-                                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
-                                only.empty() ? "order by oid;" : "and dokid=$DOKID;"}));
+  auto q = TillQuery(only, {"select sema, dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, "
+                            "fp_izvestaj, array_to_string(fp_placanja, ' ') as fp_placanja, "
+                            "array_to_string(fp_grupe, ' ') as fp_grupe, "
+                            "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi from kasa_dok_godine",
+                            "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
+                            only.empty() ? "order by sema, oid;" : "and sema=$SEMA and dokid=$DOKID;"});
+  q->Set("Sema", SessionYearSchema());
+  auto rows = sqlgate::PGUSE(nullptr, q);
   std::vector<Pending> out;
   if (!rows) return out;
   for (int n = 1; n <= rows->rows(); ++n) {
     Pending p;
     p.dokId = didizev::AllTrim(didizev::Var2Char(rows->Get("dokid", n)));
+    p.sema = didizev::AllTrim(didizev::Var2Char(rows->Get("sema", n)));
     p.step = static_cast<PendingStep>(rows->Get("fp_ceka", n).Number().ToInt64());
     p.iznos = rows->Get("iznos", n).Number();
     p.payment = {rows->Get("pl_got", n).Number(), rows->Get("pl_cek", n).Number(), rows->Get("pl_kre", n).Number(),
@@ -689,10 +694,12 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
 bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except) {
   const bool asks = fp.AnswersReceiptState();
   for (const Pending& p : PendingReceipts()) {
-    if (p.dokId == except) continue;
+    if (p.dokId == except && p.sema == SessionYearSchema()) continue;
     // A driver that cannot tell its state leaves a receipt that may have
     // gone out as it is: only the device could say.
     if (!asks && p.step != PendingStep::Stored) continue;
+    // A receipt of another year is settled in its own year's tables.
+    const ReceiptYear year(p.sema);
     const Verdict v = SettleOne(fp, parent, p);
     if (v == Verdict::Unknown) {
       MYMSGBOX(parent, kBoxError, PendingText(p.dokId));
@@ -779,7 +786,9 @@ std::string& HandSettleLockWait() {
   return wait;
 }
 
-HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed) {
+HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed,
+                         const std::string& sema) {
+  const ReceiptYear year(sema);
   // Payment and verdict in one statement that only a receipt still pending
   // takes: of two settling it at once, the one whose write comes second
   // finds it settled and writes nothing, so the receipt never holds one's

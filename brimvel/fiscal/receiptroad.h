@@ -66,7 +66,7 @@ enum class FiscalResult { Issued, NotIssued, Pending };
 FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
                             const didizev::Value& payData);
 
-// Settles this till's pending receipts with the device, then offers a
+// Settles this till's pending receipts of every year with the device, then offers a
 // receipt left open without a document for closing. True when the device
 // holds no receipt in doubt and may take a new one; otherwise the user has
 // been told why.
@@ -87,7 +87,10 @@ enum class HandSettled {
 // of two settling it at once (two administrators, or one and the device
 // check of the till), one writes the whole and the other writes nothing.
 // A receipt another session holds is waited for at most HandSettleLockWait.
-HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed);
+// The receipt is the one of year schema `sema` (kasa_dok_godine), the
+// session's own year when none is given.
+HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed,
+                         const std::string& sema = "");
 
 inline constexpr const char* kHandSettleLockWait = "1s";
 // The wait of a settling by hand for a receipt another session holds (a

@@ -90,6 +90,7 @@ void TStorno::MakeGrids() {
 
   QryStv = CompanyQuery(kStornoStv);
   QryStv->Set("DokId", Value(""));
+  QryStv->Set("Sema", Value(""));
   MakeQueryGrid(area, {4, 4}, {544, 180}, QryStv,
                 {.schema = "BLUE",
                  .colNames = {"rbroj", "sifra", "naziv", "kol", "cena", "iznos"},
@@ -165,6 +166,7 @@ void TStorno::Detalji() {
   // With no receipt listed no lines are shown either, so "Ok" has nothing to
   // hand back.
   QryStv->Set("DokId", Value(DsDok->Empty() ? std::string() : DsDok->Get(Value("dokid")).Text()));
+  QryStv->Set("Sema", Value(DsDok->Empty() ? std::string() : didizev::AllTrim(DsDok->Get(Value("sema")).Text())));
   ReloadGrid(*DsStv, *BrwStv);
   BrwStv->SetCaption("F", "iznos", Value(ColumnSum(*DsStv, "iznos")));
 }
@@ -177,6 +179,7 @@ void TStorno::Odaberi() {
     return;
   }
   OutParam.Set("DokId", Value(column("dokid").Text()));
+  OutParam.Set("Sema", Value(didizev::AllTrim(column("sema").Text())));
   OutParam.Set("Partner", Value(column("partner").Text()));
   OutParam.Set("Izn", Value(column("iznos").Number()));
   OutParam.Set("Got", Value(column("got").Number()));

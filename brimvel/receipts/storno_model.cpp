@@ -18,23 +18,23 @@ const char* const kStornoKasiri =
     "order by sifra;\r\n";
 
 const std::string kStornoDok =
-    "select dokid, tip, broj, datum, iznos, pl_got as got, pl_cek as cek, pl_kre as kre, pl_ost as ost, partner, " +
-    StateSql() + " as fp\r\n"
-    "from kasa_dok\r\n"
+    "select sema, dokid, tip, broj, datum, iznos, pl_got as got, pl_cek as cek, pl_kre as kre, pl_ost as ost, "
+    "partner, " + StateSql("d.") + " as fp\r\n"
+    "from kasa_dok_godine d\r\n"
     "where kid=$KLIJENT\r\n"
     "and objekat=$OBJEKAT\r\n"
     "and vd='255'\r\n"
     "and tip in ('S','V')\r\n"
-    "and dokid not in (select lnk_dokid as dokid from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT "
-    "and vd='255' and tip='T' and lnk_dokid<>'')\r\n"
+    "and not exists (select 1 from kasa_dok_godine t where t.kid=$KLIJENT and t.objekat=$OBJEKAT "
+    "and t.vd='255' and t.tip='T' and t.lnk_dokid=d.dokid and t.sema>=d.sema and t.datum>=d.datum)\r\n"
     "and case when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
     "and (datum>=$STAMPOD::timestamp and datum<$STAMPDO::timestamp+interval '1 second')\r\n"
-    "order by dokid desc;\r\n";
+    "order by sema desc, dokid desc;\r\n";
 
 const char* const kStornoStv =
     "select s.dokstav as rbroj, a.sifra as id, a.orgsifra as sifra, a.naziv, a.jm, s.tarifa, s.stopa, s.kol, "
     "s.cena, s.iznos\r\n"
-    "from (select * from kasa_stav where kid=$KLIJENT and dokid=$DOKID) s\r\n"
+    "from (select * from kasa_stav_godine where kid=$KLIJENT and sema=$SEMA and dokid=$DOKID) s\r\n"
     "left outer join artikli a on a.sifra=s.sifra\r\n"
     "order by dokstav;\r\n";
 
@@ -58,6 +58,7 @@ std::optional<StornoChoice> StornoChoiceOf(const didizev::TType& out) {
   if (!dokId.IsText() || didizev::AllTrim(dokId.Text()).empty()) return std::nullopt;
   StornoChoice c;
   c.dokId = dokId.Text();
+  c.sema = out.Get("Sema").Text();
   c.partner = out.Get("Partner").Text();
   c.izn = out.Get("Izn").Number();
   c.got = out.Get("Got").Number();

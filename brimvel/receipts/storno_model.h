@@ -16,12 +16,15 @@ namespace brimvel {
 // "** Svi Kasiri" (key "**") and one entry per user but the administrator,
 // "code first name surname", keyed by the whole code.
 extern const char* const kStornoKasiri;
-// Receipts (kind 255, S or V) of Klijent and Objekat not named by a
-// cancellation document of the same till, of cashier Kasir ("**": any), from
-// StampOd to StampDo inclusive (the end's whole second: 23:59:59.5 belongs to
-// the day), newest first, with its state (fp: receiptstate.h).
+// Receipts (kind 255, S or V) of Klijent and Objekat of every year not named
+// by a cancellation document of the same till, of cashier Kasir ("**": any),
+// from StampOd to StampDo inclusive (the end's whole second: 23:59:59.5
+// belongs to the day), newest first (the latest year first), with its state
+// (fp: receiptstate.h) and its year schema (sema). Ids start again each year:
+// a cancellation names the receipt of its id made before it in its own year
+// or an earlier one.
 extern const std::string kStornoDok;
-// The lines of receipt DokId.
+// The lines of receipt DokId of year schema Sema.
 extern const char* const kStornoStv;
 
 // A bound of the period as the receipt query takes it: "yyyy-mm-dd hh:mm:ss".
@@ -39,12 +42,13 @@ std::string StornoPendingText(const std::string& dokId);
 // A chosen receipt and the two options of its cancellation.
 struct StornoChoice {
   std::string dokId;
+  std::string sema;  // the receipt's year schema (ids start again each year)
   std::string partner;
   didizev::Decimal izn, got, cek, kre, ost;
   bool nfCopy = false;
   bool nfDok = false;
 };
-// The choice in a result record (DokId, Partner, Izn, Got, Cek, Kre, Ost,
+// The choice in a result record (DokId, Sema, Partner, Izn, Got, Cek, Kre, Ost,
 // NfCopy, NfDok); nothing when the record names no receipt.
 std::optional<StornoChoice> StornoChoiceOf(const didizev::TType& out);
 

@@ -17,13 +17,14 @@ using didizev::Value;
 
 // The receipts of this till in the period of mark kind $TIP and user
 // $KORISNIK: those after the previous mark in the order of the till's
-// receipts and marks (redosled), up to every one stored before this mark's
-// lock. The clock does not enter it: it goes back at summer time's end and
-// when set right.
+// receipts and marks (redosled, one sequence for every year), up to every one
+// stored before this mark's lock, of every year (the period after last year's
+// last mark crosses New Year). The clock does not enter it: it goes back at
+// summer time's end and when set right.
 constexpr const char* kReceipts =
-    "from kasa_dok\r\n"
+    "from kasa_dok_godine\r\n"
     "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and redosled>(select coalesce(max(redosled),0) "
-    "from fp_report where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT)";
+    "from fp_report_godine where tip=$TIP and korisnik=$KORISNIK and objekat=$OBJEKAT)";
 
 // The server's code for a lock not had within lock_timeout.
 constexpr const char* kLockNotAvailable = "55P03";

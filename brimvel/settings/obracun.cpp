@@ -150,7 +150,7 @@ bool Single(const ConnRef& conn, const sqlgate::Statement& sql, std::string& val
 std::string Left(const ConnRef& local, long unposted, const std::string& unknown, const std::string& aside) {
   const sqlgate::ResultRef rs = sqlgate::PGUSE(
       local, Query("select (select count(*) from replikacija where kid=$KLIJENT and not repl_stt) as neposlato,\r\n"
-                   "(select count(*) from kasa_dok where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
+                   "(select count(*) from kasa_dok_godine where kid=$KLIJENT and vd='255' and fp_ceka>0) as ceka;\r\n"));
   const bool ok = rs && local->LastError.status == "PGRES_TUPLES_OK" && rs->rows() > 0;
   const long unsent = ok ? std::atol(rs->getValue(0, 0).c_str()) : 0;
   const long pending = ok ? std::atol(rs->getValue(0, 1).c_str()) : 0;

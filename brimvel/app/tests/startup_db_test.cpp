@@ -324,9 +324,16 @@ TEST_F(StartupDbTest, ReportsGoToTheProgramsRunnerFromTheStartUpOn) {
   SetReportRunner(before);
 }
 
+// Drops the year's schema, the views of every year made again without it in
+// the same transaction: no other session finds them missing.
+void DropYear2091(const sqlgate::ConnRef& pg) {
+  if (!PGEXEC(pg, "begin; drop schema if exists posl2091 cascade; select funkcije.godine_pregled(); commit;", false))
+    PGEXEC(pg, "rollback;", false);
+}
+
 // A year no other test uses: its row is made once and its schema comes with it.
 TEST_F(StartupDbTest, NewYearGetsItsRowAndSchemaOnce) {
-  PGEXEC(pg, "drop schema if exists posl2091 cascade;", false);
+  DropYear2091(pg);
   PGEXEC(pg, "delete from root.godina where sifra='2091';", false);
   settingsSaved = true;  // whatever the codes read, the program goes on
   for (int run = 0; run < 2; ++run) {
@@ -352,7 +359,7 @@ TEST_F(StartupDbTest, NewYearGetsItsRowAndSchemaOnce) {
   sqlgate::oPg = pg;
   EXPECT_EQ(PGGET(pg, "select count(*)::text from root.godina where sifra='2091';").Text(), "1");
   EXPECT_EQ(PGGET(pg, "select count(*)::text from pg_namespace where nspname='posl2091';").Text(), "1");
-  PGEXEC(pg, "drop schema if exists posl2091 cascade;", false);
+  DropYear2091(pg);
   PGEXEC(pg, "delete from root.godina where sifra='2091';", false);
 }
 

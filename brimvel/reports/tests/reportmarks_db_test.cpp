@@ -255,7 +255,8 @@ TEST_F(ReportMarksDbTest, SumsThatDoNotReadAsNumbersStoreNoMark) {
 }
 
 TEST_F(ReportMarksDbTest, AFailedReadStoresNoMark) {
-  ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije;"));  // no year's tables
+  // Neither a year's tables nor those of every year (public).
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to root, funkcije;"));
   EXPECT_FALSE(PresekNefiskalni("0401"));
   EXPECT_FALSE(DnevniNefiskalni());
   EXPECT_FALSE(boxes.errors.empty());

@@ -10,9 +10,11 @@
 #include "brimvel/settings/tests/obracun_fixture.h"
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/settings/tsinhro.h"
+#include "brimvel/shell/records.h"
 #include "brimvel/shell/schemaversion.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
 
+#include "didizev/date.h"
 #include "didizev/registry.h"
 #include "didizev/text.h"
 #include "didizev/regstore.h"
@@ -84,6 +86,20 @@ TEST_F(ObracunTest, AMasterFailingHalfWayKeepsTheDaysForTheNextRun) {
     EXPECT_EQ(Documents(), kBoth);
     EXPECT_EQ(Posted(), kTied);
   }
+}
+
+// The program started in a new year (its year's schema not even made yet)
+// while a receipt of last year's waits for the device: the settlement is not
+// done, and says why.
+TEST_F(ObracunTest, LastYearsPendingReceiptKeepsTheSettlementFromBeingDone) {
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, Q("update kasa_dok set fp_ceka = 2 where kid = '9O1' and dokid = '011255000001';")));
+  const std::string next = std::to_string(didizev::Date::Today().Year() + 1);
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, posl" + next + ";"));
+  SysApp().Set("Godina", next);
+  const ObracunEnd end = Run();
+  EXPECT_EQ(end.kind, 151);
+  EXPECT_EQ(end.text, "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
+                      "Računa na čekanju fiskalnog uređaja: 1 (šalju se ponovo kad ih uređaj potvrdi).");
 }
 
 // A receipt sent while the fiscal device had not yet confirmed it, then

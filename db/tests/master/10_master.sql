@@ -1,6 +1,6 @@
 -- The master database as the daily settlement and the settings fetch use it.
 begin;
-select plan(37);
+select plan(39);
 
 -- Firm, outlet with its warehouse, document kinds.
 insert into klijenti (sifra, pib, naziv, adresa, mesto, mb, sd, pdv_obv) values
@@ -220,6 +220,16 @@ update replikacija set stavke = '[]' where kid = '9M2' and not preuzeto;
 select is(repl_recv('replikacija'), 1, 'a good copy of it is taken by the next intake');
 select results_eq($$select count(*)::int, bool_and(preuzeto and greska is null) from replikacija where kid = '9M2'$$,
   $$values (2, true)$$, 'and its reason is gone');
+
+-- What is open is the firm's own: another firm's receipts waiting for their
+-- documents are neither counted nor posted by this firm's settlement.
+select set_eq(
+  $$select baza::text, dokid from rnalog_otvoreni('9M2')$$,
+  $$values ('a0000000-0000-0000-0000-000000000001', '011255000001'::varchar),
+           ('b0000000-0000-0000-0000-000000000002', '011255000001')$$,
+  'a firm''s open receipts are its own');
+select is_empty($$select * from rnalog_otvoreni('9M3')$$,
+  'a firm with nothing to post has nothing open while others do');
 
 -- The reason is the owner's first, the server's own after it; the master's
 -- own reasons are the owner's already.

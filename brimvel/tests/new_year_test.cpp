@@ -1,0 +1,257 @@
+// New Year on a till whose clock runs through it: the server under a faked
+// clock (Europe/Belgrade), the program started as it starts, its year taken
+// from that clock, the year schemas made by its own start-up.
+//
+// A receipt left pending in last year's schema is found after the program
+// started again in the new year: by the journal across the year's end, by
+// the pending query, and it is settled by the device check as the device
+// did it, or by the administrator by hand. Receipts made after midnight by a
+// program that ran through it stay in the year that stored them and are
+// seen by the journal of the day they were made and by storno's today.
+#include "brimvel/admin/journals_model.h"
+#include "brimvel/app/startup.h"
+#include "brimvel/fiscal/fptest.h"
+#include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/receiptstate.h"
+#include "brimvel/receipts/storno_model.h"
+#include "brimvel/reports/reportmarks.h"
+#include "brimvel/shell/records.h"
+#include "brimvel/tests/fixtures/faked_clock_cluster.h"
+#include "brimvel/tests/fixtures/instant_clock.h"
+#include "didizev/text.h"
+#include "didizev/tquery.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/qtapp.h"
+#include "sqlgate/statements.h"
+#include "sqlgate/tresult.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvel {
+namespace {
+
+using didizev::Decimal;
+using didizev::Value;
+
+constexpr const char* kFirm = "Y01";
+constexpr const char* kTill = "901";
+
+// The device: a receipt it prints adds to its day's takings. With `lost`
+// the reply of the receipt it prints never comes, and the device answers
+// nothing more until the program starts again (a line or power lost).
+class YearEndDevice : public TFpTest {
+ public:
+  using TFpTest::TFpTest;
+  std::optional<DeviceDay> Takings() override {
+    if (silent) return std::nullopt;
+    return DeviceDay{takings, std::nullopt};
+  }
+  std::optional<FpOpenReceipt> ReceiptState() override {
+    if (silent) return std::nullopt;
+    return FpOpenReceipt{};
+  }
+  Value Racun(gui::Window*, const std::string&, didizev::TType& pay) override {
+    if (!OnReceiptStep(PendingStep::Sent, {})) return {};
+    if (!OnReceiptStep(PendingStep::Closing, PaymentOf(pay))) return {};
+    takings += pay.Get("Izn").Number();
+    if (!lost) return pay.GetData();
+    silent = true;
+    return {};
+  }
+  Decimal takings;
+  bool lost = false;
+  bool silent = false;
+};
+
+// A payment of 160.00 by cheque, as the hall hands it to the device.
+Value ChequePayment() {
+  didizev::TType pay;
+  for (const char* name : {"Got", "Kre", "Ost", "Rac"}) pay.Set(name, Value(Decimal(0)));
+  pay.Set("Izn", Value(Decimal(160)));
+  pay.Set("Cek", Value(Decimal(160)));
+  return pay.GetData();
+}
+
+class NewYearTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::FakedClockCluster::Available()) GTEST_SKIP() << "libfaketime is not installed";
+    TestApp();
+  }
+  void TearDown() override {
+    sqlgate::oPg = nullptr;
+    ResetSysRecords();
+  }
+
+  // The program started at the server's time `at`, running `work` as its
+  // main window would; its year is that of the clock.
+  void Run(test::FakedClockCluster& cluster, const std::string& at, const std::function<void()>& work) {
+    cluster.Set(at);
+    ResetSysRecords();
+    SysApp().Set("Godina", at.substr(0, 4));
+    DBESYS();
+    bool ran = false;
+    MAIN("", cluster.Params(), [&] {
+      ran = true;
+      work();
+      return 2L;
+    });
+    EXPECT_TRUE(ran) << "the program did not start at " << at;
+    APPEXIT();
+  }
+
+  // The firm's settings row, as the settings dialog leaves it.
+  static bool Configure(test::FakedClockCluster& cluster) {
+    auto c = sqlgate::TPostGre::New();
+    return c->connect(cluster.Params()) &&
+           c->exec(std::string("update root.postavka set kli_sifra='") + kFirm + "', obj_sifra='01', pos_sifra='" +
+                   kTill + "';");
+  }
+
+  // A receipt of 160.00 stored by this session, to be fiscal: its id.
+  static std::string Store() {
+    auto q = didizev::TQuery::New();
+    q->Query =
+        "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,fp_ceka) "
+        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), 'S', '0001', "
+        "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
+        "returning dokid;";
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Objekat", Value(kTill));
+    return didizev::AllTrim(sqlgate::PGGET(nullptr, q).Text());
+  }
+
+  // The rows of a journal statement for the firm's till: sema, dokid and
+  // the state's word, "|" between, for the period given.
+  static std::vector<std::string> Listed(const std::string& statement, const std::string& from,
+                                         const std::string& to) {
+    auto q = didizev::TQuery::New();
+    q->Query = statement;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Objekat", Value(kTill));
+    q->Set("Tip", Value("*"));
+    q->Set("Kasir", Value("**"));
+    q->Set("StampOd", Value(from));
+    q->Set("StampDo", Value(to));
+    q->Set("Fp", Value(Decimal(-1)));
+    std::vector<std::string> rows;
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
+    for (int n = 1; rs && n <= rs->rows(); ++n)
+      rows.push_back(didizev::AllTrim(rs->Get("sema", n).Text()) + "|" + didizev::AllTrim(rs->Get("dokid", n).Text()) +
+                     "|" + didizev::AllTrim(rs->Get("fp", n).Text()));
+    sqlgate::PGCLOSE(rs);
+    EXPECT_TRUE(rs) << "the statement failed";
+    return rows;
+  }
+
+  // What a receipt of a year schema holds: fiscal, pending step, cheque.
+  static std::string Stored(const std::string& sema, const std::string& dokId) {
+    return didizev::AllTrim(
+        sqlgate::PGGET(nullptr, "select stt_fp::text||' '||fp_ceka||' '||pl_cek from " + sema +
+                                    ".kasa_dok where kid='" + kFirm + "' and dokid='" + dokId + "';")
+            .Text());
+  }
+
+  gui::ScriptedAnswerer answers;
+};
+
+// The program stores a receipt at 23:50 and the device prints it, but its
+// reply is lost; the program is started again at 00:10 of the new year.
+TEST_F(NewYearTest, AReceiptPendingAtNewYearIsSeenAndSettledAfterTheRestart) {
+  struct Case {
+    const char* name;
+    bool byHand;  // the administrator settles it, else the device check
+  };
+  for (const Case c : {Case{"by the device check", false}, Case{"by hand", true}}) {
+    SCOPED_TRACE(c.name);
+    test::FakedClockCluster cluster("2026-12-31 23:50:00");
+    ASSERT_TRUE(cluster.Started());
+    ASSERT_TRUE(Configure(cluster));
+    test::InstantClock clock;
+    YearEndDevice device(clock);
+    device.takings = Decimal(1000);
+    device.lost = true;
+    std::string dokId;
+    Run(cluster, "2026-12-31 23:50:00", [&] {
+      dokId = Store();
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Pending);
+    });
+    ASSERT_FALSE(dokId.empty());
+    device.silent = false;
+    Run(cluster, "2027-01-01 00:10:00", [&] {
+      const std::string pending = "posl2026|" + dokId + "|" + kPendingCaption;
+      EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2027-01-01 23:59:59"), std::vector<std::string>{pending})
+          << "the journal across the year's end";
+      auto q = didizev::TQuery::New();
+      q->Query = kPendingReceiptQuery;
+      q->Set("Klijent", Value(kFirm));
+      q->Set("DokId", Value(dokId));
+      q->Set("Sema", Value("posl2026"));
+      EXPECT_EQ(didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(nullptr, q))), "3") << "the pending query";
+      if (c.byHand) {
+        EXPECT_EQ(SettleByHand(dokId, ReceiptPayment{Decimal(0), Decimal(160), Decimal(0), Decimal(0)}, "posl2026"),
+                  HandSettled::Done);
+      } else {
+        EXPECT_TRUE(SettlePending(device, nullptr));
+      }
+      EXPECT_EQ(Stored("posl2026", dokId), "true 0 160.00") << "as the device did it";
+      EXPECT_EQ(didizev::AllTrim(sqlgate::PGGET(nullptr, "select count(*)::text from kasa_dok;").Text()), "0")
+          << "the new year's documents hold nothing of it";
+      // The session's own year is back after the receipt of another one.
+      EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
+                "{public,root,funkcije,posl2027}");
+    });
+  }
+}
+
+// The program runs through midnight: a receipt of 00:05 stays in the year
+// that stored it and keeps its time; after a restart the journal of 1.1 and
+// storno's today show it beside the new year's, 31.12 keeps its own, and the
+// waiter's and the daily cross-section count it once: not in those taken
+// before it, in the first taken after it.
+TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
+  test::FakedClockCluster cluster("2026-12-31 23:58:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  test::InstantClock clock;
+  YearEndDevice device(clock);
+  std::string before, after, next;
+  Run(cluster, "2026-12-31 23:58:00", [&] {
+    before = Store();
+    EXPECT_EQ(IssueConfirmed(device, nullptr, before, ChequePayment()), FiscalResult::Issued);
+    cluster.Set("2026-12-31 23:59:00");
+    const auto waiter = PresekNefiskalni("0001");
+    const auto daily = DnevniNefiskalni();
+    ASSERT_TRUE(waiter && daily);
+    EXPECT_EQ(waiter->izn, Decimal(160));
+    EXPECT_EQ(daily->till.izn, Decimal(160));
+    cluster.Set("2027-01-01 00:05:00");
+    after = Store();
+    EXPECT_EQ(IssueConfirmed(device, nullptr, after, ChequePayment()), FiscalResult::Issued);
+  });
+  Run(cluster, "2027-01-01 00:10:00", [&] {
+    next = Store();
+    EXPECT_EQ(IssueConfirmed(device, nullptr, next, ChequePayment()), FiscalResult::Issued);
+    const std::string fiscal = StateCaption(ReceiptState::Fiscal);
+    const std::vector<std::string> newYearsDay{"posl2027|" + next + "|" + fiscal, "posl2026|" + after + "|" + fiscal};
+    EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"), newYearsDay) << "the journal of 1.1";
+    EXPECT_EQ(Listed(kStornoDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"), newYearsDay) << "storno's today";
+    EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2026-12-31 23:59:59"),
+              std::vector<std::string>{"posl2026|" + before + "|" + fiscal})
+        << "the journal of 31.12";
+    cluster.Set("2027-01-01 00:15:00");
+    const auto waiter = PresekNefiskalni("0001");
+    const auto daily = DnevniNefiskalni();
+    ASSERT_TRUE(waiter && daily);
+    EXPECT_EQ(waiter->izn, Decimal(320)) << "the waiter's cross-section: 00:05 and 00:10";
+    EXPECT_EQ(daily->till.izn, Decimal(320)) << "the daily cross-section: 00:05 and 00:10";
+  });
+}
+
+}  // namespace
+}  // namespace brimvel
