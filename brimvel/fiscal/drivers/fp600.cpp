@@ -386,17 +386,24 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   SendHeader(cDokId);
   const bool waits = PaperWaits();
   if (Lost() || (waits && !WaitForPaper(oParent)) || !TrsHdr(oParent)) return false;
+  // Whether the device printed every line it answered: not known of a line
+  // whose answer shows the paper run out, "Ok" or not.
+  bool printed = true;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (waits && !WaitForPaper(oParent)) return false;
     step.bar.SetData(static_cast<double>(n + 1));
     // A line the device refused ends the receipt (it stays open, pending);
-    // a model that waits for paper took the line that ran the paper out.
-    if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
+    // a model that waits for paper goes on after the line that ran the
+    // paper out.
+    const bool answered = TrsLine(lines[n].plu.Number(), lines[n].kol.Number());
+    if (!answered && !(waits && PaperOut())) return false;
+    if (waits && PaperOut()) printed = false;
   }
   step.closeWindow();
   // The device answered every line: a slip that lacks one is none the check
-  // may finish by selling it again.
-  if (!MarkStep(PendingStep::Sold)) return false;
+  // may finish by selling it again. A line that ran the paper out is not
+  // known: a slip without it is one the check finishes.
+  if (printed && !MarkStep(PendingStep::Sold)) return false;
   // The payment rests on this state: nothing paid on it, every line the
   // device answered on the slip (as many sales, its total the lines' at the
   // prices the device bills, which the mirror holds, also after a price
@@ -411,6 +418,12 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   };
   const auto info = AgreedReceiptState(payable);
   if (!info || !payable(*info)) return false;
+  // The cashier corrects the payment knowing that the device bills the
+  // lines at prices other than the receipt's.
+  const std::vector<Decimal> own = LineAmounts(lines, false);
+  if (LineAmounts(lines, true) != own)
+    MYMSGBOX(oParent, kBoxWarning,
+             DevicePriceText(cDokId, std::accumulate(own.begin(), own.end(), Decimal()), info->amount));
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
