@@ -130,14 +130,8 @@ void SyncMirror(const std::string& dokId, const ReceiptHooks& hooks, vistel::TPr
     if (hooks.afterMirrorRow) hooks.afterMirrorRow();
   });
 
-  // Rows whose price differs from the line's take the line's price. The
-  // device bills an article at one price: of an article on lines at several
-  // prices, the highest, whatever the lines' order (a discount on one of
-  // them is not printed).
-  rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns,
-                                             "where f.plu is not null and f.cena<>s.cena and s.cena=(select "
-                                             "max(k.cena) from kasa_stav k where k.kid=$KLIJENT and "
-                                             "k.dokid=$DOKID and k.sifra=s.sifra);"));
+  // Rows whose price differs from the line's take the line's price.
+  rows = sqlgate::PGUSE(nullptr, MirrorQuery(dokId, kAllColumns, "where f.plu is not null and f.cena<>s.cena;"));
   WalkRows(rows, priceBar, [&](int n) {
     if (!DeviceTakes(hooks.programPrice, pricedRows, rows, n, rows->Get("plu", n))) return;
     UpdateRow("update fp_artikli set cena=$CENA where oid=$ROW;", Value(), rows->Get("ncena", n),

@@ -386,24 +386,17 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   SendHeader(cDokId);
   const bool waits = PaperWaits();
   if (Lost() || (waits && !WaitForPaper(oParent)) || !TrsHdr(oParent)) return false;
-  // Whether the device printed every line it answered: not known of a line
-  // whose answer shows the paper run out, "Ok" or not.
-  bool printed = true;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     if (waits && !WaitForPaper(oParent)) return false;
     step.bar.SetData(static_cast<double>(n + 1));
     // A line the device refused ends the receipt (it stays open, pending);
-    // a model that waits for paper goes on after the line that ran the
-    // paper out.
-    const bool answered = TrsLine(lines[n].plu.Number(), lines[n].kol.Number());
-    if (!answered && !(waits && PaperOut())) return false;
-    if (waits && PaperOut()) printed = false;
+    // a model that waits for paper took the line that ran the paper out.
+    if (!TrsLine(lines[n].plu.Number(), lines[n].kol.Number()) && !(waits && PaperOut())) return false;
   }
   step.closeWindow();
   // The device answered every line: a slip that lacks one is none the check
-  // may finish by selling it again. A line that ran the paper out is not
-  // known: a slip without it is one the check finishes.
-  if (printed && !MarkStep(PendingStep::Sold)) return false;
+  // may finish by selling it again.
+  if (!MarkStep(PendingStep::Sold)) return false;
   // The payment rests on this state: nothing paid on it, every line the
   // device answered on the slip (as many sales, its total the lines' at the
   // prices the device bills, which the mirror holds, also after a price

@@ -799,35 +799,6 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
   }
 }
 
-// A discount on one of two lines of one article, the discounted line first
-// or last: the device bills the article at one price, the higher, so the
-// discount is not printed whichever the order; C ends fiscal as printed.
-TYPED_TEST(FramedDeviceTotalTest, ADiscountOnOneLineIsNotPrintedInEitherOrder) {
-  using Line = typename TestFixture::Line;
-  const std::vector<Line> orders[] = {{{"T5FA", "1", "120.35"}, {"T5FA", "1", "100"}},
-                                      {{"T5FA", "1", "100"}, {"T5FA", "1", "120.35"}}};
-  constexpr const char* kC = "0F5255000003";
-  for (const auto& lines : orders) {
-    SCOPED_TRACE(lines.front().cena);
-    this->TearDown();
-    this->SetUp();
-    if (::testing::Test::HasFatalFailure()) return;
-    Fp600Device& d = this->rig.device.model;
-    this->rig.fp->RunCorrection = [](TNaplata& dlg) {
-      dlg.OutParam.SetData(dlg.InpParam.GetData());
-      dlg.OutParam.Set("Got", dlg.InpParam.Get("Izn"));
-      return 1L;
-    };
-    this->Receipt(kC, lines, "0", "0");
-    this->Given(std::string("update kasa_dok set pl_got=iznos where kid='T5F' and dokid='") + kC + "';");
-    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
-    EXPECT_EQ(this->Pending(), "") << this->Boxes();
-    ASSERT_FALSE(d.closed.empty());
-    EXPECT_EQ(d.closed.back(), "24070 2 24070/0/0");
-    EXPECT_EQ(this->StoredPayment(kC), (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
-  }
-}
-
 // A's close confirmed, its slip read closed, and the day read after it
 // damaged every time: A waits, and the cashier is told what the device said (the
 // close confirmed, the slip closed, the day not readable), never that the
@@ -930,10 +901,10 @@ TYPED_TEST(FramedCheckCloseNotDoneTest, IsNotStoredFiscal) {
 
 using Dp25PaperTest = ReceiptFaultTest<Fp600Rig<TFpDp25, true>>;
 
-// A's second line runs the DP25's paper out: answered, and not printed. The
-// line is not known, so A waits at its lines sent, never at every line
-// printed; once the paper is back the check sells the line the slip lacks
-// and A ends fiscal with every line.
+// A's second line runs the DP25's paper out: answered, and not printed. A
+// waits at its lines sent, never at every line printed; once the paper is
+// back the check sells the lines the slip lacks and A ends fiscal with
+// every line.
 TEST_F(Dp25PaperTest, ALineThatRanThePaperOutIsNotKnown) {
   Fp600Device& d = rig.device.model;
   d.intercept = [&d, seen = 0](const Request& r) mutable -> std::optional<Reply> {
