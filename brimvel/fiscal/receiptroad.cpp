@@ -149,8 +149,9 @@ enum class Written { Yes, NotPending, Failed };
 // pending. Only a receipt still pending takes it: one settled meanwhile (by
 // hand) keeps that verdict with its payment.
 Written WriteVerdict(const std::string& dokId, bool fiscal) {
-  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0 where kid=$KLIJENT and dokid=$DOKID "
-                             "and fp_ceka>0 returning dokid;"});
+  // What the device said while the receipt waited is no longer its state.
+  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje='' where kid=$KLIJENT and "
+                             "dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
   const Value written = sqlgate::PGGET(nullptr, q);
   if (written.IsNil()) return Written::Failed;  // the error is shown
@@ -679,11 +680,12 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   }
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
-  // The device confirmed the close and shows the slip closed; only its day
-  // does not bear the receipt out: the cashier is told what it said.
-  if (confirmed && state && !state->open) {
+  // The device confirmed the close, and its slip or its day does not bear
+  // the receipt out: the cashier is told what it said, never that it did
+  // not confirm the close.
+  if (confirmed) {
     s.report = "Uređaj je potvrdio zaključenje računa. " + s.report;
-    if (!told) MYMSGBOX(parent, kBoxError, CloseUnprovenText(dokId, s.takings.now.has_value()));
+    if (!told) MYMSGBOX(parent, kBoxError, CloseUnprovenText(dokId, state, s.takings.now.has_value()));
     told = true;
   }
   KeepReport(dokId, s.report);
@@ -723,10 +725,19 @@ std::string PendingText(const std::string& dokId) {
   return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
 }
 
-std::string CloseUnprovenText(const std::string& dokId, bool dayRead) {
-  return "Fiskalni uređaj je potvrdio zaključenje računa " + dokId + " i isečak je zatvoren, ali " +
-         (dayRead ? "promet dana uređaja ne pokazuje taj račun" : "promet dana uređaja nije mogao da se pročita") +
-         " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
+std::string CloseUnprovenText(const std::string& dokId, const std::optional<FpOpenReceipt>& state, bool dayRead) {
+  const auto money = [](const Decimal& d) { return didizev::AllTrim(didizev::Transform(d, "999,999,999.99")); };
+  const std::string confirmed = "Fiskalni uređaj je potvrdio zaključenje računa " + dokId;
+  std::string said;
+  if (!state)
+    said = ", ali stanje isečka posle toga nije moglo da se pročita";
+  else if (state->open)
+    said = ", ali isečak je i posle toga otvoren (za naplatu " + money(state->amount) + ", plaćeno " +
+           money(state->paid) + ")";
+  else
+    said = std::string(" i isečak je zatvoren, ali ") +
+           (dayRead ? "promet dana uređaja ne pokazuje taj račun" : "promet dana uređaja nije mogao da se pročita");
+  return confirmed + said + " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
 }
 
 std::string ReceiptOpenText(const std::string& dokId, const std::string& said) {
@@ -751,6 +762,13 @@ std::string FinishQuestion(const std::string& dokId, const Decimal& due, const D
 std::string NotOnDeviceText(const std::string& naziv) {
   return "Artikal \"" + didizev::AllTrim(naziv) + "\" nije upisan u fiskalni uređaj !" + kCrLf +
          "Fiskalni račun nije poslat uređaju.";
+}
+
+std::string DevicePriceText(const std::string& dokId, const Decimal& stored, const Decimal& billed) {
+  const auto money = [](const Decimal& d) { return didizev::AllTrim(didizev::Transform(d, "999,999,999.99")); };
+  return "Fiskalni uređaj naplaćuje račun " + dokId + " po cenama koje sam drži: iznos računa je " + money(stored) +
+         " Din., a uređaj naplaćuje " + money(billed) + " Din." + kCrLf +
+         "Račun se izdaje i zapisuje onako kako ga uređaj naplati.";
 }
 
 std::string EmptySlipClosedText(const std::string& dokId, const std::string& naziv) {
@@ -794,7 +812,7 @@ HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPa
   // finds it settled and writes nothing, so the receipt never holds one's
   // payment under the other's verdict. The payment is stored as the closing
   // step stores it: cash net of the change.
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0") +
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''") +
                                  (billed ? std::string(", ") + kHandPayment : ""),
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", billed.has_value());

@@ -107,10 +107,12 @@ inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
-// The device confirmed the close of receipt `dokId` and shows its slip
-// closed, but its day's takings do not bear the receipt out (`dayRead`:
-// read, and not grown by it; else not readable): it waits.
-std::string CloseUnprovenText(const std::string& dokId, bool dayRead);
+// The device confirmed the close of receipt `dokId`, but what it said after
+// does not bear the receipt out: its slip (`state`, none when it could not
+// be read) still open or unread, or closed while its day's takings do not
+// show the receipt (`dayRead`: read, and not grown by it; else not
+// readable): it waits.
+std::string CloseUnprovenText(const std::string& dokId, const std::optional<FpOpenReceipt>& state, bool dayRead);
 // The device answered the opening of receipt `dokId` that a receipt is
 // already open on it (`said`, its words): nothing of it was sent; it waits,
 // and the slip must be closed on the device itself.
@@ -124,6 +126,10 @@ std::string FinishQuestion(const std::string& dokId, const didizev::Decimal& due
                            const didizev::Decimal& paid = {});
 // A line whose article is not on the device: the receipt is not sent.
 std::string NotOnDeviceText(const std::string& naziv);
+// The device bills receipt `dokId` at the prices it holds (a price change it
+// refused, one price for an article on several lines): `stored` the
+// receipt's amount, `billed` the device's; the receipt goes out as billed.
+std::string DevicePriceText(const std::string& dokId, const didizev::Decimal& stored, const didizev::Decimal& billed);
 // The device holds a slip of pending receipt `dokId` that what the program
 // sent cannot explain (`why`): nothing is written to the device on it.
 std::string SlipHeldText(const std::string& dokId, const std::string& why);

@@ -411,6 +411,12 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   };
   const auto info = AgreedReceiptState(payable);
   if (!info || !payable(*info)) return false;
+  // The cashier corrects the payment knowing that the device bills the
+  // lines at prices other than the receipt's.
+  const std::vector<Decimal> own = LineAmounts(lines, false);
+  if (LineAmounts(lines, true) != own)
+    MYMSGBOX(oParent, kBoxWarning,
+             DevicePriceText(cDokId, std::accumulate(own.begin(), own.end(), Decimal()), info->amount));
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
   if (waits && !WaitForPaper(oParent)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);

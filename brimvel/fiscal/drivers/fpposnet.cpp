@@ -795,10 +795,23 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   // may finish by selling it again.
   if (!MarkStep(PendingStep::Sold)) return false;
 
-  const PosNetResult sub = TrsSub();
-  const CheckedReply* subtotal = Ok(sub) ? Checked(sub) : nullptr;
-  if (subtotal == nullptr) return false;
-  const Decimal due = subtotal->Amount(0);
+  // The subtotal is a reading like the state: one that lies is outvoted by
+  // the two after it, and costs a reading, not the sale. A first subtotal
+  // of every line answered at the price sent is taken alone.
+  // After a subtotal that did not come, or came unreadable, none is asked
+  // for again: the receipt is left to the road.
+  bool heard = true;
+  const auto subtotal = TwoReadingsAlike<Decimal>(
+      [this, &heard]() -> std::optional<Decimal> {
+        if (!heard) return std::nullopt;
+        const PosNetResult sub = TrsSub();
+        const CheckedReply* read = Ok(sub) ? Checked(sub) : nullptr;
+        heard = read != nullptr;
+        return read ? std::optional(read->Amount(0)) : std::nullopt;
+      },
+      [&billed](const Decimal& d) { return d == billed; });
+  if (!subtotal) return false;
+  const Decimal due = *subtotal;
   // The payment goes out only while the device holds the receipt open with
   // the whole amount due, and that is every line it answered at the price
   // sent: a subtotal that lies is put to no correction, and a line answered

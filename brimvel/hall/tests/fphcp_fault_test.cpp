@@ -314,7 +314,8 @@ class FaultyHcp : public FaultyDevice {
   // meets silence until it is healed.
   bool DamageAtRandom(RandomDamage* damage) override {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused, ReplyFate::Silent,  ReplyFate::ReplyLost,
-                         ReplyFate::Late,    ReplyFate::PowerCut, ReplyFate::Killed, ReplyFate::DailyReport};
+                         ReplyFate::Late,    ReplyFate::PowerCut, ReplyFate::Killed, ReplyFate::DailyReport,
+                         ReplyFate::NotDone};
     auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);
     model->refuse = [damage, drawn](const Request& r) {
       const bool dead = damage->killed;
@@ -328,6 +329,7 @@ class FaultyHcp : public FaultyDevice {
         case ReplyFate::ReplyLost: return Fate::ReplyLost;
         case ReplyFate::Late: return Fate::ReplyLate;
         case ReplyFate::PowerCut: return Fate::PowerCut;
+        case ReplyFate::NotDone: return Fate::NotDone;
         case ReplyFate::DailyReport:  // the model makes it only with the reply lost
           damage->Note("  (its reply lost)");
           return Fate::ReplyLostThenReport;

@@ -286,7 +286,7 @@ class FaultyPosNet : public FaultyDevice {
   bool DamageAtRandom(RandomDamage* damage) override {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
-                         ReplyFate::OtherSale, ReplyFate::DailyReport};
+                         ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
     auto s = model.State();
     PosNetDeviceState* state = s.s;  // the hooks run with the state locked
     auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);
@@ -300,6 +300,7 @@ class FaultyPosNet : public FaultyDevice {
         case ReplyFate::Late: return PosNetFate::ReplyLate;
         case ReplyFate::PowerCut: return PosNetFate::PowerCut;
         case ReplyFate::Killed: return PosNetFate::ThenLost;
+        case ReplyFate::NotDone: return PosNetFate::NotDone;
         case ReplyFate::Garbage: state->damaged.insert(code); return PosNetFate::Normal;
         default: return PosNetFate::Normal;
       }
@@ -308,7 +309,7 @@ class FaultyPosNet : public FaultyDevice {
       const ReplyFate fate = std::exchange(*drawn, ReplyFate::Answer);
       if (fate == ReplyFate::Damaged)
         return body.substr(0, 2) + damage->DamageFields(code, body.substr(2), "\t\n\x1F", Read(code));
-      damage->Told(code, body.substr(2));
+      const std::string told = body.substr(0, 2) + damage->Kept(code, body.substr(2), "\t\n\x1F", Read(code));
       if ((fate == ReplyFate::OtherSale || fate == ReplyFate::DailyReport) && state->receiptOpen) {
         if (fate == ReplyFate::OtherSale) damage->otherSales.pop_back();
         damage->Note("  (not made: a receipt open)");
@@ -317,7 +318,7 @@ class FaultyPosNet : public FaultyDevice {
       } else if (fate == ReplyFate::DailyReport) {
         PosNetDevice::DailyReport(*state);
       }
-      return body;
+      return told;
     };
     return true;
   }
@@ -586,6 +587,19 @@ TEST_F(PosNetDamagedPaymentTest, ARefusalWithASignedCodeIsNoAcceptance) {
   EXPECT_EQ(PaymentStored(), "275.98 ?") << Boxes();
   EXPECT_TRUE(DeviceFiscal().empty());
   EXPECT_TRUE(StoredFiscal().empty()) << Boxes();
+}
+
+// One subtotal ("*u") of A 260.00 short, every other reply true: the
+// readings after it refute it, and A, every line printed, ends fiscal as
+// printed; nothing is voided.
+TEST_F(PosNetDamagedPaymentTest, OneLyingSubtotalCostsAReadingNotTheSale) {
+  rig.device.model.State()->garble = FaultyPosNet::DamagedOnce("*u", 0, "1598");
+  EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+  EXPECT_EQ(Pending(), "") << Boxes();
+  EXPECT_EQ(DeviceFiscal().size(), 1u);
+  EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+  const auto& codes = rig.device.model.State()->codes;
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "*x"), 0) << "voided";
 }
 
 // A receipt the program did not open is open on the printer, its receipt

@@ -661,6 +661,11 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
     EXPECT_EQ(Pending(), "");
     EXPECT_EQ(OtherOutlet(), "false/2/");
+    // What the device said of a receipt while it waited goes with its wait.
+    EXPECT_EQ(Get("select coalesce(string_agg(dokid||': '||fp_stanje, '; '), '') from kasa_dok "
+                  "where kid='T5F' and fp_ceka=0 and fp_stanje<>'';")
+                  .Text(),
+              "");
   }
 
   // A case of the slip the road's own steps cannot explain: the device

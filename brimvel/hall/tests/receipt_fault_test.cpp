@@ -327,7 +327,7 @@ class FaultyFp600 : public FaultyDevice {
   bool DamageAtRandom(RandomDamage* damage) override {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
-                         ReplyFate::OtherSale, ReplyFate::DailyReport};
+                         ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }
@@ -335,11 +335,15 @@ class FaultyFp600 : public FaultyDevice {
     Fp600Device& d = model;
     const std::string what = "\"" + std::to_string(r.cmd) + "\"";
     const ReplyFate fate = damage.Next(what);
-    if (fate == ReplyFate::Answer) {  // kept, to be repeated as a lie
+    if (fate == ReplyFate::Answer) {  // kept, to be repeated as a lie; a lie kept told
       Reply reply = d.Respond(r);
-      if (!reply.empty()) damage.Told(what, Data(reply.front().bytes));
+      if (reply.empty()) return reply;
+      std::string& frame = reply.front().bytes;
+      const std::string data = Data(frame), told = damage.Kept(what, data, ",", Read(r.cmd));
+      if (told != data) frame = ReplyFrame(r.seq, r.cmd, told, frame.substr(frame.find(framed::kSeparator, 4) + 1, 6));
       return reply;
     }
+    if (fate == ReplyFate::NotDone) return d.AnsweredNotDone(r);
     if (fate == ReplyFate::Refused) return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
     if (fate == ReplyFate::Silent) return Reply{};
     if (fate == ReplyFate::PowerCut) {  // the receipt lost, its payments with it
@@ -742,12 +746,13 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
   struct Case {
     const char* name;
     std::vector<Line> lines;
+    const char* stored;
   };
   // The device holds T5 Caj at 120.35 (sold in A): 240.70 for two.
   const Case cases[] = {
-      {"price up", {{"T5FA", "2", "130.35"}}},                           // stored 260.70, change 20.00
-      {"price down", {{"T5FA", "2", "110.35"}}},                         // stored 220.70, corrected
-      {"discount on one line", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100"}}},  // stored 220.35, corrected
+      {"price up", {{"T5FA", "2", "130.35"}}, "260.70"},      // change 20.00
+      {"price down", {{"T5FA", "2", "110.35"}}, "220.70"},    // corrected
+      {"discount on one line", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100"}}, "220.35"},  // corrected
   };
   constexpr const char* kC = "0F5255000003";
   for (const Case& c : cases) {
@@ -776,6 +781,11 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
     EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
     EXPECT_EQ(this->Pending(), "") << this->Boxes();
     for (const auto& b : this->answers.boxes) EXPECT_EQ(b.text.find("nije potvrdio"), std::string::npos) << b.text;
+    // The cashier is told that C goes out at the device's prices, and both
+    // totals.
+    EXPECT_NE(this->Boxes().find(std::string("iznos računa je ") + c.stored + " Din., a uređaj naplaćuje 240.70 Din."),
+              std::string::npos)
+        << this->Boxes();
     // "total lines cash/cheque/card": the device's bill of C, and C's
     // payment as stored.
     ASSERT_EQ(d.closed.size(), 2u);
@@ -820,6 +830,43 @@ TYPED_TEST(FramedDayUnreadAfterCloseTest, TellsTheCloseConfirmed) {
   this->SettleByJournalAndAgree();
 }
 
+// A's close confirmed and not carried out, its slip read open after it
+// (paid, not closed), or every reading after it damaged: A waits, and the
+// cashier is told that the device confirmed the close and what it showed
+// after, never that it did not confirm it.
+TYPED_TEST(FramedDayUnreadAfterCloseTest, TellsTheCloseConfirmedOverASlipStillOpenOrUnread) {
+  Fp600Device& d = this->rig.device.model;
+  struct Case {
+    const char* name;
+    const char* said;
+  };
+  for (const Case c : {Case{"open", "otvoren (za naplatu 0.00, plaćeno 275.98)"},
+                       Case{"unread", "stanje isečka posle toga nije moglo da se pročita"}}) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    const bool open = std::string(c.name) == "open";
+    d.intercept = [&d, open, closed = false](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd == 56 && !closed) {
+        closed = true;
+        if (open) return d.AnsweredNotDone(r);
+        return std::nullopt;
+      }
+      if (!closed || open || r.cmd != 76) return std::nullopt;
+      return Reply{{ReplyFrame(r.seq, r.cmd, "ab", d.Status())}};
+    };
+    EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA)));
+    EXPECT_EQ(this->Pending(), std::string(this->kA) + ":3") << this->Boxes();
+    const std::string told = this->Boxes();
+    EXPECT_EQ(told.find("nije potvrdio"), std::string::npos) << told;
+    for (const char* said : {"potvrdio zaključenje računa", c.said, this->kA})
+      EXPECT_NE(told.find(said), std::string::npos) << said << " in " << told;
+    d.intercept = nullptr;
+    this->SettleWhatWaitsAndAgree();
+  }
+}
+
 // The check itself pays and closes A's slip (A's card payment refused at
 // the sale), and the device answers every close of that check cleanly
 // without carrying it out: its word is no deed, A is never stored fiscal
@@ -850,6 +897,32 @@ TYPED_TEST(FramedCheckCloseNotDoneTest, IsNotStoredFiscal) {
   EXPECT_NE(this->Pending().find(this->kA), std::string::npos);
   d.intercept = nullptr;
   this->SettleWhatWaitsAndAgree();
+}
+
+using Dp25PaperTest = ReceiptFaultTest<Fp600Rig<TFpDp25, true>>;
+
+// A's second line runs the DP25's paper out: answered, and not printed. A
+// waits at its lines sent, never at every line printed; once the paper is
+// back the check sells the lines the slip lacks and A ends fiscal with
+// every line.
+TEST_F(Dp25PaperTest, ALineThatRanThePaperOutIsNotKnown) {
+  Fp600Device& d = rig.device.model;
+  d.intercept = [&d, seen = 0](const Request& r) mutable -> std::optional<Reply> {
+    if (r.cmd != 52 || ++seen != 2) return std::nullopt;
+    d.paperOut = true;
+    return d.AnsweredNotDone(r);
+  };
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_EQ(Pending(), std::string(kA) + ":2") << Boxes();
+  EXPECT_EQ(d.lines, 1);
+  d.intercept = nullptr;
+  d.paperOut = false;
+  answers.answers = std::deque<int>(8, 2);
+  EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
+  EXPECT_EQ(Pending(), "");
+  ASSERT_EQ(d.closed.size(), 1u);
+  EXPECT_EQ(d.closed.front().substr(0, 8), "27598 3 ");
+  EXPECT_EQ(DeviceFiscal(), StoredFiscal(false));
 }
 
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;

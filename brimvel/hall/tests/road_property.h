@@ -2,9 +2,12 @@
 //
 // Each case (a seed) makes a few sales of random receipts on a rig's device
 // model while its replies come, at random, damaged in one random field in one
-// random form, refused, silent, lost, late or garbled, and while the device
-// loses its power, the program is killed, the device makes a sale of its own
-// of the same amount or a daily report, at random steps. After each sale, and
+// random form, lying within range, refused, silent, lost, late or garbled,
+// answered cleanly for a step not carried out, and while the device loses its
+// power, the program is killed, the device makes a sale of its own of the
+// same amount or a daily report, at random steps. A lie is told once, or (in
+// half the seeds) a lie told to the receipt's state is kept on every reading
+// after it: a payment or a void the device took and then does not show. After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
@@ -53,18 +56,25 @@ enum class ReplyFate {
   Killed,       // carried out and answered, then the program dies (the device falls silent)
   OtherSale,    // carried out and answered, then the device makes a sale of its own of the receipt's amount
   DailyReport,  // carried out and answered, then a daily report is made on the device's keys
+  NotDone,      // answered as carried out, and not carried out
 };
 
 inline const char* ReplyFateName(ReplyFate f) {
   static const char* const names[] = {"answer",   "damaged", "refused", "silent",     "reply lost",  "late",
-                                      "garbage",  "power cut", "killed", "other sale", "daily report"};
+                                      "garbage",  "power cut", "killed", "other sale", "daily report",
+                                      "answered, not done"};
   return names[static_cast<int>(f)];
 }
 
 // The seeded source of a case's damage and its log.
 class RandomDamage {
  public:
-  RandomDamage(std::uint64_t seed, double rate) : rng_(seed), rate_(rate) {}
+  // The damage's own draws come from `seed`; what it adds to them (a step
+  // answered and not done, a lie kept) from a second source, so that a seed
+  // written before them still meets the faults it met.
+  RandomDamage(std::uint64_t seed, double rate) : rng_(seed), more_(seed ^ 0x9E3779B97F4A7C15ull), rate_(rate) {
+    keepLies = std::bernoulli_distribution(0.5)(more_);
+  }
 
   // The fates the rig's model can give; the others are never drawn.
   std::set<ReplyFate> supported = {ReplyFate::Damaged};
@@ -84,7 +94,14 @@ class RandomDamage {
 
   // The fate of the next reply to `what`; a road event is noted.
   ReplyFate Next(const std::string& what) {
-    if (!on || killed || !Chance(rate_)) return ReplyFate::Answer;
+    if (!on || killed) return ReplyFate::Answer;
+    if (!Chance(rate_)) {
+      // Now and then a request answered cleanly is not carried out.
+      if (!supported.count(ReplyFate::NotDone) || !std::bernoulli_distribution(rate_ * 0.08)(more_))
+        return ReplyFate::Answer;
+      Note(what + ": " + ReplyFateName(ReplyFate::NotDone));
+      return ReplyFate::NotDone;
+    }
     // Field damage most often; the rest rarer, road events rarest.
     static const std::vector<std::pair<ReplyFate, int>> weights = {
         {ReplyFate::Damaged, 60},   {ReplyFate::Refused, 7},   {ReplyFate::Silent, 5},
@@ -128,6 +145,29 @@ class RandomDamage {
     if (data != last) before = std::exchange(last, data);
     lied_.erase(what);
   }
+  // Whether the seed keeps a lie told to the receipt's state: from then on
+  // every reading of the state tells it (the fields it changed keep the
+  // values it gave them), the device healed at the end tells the truth.
+  // The one lie never kept is a slip shown closed while it is open: read
+  // alike, that is the device's word that the receipt was never printed,
+  // which no reading can refute.
+  bool keepLies = false;
+
+  // `truth`, the reply to `what`, as a lie kept on it shows it.
+  std::string Kept(const std::string& what, const std::string& truth, std::string_view separators,
+                   Layout layout) {
+    Told(what, truth);
+    const auto kept = kept_.find(what);
+    if (!on || kept == kept_.end()) return truth;
+    auto [fields, seps] = Split(truth, separators);
+    for (const auto& [i, value] : kept->second) {
+      if (i >= fields.size()) continue;
+      if (i < layout.size() && layout[i] == 'f' && fields[i] == "1" && value == "0") return truth;
+      fields[i] = value;
+    }
+    return Join(fields, seps);
+  }
+
   // Whether a lie may be told to `what` now: never twice in a row, so that
   // a second reading of the same request tells the truth (or is damaged).
   bool MayLie(const std::string& what, bool drawn) { return drawn && lied_.count(what) == 0; }
@@ -140,7 +180,10 @@ class RandomDamage {
     const bool lie = MayLie(what, !layout.empty() && Chance(0.5));
     Told(what, data);
     if (lie)
-      if (auto lied = LieInFields(what, data, separators, layout)) return Lied(what, *lied);
+      if (auto lied = LieInFields(what, data, separators, layout)) {
+        KeepLie(what, data, *lied, separators, layout);
+        return Lied(what, *lied);
+      }
     auto [fields, seps] = Split(data, separators);
     const char sep = seps.empty() ? separators[0] : seps[0];
     const std::size_t n = Below(fields.size());
@@ -443,6 +486,19 @@ class RandomDamage {
     return (signed_ ? (value < 0 ? "-" : "+") : value < 0 ? "-" : "") + digits;
   }
 
+  // Keeps the lie `lied` told on `truth` (fields split at `separators`) where
+  // the seed keeps lies and `what` tells the receipt's state.
+  void KeepLie(const std::string& what, const std::string& truth, const std::string& lied,
+               std::string_view separators, Layout layout) {
+    if (!keepLies || !on || kept_.count(what) || layout.find_first_of("fnp") == Layout::npos) return;
+    const auto was = Split(truth, separators).first, now = Split(lied, separators).first;
+    if (was.size() != now.size()) return;
+    std::map<std::size_t, std::string>& kept = kept_[what];
+    for (std::size_t i = 0; i < was.size(); ++i)
+      if (was[i] != now[i]) kept[i] = now[i];
+    Note("  (kept on every reading)");
+  }
+
   std::string Lied(const std::string& what, std::string lie) {
     lied_.insert(what);
     return lie;
@@ -450,7 +506,9 @@ class RandomDamage {
 
   std::map<std::string, std::pair<std::string, std::string>> told_;  // what: the earlier reply, the last
   std::set<std::string> lied_;  // the requests whose last reply lied
+  std::map<std::string, std::map<std::size_t, std::string>> kept_;  // what: the fields a kept lie gives
   std::mt19937_64 rng_;
+  std::mt19937_64 more_;
   double rate_;
 };
 
