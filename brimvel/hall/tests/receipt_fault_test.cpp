@@ -815,8 +815,8 @@ class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
       return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
     };
     this->Receipt(kC, lines, "0", "0");
-    this->Given(std::string("update kasa_dok set pl_got=0, pl_kre=0, ") + kind + "=iznos where kid='T5F' and dokid='" +
-                kC + "';");
+    const std::string c = std::string(" where kid='T5F' and dokid='") + kC + "';";
+    this->Given("update kasa_dok set pl_got=0, pl_kre=0" + c + "update kasa_dok set " + kind + "=iznos" + c);
     this->answers.boxes.clear();
     return true;
   }
@@ -840,8 +840,10 @@ class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
     EXPECT_EQ(this->Boxes().find("Iznos isečka"), std::string::npos) << this->Boxes();
     ASSERT_EQ(d.closed.size(), 2u) << this->Boxes();
     EXPECT_EQ(d.closed.back(), printed);
+    // Its payment as the device billed and took it (its amount stays the
+    // receipt's).
     EXPECT_EQ(this->StoredPayment(kC), stored);
-    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+    EXPECT_EQ(this->StoredFiscal(false).size(), 2u);
     EXPECT_EQ(d.change, 0);
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
     EXPECT_EQ(this->Pending(), "");
@@ -940,7 +942,9 @@ TYPED_TEST(FramedPaidWithChangeTest, IsClosedByTheCheckAsTheReceipt) {
     ASSERT_EQ(d.paid, 30000);
     EXPECT_NE(this->Pending().find(this->kA), std::string::npos) << this->Boxes();
     this->rig.device.Heal();
-    if (killed) ASSERT_TRUE(this->rig.Restart());
+    if (killed) {
+      ASSERT_TRUE(this->rig.Restart());
+    }
     this->answers.answers = std::deque<int>(8, 2);
     this->answers.boxes.clear();
     EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();

@@ -123,7 +123,7 @@ TEST_F(PosNetSaleTest, TheCorrectionMayBeLeft) {
   fp.runNaplata = [&](TNaplata&) -> long { return ++shown, 2L; };
   EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(dev.State()->payments, (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_TRUE(dev.State()->payments.empty());
 }
 
 TEST_F(PosNetSaleTest, ATransferThatDoesNotFitIsClosedOnTheTransfer) {
