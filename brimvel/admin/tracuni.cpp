@@ -8,6 +8,7 @@
 #include "brimvel/receipts/controls.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
+#include "brimvel/shell/records.h"
 #include "didizev/gui_placement.h"
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
@@ -236,6 +237,16 @@ void TRacuni::Razresi() {
     refreshed_();
     return;
   }
+  // The device first: while it holds the receipt's slip open, the slip is
+  // finished as that receipt, or nothing is settled by hand.
+  BeforeHand device = BeforeHand::Free;
+  WithDevice([&](TFpDriver* fp) {
+    if (fp) device = ReadBeforeHand(*fp, this, r->dokId);
+  });
+  if (device != BeforeHand::Free) {
+    refreshed_();
+    return;
+  }
   const int answer = ALERTBOX(this, kTitleQuestion, HandSettleText(*r), kHandSettleButtons);
   std::optional<ReceiptPayment> billed;
   if (answer == kSettleFiscal) {
@@ -256,6 +267,18 @@ void TRacuni::Razresi() {
     case HandSettled::Failed: break;  // a failure has shown its error
   }
   refreshed_();
+}
+
+void WithTillDevice(const std::function<void(TFpDriver*)>& read) {
+  MadeDriver made = MakeDriver(SysPos());
+  if (!made.driver || !made.driver->Open()) {
+    if (made.driver) made.driver->Destroy();
+    read(nullptr);
+    return;
+  }
+  read(made.driver.get());
+  made.driver->Close();
+  made.driver->Destroy();
 }
 
 void RunRacuni(gui::Window* owner) {

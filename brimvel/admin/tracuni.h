@@ -8,8 +8,10 @@
 // and prints the takings recapitulation of the list ("Rekapitulacija"),
 // both through the report runner. Its third item ("Razreši račun") lets the
 // administrator settle by hand a receipt that waits for the fiscal device:
-// the review shows what it knows of it, he reads the device and answers
-// fiscal (confirming the payment the device shows) or not fiscal.
+// the device is read first (a slip of the receipt still open is finished as
+// that receipt, or the settling refused), then the review shows what it
+// knows of it and he answers fiscal (confirming the payment the device
+// shows) or not fiscal.
 //
 // Opening: make it (no parent: the desktop), Create (the logged-in user's
 // fiscal receipts of type "S" of today), centre, ShowModal (Esc ends it with
@@ -17,10 +19,13 @@
 #pragma once
 
 #include "brimvel/admin/journal.h"
+#include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/korektura.h"
 #include "platform/gui/menu.h"
 #include "sqlgate/tpgtable.h"
 #include "vistel/grids/tdsbrowse.h"
+
+#include <functional>
 
 namespace brimvel {
 
@@ -30,6 +35,10 @@ class TMarkTable : public sqlgate::TPgTable {
   using TPgTable::TPgTable;
   void SetMark(const std::string& column, bool on);
 };
+
+// The device of this till's settings, opened for `read` and closed after;
+// none where no driver can be made.
+void WithTillDevice(const std::function<void(TFpDriver*)>& read);
 
 class TRacuni : public TJournal {
  public:
@@ -64,6 +73,9 @@ class TRacuni : public TJournal {
 
   // Runs the payment dialog of a fiscal verdict (tests give their own).
   NaplataRunner RunPayment = RunNaplata;
+  // Runs `read` on the till's device, opened, then closes it; on none where
+  // no driver can be made from the settings (tests give their own).
+  std::function<void(const std::function<void(TFpDriver*)>& read)> WithDevice = WithTillDevice;
 
  private:
   // The quoted ids of the receipts `take` accepts, in list order; the current

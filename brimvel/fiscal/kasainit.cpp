@@ -75,9 +75,10 @@ std::string ClockWarningText(const std::string& fpTime, const std::string& pcTim
          "Program nastavlja rad na Vašu odgovornost.";
 }
 
-std::string OpenReceiptQuestion(const didizev::Decimal& amount) {
-  return "Postoji otvoren fiskalni isečak u iznosu od " +
-         didizev::AllTrim(didizev::Transform(amount, "999,999,999.99")) + " Din." + kCrLf + kCrLf +
+std::string OpenReceiptQuestion(const didizev::Decimal& amount, const didizev::Decimal& paid) {
+  const auto money = [](const didizev::Decimal& d) { return didizev::AllTrim(didizev::Transform(d, "999,999,999.99")); };
+  return "Postoji otvoren fiskalni isečak u iznosu od " + money(amount) + " Din." +
+         (paid.IsZero() ? "" : ", plaćeno " + money(paid) + " Din.") + kCrLf + kCrLf +
          "Izvršiti zatvaranje isečka kako bi dalji rad bio moguć ?";
 }
 

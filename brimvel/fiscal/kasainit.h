@@ -33,7 +33,8 @@ bool KASAINIT(gui::Window* oParent, const std::function<PcNow()>& now = PcClockN
 std::string DateMismatchText(const didizev::Date& fpDate, const std::string& fpTime, const didizev::Date& pcDate,
                              const std::string& pcTime);
 std::string ClockWarningText(const std::string& fpTime, const std::string& pcTime);
-std::string OpenReceiptQuestion(const didizev::Decimal& amount);
+// The question for a slip left open: its total and what is paid on it.
+std::string OpenReceiptQuestion(const didizev::Decimal& amount, const didizev::Decimal& paid = {});
 
 inline constexpr const char* kNoDeviceText = "Komunikacija sa uređajem nije moguća.";
 inline constexpr const char* kOpenReceiptStopText =

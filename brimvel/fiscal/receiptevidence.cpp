@@ -148,6 +148,35 @@ ReceiptPayment NetOfChange(const ReceiptPayment& paid, const Decimal& due) {
   return net;
 }
 
+namespace {
+
+ReceiptPayment Negated(const ReceiptPayment& p) { return {-p.got, -p.cek, -p.kre, -p.ost}; }
+
+}  // namespace
+
+ReceiptPayment PaymentForBill(const ReceiptPayment& stored, const Decimal& bill) {
+  if (bill.IsNegative()) return Negated(PaymentForBill(Negated(stored), -bill));
+  ReceiptPayment fit = stored;
+  Decimal over = stored.Total() - bill;
+  if (over > Decimal()) {
+    for (Decimal* kind : {&fit.got, &fit.cek, &fit.ost, &fit.kre}) {
+      const Decimal off = std::min(over, std::max(*kind, Decimal()));
+      *kind -= off;
+      over -= off;
+    }
+    return fit;
+  }
+  Decimal* first = &fit.got;
+  if (fit.got.IsZero())
+    for (Decimal* kind : {&fit.kre, &fit.cek, &fit.ost})
+      if (!kind->IsZero()) {
+        first = kind;
+        break;
+      }
+  *first -= over;
+  return fit;
+}
+
 std::vector<Decimal> PaymentParts(const ReceiptPayment& p, const std::vector<PayKind>& order, bool apart) {
   if (!apart) return {p.Total()};
   std::vector<Decimal> parts;

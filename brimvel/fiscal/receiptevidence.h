@@ -127,6 +127,14 @@ ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<Pay
 // the payment exceeds the amount due by.
 ReceiptPayment NetOfChange(const ReceiptPayment& paid, const didizev::Decimal& due);
 
+// The receipt's payment `stored` made to the device's bill `bill` (the total
+// of the slip it holds, once every line is sold), in the receipt's kinds:
+// what it pays over the bill comes off its cash first, then its cheques,
+// vouchers and other kinds, then its card; what it lacks is added to its
+// cash, or where it paid nothing in cash, to the first kind it paid in
+// (card, cheque, other). A return is fitted alike, below 0.
+ReceiptPayment PaymentForBill(const ReceiptPayment& stored, const didizev::Decimal& bill);
+
 // The payments a device is sent for `p`, in the order it gets them: each
 // kind apart in `order` (`apart`: the device takes each in a message of its
 // own; vouchers and other payments go with cheque), or the whole in one.

@@ -480,9 +480,12 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   if (action == CheckAction::SellRest) return SellRest(fp, parent, p, lines, onSlip, s);
   if (action == CheckAction::CloseEmpty) return CloseVoided(fp, s);
   if (action == CheckAction::Pay) {
-    if (!MoveTo(p, PendingStep::Closing, p.payment)) return Verdict::Open;
-    s.takings.payment = p.payment;
-    confirmed = fp.PayReceipt(p.payment);
+    // Every line sold, nothing paid: the slip's total is the bill, paid in
+    // the receipt's kinds.
+    const ReceiptPayment billed = PaymentForBill(p.payment, open.amount);
+    if (!MoveTo(p, PendingStep::Closing, billed)) return Verdict::Open;
+    s.takings.payment = billed;
+    confirmed = fp.PayReceipt(billed);
     return std::nullopt;
   }
   // Only what the device still lacks is paid, and what it took of each kind
@@ -493,7 +496,9 @@ std::optional<Verdict> Act(TFpDriver& fp, gui::Window* parent, Pending& p, const
   const ReceiptPayment billed = again ? p.payment : BilledPayment(p.payment, fp.PaymentOrder(), open.paid, open.amount);
   if (!MoveTo(p, PendingStep::Finishing, billed)) return Verdict::Open;
   s.takings.payment = billed;
-  confirmed = fp.RacunPlati(open.amount);
+  // A slip paid over its bill (cash with change) shows a due below 0: it is
+  // paid, and only closed.
+  confirmed = fp.RacunPlati(std::max(open.amount, Decimal()));
   return std::nullopt;
 }
 
@@ -552,8 +557,9 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
 }
 
 // One pending receipt against the device's state; the verdict is written
-// unless the device left it in doubt, and then what it said is kept.
-Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
+// unless the device left it in doubt, and then what it said is kept (and
+// put in `said`).
+Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::string* said = nullptr) {
   Verdict v = Verdict::NotIssued;
   Settling s = SettlingOf(fp, p);
   if (p.step != PendingStep::Stored) {
@@ -565,6 +571,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p) {
     Conclude(parent, p.dokId, v == Verdict::Issued);
   else
     KeepReport(p.dokId, s.report);
+  if (said) *said = s.report;
   return v;
 }
 
@@ -579,9 +586,12 @@ bool CloseForeignReceipt(TFpDriver& fp, gui::Window* parent) {
   }
   if (!state->open) return true;
   if (fp.VoidReceipt()) return true;
-  // Without paper it cannot be paid: not offered.
-  if (!state->paperOut && MYMSGALERT(parent, OpenReceiptQuestion(state->amount), {"Ne", "Da"}) == 2 &&
-      fp.RacunPlati(state->amount))
+  // Without paper it cannot be paid: not offered. The question names the
+  // slip's whole total and what is paid on it; a slip paid in full is only
+  // closed.
+  if (!state->paperOut &&
+      MYMSGALERT(parent, OpenReceiptQuestion(state->amount + state->paid, state->paid), {"Ne", "Da"}) == 2 &&
+      fp.RacunPlati(std::max(state->amount, Decimal())))
     return true;
   MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
   return false;
@@ -797,6 +807,35 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   const TFpDriver::OneWait lostOnce(fp);
   const TellOnce paperOnce;
   return SettleAllBut(fp, parent, "");
+}
+
+BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId) {
+  if (!fp.AnswersReceiptState()) return BeforeHand::Free;
+  const TFpDriver::OneWait lostOnce(fp);
+  const TellOnce paperOnce;
+  // A receipt of another outlet is on another device.
+  const std::vector<Pending> stored = PendingReceipts(dokId);
+  if (stored.empty()) return BeforeHand::Free;
+  std::string said;
+  const Verdict v = SettleOne(fp, parent, stored.front(), &said);
+  if (v == Verdict::Open) {
+    MYMSGBOX(parent, kBoxError, HandSettleRefusedText(dokId, said));
+    return BeforeHand::Refused;
+  }
+  if (v == Verdict::Unknown) return BeforeHand::Free;
+  MYMSGBOX(parent, kBoxInfo, SettledByDeviceText(dokId, v == Verdict::Issued));
+  return BeforeHand::Settled;
+}
+
+std::string HandSettleRefusedText(const std::string& dokId, const std::string& said) {
+  return "Na fiskalnom uređaju je otvoren isečak, a račun " + dokId + " nije završen na njemu !" + kCrLf +
+         "Uređaj pokazuje: " + said + kCrLf +
+         "Dok je isečak otvoren, račun se ne razrešava ručno: završite ga proverom uređaja.";
+}
+
+std::string SettledByDeviceText(const std::string& dokId, bool fiscal) {
+  return "Fiskalni uređaj je razrešio račun " + dokId + ": " +
+         (fiscal ? "račun je zapisan kao fiskalni." : "račun je zapisan kao nefiskalni.");
 }
 
 std::string& HandSettleLockWait() {

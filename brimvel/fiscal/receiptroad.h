@@ -80,6 +80,24 @@ enum class HandSettled {
   Failed,      // the write failed (its error shown)
 };
 
+// How the device stands on a pending receipt the administrator is about to
+// settle by hand.
+enum class BeforeHand {
+  Free,     // the device holds no slip of it, or cannot tell: the administrator decides
+  Settled,  // the device settled it (or it no longer waits): nothing is left to decide
+  Refused,  // a slip stays open on the device: no settling by hand (he has been told why)
+};
+
+// Reads the device before pending receipt `dokId` is settled by hand, as
+// the device check settles it: while the device holds the receipt's own slip
+// open, the slip is finished as that receipt (asked as the check asks), so a
+// settling by hand never leaves its receipt's slip open for the check to
+// close as a stranger's. A slip it cannot finish refuses the settling, and
+// the administrator is told what the device shows.
+BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::string& dokId);
+std::string HandSettleRefusedText(const std::string& dokId, const std::string& said);
+std::string SettledByDeviceText(const std::string& dokId, bool fiscal);
+
 // Settles pending receipt `dokId` on the administrator's word, after he has
 // read the device himself: fiscal with the payment the device shows
 // (`billed`, cash with the change as paid), or not fiscal without one.

@@ -12,7 +12,6 @@ using didizev::Decimal;
 constexpr const char* kPaidUnsent = "Na isečku je plaćanje, a plaćanje nije poslato uređaju.";
 constexpr const char* kNoRunOfLines = "Iznos isečka nije zbir prvih stavki računa.";
 constexpr const char* kSeveralRuns = "Iznos isečka je zbir više različitih nizova stavki računa.";
-constexpr const char* kNotTheTotal = "Iznos isečka nije iznos računa.";
 constexpr const char* kPaidAndDue = "Plaćeno i preostalo na isečku ne čine iznos računa.";
 constexpr const char* kPaidMore = "Na isečku je plaćeno više nego što je poslato uređaju.";
 constexpr const char* kNoRunOfPayments = "Plaćeno na isečku nije zbir celih plaćanja poslatih uređaju.";
@@ -62,13 +61,20 @@ bool SumOfFirstPayments(const std::vector<Decimal>& payments, const Decimal& pai
   return false;
 }
 
+// Whether `amount` is a bill of every line: the receipt's total, or all its
+// lines at a price the device may have billed them at (once the lines are
+// sold, the slip's own total is the bill).
+bool BillOfAllLines(const SentReceipt& sent, const Decimal& amount) {
+  return amount == sent.total || RunsComingTo(sent, amount).contains(LineCount(sent));
+}
+
 // A slip that took a payment: all the lines, paid by the first whole
-// payments sent.
+// payments sent. Paid over its bill, the device shows the change as a due
+// below 0: the slip is paid.
 SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   if (sent.payments.empty()) return NoClass(sent.refused ? kPaidRefused : kPaidUnsent);
-  if (slip.amount + slip.paid != sent.total || sent.total <= Decimal() || slip.paid.IsNegative() ||
-      slip.amount.IsNegative())
-    return NoClass(kPaidAndDue);
+  const Decimal bill = slip.amount + slip.paid;
+  if (bill <= Decimal() || !BillOfAllLines(sent, bill) || slip.paid.IsNegative()) return NoClass(kPaidAndDue);
   Decimal all;
   for (const Decimal& p : sent.payments) all += p;
   if (slip.paid > all) return NoClass(kPaidMore);
@@ -98,7 +104,6 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   const std::size_t n = *runs.begin();
   if (n == 0) return {SlipClass::Nothing, 0, {}};
   if (n < LineCount(sent)) return {SlipClass::FirstLines, n, {}};
-  if (slip.amount != sent.total) return NoClass(kNotTheTotal);
   return {SlipClass::AllUnpaid, n, {}};
 }
 

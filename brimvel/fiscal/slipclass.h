@@ -12,12 +12,17 @@
 //   AllUnpaid   all the lines, nothing paid;
 //   PaidInPart  all the lines, paid in part or in full by a sum of the first
 //               whole payments the program sent, in the order sent.
+// Once the lines are sold, the slip's own total is the bill: all the lines
+// at a price the device may have billed them at (a price change it refused,
+// one price for two lines of one article), not only the receipt's stored
+// total. A slip paid over its bill (cash with change) shows the change as a
+// due below 0, and is paid.
 // Where the device counts the slip's sales, the lines a class names must be
 // as many sales: a slip that counts fewer than its total's lines lacks one
 // (a line of 0.00 leaves the total as it was) and is no class.
 // Anything else is no class: a payment while none was sent, a total that is
 // no sum of the first lines (or the sum of more than one run of them), paid
-// and due that do not make the receipt's total, a paid amount that no run of
+// and due that do not make a bill of all the lines, a paid amount that no run of
 // the payments sent makes, less paid than the device took (a payment it
 // took is never sent again: a slip that does not show it is held). What the check itself wrote and the device took
 // is part of what was sent: its step says so (Sold, Voided).
@@ -73,8 +78,8 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent);
 enum class CheckAction {
   Hold,       // nothing is written to the device; the receipt waits
   SellRest,   // the lines the slip lacks are sold, then the slip is read again
-  Pay,        // the receipt is paid as stored and closed
-  PayRest,    // what the slip still lacks is paid in cash and the slip closed
+  Pay,        // the slip's bill is paid in the receipt's kinds and closed
+  PayRest,    // what the slip still lacks is paid in cash (nothing, once paid in full) and the slip closed
   CloseEmpty, // the program's own voided slip, empty, is closed: nothing printed of the receipt
 };
 

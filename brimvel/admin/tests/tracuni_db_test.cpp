@@ -381,6 +381,38 @@ TEST_F(HandSettleTest, TheDeviceCheckTellsWhereToSettleAndLetsTheNextSaleThrough
   device.Destroy();
 }
 
+// A device that holds a slip open: 100.00, nothing paid.
+class OpenSlipDevice : public TFpTest {
+ public:
+  using TFpTest::TFpTest;
+  bool AnswersReceiptState() const override { return true; }
+  std::optional<FpOpenReceipt> ReceiptState() override { return FpOpenReceipt{true, D("100"), D("0")}; }
+};
+
+// The device is read before the administrator's question: while it holds a
+// slip open that is not finished as the receipt, the receipt is not settled
+// by hand (neither verdict could be true of a slip still open); he is told
+// what the device shows, and nothing is written.
+TEST_F(HandSettleTest, ASlipStillOpenOnTheDeviceRefusesTheSettle) {
+  test::InstantClock clock;
+  OpenSlipDevice device(clock);
+  device.Create();
+  SysUsr().Set("Sifra", "000000");
+  answers.answers = {1, 1, 1, 1};  // "Ne" to finishing the slip
+  Open();
+  int opened = 0;
+  dlg->WithDevice = [&](const std::function<void(TFpDriver*)>& read) { read(&device); };
+  dlg->RunPayment = [&](TNaplata&) { return ++opened, 2L; };
+  dlg->Razresi();
+  EXPECT_EQ(Stored(), "false 3 60.00 40.00");
+  EXPECT_EQ(opened, 0);
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_NE(Shown().back().find("Uređaj pokazuje: Otvoren isečak: za naplatu 100.00, plaćeno 0.00."), std::string::npos)
+      << Shown().back();
+  for (const std::string& shown : Shown()) EXPECT_EQ(shown.find("Poslednji korak"), std::string::npos) << shown;
+  device.Destroy();
+}
+
 TEST_F(RacuniTest, BuyerSearchByTaxNumberAndApostropheAndEntryMode) {
   TGotovinski buyer;
   ASSERT_TRUE(buyer.Create());

@@ -721,7 +721,9 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
   };
   const auto slip = AgreedReceiptState(payable);
   if (!slip || !payable(*slip)) return false;
-  SettlePayment(owner, pay, slip->amount);
+  // A cashier who leaves the correction leaves the slip to the next check,
+  // which finishes it with the rest due on it.
+  if (!SettlePayment(owner, pay, slip->amount)) return false;
   // A payment the device refused in its own words leaves the slip as it was:
   // the cashier is asked for the payment again and the same slip is paid.
   // The device is never left holding a slip emptied of its lines, which no
@@ -749,20 +751,15 @@ bool TFpHcp::RefusedOnSlip(const FpOpenReceipt& slip) {
   return now && now->open && now->paid.IsZero() && now->amount == slip.amount;
 }
 
-void TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {
-  // The dialog opens again until the cashier confirms a payment that passes.
-  const NaplataRunner untilConfirmed = [this](TNaplata& dlg) {
-    long result = 0;
-    while ((result = naplata(dlg)) != 1) {
-    }
-    return result;
-  };
-  if (KOREKTURA(owner, pay, total, kCorrectionTitle, untilConfirmed)) return;
+bool TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {
+  if (KOREKTURA(owner, pay, total, kCorrectionTitle, naplata)) return true;
+  if (pay.Get("Rac").Number().IsZero()) return false;  // the cashier left the correction
   // A transfer is closed on the device's total without asking.
   for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, 0);
   pay.Set("Rac", total);
   pay.Set("Upl", total);
   Notice(kBoxInfo, "Korektura plaćanja sa automatskim zatvaranjem.");
+  return true;
 }
 
 }  // namespace brimvel

@@ -209,7 +209,9 @@ class TFpHcp : public TFpDriver {
   // The receipt's device step; false when the device did not issue it.
   bool IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
-  void SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
+  // The payment corrected to the device's total `total`; false when the
+  // cashier left the correction.
+  bool SettlePayment(gui::Window* owner, didizev::TType& pay, const didizev::Decimal& total);
   // Whether the device refused the last payment in its own words (not for
   // want of paper), took no part of it, and still holds `slip` as it was,
   // nothing paid on it.

@@ -370,7 +370,9 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
   if (!info) PlainBox(kNoReceiptStateText, "Paznja");
   if (!info || !info->open) return false;
   oPay.Set("Izn", info->amount);
-  CorrectPayment(oParent, oPay);
+  // A cashier who leaves the correction leaves the slip to the next check,
+  // which finishes it with the rest due on it.
+  if (!CorrectPayment(oParent, oPay)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
   if (!MarkStep(PendingStep::Closing, pay)) return false;
   if (PayReceipt(pay)) return true;
@@ -378,19 +380,15 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
   return false;
 }
 
-void TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
-  if (POVRACAJ(oPay)) return;
-  if (oPay.Get("Rac").Number().IsZero()) {
-    // Only a confirmed payment ends the correction.
-    while (!CorrectionDialog(oParent, oPay, "Korektura placanja", runNaplata)) {
-    }
-    return;
-  }
+bool TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
+  if (POVRACAJ(oPay)) return true;
+  if (oPay.Get("Rac").Number().IsZero()) return CorrectionDialog(oParent, oPay, "Korektura placanja", runNaplata);
   // The device's total goes wholly on the transfer.
   for (const char* name : {"Got", "Cek", "Kre"}) oPay.Set(name, Decimal());
   oPay.Set("Rac", oPay.Get("Izn"));
   oPay.Set("Upl", oPay.Get("Izn"));
   PlainBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
+  return true;
 }
 
 std::optional<FpOpenReceipt> TFpHcpBest::ReceiptState() {

@@ -113,7 +113,8 @@ class TFpHcpBest : public TFpDriver {
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLine>& lines, didizev::TType& oPay,
                     ReceiptStep& step);
-  void CorrectPayment(gui::Window* oParent, didizev::TType& oPay);
+  // False when the cashier left the correction.
+  bool CorrectPayment(gui::Window* oParent, didizev::TType& oPay);
   // The receipt's state, or the notice that it is not available.
   std::optional<FpOpenReceipt> StateOrNotice();
 

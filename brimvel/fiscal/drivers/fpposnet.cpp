@@ -732,18 +732,18 @@ didizev::Value TFpPosNet::Racun(gui::Window* oParent, const std::string& cDokId,
 
 namespace {
 
-// The payment against the device's total: the correction dialog until the
-// cashier confirms a payment that passes; a payment with a transfer part is
-// put wholly on the transfer instead.
-void CorrectPayment(gui::Window* owner, didizev::TType& pay, const Decimal& total, const NaplataRunner& run) {
-  while (!KOREKTURA(owner, pay, total, "Korektura placanja", run)) {
-    if (PosNetNumber(pay.Get("Rac")).IsZero()) continue;
-    for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, Decimal());
-    pay.Set("Rac", total);
-    pay.Set("Upl", total);
-    PlainBox(kAutoCloseText, "Paznja");
-    return;
-  }
+// The payment against the device's total: the correction dialog; a payment
+// with a transfer part is put wholly on the transfer instead. False when the
+// cashier left the correction: the slip is left to the next check, which
+// finishes it with the rest due on it.
+bool CorrectPayment(gui::Window* owner, didizev::TType& pay, const Decimal& total, const NaplataRunner& run) {
+  if (KOREKTURA(owner, pay, total, "Korektura placanja", run)) return true;
+  if (PosNetNumber(pay.Get("Rac")).IsZero()) return false;
+  for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, Decimal());
+  pay.Set("Rac", total);
+  pay.Set("Upl", total);
+  PlainBox(kAutoCloseText, "Paznja");
+  return true;
 }
 
 // A device tax group: a whole number, not below 0. Sent as anything else the
@@ -821,7 +821,7 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   const auto payable = [&](const FpOpenReceipt& r) { return r.open && r.amount == due && due == billed; };
   const auto state = AgreedReceiptState(payable);
   if (!state || !payable(*state)) return false;
-  CorrectPayment(oParent, oPay, due, runNaplata);
+  if (!CorrectPayment(oParent, oPay, due, runNaplata)) return false;
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
 }

@@ -222,5 +222,61 @@ TEST(ReceiptEvidenceTest, WhatTheDeviceTookIsWhatIsStored) {
             (ReceiptPayment{D("200"), D("0"), D("0"), D("0")}));
 }
 
+// The change is what the whole payment exceeds the device's bill by, card
+// and other kinds included, and it comes off the cash: a card part with
+// cash change keeps the card whole.
+TEST(ReceiptEvidenceTest, TheChangeComesOffTheCash) {
+  struct Case {
+    const char* name;
+    ReceiptPayment paid;
+    const char* due;
+    ReceiptPayment net;
+  } cases[] = {
+      {"cash with change", {D("300"), D("0"), D("0"), D("0")}, "275.98", {D("275.98"), D("0"), D("0"), D("0")}},
+      {"card and cash with change", {D("120"), D("0"), D("175.98"), D("0")}, "275.98",
+       {D("100"), D("0"), D("175.98"), D("0")}},
+      {"cheque, voucher and cash with change", {D("50"), D("100"), D("0"), D("150")}, "280",
+       {D("30"), D("100"), D("0"), D("150")}},
+      {"exact", {D("100"), D("0"), D("175.98"), D("0")}, "275.98", {D("100"), D("0"), D("175.98"), D("0")}},
+      {"short of the bill: nothing off", {D("100"), D("0"), D("0"), D("0")}, "275.98",
+       {D("100"), D("0"), D("0"), D("0")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NetOfChange(c.paid, D(c.due)), c.net);
+  }
+}
+
+// The receipt's payment fitted to the device's bill keeps the receipt's
+// kinds: what it pays over comes off the cash, then cheque, other, card;
+// what it lacks goes to the cash, or to the first kind it paid in.
+TEST(ReceiptEvidenceTest, TheReceiptsPaymentIsFittedToTheDevicesBill) {
+  struct Case {
+    const char* name;
+    ReceiptPayment stored;
+    const char* bill;
+    ReceiptPayment fit;
+  } cases[] = {
+      {"the bill itself", {D("100"), D("0"), D("310"), D("0")}, "410", {D("100"), D("0"), D("310"), D("0")}},
+      {"card, the bill lower", {D("0"), D("0"), D("220.70"), D("0")}, "200", {D("0"), D("0"), D("200"), D("0")}},
+      {"card, the bill higher", {D("0"), D("0"), D("220.70"), D("0")}, "240.70",
+       {D("0"), D("0"), D("240.70"), D("0")}},
+      {"cash and card, the bill lower", {D("50"), D("0"), D("200"), D("0")}, "220",
+       {D("20"), D("0"), D("200"), D("0")}},
+      {"cash and card, the bill lower than the card", {D("50"), D("0"), D("200"), D("0")}, "150",
+       {D("0"), D("0"), D("150"), D("0")}},
+      {"cash and card, the bill higher", {D("50"), D("0"), D("200"), D("0")}, "270",
+       {D("70"), D("0"), D("200"), D("0")}},
+      {"cheque and voucher, the bill lower", {D("0"), D("100"), D("0"), D("50")}, "120",
+       {D("0"), D("70"), D("0"), D("50")}},
+      {"voucher alone, the bill higher", {D("0"), D("0"), D("0"), D("50")}, "60", {D("0"), D("0"), D("0"), D("60")}},
+      {"a return in cash", {D("-100"), D("0"), D("0"), D("0")}, "-90", {D("-90"), D("0"), D("0"), D("0")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PaymentForBill(c.stored, D(c.bill)), c.fit);
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing

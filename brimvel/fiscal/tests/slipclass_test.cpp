@@ -49,7 +49,12 @@ TEST(SlipClassTest, TheSlipIsClassedByWhatWasSent) {
       {"paid and due past the total", "900", "900", {"1620"}, SlipClass::NoClass, 0, paidAndDue},
       {"paid more than was sent", "620", "1000", {"900"}, SlipClass::NoClass, 0,
        "Na isečku je plaćeno više nego što je poslato uređaju."},
-      {"paid, the due below 0", "-100", "1720", {"1720"}, SlipClass::NoClass, 0, paidAndDue},
+      // Paid over the total (cash with change): the due below 0 is the change.
+      {"paid over the total", "-100", "1720", {"1720"}, SlipClass::PaidInPart, 3},
+      {"paid over the total by two payments", "-80", "1700", {"900", "800"}, SlipClass::PaidInPart, 3},
+      {"paid over the total, more than was sent", "-100", "1720", {"1620"}, SlipClass::NoClass, 0,
+       "Na isečku je plaćeno više nego što je poslato uređaju."},
+      {"paid over a total that is no bill", "-100", "1800", {"1800"}, SlipClass::NoClass, 0, paidAndDue},
       {"paid below 0", "1720", "-100", {"1620"}, SlipClass::NoClass, 0, paidAndDue},
       // A part of one payment, or the later payment without the first: no
       // run of whole payments in the order sent makes it.
@@ -200,13 +205,28 @@ TEST(SlipClassTest, AVoidedReceiptsSlipSaysWhatItShows) {
 }
 
 // The device bills at the prices it holds (the mirror's), the program
-// stored the document's: every line on the slip comes to 170.00, not the
-// receipt's 220.00, which the payment stored was made for.
-TEST(SlipClassTest, AllTheLinesMustComeToTheReceiptsTotal) {
-  const SentReceipt twoPrices{{{D("100"), D("50"), D("70")}, {D("60"), D("40"), D("70")}}, D("220"), {}};
+// stored the document's: once every line is sold, the slip's own total is
+// the bill (170.00, not the receipt's 220.00), unpaid, paid in part, or
+// paid over it with change. A total that is no run of lines at either price
+// is none.
+TEST(SlipClassTest, OnceTheLinesAreSoldTheSlipsTotalIsTheBill) {
+  SentReceipt twoPrices{{{D("100"), D("50"), D("70")}, {D("60"), D("40"), D("70")}}, D("220"), {}};
   const SlipReading all = ClassSlip({true, D("170"), D("0")}, twoPrices);
-  EXPECT_EQ(all.cls, SlipClass::NoClass);
-  EXPECT_EQ(all.why, "Iznos isečka nije iznos računa.");
+  EXPECT_EQ(all.cls, SlipClass::AllUnpaid);
+  EXPECT_EQ(all.lines, 3u);
+  EXPECT_EQ(ClassSlip({true, D("180"), D("0")}, twoPrices).cls, SlipClass::NoClass);
+  EXPECT_EQ(CheckFor(PendingStep::Sold, all).action, CheckAction::Pay);
+  twoPrices.payments = {D("100"), D("70")};
+  for (const auto& [due, paid] : {std::pair{"70", "100"}, {"0", "170"}, {"-30", "200"}}) {
+    SCOPED_TRACE(paid);
+    SentReceipt s = twoPrices;
+    if (std::string(paid) == "200") s.payments = {D("200")};
+    const SlipReading r = ClassSlip({true, D(due), D(paid)}, s);
+    EXPECT_EQ(r.cls, SlipClass::PaidInPart);
+    EXPECT_EQ(CheckFor(PendingStep::Closing, r).action, CheckAction::PayRest);
+  }
+  EXPECT_EQ(ClassSlip({true, D("80"), D("100")}, twoPrices).why,
+            "Plaćeno i preostalo na isečku ne čine iznos računa.");
 }
 
 TEST(SlipClassTest, OneCellPerStepAndClass) {

@@ -22,6 +22,7 @@
 // would make it (Restart).
 #pragma once
 
+#include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
@@ -1180,11 +1181,124 @@ TYPED_TEST_P(ReceiptFaultTest, ACloseNotCarriedOutThatOneStateCallsClosedWaits) 
   EXPECT_TRUE(this->DeviceFiscal().empty());
 }
 
+// Sets the driver's correction dialog to `run`, whatever the driver calls it.
+template <typename Driver>
+void SetCorrection(Driver& fp, const NaplataRunner& run) {
+  if constexpr (requires { fp.RunCorrection; })
+    fp.RunCorrection = run;
+  else if constexpr (requires { fp.runNaplata; })
+    fp.runNaplata = run;
+  else
+    fp.naplata = run;
+}
+
+// A's card payment short of the device's total (270.00 for 275.98): the
+// correction ("Korektura plaćanja") opens and the cashier leaves it. It does
+// not open again: nothing is paid, A waits with every line on its slip, and
+// the next check finishes the slip with the rest due on it in A's kind (a
+// driver that voids voids it at the sale instead); A is stored as printed,
+// and the next sale runs.
+TYPED_TEST_P(ReceiptFaultTest, ALeftCorrectionLeavesASlipTheNextCheckFinishes) {
+  this->Given(std::string("update kasa_dok set pl_kre=270 where kid='T5F' and dokid='") + this->kA + "';");
+  int opened = 0;
+  SetCorrection(*this->rig.fp, [&opened](TNaplata&) { return ++opened, 2L; });
+  this->answers.boxes.clear();
+  EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA)));
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(this->DeviceFiscal().empty());
+  if (this->rig.device.Voids()) {
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+  } else {
+    EXPECT_NE(this->Pending().find(this->kA), std::string::npos) << this->Boxes();
+    this->rig.device.Heal();
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(opened, 1) << "a correction at the check";
+    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+    EXPECT_EQ(this->StoredPayment(this->kA), (ReceiptPayment{D("0"), D("0"), D("275.98"), D("0")}));
+  }
+  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+  EXPECT_TRUE(this->SaleB()) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "");
+}
+
+// A's close confirmed and carried out, and the first state after it lying
+// once that the slip is still open (unpaid, or paid in full): a reading
+// that does not show what the confirmed close made is read again, and the
+// two after it decide. A ends fiscal at its sale; nothing is held, voided
+// or told.
+TYPED_TEST_P(ReceiptFaultTest, OneLyingOpenSlipAfterAConfirmedCloseCostsAReading) {
+  const struct Case {
+    const char* name;
+    SlipLie lie;
+  } cases[] = {
+      {"open, unpaid", {true, kReceiptACents, 0, 1, true}},
+      {"open, paid in full", {true, kReceiptACents, kReceiptACents, 1, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    if (!this->rig.device.LieAboutSlip(c.lie)) continue;  // a state the model cannot tell
+    this->answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+  }
+}
+
+// The administrator settles A by hand while A's slip, two of its three
+// lines, is still open on the device (the program killed after the second
+// line): the device is read first, and the slip is finished as A (the
+// administrator agreeing, as the cashier is asked), or voided where the
+// driver voids; nothing is left open for the check to close as a stranger's.
+// Where he does not agree, the settling is refused with what the device
+// shows, A waits, and its slip stays as it was.
+TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
+  for (const bool agrees : {true, false}) {
+    SCOPED_TRACE(agrees ? "agrees" : "does not agree");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->rig.device.Inject(RoadFault::Restarted);
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    this->rig.device.Heal();
+    ASSERT_TRUE(this->rig.Restart());
+    ASSERT_NE(this->Pending(), "");
+    this->answers.answers = std::deque<int>(8, agrees ? 2 : 1);
+    this->answers.boxes.clear();
+    const BeforeHand before = ReadBeforeHand(*this->rig.fp, nullptr, this->kA);
+    if (agrees || this->rig.device.Voids()) {
+      EXPECT_EQ(before, BeforeHand::Settled) << this->Boxes();
+      EXPECT_EQ(this->Pending(), "") << this->Boxes();
+      EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+      // Nothing left open: the next check asks nothing and closes nothing.
+      this->answers.answers.clear();
+      this->answers.boxes.clear();
+      EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+      EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
+      EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+      continue;
+    }
+    EXPECT_EQ(before, BeforeHand::Refused) << this->Boxes();
+    EXPECT_NE(this->Pending().find(this->kA), std::string::npos);
+    EXPECT_NE(this->Boxes().find("Uređaj pokazuje: Otvoren isečak"), std::string::npos) << this->Boxes();
+    EXPECT_TRUE(this->DeviceFiscal().empty());
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
                             APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld,
                             ALineAnsweredButNotPrintedIsHeld, ACloseAnsweredButNotCarriedOutWaits,
-                            OneLyingSlipBeforeThePaymentCostsAReading, ACloseNotCarriedOutThatOneStateCallsClosedWaits);
+                            OneLyingSlipBeforeThePaymentCostsAReading, ACloseNotCarriedOutThatOneStateCallsClosedWaits,
+                            OneLyingOpenSlipAfterAConfirmedCloseCostsAReading,
+                            AHandSettleFinishesTheReceiptsOwnSlipFirst, ALeftCorrectionLeavesASlipTheNextCheckFinishes);
 
 }  // namespace brimvel::testing

@@ -799,6 +799,174 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
   }
 }
 
+// A sale billed at the device's own price (a price change it refused, or
+// one price for two lines of one article, 240.70 for the 220.70 or 220.35
+// stored) whose slip is left open with every line: the correction left, the
+// payment refused once in the device's words, or the program killed after
+// the lines. The next check finishes the slip with the rest due on it (its
+// own total is the bill) in the receipt's kinds, the receipt is stored as
+// printed, and the next sale runs.
+template <typename Rig>
+class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
+ protected:
+  static constexpr const char* kC = "0F5255000003";
+  // A fresh till whose device holds T5 Caj at 120.35 (sold in A) and
+  // refuses a new price of it; C stored with `lines`, paid in `kind`.
+  bool Fresh(const std::vector<typename ReceiptFaultTest<Rig>::Line>& lines, const char* kind) {
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return false;
+    Fp600Device& d = this->rig.device.model;
+    this->Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + this->kA +
+                "';");
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 107 || r.data.empty() || r.data[0] != 'C') return std::nullopt;
+      return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+    };
+    this->Receipt(kC, lines, "0", "0");
+    const std::string c = std::string(" where kid='T5F' and dokid='") + kC + "';";
+    this->Given("update kasa_dok set pl_got=0, pl_kre=0" + c + "update kasa_dok set " + kind + "=iznos" + c);
+    this->answers.boxes.clear();
+    return true;
+  }
+  // The cashier pays the device's total in the kind C is paid in.
+  void PaysTheDeviceTotal(const char* kind) {
+    this->rig.fp->RunCorrection = [kind](TNaplata& dlg) {
+      dlg.OutParam.SetData(dlg.InpParam.GetData());
+      for (const char* k : {"Got", "Kre"}) dlg.OutParam.Set(k, D("0"));
+      dlg.OutParam.Set(kind, dlg.InpParam.Get("Izn"));
+      return 1L;
+    };
+  }
+  // The check finishes C as printed, in `kind`, and the next sale runs.
+  void TheCheckFinishesIt(const std::string& printed, const ReceiptPayment& stored) {
+    Fp600Device& d = this->rig.device.model;
+    this->rig.device.Heal();
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(this->Boxes().find("Iznos isečka"), std::string::npos) << this->Boxes();
+    ASSERT_EQ(d.closed.size(), 2u) << this->Boxes();
+    EXPECT_EQ(d.closed.back(), printed);
+    // Its payment as the device billed and took it (its amount stays the
+    // receipt's).
+    EXPECT_EQ(this->StoredPayment(kC), stored);
+    EXPECT_EQ(this->StoredFiscal(false).size(), 2u);
+    EXPECT_EQ(d.change, 0);
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+    EXPECT_EQ(d.closed.size(), 3u);
+  }
+};
+TYPED_TEST_SUITE(FramedDeviceBillLeftOpenTest, FramedRigs);
+
+TYPED_TEST(FramedDeviceBillLeftOpenTest, IsFinishedByTheNextCheckAsPrinted) {
+  using Line = typename TestFixture::Line;
+  constexpr const char* kC = TestFixture::kC;
+  const ReceiptPayment cash{D("240.70"), D("0"), D("0"), D("0")}, card{D("0"), D("0"), D("240.70"), D("0")};
+  const struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    const char* kind;  // the column C is paid in, and the dialog's field
+    const char* field;
+    ReceiptPayment stored;
+    const char* printed;
+  } cases[] = {
+      {"price down, cash", {{"T5FA", "2", "110.35"}}, "pl_got", "Got", cash, "24070 1 24070/0/0"},
+      {"price down, card", {{"T5FA", "2", "110.35"}}, "pl_kre", "Kre", card, "24070 1 0/0/24070"},
+      {"discount on one line", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100"}}, "pl_got", "Got", cash,
+       "24070 2 24070/0/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SCOPED_TRACE("the correction left");
+      if (!this->Fresh(c.lines, c.kind)) return;
+      this->rig.fp->RunCorrection = [](TNaplata&) { return 2L; };
+      EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC)));
+      EXPECT_EQ(this->Pending(), std::string(kC) + ":5") << this->Boxes();
+      this->TheCheckFinishesIt(c.printed, c.stored);
+    }
+    {
+      SCOPED_TRACE("the payment refused once");
+      if (!this->Fresh(c.lines, c.kind)) return;
+      this->PaysTheDeviceTotal(c.field);
+      Fp600Device& d = this->rig.device.model;
+      d.intercept = [&d, inner = d.intercept, refused = false](const Request& r) mutable -> std::optional<Reply> {
+        if (r.cmd != 53 || refused) return inner(r);
+        refused = true;
+        return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+      };
+      EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC)));
+      EXPECT_EQ(this->Pending(), std::string(kC) + ":3") << this->Boxes();
+      this->TheCheckFinishesIt(c.printed, c.stored);
+    }
+    {
+      SCOPED_TRACE("killed after the lines");
+      if (!this->Fresh(c.lines, c.kind)) return;
+      Fp600Device& d = this->rig.device.model;
+      d.intercept = [&d, inner = d.intercept, left = static_cast<int>(c.lines.size())](
+                        const Request& r) mutable -> std::optional<Reply> {
+        if (r.cmd != 52 || --left > 0) return inner(r);
+        Reply reply = d.Respond(r);
+        d.lost = true;
+        return reply;
+      };
+      EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC)));
+      EXPECT_EQ(this->Pending(), std::string(kC) + ":5") << this->Boxes();
+      this->rig.device.Heal();
+      ASSERT_TRUE(this->rig.Restart());
+      this->TheCheckFinishesIt(c.printed, c.stored);
+    }
+  }
+}
+
+// A cash sale paid with change (300.00 for A's 275.98) whose payment the
+// device took: its answer lost, or the program killed right after it. The
+// slip is paid over its total; the check closes it as A, storing what the
+// device took (the cash net of its change), and the next sale runs.
+template <typename Rig>
+class FramedPaidWithChangeTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedPaidWithChangeTest, FramedRigs);
+
+TYPED_TEST(FramedPaidWithChangeTest, IsClosedByTheCheckAsTheReceipt) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed after the payment" : "the payment's answer lost");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    this->Given(std::string("update kasa_dok set pl_got=300, pl_kre=0 where kid='T5F' and dokid='") + this->kA +
+                "';");
+    d.intercept = [&d, killed](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 53 || d.lost) return std::nullopt;
+      Reply reply = d.Respond(r);
+      if (killed) d.lost = true;
+      return Reply{};
+    };
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    // A device that closes a receipt paid in full may have closed it.
+    if (!d.open) continue;
+    ASSERT_EQ(d.paid, 30000);
+    EXPECT_NE(this->Pending().find(this->kA), std::string::npos) << this->Boxes();
+    this->rig.device.Heal();
+    if (killed) {
+      ASSERT_TRUE(this->rig.Restart());
+    }
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(d.closed, (std::vector<std::string>{"27598 3 27598/0/0"}));
+    EXPECT_EQ(this->StoredPayment(this->kA), (ReceiptPayment{D("275.98"), D("0"), D("0"), D("0")}));
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+  }
+}
+
 // A's close confirmed, its slip read closed, and the day read after it
 // damaged every time: A waits, and the cashier is told what the device said (the
 // close confirmed, the slip closed, the day not readable), never that the

@@ -294,21 +294,18 @@ TEST_F(HcpReceiptTest, TheDeviceTotalIsDueToTheHundredthAndAReturnIsVoided) {
   EXPECT_TRUE(answers.boxes.empty());
 }
 
-TEST_F(HcpReceiptTest, TheCorrectionDialogOpensUntilAPaymentIsConfirmed) {
+// The cashier may leave the correction: nothing is paid and the slip stays
+// open with every line, for the next check to finish with the rest due on it.
+TEST_F(HcpReceiptTest, LeavingTheCorrectionLeavesTheSlipUnpaid) {
   ASSERT_NO_FATAL_FAILURE(Connect({}));
   Document("001255000004", {{"H34A", "3", 120}});
   didizev::TType pay = Cash("300", "300");  // the device bills 360
   int opened = 0;
-  fp->naplata = [&](TNaplata& dlg) {
-    if (++opened < 3) return 2L;  // left with Esc twice
-    dlg.Kraj();
-    return std::get<long>(dlg.ModalResult());
-  };
-  fp->Racun(nullptr, "001255000004", pay);
-  EXPECT_EQ(opened, 3);
-  EXPECT_EQ(pay.Get("Got").Number(), D("360"));
-  EXPECT_EQ(device->Payments(), (std::vector<Pay>{{36000, 0}}));
-  EXPECT_FALSE(device->ReceiptOpen());
+  fp->naplata = [&](TNaplata&) { return ++opened, 2L; };  // left with Esc
+  EXPECT_TRUE(fp->Racun(nullptr, "001255000004", pay).IsNil());
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(device->Payments().empty());
+  EXPECT_TRUE(device->ReceiptOpen());
 }
 
 TEST_F(HcpReceiptTest, ATransferIsClosedOnTheDeviceTotalWithoutAsking) {

@@ -204,7 +204,9 @@ class HcpPaymentTest : public HcpSaleTest {
   const std::string lines = Receipt({"BCR='1' PRC='120.00' AMN='1.000'"});
 };
 
-TEST_F(HcpPaymentTest, ACorrectionDialogOpensUntilItIsConfirmed) {
+// The cashier may leave the correction: no payment goes out, and the slip
+// is left to the next check.
+TEST_F(HcpPaymentTest, TheCorrectionMayBeLeft) {
   Serve({Reply(kOk), Total("12550"), Total("12550"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "120");
   int opened = 0;
@@ -212,15 +214,12 @@ TEST_F(HcpPaymentTest, ACorrectionDialogOpensUntilItIsConfirmed) {
     ++opened;
     EXPECT_EQ(dlg.Title, "Korektura placanja");
     EXPECT_EQ(dlg.InpParam.Get("Got").Number(), D("120"));  // seeded from the unchanged record
-    if (opened == 1) return 2L;                             // closed without confirming: opens again
-    dlg.Kraj();
-    return std::get<long>(dlg.ModalResult());
+    return 2L;                                              // closed without confirming
   };
 
-  EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
-  EXPECT_EQ(opened, 2);
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState, Receipt({"PAY='G' AMN='125.50'"})}));
-  EXPECT_EQ(pay.Get("Izn").Number(), D("125.50"));
+  EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState}));
 }
 
 TEST_F(HcpPaymentTest, ATransferIsClosedOnTheDeviceTotalWithoutADialog) {

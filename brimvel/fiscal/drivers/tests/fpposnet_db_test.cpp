@@ -104,14 +104,26 @@ TEST_F(PosNetSaleTest, APaymentShortOfTheDeviceTotalIsCorrected) {
   int shown = 0;
   fp.runNaplata = [&](TNaplata& dlg) -> long {
     EXPECT_EQ(dlg.Title, "Korektura placanja");
-    if (++shown == 1) return 2;  // closed: it opens again with the same amounts
+    ++shown;
     dlg.Kraj();
     return std::get<long>(dlg.ModalResult());
   };
   ASSERT_FALSE(fp.Racun(nullptr, "035001000042", pay).IsNil());
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(pay.Get("Got").Number(), Decimal(1240));
   EXPECT_EQ(dev.State()->payments, (std::vector<std::string>{"124000", "0", "0"}));
+}
+
+// The cashier may leave the correction: it does not open again, nothing is
+// paid, and the slip is left to the next check.
+TEST_F(PosNetSaleTest, TheCorrectionMayBeLeft) {
+  didizev::TType pay;
+  pay.Set("Got", Value(Decimal(1000)));
+  int shown = 0;
+  fp.runNaplata = [&](TNaplata&) -> long { return ++shown, 2L; };
+  EXPECT_TRUE(fp.Racun(nullptr, "035001000042", pay).IsNil());
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(dev.State()->payments.empty());
 }
 
 TEST_F(PosNetSaleTest, ATransferThatDoesNotFitIsClosedOnTheTransfer) {
