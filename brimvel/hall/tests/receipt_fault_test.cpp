@@ -238,6 +238,16 @@ class FaultyFp600 : public FaultyDevice {
           return lost;
         });
         break;
+      // Where the model tells no report number, nothing can show the day
+      // restarted within the sale: the row is a clean sale there.
+      case RoadFault::DailyReportWithinSale:
+        if (!numbered) break;
+        once(56, [&d](const Request& r) {
+          Reply answered = d.Respond(r);
+          d.DailyReport();
+          return answered;
+        });
+        break;
       case RoadFault::CardPartRefused:
         model.intercept = [refuse, done = false](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd != 53 || r.data.empty() || r.data[0] != 'D' || done) return std::nullopt;
