@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -92,7 +93,9 @@ class FramedRig : public Rig {
       return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, Fp600Device::ReportNumberData("ab"), device_.Status())}};
     };
   }
+  // A silence is waited out on the test's clock, 30 s a look.
   void ReportAnswerLost() override {
+    clock_.SetStep(std::chrono::seconds(30));
     device_.intercept = [this, once = true](const Request& r) mutable -> std::optional<serial::testing::Reply> {
       if (r.cmd != 69 || !std::exchange(once, false)) return std::nullopt;
       device_.Respond(r);
@@ -100,6 +103,7 @@ class FramedRig : public Rig {
     };
   }
   void ReportSilentNotMade() override {
+    clock_.SetStep(std::chrono::seconds(30));
     device_.intercept = [](const Request& r) -> std::optional<serial::testing::Reply> {
       return r.cmd == 69 ? std::optional(serial::testing::Reply{}) : std::nullopt;
     };
@@ -120,7 +124,10 @@ class FramedRig : public Rig {
       return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, data, device_.Status())}};
     };
   }
-  void Heal() override { device_.intercept = nullptr; }
+  void Heal() override {
+    clock_.SetStep(std::chrono::seconds(0));
+    device_.intercept = nullptr;
+  }
   long ReportNumber() const override { return device_.reportNumber; }
 
  private:
@@ -208,12 +215,15 @@ class PosNetRig : public Rig {
       return made && code == "$j" ? std::string("$j0\x1F" "ab\x1F") : body;
     };
   }
+  // The report's reply is waited for on the test's clock, 5 s a look.
   void ReportAnswerLost() override {
+    clock_.step = std::chrono::seconds(5);
     dev_.State()->fate = [once = true](const std::string& code) mutable {
       return code == "#z" && std::exchange(once, false) ? PosNetFate::ReplyLost : PosNetFate::Normal;
     };
   }
   void ReportSilentNotMade() override {
+    clock_.step = std::chrono::seconds(5);
     dev_.State()->fate = [](const std::string& code) {
       return code == "#z" ? PosNetFate::Silent : PosNetFate::Normal;
     };
@@ -236,6 +246,7 @@ class PosNetRig : public Rig {
   }
   const char* DayColumn() const override { return "t0"; }
   void Heal() override {
+    clock_.step = std::chrono::seconds(0);
     dev_.State()->fate = nullptr;
     dev_.State()->garble = nullptr;
   }
@@ -416,7 +427,7 @@ TEST_F(DailyRecordTest, AReportWhoseAnswerIsLostIsJudgedByWhatTheDeviceShowsAfte
       for (const auto& box : answers.boxes) notShownTold += box.text.rfind(notShown, 0) == 0;
       EXPECT_EQ(notShownTold, made ? 0 : 1);
       if (made) {
-        EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + " from kasa_report where kid='R82';"),
+        EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
                   didizev::Value("1620.00"));
         if (!f.numbered) {
           ASSERT_FALSE(answers.boxes.empty());
@@ -469,7 +480,7 @@ TEST_F(DailyRecordTest, OneLyingReadingOfTheDaysFiguresStoresNothingWrong) {
     ASSERT_NO_FATAL_FAILURE(rig->Open());
     rig->FiguresLieOnce();
     EXPECT_TRUE(rig->DailyReport());
-    EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + " from kasa_report where kid='R82';"),
+    EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
               didizev::Value("1620.00"));
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
   }
