@@ -469,6 +469,13 @@ class FaultyFp600 : public FaultyDevice {
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }
+  // A driver that sends the close again after silence has it confirmed by
+  // the device's repeat: a report number moved by one since is a day that
+  // restarted, and the receipt the device confirmed is fiscal.
+  bool LeftForHand(RoadFault f) const override {
+    if (f == RoadFault::DailyReportAfterClose && resends && numbered) return false;
+    return FaultyDevice::LeftForHand(f);
+  }
 };
 
 // Dp25: the model answers as a DP25; GalebPayments: its day's payments come
