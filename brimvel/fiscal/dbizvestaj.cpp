@@ -201,35 +201,44 @@ std::string NextDailyReportId() {
   return SysPos().Get("Pos_Sifra").Text() + "250" + didizev::PadL(number.ToString(), 6, '0');
 }
 
+std::string ReportNotShownText(const std::string& evidence) {
+  return "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.\r\n" + evidence +
+         "\r\nProverite na uređaju da li je izveštaj odštampan. Ako nije, uradite ga ponovo.";
+}
+
 namespace {
 
 // The words for a daily report whose making the device does not show: the
 // number of its last report before and after it (nothing: not read).
-std::string ReportNotShownText(const std::optional<didizev::Decimal>& before,
-                               const std::optional<didizev::Decimal>& after) {
+std::string NumberNotShownText(const std::optional<didizev::Decimal>& before,
+                              const std::optional<didizev::Decimal>& after) {
   if (!before)
     return "Dnevni izveštaj nije urađen: fiskalni uređaj nije dao broj poslednjeg dnevnog izveštaja, pa se ne bi "
            "videlo da li je izveštaj urađen.\r\nFiskalni dan na uređaju nije zatvoren.";
-  const std::string was = "Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
-                          (after ? after->ToString() : std::string("nije pročitan")) + ".";
-  return "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.\r\n" + was +
-         "\r\nProverite na uređaju da li je izveštaj odštampan. Ako nije, uradite ga ponovo.";
+  return ReportNotShownText("Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
+                            (after ? after->ToString() : std::string("nije pročitan")) + ".");
 }
 
 }  // namespace
 
 std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<bool()>& make) {
-  const auto agreed = [&number] { return TwoReadingsAlike<didizev::Decimal>(number); };
-  const std::optional<didizev::Decimal> before = agreed();
+                                                const std::function<PartAnswer()>& make) {
+  return ReportShownMade(TwoReadingsAlike<didizev::Decimal>(number), number, make);
+}
+
+std::optional<didizev::Decimal> ReportShownMade(const std::optional<didizev::Decimal>& before,
+                                                const std::function<std::optional<didizev::Decimal>()>& number,
+                                                const std::function<PartAnswer()>& make) {
   if (!before) {
-    MYMSGBOX(nullptr, kBoxError, ReportNotShownText(before, std::nullopt));
+    MYMSGBOX(nullptr, kBoxError, NumberNotShownText(before, std::nullopt));
     return std::nullopt;
   }
-  if (!make()) return std::nullopt;
-  const std::optional<didizev::Decimal> after = agreed();
+  // An answer that did not come, or came damaged, is no refusal: the number
+  // tells whether the report was made, as after a clean answer.
+  if (make() == PartAnswer::Refused) return std::nullopt;
+  const std::optional<didizev::Decimal> after = TwoReadingsAlike<didizev::Decimal>(number);
   if (after && *after == *before + didizev::Decimal(1)) return after;
-  MYMSGBOX(nullptr, kBoxError, ReportNotShownText(before, after));
+  MYMSGBOX(nullptr, kBoxError, NumberNotShownText(before, after));
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // digits).
 #pragma once
 
+#include "brimvel/fiscal/receiptevidence.h"
 #include "didizev/decimal.h"
 #include "didizev/value.h"
 
@@ -38,18 +39,29 @@ bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& un
 
 // A daily report is kept only when the device shows it made. Where the
 // device tells the number of its last daily report without printing, a clean
-// answer to the report is its word, not its deed: `number` (one reading of
-// that number; nothing when no valid reply came) is read before `make` sends
-// the report and after it, each time until two readings agree
-// (TwoReadingsAlike). The number after it when it moved by exactly one.
-// Otherwise nothing, and the cashier is told in one box why nothing will be
-// stored: the number before could not be read (the report is then not sent:
-// nothing could show it made), or after a report the device accepted it
-// could not be read or did not move by one (the device may not have made the
-// report; the next one it makes counts the day). A report `make` does not
-// send or the device refused gives nothing and is not told again.
+// answer to the report is its word, not its deed, and an answer that did not
+// come or came damaged may hide a report made: either way the report is
+// judged by that number. `number` (one reading of it; nothing when no valid
+// reply came) is read before `make` sends the report and after it, each time
+// until two readings agree (TwoReadingsAlike). The number after it when it
+// moved by exactly one. Otherwise nothing, and the cashier is told in one
+// box why nothing will be stored: the number before could not be read (the
+// report is then not sent: nothing could show it made), or after a report
+// the device took or did not answer it could not be read or did not move by
+// one (the device may not have made the report; the next one it makes counts
+// the day). A report `make` does not send or the device refused
+// (PartAnswer::Refused) gives nothing and is not told again.
 std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<bool()>& make);
+                                                const std::function<PartAnswer()>& make);
+// The same with the number before the report already read two alike
+// (`before`, nothing: not read), where it comes with the day's figures.
+std::optional<didizev::Decimal> ReportShownMade(const std::optional<didizev::Decimal>& before,
+                                                const std::function<std::optional<didizev::Decimal>()>& number,
+                                                const std::function<PartAnswer()>& make);
+
+// The words for a daily report the device answered or left unanswered
+// without showing it made: `evidence` says what it showed, before and after.
+std::string ReportNotShownText(const std::string& evidence);
 
 // The document id of the till's next daily report, read from its headers.
 std::string NextDailyReportId();

@@ -439,14 +439,21 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, Pending& p,
   return std::nullopt;
 }
 
+// The device's report number moved by exactly one between the readings:
+// one daily report (made on the device's own keys) started its day again.
+bool DayRestartedOnce(const DayTakings& t) {
+  return t.before && t.now && t.before->report && t.now->report && *t.now->report == *t.before->report + 1;
+}
+
 // A close the device confirmed (`confirmed`) is its word, not its deed: the
 // receipt is fiscal once the state after it shows the slip closed and,
 // where the device's day was read before it, the day moved by the receipt
 // (the verdict `v` the state and the day gave). Where no day was read
-// before, the confirmed close with the slip closed is the device's word.
+// before, or the day restarted once since (the receipt may be in that
+// report), the confirmed close with the slip closed is the device's word.
 Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>& state, const Settling& s) {
   if (confirmed && v == Verdict::Unknown && state && !state->open &&
-      (!s.takings.before || s.takings.payment.Total().IsZero()))
+      (!s.takings.before || s.takings.payment.Total().IsZero() || DayRestartedOnce(s.takings)))
     return Verdict::Issued;
   return v;
 }

@@ -504,6 +504,45 @@ std::optional<Decimal> TFp600::LastReportNumber() {
   return last ? std::optional(last->Number(0)) : std::nullopt;
 }
 
+std::optional<std::array<Decimal, 3>> TFp600::AgreedPayments() {
+  int reads = 0;
+  return TwoReadingsAlike<std::array<Decimal, 3>>([this, &reads]() -> std::optional<std::array<Decimal, 3>> {
+    // A refusal is told once; a device gone silent is not asked again.
+    std::optional<QuietScope> quiet;
+    if (reads++ > 0) {
+      if (Lost()) return std::nullopt;
+      quiet.emplace(quiet_);
+    }
+    return DayPayments();
+  });
+}
+
+namespace {
+
+bool NonePaid(const std::array<Decimal, 3>& paid) {
+  return std::all_of(paid.begin(), paid.end(), [](const Decimal& d) { return d.IsZero(); });
+}
+
+std::string PaidText(const std::optional<std::array<Decimal, 3>>& paid) {
+  if (!paid) return "nije pročitan";
+  return didizev::NUMTOSTR((*paid)[0] + (*paid)[1] + (*paid)[2], 2);
+}
+
+}  // namespace
+
+bool TFp600::DayShowsReport(const std::optional<std::array<Decimal, 3>>& before) {
+  std::optional<std::array<Decimal, 3>> after;
+  if (before && !NonePaid(*before)) {
+    const QuietScope quiet(quiet_);
+    after = AgreedPayments();
+    if (after && NonePaid(*after)) return true;
+  }
+  MYMSGBOX(nullptr, kBoxError,
+           ReportNotShownText("Uređaj nije dao čitljiv odgovor na komandu izveštaja. Promet dana pre izveštaja: " +
+                              PaidText(before) + ", posle: " + PaidText(after) + "."));
+  return false;
+}
+
 std::optional<DeviceDay> TFp600::Takings() {
   const QuietScope quiet(quiet_);
   const auto paid = DayPayments();
@@ -543,27 +582,32 @@ bool TFp600::DayRep() {
     else
       unread.push_back(told);
   };
-  // A reply that fails its row gives none of its figures.
-  const auto paid = DayPayments();
+  // A reply that fails its row gives none of its figures; one reading
+  // that lies is outvoted.
+  const auto paid = AgreedPayments();
   const char* const payments[][2] = {{"Gotovina", "gotovina"}, {"Kartica", "kartica"}, {"Cek", "ček"}};
   for (std::size_t i = 0; i < 3; ++i)
     figure(payments[i][0], payments[i][1], paid ? std::optional((*paid)[i]) : std::nullopt);
   std::optional<CheckedReply> day;
   const auto report = [&] {
-    if (!Message("69", layout_.reportData)) return false;
-    day = Read("69");
-    return true;
+    const bool done = Message("69", layout_.reportData);
+    if (done) day = Read("69");
+    return AnswerOf(done, nError);
   };
   // A model that tells its last report's number keeps only a report that
-  // moved it; one whose number comes only with the report keeps its answer.
+  // moved it; one whose number comes only with the report keeps its answer,
+  // and a report left unanswered only when the day's payments show the day
+  // started again (DayShowsReport).
   std::optional<Decimal> shown;
   const auto number = [this] {
     const QuietScope quiet(quiet_);
     return LastReportNumber();
   };
-  if (layout_.numberFromClose) {
-    if (!report()) return false;
-  } else if (!(shown = ReportShownMade(number, report))) {
+  if (!layout_.numberFromClose) {
+    if (!(shown = ReportShownMade(number, report))) return false;
+  } else if (const PartAnswer answer = report(); answer == PartAnswer::Refused) {
+    return false;
+  } else if (answer == PartAnswer::Unknown && !DayShowsReport(paid)) {
     return false;
   }
   const auto amount = [&day](std::size_t i) { return day ? std::optional(day->Amount(i)) : std::nullopt; };

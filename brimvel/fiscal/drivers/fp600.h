@@ -187,6 +187,15 @@ class TFp600 : public TFpFramed {
   // The number of the device's last daily report (field 1 of "64"); nothing
   // when the device did not tell it or its reply failed its row.
   std::optional<didizev::Decimal> LastReportNumber();
+  // The day's payments as two readings alike tell them (TwoReadingsAlike).
+  std::optional<std::array<didizev::Decimal, 3>> AgreedPayments();
+  // After a daily report the device did not answer (no reply, or a damaged
+  // one), on a model whose report number comes only with the report: the
+  // report is taken for made when the day's payments, read two alike before
+  // it (`before`) and after it, went from some to none, as only a daily
+  // report starts them again. Otherwise the cashier is told that nothing is
+  // stored, with the payments before and after.
+  bool DayShowsReport(const std::optional<std::array<didizev::Decimal, 3>>& before);
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
 
   // The last exchange got no reply: the device is gone.

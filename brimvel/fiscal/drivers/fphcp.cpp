@@ -113,6 +113,9 @@ const Decimal kNoReceipt{std::uint64_t{0xFFFFFFFF}};
 // from T0, cash, card and cheque.
 constexpr std::size_t kNumberField = 0, kFirstGroupField = 1, kCashField = 10, kCardField = 11, kChequeField = 12;
 
+// The error of an exchange that got no reply.
+constexpr int kNoAnswer = 31;
+
 }  // namespace
 
 // ---- life cycle ----
@@ -428,6 +431,23 @@ std::optional<CheckedReply> TFpHcp::Checked(std::string_view reply) const {
 
 std::optional<CheckedReply> TFpHcp::DayTotals() { return Message("56") ? Checked("56") : std::nullopt; }
 
+std::optional<std::vector<Decimal>> TFpHcp::AgreedDayTotals() {
+  int reads = 0;
+  return TwoReadingsAlike<std::vector<Decimal>>([this, &reads]() -> std::optional<std::vector<Decimal>> {
+    // A refusal is told once; a device gone silent is not asked again.
+    std::optional<QuietScope> quiet;
+    if (reads++ > 0) {
+      if (nError == kNoAnswer) return std::nullopt;
+      quiet.emplace(quiet_);
+    }
+    const auto v = DayTotals();
+    if (!v) return std::nullopt;
+    std::vector<Decimal> fields{v->Number(kNumberField)};
+    for (std::size_t i = kFirstGroupField; i <= kChequeField; ++i) fields.push_back(v->Amount(i));
+    return fields;
+  });
+}
+
 std::optional<DeviceDay> TFpHcp::Takings() {
   const QuietScope quiet(quiet_);
   const auto v = DayTotals();
@@ -447,21 +467,16 @@ bool TFpHcp::DayRep() {
   if (clock.date.IsEmpty()) return false;
   rec.Set("Datum", clock.date);
   rec.Set("Vreme", clock.time);
-  if (!Message("56")) return false;
-  // A reply that fails its schema is no reading: none of its figures is the
-  // device's word. They stay 0, as for a refused read, and are named.
-  std::vector<std::string> unread;
-  const ReplySchema& schema = SchemaOf(ReplySchemas(), "56");
-  const auto name = [&](std::size_t field) { return std::string(schema.fields[field].name); };
-  if (const auto v = Checked("56")) {
-    rec.Set("Iznos", v->Amount(kCashField) + v->Amount(kCardField) + v->Amount(kChequeField));
-    rec.Set("Gotovina", v->Amount(kCashField));
-    rec.Set("Kartica", v->Amount(kCardField));
-    rec.Set("Cek", v->Amount(kChequeField));
-    for (std::size_t i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), v->Amount(kFirstGroupField + i));
-  } else {
-    unread = {"ukupan iznos", name(kCashField), name(kCardField), name(kChequeField)};
-    for (std::size_t i = 0; i <= 8; ++i) unread.push_back(name(kFirstGroupField + i));
+  // The figures and the number of the last report come in one reply, read
+  // until two readings agree in every field: one that lies is outvoted.
+  const auto day = AgreedDayTotals();
+  if (day) {
+    const auto amount = [&day](std::size_t field) { return (*day)[field]; };
+    rec.Set("Iznos", amount(kCashField) + amount(kCardField) + amount(kChequeField));
+    rec.Set("Gotovina", amount(kCashField));
+    rec.Set("Kartica", amount(kCardField));
+    rec.Set("Cek", amount(kChequeField));
+    for (std::size_t i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), amount(kFirstGroupField + i));
   }
   // Only a report that moved the number of the last one is kept.
   const auto number = [this]() -> std::optional<Decimal> {
@@ -469,11 +484,12 @@ bool TFpHcp::DayRep() {
     const auto v = DayTotals();
     return v ? std::optional(v->Number(kNumberField)) : std::nullopt;
   };
-  const auto made = ReportShownMade(number, [this] { return Message("58"); });
+  const auto before = day ? std::optional((*day)[kNumberField]) : std::nullopt;
+  const auto made = ReportShownMade(before, number, [this] { return AnswerOf(Message("58"), nError); });
   if (!made) return false;
   rec.Set("Broj", *made);
   // A report whose record was not stored is no success, though printed.
-  return DBIZVESTAJ(rec.GetData(), unread);
+  return DBIZVESTAJ(rec.GetData());
 }
 
 bool TFpHcp::PerRep(const Date& from, const Date& to) { return Message("5A", DatToByte(8, from) + DatToByte(8, to)); }

@@ -155,12 +155,16 @@ class TFpHcp : public TFpDriver {
   didizev::Decimal TrsSub();
   bool TrsEnd(const didizev::Decimal& cash = {}, const didizev::Decimal& cheque = {}, const didizev::Decimal& card = {});
   bool InterSec();
-  // Stores the day's totals (56) read before the report (58), and only
-  // when the number of the last report moved by one (ReportShownMade).
+  // Stores the day's totals (56) read two alike before the report (58),
+  // and only when the number of the last report moved by one from theirs
+  // (ReportShownMade).
   bool DayRep();
   // The day's totals (56) as its schema passed them; nothing when the device
   // did not answer or the reply failed its schema.
   std::optional<CheckedReply> DayTotals();
+  // The fields of the day's totals (56) as two readings alike tell them
+  // (TwoReadingsAlike): the report number, then each amount in its order.
+  std::optional<std::vector<didizev::Decimal>> AgreedDayTotals();
   bool PerRep(const didizev::Date& from, const didizev::Date& to);
   bool DocLine(const std::string& text, const std::string& style = "normal");
   bool DocEnd(const std::string& text, const std::string& style = "normal");

@@ -553,11 +553,13 @@ bool TFpPosNet::DayRep() {
   for (int i = 0; i <= 9; ++i) rec.Set("T" + std::to_string(i), Decimal());
 
   // The day is closed only once its totals and the device's date are known.
-  const auto groups = GroupTotals();
-  if (!groups) return DayNotClosed("fiskalni uređaj nije dao promet dana po poreskim grupama.");
+  // The totals and the number of the last report are read until two
+  // readings agree in each: one that lies is outvoted.
+  const std::optional<DeviceDay> day = AgreedTakings();
+  if (!day) return DayNotClosed("fiskalni uređaj nije dao promet dana po poreskim grupama.");
   Decimal sum;
-  for (std::size_t i = 0; i < groups->size(); ++i) {
-    const Decimal stored = (*groups)[i] > Decimal(0) ? (*groups)[i] : Decimal();
+  for (std::size_t i = 0; i < day->groups.size(); ++i) {
+    const Decimal stored = day->groups[i] > Decimal(0) ? day->groups[i] : Decimal();
     rec.Set("T" + std::to_string(i), stored);
     sum += stored;
   }
@@ -576,9 +578,11 @@ bool TFpPosNet::DayRep() {
     const QuietScope quiet(quiet_);
     return LastReportNumber();
   };
-  const auto made = ReportShownMade(number, [&] {
+  const auto before = day->report ? std::optional(Decimal(*day->report)) : std::nullopt;
+  const auto made = ReportShownMade(before, number, [&] {
     const PosNetResult z = Command("#z", p);
-    return nError == 0 && z.kind == Kind::Accepted;
+    if (nError == 0 && z.kind == Kind::Accepted) return PartAnswer::Taken;
+    return nError == 0 && z.kind == Kind::Refused ? PartAnswer::Refused : PartAnswer::Unknown;
   });
   if (!made) return false;
   rec.Set("Broj", *made);

@@ -178,7 +178,7 @@ TEST_F(Dp25ReportTest, DailyReportTakesPaymentsFrom65AndItsNumberFrom69) {
   device.card = 4000;
   device.dayTotal = 17000;
   EXPECT_TRUE(dp25.Izvestaj(nullptr, "D"));
-  EXPECT_EQ(Sent("65"), Lines{"4"});
+  EXPECT_EQ(Sent("65"), (Lines{"4", "4"}));  // the payments twice alike
   EXPECT_EQ(Sent("69"), Lines{"0"});
   EXPECT_TRUE(Sent("110").empty());
   EXPECT_TRUE(Sent("64").empty());
@@ -194,7 +194,7 @@ TEST_F(Dp25ReportTest, DailyReportTakesPaymentsFrom65AndItsNumberFrom69) {
     return std::nullopt;
   };
   EXPECT_FALSE(dp25.Izvestaj(nullptr, "D"));
-  EXPECT_EQ(Sent("65").size(), 2u);
+  EXPECT_EQ(Sent("65").size(), 4u);
   EXPECT_EQ(Get("select count(*) from kasa_report where kid='T1R';"), Value(1));
   dp25.Close();
 }

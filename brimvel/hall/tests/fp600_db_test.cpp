@@ -159,8 +159,9 @@ TEST_F(Fp600ReportTest, GpGaleb350ReadsItsOwnPaymentLayout) {
 // among them, which must never shift the figures. A reply that fails its row
 // gives none of its figures: those are stored as 0, as for a refused read,
 // and named in one box; the other replies' figures are stored as the device
-// gave them, also written with their sign. The number "64" gives is read
-// until two readings agree: one damaged reading of it changes nothing.
+// gave them, also written with their sign. The day's payments and the number
+// "64" gives are read until two readings agree: one damaged reading of them
+// changes nothing.
 TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
   // The columns of row() below: broj, iznos, gotovina, kartica, ček, T0 to T8.
   const std::vector<std::string> told = {"broj izveštaja", "ukupan iznos", "gotovina", "kartica", "ček"};
@@ -235,7 +236,9 @@ TEST_F(Fp600ReportTest, AFigureTheDeviceDidNotGiveIsStoredAs0AndTold) {
       if (read) device.damage = Fp600Device::FieldDamage{read->cmd, ff.field, ff.text, ff.form == kFieldFewer};
       EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
       std::vector<std::string> expected = clean;
-      if (!read || read->cmd == 64) {
+      // The payments and the number are read until two readings agree: one
+      // damaged reading of them changes nothing.
+      if (!read || read->cmd != 69) {
         EXPECT_EQ(row(), joined(expected));
         EXPECT_TRUE(answers.boxes.empty());
         continue;

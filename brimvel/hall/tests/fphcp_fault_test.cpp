@@ -301,6 +301,9 @@ class FaultyHcp : public FaultyDevice {
         d.soldAfterReport = {2 * kReceiptACents, 0, 0};
         d.fate = Nth(0x33, 1, Fate::PowerCutThenReport);
         break;
+      case RoadFault::DailyReportWithinSale:
+        d.fate = Nth(0x33, 1, Fate::AnswerThenReport);
+        break;
       case RoadFault::TakingsShiftedThenPowerCut:
         d.SetDay({kDayCashCents, 0, 0});
         lasting = ShiftedTotals(paid);

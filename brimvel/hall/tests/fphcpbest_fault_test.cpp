@@ -187,6 +187,7 @@ class FaultyHcpService : public FaultyDevice {
       case RoadFault::NoTaxGroup:      // the service refuses the article without a tax group
       case RoadFault::TakingsRefused:  // the service is asked for no takings
       case RoadFault::FinishCloseLost:  // every kind goes in the one payments message: nothing taken first
+      case RoadFault::DailyReportWithinSale:  // the service tells no takings: nothing to read across a report
         break;
       case RoadFault::LineRefused:
         m.state.refuseLine = 2;

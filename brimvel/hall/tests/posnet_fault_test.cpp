@@ -155,6 +155,9 @@ class FaultyPosNet : public FaultyDevice {
       case RoadFault::DailyReportAfterClose:
         s->fate = Befall({"*e"}, PosNetFate::ReplyLostThenReport);
         break;
+      case RoadFault::DailyReportWithinSale:
+        s->fate = Befall({"*e"}, PosNetFate::AnswerThenReport);
+        break;
       case RoadFault::CardPartRefused:  // every kind goes in the one payment message
         s->fate = Befall({"*e"}, PosNetFate::Refused);
         break;

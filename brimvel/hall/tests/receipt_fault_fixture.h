@@ -115,6 +115,10 @@ enum class RoadFault {
   // kind in one message, nothing of A is taken first and the row is Clean;
   // where a lost reply is silence, HCP serial, the finish is answered).
   FinishCloseLost,
+  // A's close is answered cleanly, and the daily report is made on the
+  // device's own keys before the state after it is read: the report number
+  // moved by exactly one within the sale, A in that report.
+  DailyReportWithinSale,
 };
 
 // The cash the device's day counts before A in TakingsShiftedThenPowerCut,
@@ -135,7 +139,8 @@ inline const char* FaultName(RoadFault f) {
                                       "NumberRefusedAtCheckThenReport", "TakingsDamagedThenPowerCut",
                                       "TakingsDamagedAtCheck", "NumberLettersAtCheckThenReport",
                                       "NumberEmptyOnBothSidesThenReport", "StateLettersAfterRestart",
-                                      "StateEmptyAfterRestart", "TakingsShiftedThenPowerCut", "FinishCloseLost"};
+                                      "StateEmptyAfterRestart", "TakingsShiftedThenPowerCut", "FinishCloseLost",
+                                      "DailyReportWithinSale"};
   return names[static_cast<int>(f)];
 }
 
@@ -191,6 +196,7 @@ inline std::vector<RoadCase> AllCases() {
        f <= static_cast<int>(RoadFault::TakingsShiftedThenPowerCut); ++f)
     all.push_back({static_cast<RoadFault>(f)});
   all.push_back({RoadFault::FinishCloseLost, RoadPay::CardCash});
+  all.push_back({RoadFault::DailyReportWithinSale});
   return all;
 }
 
@@ -557,6 +563,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::Clean || f == RoadFault::TakingsRefused) {
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
       EXPECT_EQ(DeviceFiscal().size(), 1u);
+    }
+    // A day restarted once within the sale explains the takings: A is the
+    // device's as printed, and nothing waits.
+    if (f == RoadFault::DailyReportWithinSale) {
+      EXPECT_EQ(Pending(), "") << Boxes();
+      EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
     }
     if (rig.device.LeftForHand(f)) {
       // "No receipt open" proves nothing, and the device counts nothing that

@@ -238,6 +238,16 @@ class FaultyFp600 : public FaultyDevice {
           return lost;
         });
         break;
+      // Where the model tells no report number, nothing can show the day
+      // restarted within the sale: the row is a clean sale there.
+      case RoadFault::DailyReportWithinSale:
+        if (!numbered) break;
+        once(56, [&d](const Request& r) {
+          Reply answered = d.Respond(r);
+          d.DailyReport();
+          return answered;
+        });
+        break;
       case RoadFault::CardPartRefused:
         model.intercept = [refuse, done = false](const Request& r) mutable -> std::optional<Reply> {
           if (r.cmd != 53 || r.data.empty() || r.data[0] != 'D' || done) return std::nullopt;
@@ -463,6 +473,13 @@ class FaultyFp600 : public FaultyDevice {
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }
+  // A driver that sends the close again after silence has it confirmed by
+  // the device's repeat: a report number moved by one since is a day that
+  // restarted, and the receipt the device confirmed is fiscal.
+  bool LeftForHand(RoadFault f) const override {
+    if (f == RoadFault::DailyReportAfterClose && resends && numbered) return false;
+    return FaultyDevice::LeftForHand(f);
+  }
 };
 
 // Dp25: the model answers as a DP25; GalebPayments: its day's payments come

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace brimvel::testing {
 namespace {
@@ -30,6 +32,8 @@ namespace {
 using didizev::Value;
 
 constexpr int kPort = 82;
+// The day's takings each device model counts before the report: 1,620.00.
+constexpr long kDayCents = 162000;
 
 // One driver on its device model.
 class Rig {
@@ -42,6 +46,21 @@ class Rig {
   // The device makes its next daily report, and every reading of its last
   // report's number after it comes damaged.
   virtual void NumberDamagedAfterReport() = 0;
+  // The device makes its next daily report, and the answer to it is lost
+  // (once).
+  virtual void ReportAnswerLost() = 0;
+  // The device does not answer its next daily report, nor makes it.
+  virtual void ReportSilentNotMade() = 0;
+  // The device makes its next daily report, and every reading of its last
+  // report's number after it shows it moved by two (a report of its own
+  // keys in between).
+  virtual void NumberMovesByTwoAfterReport() = 0;
+  // The first reading of the day's figures before the report tells 1,000.00
+  // more in the figure that holds the day's takings (DayColumn).
+  virtual void FiguresLieOnce() = 0;
+  // The column of kasa_report that holds the day's 1,620.00 in cash (the
+  // first tax group where the driver reads no payments).
+  virtual const char* DayColumn() const { return "gotovina"; }
   // Healthy again.
   virtual void Heal() = 0;
   // The number of the device's last daily report.
@@ -57,6 +76,7 @@ class FramedRig : public Rig {
   }
   void Open() override {
     model_(device_);
+    device_.cash = device_.dayTotal = kDayCents;
     fp_ = make_(clock_);
     ASSERT_TRUE(StartOnFake(*fp_, fake_, device_, kPort));
   }
@@ -73,7 +93,41 @@ class FramedRig : public Rig {
       return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, Fp600Device::ReportNumberData("ab"), device_.Status())}};
     };
   }
-  void Heal() override { device_.intercept = nullptr; }
+  // A silence is waited out on the test's clock, 30 s a look.
+  void ReportAnswerLost() override {
+    clock_.SetStep(std::chrono::seconds(30));
+    device_.intercept = [this, once = true](const Request& r) mutable -> std::optional<serial::testing::Reply> {
+      if (r.cmd != 69 || !std::exchange(once, false)) return std::nullopt;
+      device_.Respond(r);
+      return serial::testing::Reply{};
+    };
+  }
+  void ReportSilentNotMade() override {
+    clock_.SetStep(std::chrono::seconds(30));
+    device_.intercept = [](const Request& r) -> std::optional<serial::testing::Reply> {
+      return r.cmd == 69 ? std::optional(serial::testing::Reply{}) : std::nullopt;
+    };
+  }
+  void NumberMovesByTwoAfterReport() override {
+    device_.intercept = [this, made = false](const Request& r) mutable -> std::optional<serial::testing::Reply> {
+      made = made || r.cmd == 69;
+      if (!made || r.cmd != 64) return std::nullopt;
+      const std::string number = device_.Number(device_.reportNumber + 1);
+      const std::string data = Fp600Device::ReportNumberData(number);
+      return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, data, device_.Status())}};
+    };
+  }
+  void FiguresLieOnce() override {
+    device_.intercept = [this, once = true](const Request& r) mutable -> std::optional<serial::testing::Reply> {
+      if ((r.cmd != 110 && r.cmd != 65) || !std::exchange(once, false)) return std::nullopt;
+      const std::string data = device_.PaymentsData(r.cmd, device_.Number(device_.cash + 100000));
+      return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, data, device_.Status())}};
+    };
+  }
+  void Heal() override {
+    clock_.SetStep(std::chrono::seconds(0));
+    device_.intercept = nullptr;
+  }
   long ReportNumber() const override { return device_.reportNumber; }
 
  private:
@@ -88,7 +142,10 @@ class FramedRig : public Rig {
 class HcpRig : public Rig {
  public:
   ~HcpRig() override { bench_.Disconnect(); }
-  void Open() override { ASSERT_NO_FATAL_FAILURE(bench_.Connect(HcpModel{}, kPort)); }
+  void Open() override {
+    ASSERT_NO_FATAL_FAILURE(bench_.Connect(HcpModel{}, kPort));
+    bench_.device->SetDay({kDayCents, 0, 0});
+  }
   bool DailyReport() override { return bench_.fp->Izvestaj(nullptr, "D"); }
   void ReportNotMade() override {
     bench_.device->fate = [](const hcp::testing::Request& r) {
@@ -100,6 +157,30 @@ class HcpRig : public Rig {
     bench_.device->garble = [made = false](const hcp::testing::Request& r, std::string& reply) mutable {
       made = made || r.command == 0x58;
       if (made && r.command == 0x56) reply.replace(0, 4, std::string(4, '\xFF'));
+    };
+  }
+  void ReportAnswerLost() override {
+    bench_.device->fate = [once = true](const hcp::testing::Request& r) mutable {
+      return r.command == 0x58 && std::exchange(once, false) ? hcp::testing::HcpDevice::Fate::ReplyLost
+                                                              : hcp::testing::HcpDevice::Fate::Answer;
+    };
+  }
+  void ReportSilentNotMade() override {
+    bench_.device->fate = [](const hcp::testing::Request& r) {
+      return r.command == 0x58 ? hcp::testing::HcpDevice::Fate::Silent : hcp::testing::HcpDevice::Fate::Answer;
+    };
+  }
+  void NumberMovesByTwoAfterReport() override {
+    bench_.device->garble = [made = false](const hcp::testing::Request& r, std::string& reply) mutable {
+      made = made || r.command == 0x58;
+      if (made && r.command == 0x56) reply.replace(0, 4, hcp::NumToByte(4, hcp::ByteToNum(reply.substr(0, 4)) + 1));
+    };
+  }
+  // The fields of "56": the number (4 bytes), groups 0 to 8, cash, card, cheque (8 each).
+  void FiguresLieOnce() override {
+    bench_.device->garble = [once = true](const hcp::testing::Request& r, std::string& reply) mutable {
+      if (r.command == 0x56 && std::exchange(once, false))
+        reply.replace(76, 8, hcp::NumToByte(8, hcp::ByteToNum(reply.substr(76, 8)) + 100000));
     };
   }
   void Heal() override { bench_.device->Heal(); }
@@ -120,6 +201,7 @@ class PosNetRig : public Rig {
     ASSERT_FALSE(fp_.Init(Value(), Value(), kPort, Value(), false));
     ASSERT_FALSE(fp_.Create());
     ASSERT_TRUE(fp_.Open());
+    dev_.State()->totals[0] = kDayCents;
   }
   bool DailyReport() override { return fp_.Izvestaj(nullptr, "D"); }
   void ReportNotMade() override {
@@ -133,7 +215,38 @@ class PosNetRig : public Rig {
       return made && code == "$j" ? std::string("$j0\x1F" "ab\x1F") : body;
     };
   }
+  // The report's reply is waited for on the test's clock, 5 s a look.
+  void ReportAnswerLost() override {
+    clock_.step = std::chrono::seconds(5);
+    dev_.State()->fate = [once = true](const std::string& code) mutable {
+      return code == "#z" && std::exchange(once, false) ? PosNetFate::ReplyLost : PosNetFate::Normal;
+    };
+  }
+  void ReportSilentNotMade() override {
+    clock_.step = std::chrono::seconds(5);
+    dev_.State()->fate = [](const std::string& code) {
+      return code == "#z" ? PosNetFate::Silent : PosNetFate::Normal;
+    };
+  }
+  // "$j", the error field, the number.
+  void NumberMovesByTwoAfterReport() override {
+    dev_.State()->garble = [made = false](const std::string& code, const std::string& body) mutable {
+      made = made || code == "#z";
+      if (!made || code != "$j") return body;
+      return "$j0\x1F" + std::to_string(std::stol(body.substr(4)) + 1) + "\x1F";
+    };
+  }
+  // "$t", then the first tax group's total.
+  void FiguresLieOnce() override {
+    dev_.State()->garble = [once = true](const std::string& code, const std::string& body) mutable {
+      if (code != "$t" || !std::exchange(once, false)) return body;
+      const std::size_t end = body.find('\x1F');
+      return "$t" + std::to_string(std::stol(body.substr(2, end - 2)) + 100000) + body.substr(end);
+    };
+  }
+  const char* DayColumn() const override { return "t0"; }
   void Heal() override {
+    clock_.step = std::chrono::seconds(0);
     dev_.State()->fate = nullptr;
     dev_.State()->garble = nullptr;
   }
@@ -171,6 +284,12 @@ const std::vector<Family>& Families() {
       {"PosNet", [] { return std::unique_ptr<Rig>(std::make_unique<PosNetRig>()); }},
   };
   return families;
+}
+
+// The device's daily report numbers, as "1,2" (empty for none).
+didizev::Value StoredNumbers(sqlgate::ConnRef pg) {
+  return sqlgate::PGGET(pg, "select coalesce(string_agg(broj::text, ',' order by broj), '') from kasa_report "
+                            "where kid='R82';");
 }
 
 class DailyRecordTest : public sqlgate::testing::PgTest {
@@ -272,6 +391,98 @@ TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
       EXPECT_EQ(stored(), std::to_string(rig->ReportNumber()));
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
     }
+  }
+}
+
+// An answer to the daily report that does not come is no refusal: the
+// report is judged by what the device shows after it. Where the device
+// tells its last report's number, a report it made is stored under that
+// number, its day's takings with it, and one it did not make is not. Where
+// the number comes only with the report's own answer (GP Galeb, DP25), the
+// day's payments read two alike tell: gone from 1,620.00 to none, the day
+// started again and the report is stored, its number and the report's own
+// figures named as not given; unchanged, nothing is stored. Either way the
+// next report is stored after it, so no day's takings fall out of the
+// stored reports.
+TEST_F(DailyRecordTest, AReportWhoseAnswerIsLostIsJudgedByWhatTheDeviceShowsAfterIt) {
+  const std::string notShown = "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.";
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families())
+    for (const bool made : {true, false}) {
+      SCOPED_TRACE(std::string(f.name) + (made ? " made, its answer lost" : " not answered, not made"));
+      Clean();
+      answers.boxes.clear();
+      const std::unique_ptr<Rig> rig = f.make();
+      ASSERT_NO_FATAL_FAILURE(rig->Open());
+      const long before = rig->ReportNumber();
+      if (made)
+        rig->ReportAnswerLost();
+      else
+        rig->ReportSilentNotMade();
+      EXPECT_EQ(rig->DailyReport(), made);
+      EXPECT_EQ(rig->ReportNumber(), before + (made ? 1 : 0));
+      const std::string number = made ? (f.numbered ? std::to_string(before + 1) : "0") : "";
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value(number));
+      int notShownTold = 0;
+      for (const auto& box : answers.boxes) notShownTold += box.text.rfind(notShown, 0) == 0;
+      EXPECT_EQ(notShownTold, made ? 0 : 1);
+      if (made) {
+        EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
+                  didizev::Value("1620.00"));
+        if (!f.numbered) {
+          ASSERT_FALSE(answers.boxes.empty());
+          EXPECT_NE(answers.boxes.back().text.find("broj izveštaja"), std::string::npos) << answers.boxes.back().text;
+        }
+      }
+
+      rig->Heal();
+      EXPECT_TRUE(rig->DailyReport());
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value((made ? number + "," : std::string()) +
+                                                  std::to_string(rig->ReportNumber())));
+    }
+}
+
+// A report number that moved by more than one after the report is no proof
+// that this report was made (another was made on the device's keys, or the
+// reading lies alike): nothing is stored and the cashier is told both
+// numbers.
+TEST_F(DailyRecordTest, AReportNumberMovedByTwoStoresNothing) {
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families()) {
+    if (!f.numbered) continue;
+    SCOPED_TRACE(f.name);
+    Clean();
+    answers.boxes.clear();
+    const std::unique_ptr<Rig> rig = f.make();
+    ASSERT_NO_FATAL_FAILURE(rig->Open());
+    const long before = rig->ReportNumber();
+    rig->NumberMovesByTwoAfterReport();
+    EXPECT_FALSE(rig->DailyReport());
+    EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].text.find("pre izveštaja: " + std::to_string(before) + ", posle: " +
+                                         std::to_string(before + 2) + "."),
+              std::string::npos)
+        << answers.boxes[0].text;
+  }
+}
+
+// The day's figures are read as the report's number is, until two readings
+// agree: one reading that tells 2,620.00 for the 1,620.00 the device counts
+// (and prints) stores nothing wrong, and no word is needed.
+TEST_F(DailyRecordTest, OneLyingReadingOfTheDaysFiguresStoresNothingWrong) {
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families()) {
+    SCOPED_TRACE(f.name);
+    Clean();
+    answers.boxes.clear();
+    const std::unique_ptr<Rig> rig = f.make();
+    ASSERT_NO_FATAL_FAILURE(rig->Open());
+    rig->FiguresLieOnce();
+    EXPECT_TRUE(rig->DailyReport());
+    EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
+              didizev::Value("1620.00"));
+    EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
   }
 }
 

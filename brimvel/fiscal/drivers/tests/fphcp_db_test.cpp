@@ -371,8 +371,9 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
   EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
   device->refuse = [](const Request&) { return 0; };
   EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
-  // The totals, the number twice alike before the report and after it.
-  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x56, 0x56, 0x58, 0x56, 0x56}));
+  // The totals with the number twice alike before the report, the number
+  // twice alike after it.
+  EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02, 0x02, 0x56, 0x56, 0x58, 0x56, 0x56}));
   // The model's totals: cash 9.00, card 10.00, cheque 11.00, group 0 0.00 ... group 8 8.00; number 42.
   EXPECT_EQ(sqlgate::PGGET(pg, "select broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek from kasa_report "
                                "where kid='H34';"),
@@ -383,23 +384,21 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresTheTotalsReadBeforeItAndItsNumberAfte
 // The daily report under every damaged form of its replies' fields, as
 // their schemas make them: the clock, and the day's totals read before the
 // report and after it. A reply that fails its schema gives none of its
-// figures: before the report its amounts are stored as 0 and named in one
-// box; after it no number shows the report made, and nothing is stored; a
-// clock not read stops the report before anything else is asked. The call is
-// true only with the record stored, and no database error is shown.
+// figures: before the report, read until two readings agree, one damaged
+// reading changes nothing; after it no number shows the report made, and
+// nothing is stored; a clock not read stops the report before anything else
+// is asked. The call is true only with the record stored, and no database
+// error is shown.
 TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
   ASSERT_NO_FATAL_FAILURE(ForDailyReports());
   const struct {
     const char* reply;
     int reading;  // which reply of that command is damaged (0: every one after the report)
     const char* stored;  // as ReportRow gives it
-    const char* told;  // "" for no box
+    const char* told;  // "" for no box and nothing asked after the clock, nullptr for no box
   } readings[] = {
       {"02", 1, "-", ""},
-      {"56", 1, "42/0.00/0.00/0.00/0.00/0.00",
-       "dnevnog izveštaja: ukupan iznos, gotovina, kartica, ček, iznos poreske grupe 0, iznos poreske grupe 1, "
-       "iznos poreske grupe 2, iznos poreske grupe 3, iznos poreske grupe 4, iznos poreske grupe 5, iznos poreske "
-       "grupe 6, iznos poreske grupe 7, iznos poreske grupe 8."},
+      {"56", 1, "42/30.00/9.00/10.00/11.00/1.00", nullptr},
       {"56", 0, "-", "fiskalni uređaj ne pokazuje da ga je uradio"},
   };
   for (const auto& reading : readings) {
@@ -419,6 +418,10 @@ TEST_F(HcpReceiptTest, TheDailyReportStoresNoFigureOfAReplyThatFailsItsSchema) {
       const bool stored = std::string(reading.stored) != "-";
       EXPECT_EQ(fp->Izvestaj(nullptr, "D"), stored);
       EXPECT_EQ(ReportRow(), Value(reading.stored));
+      if (reading.told == nullptr) {
+        EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
+        continue;
+      }
       if (*reading.told == '\0') {
         EXPECT_EQ(device->Commands(), (std::vector<unsigned char>{0x02}));
         continue;
@@ -482,8 +485,10 @@ TEST_F(HcpReceiptTest, ADayTotalPastItsColumnIsStoredAs0AndNamed) {
   ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
   ASSERT_NO_FATAL_FAILURE(Connect({}));
   // The fields of "56": the number (4 bytes), groups 0 to 8, cash, card, cheque (8 each).
-  device->garble = [seen = 0](const Request& r, std::string& reply) mutable {
-    if (r.command != 0x56 || ++seen != 1) return;
+  // Every reading before the report tells them alike.
+  device->garble = [made = false](const Request& r, std::string& reply) mutable {
+    made = made || r.command == 0x58;
+    if (r.command != 0x56 || made) return;
     reply.replace(76, 8, hcp::NumToByte(8, 99999999999999));
     reply.replace(84, 8, hcp::NumToByte(8, 100));
   };

@@ -64,7 +64,19 @@ class HcpDevice {
   // own keys, after which its own sales take `soldAfterReport`.
   // NotDone: answered as carried out, with no reply data, and not carried
   // out (for commands whose reply carries none).
-  enum class Fate { Answer, Silent, ReplyLost, ReplyLate, PowerCut, ReplyLostThenReport, PowerCutThenReport, NotDone };
+  // AnswerThenReport: carried out and answered, then the daily report made
+  // on the device's own keys.
+  enum class Fate {
+    Answer,
+    Silent,
+    ReplyLost,
+    ReplyLate,
+    PowerCut,
+    ReplyLostThenReport,
+    PowerCutThenReport,
+    NotDone,
+    AnswerThenReport
+  };
   std::function<Fate(const Request&)> fate = [](const Request&) { return Fate::Answer; };
   std::array<std::uint64_t, 3> soldAfterReport{};  // cash, card, cheque
   // The reply data of a command carried out, changed by the test (a field
@@ -175,7 +187,7 @@ class HcpDevice {
     const bool paperBefore = paperOut;
     if (code == 0 && f != Fate::NotDone) code = Run(r, reply);
     if (code == 0 && garble) garble(r, reply);
-    if (f == Fate::ReplyLostThenReport) DailyReport();
+    if (f == Fate::ReplyLostThenReport || f == Fate::AnswerThenReport) DailyReport();
     if (f == Fate::ReplyLost || f == Fate::ReplyLostThenReport) return {whole, {}};
     std::string answer(1, kAck);
     const bool notice = !paperBefore && paperOut;  // carried out, and the paper is out

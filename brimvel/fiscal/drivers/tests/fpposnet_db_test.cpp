@@ -244,9 +244,10 @@ class PosNetDailyReportTest : public PosNetSaleTest {
 
 TEST_F(PosNetDailyReportTest, TheDailyReportIsRecorded) {
   EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
-  // The number of the last report twice alike before the closing and after it.
-  ASSERT_EQ(Codes(), (std::vector<std::string>{"$t", "$c", "$j", "$j", "#z", "$j", "$j"}));
-  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[4]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
+  // The day's totals with the number of the last report twice alike before
+  // the closing, and the number twice alike after it.
+  ASSERT_EQ(Codes(), (std::vector<std::string>{"$t", "$j", "$t", "$j", "$c", "#z", "$j", "$j"}));
+  EXPECT_EQ(PosNetFrameFields(dev.State()->frames[5]), (std::vector<std::string>{"25", "01", "05", "09", "07"}));
   EXPECT_EQ(Stored(), Value("42/123.45/123.45/0.00/0.00/0.00/05.01.2025 09:07:00"));
   EXPECT_TRUE(answers.boxes.empty());
 }
@@ -337,8 +338,8 @@ TEST_F(PosNetDailyReportTest, AReportNumberNotReadSendsNoClosingAndSaysSo) {
 // driver's reply table is damaged in, and the reply a field short. Before the
 // closing (totals, clock, the number of the last report, damaged on every
 // reading) the day stays open and nothing is stored; the closing's own word
-// damaged is no word that it was made: nothing is stored and the report is
-// not taken for made. Never another figure than the device's.
+// damaged is no word either way: the number after it shows the report made,
+// and it is stored. Never another figure than the device's.
 TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
   struct Reply {
     const char* code;   // the command
@@ -346,7 +347,7 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
     const char* after;  // what comes of it
   };
   const std::vector<Reply> replies = {
-      {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "not made"}, {"$j", "$j", "open"}};
+      {"$t", "$t", "open"}, {"$c", "$c", "open"}, {"#z", "#Z", "made"}, {"$j", "$j", "open"}};
   // A reply that no longer names its command answers none: the report's wait
   // passes in some reads of the port, each reply coming in one.
   clock.step = std::chrono::seconds(5);
@@ -383,8 +384,8 @@ TEST_F(PosNetDailyReportTest, EveryDamagedFormOfTheReportsRepliesIsNoReading) {
         EXPECT_EQ(stored, Value(""));
         EXPECT_NE(told.find("Fiskalni dan na uređaju nije zatvoren"), std::string::npos) << told;
       } else {
-        EXPECT_FALSE(made);
-        EXPECT_EQ(stored, Value(""));
+        EXPECT_TRUE(made) << told;
+        EXPECT_NE(stored, Value(""));
       }
     }
   }

@@ -52,7 +52,20 @@ struct PosNetArticle {
 // ReplyLostThenReport: carried out, the reply lost, and the daily report
 // made on the printer's own keys.
 // NotDone: answered as carried out, the printer's state unchanged.
-enum class PosNetFate { Normal, Refused, Silent, ReplyLost, ReplyLate, ThenLost, PowerCut, ReplyLostThenReport, NotDone };
+// AnswerThenReport: carried out and answered, then the daily report made on
+// the printer's own keys.
+enum class PosNetFate {
+  Normal,
+  Refused,
+  Silent,
+  ReplyLost,
+  ReplyLate,
+  ThenLost,
+  PowerCut,
+  ReplyLostThenReport,
+  NotDone,
+  AnswerThenReport
+};
 
 struct PosNetDeviceState {
   std::vector<std::string> frames;  // every frame received, whole, in order
@@ -318,7 +331,7 @@ class PosNetDevice {
       std::string reply = PosNetTestFrame(answer);
       if (s.damaged.count(code)) reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
       if (fate == PosNetFate::ThenLost) s.lost = true;
-      if (fate == PosNetFate::ReplyLostThenReport) DailyReport(s);
+      if (fate == PosNetFate::ReplyLostThenReport || fate == PosNetFate::AnswerThenReport) DailyReport(s);
       if (fate == PosNetFate::ReplyLost || fate == PosNetFate::ReplyLostThenReport) return {frame.size(), {}};
       if (fate == PosNetFate::ReplyLate) {
         s.heldReply = reply;
