@@ -48,8 +48,8 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
 TEST(RoadTextsTest, EveryLineOfTheDailyReportsBoxesIsWhole) {
   gui::ScriptedAnswerer boxes;
   const auto number = [](std::optional<didizev::Decimal> n) { return [n] { return n; }; };
-  EXPECT_FALSE(ReportShownMade(number(std::nullopt), [] { return true; }));
-  EXPECT_FALSE(ReportShownMade(number(didizev::Decimal(41)), [] { return true; }));
+  EXPECT_FALSE(ReportShownMade(number(std::nullopt), [] { return PartAnswer::Taken; }));
+  EXPECT_FALSE(ReportShownMade(number(didizev::Decimal(41)), [] { return PartAnswer::Taken; }));
   ASSERT_EQ(boxes.boxes.size(), 2u);
   for (const gui::BoxRequest& box : boxes.boxes) ExpectWholeLines(box.text);
   EXPECT_EQ(vistel::SplitLines(boxes.boxes[1].text).size(), 3u);
