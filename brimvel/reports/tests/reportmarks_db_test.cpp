@@ -150,32 +150,21 @@ TEST_F(ReportMarksDbTest, AReceiptConfirmedAfterTheMarksFallsIntoTheNextMarkOfEa
 // the link to a receipt of another year is held like a foreign key.
 class ReportMarksNewYearTest : public ReportMarksDbTest {
  protected:
-  // A later year's schema, made as the program makes it at start.
   const std::string thisYear = "posl" + std::to_string(didizev::Date::Today().Year());
+  // A later year's schema, made as the program makes it at start.
   const std::string newYear = "posl2093";
 
   void SetUp() override {
     ReportMarksDbTest::SetUp();
-    DropNewYear();
+    DropYear("2093");
   }
   void TearDown() override {
     sqlgate::PGEXEC(pg, "rollback;", false);
-    sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, " + thisYear + ";");
-    DropNewYear();
+    UseThisYear();
+    DropYear("2093");
     ReportMarksDbTest::TearDown();
   }
-  void NewYear() {
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into godina (sifra) values ('2093');"));
-    ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, " + newYear + ";"));
-  }
-
- private:
-  void DropNewYear() {
-    sqlgate::PGEXEC(pg, "begin; set local client_min_messages to warning; drop schema if exists " + newYear +
-                            " cascade; delete from godina where sifra='2093'; select funkcije.godine_pregled(); "
-                            "commit;",
-                    false);
-  }
+  void NewYear() { ASSERT_NO_FATAL_FAILURE(UseYear("2093")); }
 };
 
 TEST_F(ReportMarksNewYearTest, LastYearsReceiptConfirmedAfterNewYearFallsIntoOneMarkOfEachKind) {
