@@ -67,7 +67,8 @@ class PgTest : public ::testing::Test {
   // views of every year first, so that dropping it drops no view another
   // test is reading.
   void DropYear(const std::string& year) {
-    pg->exec("do $$ begin if to_regnamespace('posl" + year + "') is not null then alter schema posl" + year +
+    pg->exec("do $$ begin perform set_config('client_min_messages', 'warning', true); if to_regnamespace('posl" +
+                 year + "') is not null then alter schema posl" + year +
                  " rename to brisanje" + year + "; perform funkcije.godine_pregled(); drop schema brisanje" + year +
                  " cascade; end if; delete from root.godina where sifra='" + year + "'; end $$;",
              false);

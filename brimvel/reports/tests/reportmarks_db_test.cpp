@@ -159,7 +159,6 @@ class ReportMarksNewYearTest : public ReportMarksDbTest {
     DropYear("2093");
   }
   void TearDown() override {
-    sqlgate::PGEXEC(pg, "rollback;", false);
     UseThisYear();
     DropYear("2093");
     ReportMarksDbTest::TearDown();
@@ -178,15 +177,15 @@ TEST_F(ReportMarksNewYearTest, LastYearsReceiptConfirmedAfterNewYearFallsIntoOne
   ASSERT_TRUE(FiscalMark(kMarkFpPresek));  // last year's receipt still pending
   ASSERT_TRUE(sqlgate::PGEXEC(pg, "update " + thisYear + ".kasa_dok set fp_ceka=0, stt_fp=true "
                                   "where kid='R40' and broj='000002';"));
-  Receipt("000002", "S", "0402", "7, 7, 0, 0, 0", true, "now()");
   ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+  Receipt("000002", "S", "0402", "7, 7, 0, 0, 0", true, "now()");  // the same id
   ASSERT_TRUE(FiscalMark(kMarkFpPresek));
   ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
 
   EXPECT_EQ(Text("select string_agg(m.sema||':'||m.tip||'/'||coalesce(m.iznos::text,'-')||'/'||m.ceka, ' ' "
                  "order by m.redosled) from fp_report_godine m where m.objekat='940';"),
             thisYear + ":FP/100.00/940255000002 " + thisYear + ":FD/100.00/940255000002 " + newYear +
-                ":FP/-/940255000002 " + newYear + ":FD/47.00/ " + newYear + ":FP/47.00/ " + newYear + ":FD/-/");
+                ":FP/-/940255000002 " + newYear + ":FD/40.00/ " + newYear + ":FP/47.00/ " + newYear + ":FD/7.00/");
   const std::string links = "select coalesce(string_agg(r.dok_sema||':'||r.dokid||':'||r.tip, ' ' order by r.dok_sema, "
                             "r.dokid, r.tip), '') from fp_report_racuni_godine r where r.kid='R40';";
   EXPECT_EQ(Text(links), thisYear + ":940255000001:FD " + thisYear + ":940255000001:FP " + thisYear +
