@@ -146,12 +146,16 @@ create table posl_obrazac.fp_report (
 );
 
 -- The fiscal receipts each device mark ("FP", "FD") counted: a receipt is in
--- one mark of each kind at most, whenever the device confirmed it. The year's
--- copy ties each row to its receipt and its mark (funkcije.posl_napravi).
+-- one mark of each kind at most, whenever the device confirmed it and
+-- whatever year's schema holds it. A row stands in the year of its mark and
+-- names the receipt by the schema that holds it (dok_sema) and its id, since
+-- ids start again each year; the year's copy ties each row to its mark and
+-- its receipt (funkcije.posl_napravi).
 create table posl_obrazac.fp_report_racuni (
   izvestaj bigint not null,
   tip      varchar(2) not null,
+  dok_sema varchar(8) not null,
   kid      varchar(3) not null,
   dokid    varchar(20) not null,
-  unique (kid, dokid, tip)
+  unique (dok_sema, kid, dokid, tip)
 );

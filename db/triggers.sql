@@ -20,10 +20,10 @@ begin
     if to_regclass(format('%I.%I', sema, tabela)) is null then
       execute format('create table %I.%I (like posl_obrazac.%I including all)',
                      sema, tabela, tabela);
-      -- A mark's rows go with the receipt or the mark they name.
+      -- A mark's rows go with the mark they name; the receipt, of any year,
+      -- is held by the triggers below.
       if tabela = 'fp_report_racuni' then
         execute format('alter table %1$I.fp_report_racuni '
-                       'add foreign key (kid, dokid) references %1$I.kasa_dok (kid, dokid) on delete cascade, '
                        'add foreign key (izvestaj) references %1$I.fp_report (oid) on delete cascade', sema);
       end if;
     end if;
@@ -35,6 +35,11 @@ begin
   execute format('create or replace trigger kasa_dok_posle_izmene after update on %I.kasa_dok '
                  'for each row when (new.vd = ''255'' and old.* is distinct from new.*) '
                  'execute function funkcije.kasa_dok_posle_izmene()', sema);
+  execute format('create or replace trigger kasa_dok_posle_brisanja after delete on %I.kasa_dok '
+                 'for each row when (old.vd = ''255'') execute function funkcije.kasa_dok_posle_brisanja()', sema);
+  execute format('create or replace trigger fp_report_racuni_pre_unosa before insert or update '
+                 'on %I.fp_report_racuni for each row execute function funkcije.fp_report_racuni_pre_unosa()',
+                 sema);
   -- A line comes without its number: it gets the next number of its
   -- document. Earlier rows of the same insert are visible here, so a
   -- multi-row insert numbers its rows 1..n in order; the lock keeps two tills
@@ -62,14 +67,15 @@ end $$;
 -- documents, lines and report marks of every year, each row with the schema
 -- that holds it (sema), for whoever looks across the year's end (a receipt
 -- still pending at New Year, a journal from 31.12 to 1.1, a cross-section
--- after the last mark of last year). Made again with every year.
+-- after the last mark of last year, a device mark after New Year taking last
+-- year's receipts confirmed since). Made again with every year.
 create or replace function funkcije.godine_pregled() returns void
 language plpgsql as $$
 declare
   tabela text;
   delovi text;
 begin
-  foreach tabela in array array['kasa_dok', 'kasa_stav', 'fp_report'] loop
+  foreach tabela in array array['kasa_dok', 'kasa_stav', 'fp_report', 'fp_report_racuni'] loop
     select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', n.nspname, n.nspname, tabela),
                       ' union all ' order by n.nspname)
       into delovi
@@ -172,5 +178,39 @@ begin
   values (new.kid, new.dokid, tg_table_schema, new.datum)
   on conflict (kid, dokid, sema) do update
      set repl_stt = false, izmena = clock_timestamp(), kopije = replikacija.kopije || gen_random_uuid();
+  return null;
+end $$;
+
+-- A device mark's row names a receipt of any year's schema (dok_sema), which
+-- no foreign key can reach: the receipt must be there, and is locked against
+-- deletion until the mark's transaction ends, as a foreign key would.
+create or replace function funkcije.fp_report_racuni_pre_unosa() returns trigger
+language plpgsql as $$
+declare
+  nadjen boolean;
+begin
+  if new.dok_sema !~ '^posl[0-9]{4}$' or to_regclass(format('%I.kasa_dok', new.dok_sema)) is null then
+    raise foreign_key_violation using message = format('Nema godine %s za račun %s.', new.dok_sema, new.dokid);
+  end if;
+  execute format('select true from %I.kasa_dok where kid = $1 and dokid = $2 for key share', new.dok_sema)
+     into nadjen using new.kid, new.dokid;
+  if nadjen is null then
+    raise foreign_key_violation using message = format('Nema računa %s u %s.', new.dokid, new.dok_sema);
+  end if;
+  return new;
+end $$;
+
+-- A receipt deleted takes its rows in the device marks of every year with it.
+create or replace function funkcije.kasa_dok_posle_brisanja() returns trigger
+language plpgsql as $$
+declare
+  sema text;
+begin
+  for sema in select n.nspname from pg_namespace n
+               where n.nspname ~ '^posl[0-9]{4}$' and to_regclass(format('%I.fp_report_racuni', n.nspname)) is not null
+  loop
+    execute format('delete from %I.fp_report_racuni where dok_sema = $1 and kid = $2 and dokid = $3', sema)
+      using tg_table_schema, old.kid, old.dokid;
+  end loop;
   return null;
 end $$;

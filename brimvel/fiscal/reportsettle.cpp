@@ -14,8 +14,9 @@ namespace {
 
 std::vector<std::string> StillPending() {
   auto q = didizev::TQuery::New();
-  q->Query = "select dokid from kasa_dok\r\nwhere kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0 "
-             "order by dokid;\r\n";
+  // Every year's: a receipt left pending at New Year waits in last year's schema.
+  q->Query = "select dokid from kasa_dok_godine\r\nwhere kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0 "
+             "order by sema, dokid;\r\n";
   q->Set("Klijent", SysPos().Get("Kli_Sifra"));
   q->Set("Objekat", SysPos().Get("Pos_Sifra"));
   std::vector<std::string> ids;

@@ -24,8 +24,10 @@
 // A fiscal mark does not count by time: it counts the till's receipts stored
 // fiscal that no mark of its kind has counted yet (fp_report_racuni), so a
 // receipt the device confirmed only after a mark falls into the next mark of
-// each kind, and none is counted twice. The receipts still waiting for the
-// device's word when the mark is stored are named in the mark (ceka).
+// each kind, and none is counted twice. It takes them from every year's
+// schema: a receipt of last year confirmed after New Year falls into this
+// year's next mark. The receipts still waiting for the device's word when the
+// mark is stored, of any year, are named in the mark (ceka).
 //
 // A slip report whose sums do not read as numbers (the connection's type
 // table was not loaded) says so (kAmountsUnreadable) and neither prints nor

@@ -10,7 +10,7 @@ select is(
   'a new year row makes its schema with the year''s tables');
 select is(
   (select count(*)::int from information_schema.triggers where event_object_schema = 'posl2091'),
-  4, 'the year''s tables get their triggers');
+  7, 'the year''s tables get their triggers');
 select lives_ok($$select funkcije.posl_napravi('2091')$$, 'making an existing year again changes nothing');
 select throws_ok($$insert into root.godina (sifra) values ('20;1')$$, '23514', null,
   'a year that is not four digits is refused');

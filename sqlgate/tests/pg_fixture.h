@@ -58,10 +58,20 @@ class PgTest : public ::testing::Test {
 
   // The documents of the current year as start-up opens them: the year's row
   // (which makes its schema once) and the search path through that schema.
-  void UseThisYear() {
-    const std::string year = std::to_string(didizev::Date::Today().Year());
+  void UseThisYear() { UseYear(std::to_string(didizev::Date::Today().Year())); }
+  void UseYear(const std::string& year) {
     ASSERT_TRUE(pg->exec("insert into root.godina values ('" + year + "') on conflict do nothing;"));
     ASSERT_TRUE(pg->exec("set search_path to public, root, funkcije, posl" + year + ";"));
+  }
+  // Removes a year a test made (UseYear), its schema and its row; out of the
+  // views of every year first, so that dropping it drops no view another
+  // test is reading.
+  void DropYear(const std::string& year) {
+    pg->exec("do $$ begin perform set_config('client_min_messages', 'warning', true); if to_regnamespace('posl" +
+                 year + "') is not null then alter schema posl" + year +
+                 " rename to brisanje" + year + "; perform funkcije.godine_pregled(); drop schema brisanje" + year +
+                 " cascade; end if; delete from root.godina where sifra='" + year + "'; end $$;",
+             false);
   }
 
   ConnRef pg;

@@ -8,11 +8,14 @@
 #include "brimvel/reports/reportmarks.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace brimvel::testing {
 namespace {
 
 const char* const kPendingId = "0R6255000001";
+// The year a test moves the program to, as if started again after New Year.
+const char* const kNewYear = "2094";
 
 class OptionsFp600Test : public FramedReportTest {
  protected:
@@ -34,6 +37,8 @@ class OptionsFp600Test : public FramedReportTest {
             "('T1R','0R6255000001',1,'T7RA','Y7',20,2,100,200);"));
   }
   void TearDown() override {
+    UseThisYear();
+    DropYear(kNewYear);
     CleanSale();
     sqlgate::PGEXEC(pg, "delete from fp_uredjaj;");
     if (hadOwner) sqlgate::PGEXECBOUND(pg, "insert into fp_uredjaj (uredjaj) values ($1);", {mirrorOwner});
@@ -46,7 +51,7 @@ class OptionsFp600Test : public FramedReportTest {
                         "delete from artikli where sifra='T7RA'; delete from tarife where sifra='Y7';");
   }
   std::string Stored() {
-    return Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok where kid='T1R' and dokid='") + kPendingId +
+    return Get(std::string("select stt_fp||'/'||fp_ceka from kasa_dok_godine where kid='T1R' and dokid='") + kPendingId +
                "';")
         .Text();
   }
@@ -62,6 +67,8 @@ class OptionsFp600Test : public FramedReportTest {
     for (const char* name : {"Cek", "Kre", "Ost", "Rac"}) pay.Set(name, D("0"));
     return pay.GetData();
   }
+
+  void DailyReportNamesTheReceiptInDoubt(const std::function<void()>& inDoubt);
 
   // The device the mirror belonged to before the test, put back after it.
   bool hadOwner = false;
@@ -104,12 +111,12 @@ TEST_F(OptionsFp600Test, TheDailyReportSettlesPendingReceiptsFirstAndItsMarkAgre
   EXPECT_EQ(Texts(), std::vector<std::string>{"Uraditi dnevni izveštaj"}) << "nothing left in doubt";
 }
 
-// A receipt the device still leaves in doubt is named before the report, and
-// the mark names it too.
-TEST_F(OptionsFp600Test, AReceiptStillInDoubtIsNamedAndLeftToALaterMark) {
+// A receipt the device still leaves in doubt (put so by `inDoubt` once the
+// device is open) is named before the report, and the mark names it too.
+void OptionsFp600Test::DailyReportNamesTheReceiptInDoubt(const std::function<void()>& inDoubt) {
   TFp600 fp(clock);
   ASSERT_TRUE(Start(fp));
-  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='T1R';"));
+  ASSERT_NO_FATAL_FAILURE(inDoubt());
   // Every receipt-state query goes unanswered; the report itself is printed.
   device.intercept = [](const Request& r) -> std::optional<Reply> {
     if (r.cmd == 76) return Reply{};
@@ -129,6 +136,21 @@ TEST_F(OptionsFp600Test, AReceiptStillInDoubtIsNamedAndLeftToALaterMark) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), StillPendingText({kPendingId})), texts.end());
   EXPECT_EQ(Get("select coalesce(iznos::text,'-')||'/'||ceka from fp_report where objekat='0R6' and tip='FD';").Text(),
             std::string("-/") + kPendingId);
+}
+
+TEST_F(OptionsFp600Test, AReceiptStillInDoubtIsNamedAndLeftToALaterMark) {
+  DailyReportNamesTheReceiptInDoubt(
+      [this] { ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='T1R';")); });
+}
+
+// The same for a receipt left in last year's schema, the program started
+// again after New Year.
+TEST_F(OptionsFp600Test, LastYearsReceiptInDoubtIsNamedAfterNewYear) {
+  DailyReportNamesTheReceiptInDoubt([this] {
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='T1R';"));
+    ASSERT_NO_FATAL_FAILURE(UseYear(kNewYear));
+    SysApp().Set("Godina", kNewYear);
+  });
 }
 
 }  // namespace

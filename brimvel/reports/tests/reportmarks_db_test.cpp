@@ -143,6 +143,65 @@ TEST_F(ReportMarksDbTest, AReceiptConfirmedAfterTheMarksFallsIntoTheNextMarkOfEa
             "true");
 }
 
+// New Year between a pair of device marks: a receipt of last year's schema
+// the device confirms only after it, and this year's receipt that starts the
+// numbering again with the same id. Each lands in exactly one mark of each
+// kind, the marks of the new year name last year's receipt still pending, and
+// the link to a receipt of another year is held like a foreign key.
+class ReportMarksNewYearTest : public ReportMarksDbTest {
+ protected:
+  const std::string thisYear = "posl" + std::to_string(didizev::Date::Today().Year());
+  // A later year's schema, made as the program makes it at start.
+  const std::string newYear = "posl2093";
+
+  void SetUp() override {
+    ReportMarksDbTest::SetUp();
+    DropYear("2093");
+  }
+  void TearDown() override {
+    UseThisYear();
+    DropYear("2093");
+    ReportMarksDbTest::TearDown();
+  }
+  void NewYear() { ASSERT_NO_FATAL_FAILURE(UseYear("2093")); }
+};
+
+TEST_F(ReportMarksNewYearTest, LastYearsReceiptConfirmedAfterNewYearFallsIntoOneMarkOfEachKind) {
+  Receipt("000001", "S", "0401", "100, 100, 0, 0, 0", true);
+  Receipt("000002", "S", "0401", "40, 0, 0, 40, 0");
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_ceka=2 where kid='R40' and broj='000002';"));
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+
+  NewYear();
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));  // last year's receipt still pending
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "update " + thisYear + ".kasa_dok set fp_ceka=0, stt_fp=true "
+                                  "where kid='R40' and broj='000002';"));
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+  Receipt("000002", "S", "0402", "7, 7, 0, 0, 0", true, "now()");  // the same id
+  ASSERT_TRUE(FiscalMark(kMarkFpPresek));
+  ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+
+  EXPECT_EQ(Text("select string_agg(m.sema||':'||m.tip||'/'||coalesce(m.iznos::text,'-')||'/'||m.ceka, ' ' "
+                 "order by m.redosled) from fp_report_godine m where m.objekat='940';"),
+            thisYear + ":FP/100.00/940255000002 " + thisYear + ":FD/100.00/940255000002 " + newYear +
+                ":FP/-/940255000002 " + newYear + ":FD/40.00/ " + newYear + ":FP/47.00/ " + newYear + ":FD/7.00/");
+  const std::string links = "select coalesce(string_agg(r.dok_sema||':'||r.dokid||':'||r.tip, ' ' order by r.dok_sema, "
+                            "r.dokid, r.tip), '') from fp_report_racuni_godine r where r.kid='R40';";
+  EXPECT_EQ(Text(links), thisYear + ":940255000001:FD " + thisYear + ":940255000001:FP " + thisYear +
+                             ":940255000002:FD " + thisYear + ":940255000002:FP " + newYear + ":940255000002:FD " +
+                             newYear + ":940255000002:FP");
+
+  // The link to last year's receipt: it goes with the receipt, and names
+  // no receipt that is not there.
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from " + thisYear + ".kasa_dok where kid='R40' and broj='000002';"));
+  EXPECT_EQ(Text(links), thisYear + ":940255000001:FD " + thisYear + ":940255000001:FP " + newYear +
+                             ":940255000002:FD " + newYear + ":940255000002:FP");
+  EXPECT_FALSE(sqlgate::PGEXEC(pg, "insert into fp_report_racuni (izvestaj, tip, dok_sema, kid, dokid) select oid, "
+                                   "'FP', '" + thisYear + "', 'R40', '940255000002' from fp_report limit 1;",
+                               false));
+}
+
 // A second workstation on the same till: its receipt's transaction is open
 // while a mark is taken, or began before the mark and stores the receipt after
 // it. Either way the receipt is counted exactly once.
