@@ -225,14 +225,20 @@ class ReportMarksTwoSessionsTest : public ReportMarksDbTest {
   }
   // Commits the other session's transaction once a mark waits for it (or
   // after five seconds, when nothing waits). The helper thread's statements
-  // go around the layer's busy flag, which the waiting mark holds.
+  // go around the layer's busy flag, which the waiting mark holds. Only this
+  // test's sessions count: tests running beside it take report locks too.
   std::thread CommitWhenAMarkWaits() {
     return std::thread([this] {
-      other->execParams("do $$ begin for i in 1..100 loop exit when exists (select 1 from pg_locks where "
-                        "locktype = 'advisory' and not granted); perform pg_sleep(0.05); end loop; end $$;",
+      other->execParams("do $$ begin for i in 1..100 loop exit when exists " + Waits(pg) +
+                        "; perform pg_sleep(0.05); end loop; end $$;",
                         {});
       other->execParams("commit;", {});
     });
+  }
+  // A report lock `session` waits for, as a subquery.
+  static std::string Waits(const sqlgate::ConnRef& session) {
+    return "(select 1 from pg_locks where locktype = 'advisory' and not granted and pid = " +
+           std::to_string(session->Pid()) + ")";
   }
   sqlgate::ConnRef other;
 };
@@ -270,9 +276,9 @@ TEST_F(ReportMarksTwoSessionsTest, AReceiptThatWaitedForAMarkComesAfterIt) {
                       "('R40', '940', '255', '000001', 'S', '0401', 999, 999);",
                       {});
   });
-  EXPECT_EQ(Text("do $$ begin for i in 1..100 loop exit when exists (select 1 from pg_locks where "
-                 "locktype = 'advisory' and not granted); perform pg_sleep(0.05); end loop; end $$; "
-                 "select count(*) from pg_locks where locktype = 'advisory' and not granted;"),
+  const std::string waits = Waits(other);
+  EXPECT_EQ(Text("do $$ begin for i in 1..100 loop exit when exists " + waits +
+                 "; perform pg_sleep(0.05); end loop; end $$; select count(*) from " + waits + " w;"),
             "1");
   ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into fp_report (tip, korisnik, objekat) values ('ND', '000000', '940'); "
                                   "commit;"));
