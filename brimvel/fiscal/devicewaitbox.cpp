@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/devicewaitbox.h"
 
 #include "brimvel/fiscal/devicewait.h"
+#include "platform/gui/app.h"
 #include "vistel/dialogs/busybox.h"
 
 #include <memory>
@@ -15,6 +16,12 @@ std::unique_ptr<vistel::TBusyBox>& Box() {
   return box;
 }
 
+// The window a notice goes over where no application window is set.
+gui::Window*& Over() {
+  static gui::Window* window = nullptr;
+  return window;
+}
+
 void ShowNotice(const std::optional<std::string>& text) {
   auto& box = Box();
   if (!text) {
@@ -23,7 +30,7 @@ void ShowNotice(const std::optional<std::string>& text) {
     return;
   }
   if (!box) {
-    box = std::make_unique<vistel::TBusyBox>();
+    box = std::make_unique<vistel::TBusyBox>(nullptr, gui::SetAppWindow() ? nullptr : Over());
     if (!box->Create()) {
       box.reset();
       return;
@@ -42,5 +49,9 @@ void ShowNotice(const std::optional<std::string>& text) {
 void InstallDeviceWaitBox() { SetDeviceWaitShow(ShowNotice); }
 
 vistel::TBusyBox* DeviceWaitBox() { return Box().get(); }
+
+DeviceWaitOver::DeviceWaitOver(gui::Window* window) : before_(Over()) { Over() = window; }
+
+DeviceWaitOver::~DeviceWaitOver() { Over() = before_; }
 
 }  // namespace brimvel

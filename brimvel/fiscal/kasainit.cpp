@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/kasainit.h"
 
 #include "brimvel/fiscal/boxes.h"
+#include "brimvel/fiscal/devicewaitbox.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/shell/records.h"
@@ -90,6 +91,8 @@ bool KASAINIT(gui::Window* oParent, const std::function<PcNow()>& now) {
     return false;
   }
   TFpDriver& fp = *made.driver;
+  // A silent device is waited for under the notice over the check's window.
+  const DeviceWaitOver over(oParent);
   bool result = false;
   if (fp.Open()) {
     result = CheckOpenDevice(oParent, fp, now());

@@ -26,7 +26,8 @@ PcNow PcClockNow();
 // fiscal receipt is left open (or the open one was paid on request); a
 // device that answers for its receipts first settles this till's pending
 // receipts (receiptroad.h). Every
-// message is shown over oParent. `now` is the PC's clock (tests give their own).
+// message is shown over oParent, and so is the notice of a wait for the
+// device (devicewaitbox.h). `now` is the PC's clock (tests give their own).
 bool KASAINIT(gui::Window* oParent, const std::function<PcNow()>& now = PcClockNow);
 
 // The texts of the check, built from its values.

@@ -14,7 +14,8 @@
 // The rows by name:
 //   "76"         receipt state: open flag, the slip's sales (a field the
 //                device does not use: empty or left out, not given), total,
-//                paid (never below 0)
+//                paid (never below 0); the driver reads a reply left short
+//                only from a device known to leave the count out
 //   "107"        article programming's verdict: one flag
 //   "107 R"      article read back: flag, PLU, tax letter, price, -, name
 //   "107 R DP25" the DP25's, with one field more before the name

@@ -77,9 +77,15 @@ std::set<int>& TFpFramed::GreetedPorts() {
   return greeted;
 }
 
+std::map<std::pair<int, std::string>, WrittenForm>& TFpFramed::WrittenForms() {
+  static std::map<std::pair<int, std::string>, WrittenForm> forms;
+  return forms;
+}
+
 void TFpFramed::ForgetSequences() {
   LastSeqSent().clear();
   GreetedPorts().clear();
+  WrittenForms().clear();
 }
 
 bool TFpFramed::OpenPort() {
@@ -299,7 +305,12 @@ std::vector<Value> TFpFramed::Extract(const std::vector<std::string>& types, std
   return framed::Extract(cRet, types, sep);
 }
 
-std::optional<CheckedReply> TFpFramed::Read(std::string_view reply) const { return framed::ReadReply(reply, cRet); }
+std::optional<CheckedReply> TFpFramed::Read(std::string_view reply) const {
+  std::optional<CheckedReply> read = framed::ReadReply(reply, cRet);
+  if (read && HasUnused(read->Schema()) && !WrittenForms()[{nCom, std::string(reply)}].Read(read->LeftOut()))
+    return std::nullopt;
+  return read;
+}
 
 std::string TFpFramed::FormatTxt(std::string_view text, std::string_view from, std::string_view to,
                                  std::string_view cCase) const {

@@ -47,6 +47,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brimvel {
@@ -100,7 +101,8 @@ class TFpFramed : public TFpDriver {
   static constexpr int kReadWaitMs = 100;
 
   // No port has a last sequence number any more, as at the program's start:
-  // the next driver object begins at 0x20, with the status request.
+  // the next driver object begins at 0x20, with the status request. Nor is
+  // the form of any device's replies known.
   static void ForgetSequences();
 
  protected:
@@ -154,7 +156,9 @@ class TFpFramed : public TFpDriver {
   // Typed fields of the last reply's data (fptext.h), for what is only shown.
   std::vector<didizev::Value> Extract(const std::vector<std::string>& types, std::string_view sep = ",");
   // The last reply's data read whole through the family's row `reply`
-  // (framedreplies.h), for what a verdict or a stored figure rests on.
+  // (framedreplies.h), for what a verdict or a stored figure rests on. A
+  // reply whose row has a field the device does not use is read only in the
+  // form the port's device writes it in (WrittenForm).
   std::optional<CheckedReply> Read(std::string_view reply) const;
   std::string FormatTxt(std::string_view text, std::string_view from, std::string_view to,
                         std::string_view cCase = {}) const;
@@ -197,6 +201,9 @@ class TFpFramed : public TFpDriver {
   static std::map<int, int>& LastSeqSent();
   // The ports whose device answered the start's status request.
   static std::set<int>& GreetedPorts();
+  // The form each port's device writes each reply with a field it does not
+  // use in, as its replies have shown it.
+  static std::map<std::pair<int, std::string>, WrittenForm>& WrittenForms();
   std::chrono::milliseconds ReplyLimit() const;
 };
 

@@ -59,8 +59,8 @@ std::size_t RequiredFields(const ReplySchema& schema) {
 }
 
 CheckedReply::CheckedReply(const ReplySchema& schema, std::vector<std::string> texts,
-                           std::vector<std::optional<Decimal>> numbers)
-    : schema_(&schema), texts_(std::move(texts)), numbers_(std::move(numbers)) {}
+                           std::vector<std::optional<Decimal>> numbers, bool leftOut)
+    : schema_(&schema), texts_(std::move(texts)), numbers_(std::move(numbers)), leftOut_(leftOut) {}
 
 Decimal CheckedReply::Number(std::size_t i) const {
   const auto& n = numbers_.at(i);
@@ -100,8 +100,8 @@ std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<st
   // A reply one field short has left the unused field out.
   const auto unused =
       std::find_if(schema.fields.begin(), schema.fields.end(), [](const FieldRule& f) { return f.unused; });
-  if (unused != schema.fields.end() && !fields.empty() && fields.size() + 1 == count)
-    fields.insert(fields.begin() + (unused - schema.fields.begin()), std::string());
+  const bool leftOut = unused != schema.fields.end() && !fields.empty() && fields.size() + 1 == count;
+  if (leftOut) fields.insert(fields.begin() + (unused - schema.fields.begin()), std::string());
   if (count == 0 || fields.empty() || fields.size() < RequiredFields(schema) ||
       (fields.size() > count && !schema.lastTakesRest))
     return std::nullopt;
@@ -114,7 +114,17 @@ std::optional<CheckedReply> CheckReply(const ReplySchema& schema, std::vector<st
     if (rule.kind == FieldKind::Number && !(numbers[i] = CheckNumber(rule, fields[i]))) return std::nullopt;
     if (rule.kind == FieldKind::Flag && !CheckFlag(rule, fields[i])) return std::nullopt;
   }
-  return CheckedReply(schema, std::move(fields), std::move(numbers));
+  return CheckedReply(schema, std::move(fields), std::move(numbers), leftOut);
+}
+
+bool HasUnused(const ReplySchema& schema) {
+  return std::any_of(schema.fields.begin(), schema.fields.end(), [](const FieldRule& f) { return f.unused; });
+}
+
+bool WrittenForm::Read(bool leftOut) {
+  if (last_ == leftOut) known_ = leftOut;
+  last_ = leftOut;
+  return leftOut ? known_ == true : known_ != true;
 }
 
 const ReplySchema* FindSchema(const std::vector<ReplySchema>& table, std::string_view reply) {

@@ -96,7 +96,7 @@ std::size_t RequiredFields(const ReplySchema& schema);
 class CheckedReply {
  public:
   CheckedReply(const ReplySchema& schema, std::vector<std::string> texts,
-               std::vector<std::optional<didizev::Decimal>> numbers);
+               std::vector<std::optional<didizev::Decimal>> numbers, bool leftOut = false);
   std::size_t Size() const { return texts_.size(); }  // the fields given, optional ones included
   const std::string& Text(std::size_t i) const { return texts_.at(i); }
   // The value of a Number field.
@@ -108,11 +108,34 @@ class CheckedReply {
   // The value of a Flag field.
   bool Flag(std::size_t i) const;
   const ReplySchema& Schema() const { return *schema_; }
+  // The reply came one field short, read as leaving the unused field out.
+  bool LeftOut() const { return leftOut_; }
 
  private:
   const ReplySchema* schema_;
   std::vector<std::string> texts_;
   std::vector<std::optional<didizev::Decimal>> numbers_;
+  bool leftOut_ = false;
+};
+
+// Whether the row has a field the device does not use.
+bool HasUnused(const ReplySchema& schema);
+
+// What one device has shown of the form it writes a reply in whose row has
+// a field it does not use: with that field (the full form) or without it
+// (one field short). A short reply fits two forms, the field left out or
+// another one lost, so it is read only from a device known to leave the
+// field out; a full one from any device not known to leave it out. Two
+// replies in a row of one form make the device's form known, so that a
+// lone reply of the other form (damaged) never holds a device to it.
+class WrittenForm {
+ public:
+  // Notes a reply that passed its row, short or full; whether it is read.
+  bool Read(bool leftOut);
+
+ private:
+  std::optional<bool> known_;  // true: the device leaves the field out
+  std::optional<bool> last_;
 };
 
 // The field's number when it holds one whole in its form and range; nothing

@@ -250,18 +250,17 @@ inline constexpr const char* kFieldFewer = "field fewer";
 
 // The generated column of one reply of a text protocol, from the schema its
 // driver reads it through: every field in every form its rule is damaged in
-// (DamagedForms), and the reply a field short (but where a field the device
-// does not use may be left out: that is a clean form), at both stages.
+// (DamagedForms), and the reply a field short, at both stages. (A reply
+// short of a field the device does not use is a clean form only from a
+// device that leaves the field out; the rigs' devices write it.)
 inline std::vector<FieldFault> SchemaFieldFaults(const ReplySchema& schema, std::string_view separator = ",") {
   std::vector<FieldFault> all;
   const std::size_t count = schema.fields.size();
-  const bool shortIsClean =
-      std::any_of(schema.fields.begin(), schema.fields.end(), [](const FieldRule& f) { return f.unused; });
   for (FieldStage stage : {FieldStage::Sale, FieldStage::Check}) {
     for (std::size_t n = 1; n <= count; ++n)
       for (DamagedForm& d : DamagedForms(schema.fields[n - 1], separator, schema.lastTakesRest && n == count))
         all.push_back({std::string(schema.reply), n, std::move(d.form), std::move(d.text), stage});
-    if (!shortIsClean) all.push_back({std::string(schema.reply), count, kFieldFewer, "", stage});
+    all.push_back({std::string(schema.reply), count, kFieldFewer, "", stage});
   }
   return all;
 }

@@ -4,11 +4,18 @@
 #include "brimvel/fiscal/drivers/dp25.h"
 #include "brimvel/fiscal/drivers/fp600.h"
 #include "brimvel/fiscal/drivers/galeb.h"
+#include "brimvel/fiscal/devicewait.h"
+#include "brimvel/fiscal/devicewaitbox.h"
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/records.h"
+#include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/tests/qtapp.h"
+#include "platform/gui/static.h"
 #include "sqlgate/tpostgre.h"
+#include "vistel/dialogs/busybox.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +112,63 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Fp600ClockDamaged", Make<TFp600>(), false, Fault::ClockDamaged, false,
                   {"Komunikacija sa uređajem nije moguća."}}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+
+// The check of "Prodaja" runs over the main window, before the hall is the
+// application window. A silent device is waited for under the notice over
+// that window from the first unanswered command: the box is over it with
+// the seconds left, and the window takes no touch until the wait is over.
+class WatchedClock : public JumpClock {
+ public:
+  using JumpClock::JumpClock;
+  void SleepFor(std::chrono::milliseconds d) override {
+    JumpClock::SleepFor(d);
+    if (watch) watch();
+  }
+  std::function<void()> watch;
+};
+
+TEST(DeviceCheckWait, ASilentDeviceIsWaitedForUnderTheNoticeOverTheChecksWindow) {
+  ResetSysRecords();
+  ForgetDevicePorts();
+  gui::ScriptedAnswerer boxes;
+  TestApp();
+  gui::Dialog main{gui::AppDesktop(), nullptr, {100, 50}, {600, 400}};
+  ASSERT_TRUE(main.Create());
+  main.Show();
+  ASSERT_EQ(gui::SetAppWindow(), nullptr);
+  const DeviceWaitShow previous = SetDeviceWaitShow(nullptr);
+  InstallDeviceWaitBox();
+  sqlgate::oPg = nullptr;
+  Fp600Device device;
+  device.lost = true;
+  FakeDevice fake;
+  ASSERT_TRUE(fake.Ok());
+  fake.UsePort(kPort);
+  fake.SetModel(device.AsModel());
+  SysPos().Set("Pos_Driver", "FramedCheck");
+  SysPos().Set("Pos_Port", kPort);
+  SysPos().Set("Pos_Speed", 19200);
+  SysPos().Set("Pos_Cp_Latin", true);
+  WatchedClock clock{30s};
+  std::vector<std::string> seen;
+  clock.watch = [&] {
+    const vistel::TBusyBox* box = DeviceWaitBox();
+    if (box == nullptr || !box->IsVisible()) return;
+    seen.push_back(box->Info->CaptionText() + (box->Owner() == &main ? " over the window" : "") +
+                   (main.IsEnabled() ? " touchable" : ""));
+  };
+  const ScopedDriverClass driver{"TFramedCheck", [&clock] { return std::make_unique<TFp600>(clock); }};
+  const PcNow pc{*didizev::Date::FromYmd(2026, 12, 12), "10:15:30"};
+  EXPECT_FALSE(KASAINIT(&main, [&] { return pc; }));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "Čekam fiskalni uređaj... još 70 s over the window");
+  EXPECT_EQ(DeviceWaitBox(), nullptr);
+  EXPECT_TRUE(main.IsEnabled());
+  SetDeviceWaitShow(previous);
+  main.Destroy();
+  ResetSysRecords();
+  ForgetDevicePorts();
+}
 
 }  // namespace
 }  // namespace brimvel::testing

@@ -310,6 +310,30 @@ TEST_F(Fp600Test, AStateFieldNotInItsFormIsNoState) {
   }
 }
 
+// "1,3,162000" from a device that writes the count is the state a field
+// short, not 0.03 of total and 1,620.00 paid: no state. A device that leaves
+// the count out is read without it once two of its replies showed so.
+TEST_F(Fp600Test, AStateAFieldShortIsReadOnlyFromADeviceThatLeavesTheCountOut) {
+  device.open = true;
+  device.lines = 3;
+  device.total = 162000;
+  ASSERT_TRUE(fp.ReceiptState().has_value());
+  ASSERT_TRUE(fp.ReceiptState().has_value());
+  device.damage = Fp600Device::FieldDamage{76, 4, "", true};
+  EXPECT_FALSE(fp.ReceiptState().has_value());
+  EXPECT_EQ(fp.ReceiptState().value_or(FpOpenReceipt{}).amount, D("1620"));
+
+  TFpFramed::ForgetSequences();
+  device.salesCount = Fp600Device::SalesCount::LeftOut;
+  EXPECT_FALSE(fp.ReceiptState().has_value());
+  for (int reading = 0; reading < 2; ++reading) {
+    const auto state = fp.ReceiptState();
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->amount, D("1620"));
+    EXPECT_EQ(state->sales, std::nullopt);
+  }
+}
+
 // A field of the day's reading that does not hold its number whole is no
 // reading: the report's number is then not known, the takings not at all;
 // neither is ever 0, and "7.1" is not report 7.

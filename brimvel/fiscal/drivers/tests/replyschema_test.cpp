@@ -100,5 +100,30 @@ TEST(ReplySchema, EveryDamagedFormOfAFieldIsRefused) {
     }
 }
 
+// A reply short of the field the device does not use fits two forms, so it
+// is read only once two short ones in a row have shown the device leaves the
+// field out; a full one unless the device is known to leave it out. A lone
+// reply of the other form is no reading and holds the device to nothing.
+TEST(WrittenForm, AShortReplyIsReadOnlyFromADeviceKnownToLeaveTheFieldOut) {
+  struct Case {
+    const char* name;
+    std::vector<bool> leftOut;  // the replies in order
+    std::vector<bool> read;
+  };
+  const Case cases[] = {
+      {"writes it, one short", {false, false, true, false}, {true, true, false, true}},
+      {"writes it, short first", {true, false, false}, {false, true, true}},
+      {"leaves it out", {true, true, true}, {false, true, true}},
+      {"leaves it out, one full", {true, true, false, true}, {false, true, false, true}},
+      {"changed form", {false, false, true, true, true}, {true, true, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    WrittenForm form;
+    std::vector<bool> read;
+    for (bool leftOut : c.leftOut) read.push_back(form.Read(leftOut));
+    EXPECT_EQ(read, c.read) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing
