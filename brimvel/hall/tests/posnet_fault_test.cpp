@@ -287,6 +287,7 @@ class FaultyPosNet : public FaultyDevice {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
+    damage->stateRequest = "*i";
     auto s = model.State();
     PosNetDeviceState* state = s.s;  // the hooks run with the state locked
     auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);

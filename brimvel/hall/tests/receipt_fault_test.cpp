@@ -328,6 +328,7 @@ class FaultyFp600 : public FaultyDevice {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
+    damage->stateRequest = "\"76\"";
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }
