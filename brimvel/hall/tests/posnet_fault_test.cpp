@@ -396,6 +396,10 @@ class FaultyPosNet : public FaultyDevice {
     };
   }
   long ChangeGiven() const override { return model.State()->change; }
+  std::optional<long> OpenSlip() const override {
+    auto s = model.State();
+    return s->receiptOpen ? std::optional(s->receiptTotal) : std::nullopt;
+  }
   int AskedWhileLost() const override { return model.State()->askedWhileLost; }
 };
 

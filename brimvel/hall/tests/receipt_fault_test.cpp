@@ -461,6 +461,7 @@ class FaultyFp600 : public FaultyDevice {
   RoadFault FinishUnconfirmed() const override { return RoadFault::CloseRefused; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }
   long ChangeGiven() const override { return model.change; }
+  std::optional<long> OpenSlip() const override { return model.open ? std::optional(model.total) : std::nullopt; }
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }

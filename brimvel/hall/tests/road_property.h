@@ -595,6 +595,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   struct Sold {
     std::string dokId;
     long cents = 0;
+    long lines = 0;  // its lines sold, those taken back not deducted
   };
 
   // One seed: a few sales under random damage, then the device healed and
@@ -613,6 +614,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::vector<Sold> sold;
     for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
       sold.push_back(DrawReceipt(draw, k, damage));
+      for (long line : damage.lineCents) sold.back().lines += std::max(line, 0L);
       damage.saleCents = sold.back().cents;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
@@ -701,6 +703,11 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
+    // A line sold twice shows on a slip left open too.
+    long most = 0;
+    for (const Sold& s : sold) most = std::max(most, s.lines);
+    if (const auto slip = this->rig.device.OpenSlip())
+      EXPECT_LE(*slip, most) << "a line sold twice: the slip open on the device holds more than a receipt sold";
   }
 
   // The limit the README states: a receipt of the same amount made on the
