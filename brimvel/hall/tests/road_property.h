@@ -7,12 +7,17 @@
 // power, the program is killed, the device makes a sale of its own of the
 // same amount or a daily report, at random steps. A lie is told once, or (in
 // half the seeds) a lie told to the receipt's state is kept on every reading
-// after it: a payment or a void the device took and then does not show. After each sale, and
+// after it. Where the rig names its state request, a seed (but the seeds
+// once found failing, run as found) also stages one lie where it decides a
+// receipt, kept to the end: the state frozen as it was before a step the
+// device took (a payment, a void, a close), or a slip of every line shown
+// with its first lines. After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
-// non-fiscal, the stored payments and lines are the device's and no payment
-// was made twice (change given). A failure names its seed and what was
+// non-fiscal, the stored payments and lines are the device's, no payment
+// was made twice (change given) and no line sold twice (a slip left open
+// holding more than a receipt). A failure names its seed and what was
 // damaged, so that it can be replayed (POS_ROAD_SEED) and written as a row of
 // the fault table.
 //
