@@ -290,6 +290,7 @@ class FaultyPosNet : public FaultyDevice {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
+    damage->stateRequest = "*i";
     auto s = model.State();
     PosNetDeviceState* state = s.s;  // the hooks run with the state locked
     auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);
@@ -398,6 +399,10 @@ class FaultyPosNet : public FaultyDevice {
     };
   }
   long ChangeGiven() const override { return model.State()->change; }
+  std::optional<long> OpenSlip() const override {
+    auto s = model.State();
+    return s->receiptOpen ? std::optional(s->receiptTotal) : std::nullopt;
+  }
   int AskedWhileLost() const override { return model.State()->askedWhileLost; }
 };
 

@@ -323,6 +323,9 @@ class FaultyDevice {
   virtual std::vector<std::string> Fiscalised() const = 0;
   // The change printed on the receipts closed, hundredths.
   virtual long ChangeGiven() const = 0;
+  // The total of the slip the device holds open, hundredths; none while it
+  // holds none, or where the model does not tell it.
+  virtual std::optional<long> OpenSlip() const { return std::nullopt; }
   // The requests the device got after it fell silent (DeviceLost), and how
   // many of them one command may take (the same frame sent again); -1 where
   // the model does not count them.

@@ -338,6 +338,7 @@ class FaultyFp600 : public FaultyDevice {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused,  ReplyFate::Silent, ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
+    damage->stateRequest = "\"76\"";
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }
@@ -470,6 +471,7 @@ class FaultyFp600 : public FaultyDevice {
   RoadFault FinishUnconfirmed() const override { return RoadFault::CloseRefused; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }
   long ChangeGiven() const override { return model.change; }
+  std::optional<long> OpenSlip() const override { return model.open ? std::optional(model.total) : std::nullopt; }
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }

@@ -7,12 +7,17 @@
 // power, the program is killed, the device makes a sale of its own of the
 // same amount or a daily report, at random steps. A lie is told once, or (in
 // half the seeds) a lie told to the receipt's state is kept on every reading
-// after it: a payment or a void the device took and then does not show. After each sale, and
+// after it. Where the rig names its state request, a seed (but the seeds
+// once found failing, run as found) also stages one lie where it decides a
+// receipt, kept to the end: the state frozen as it was before a step the
+// device took (a payment, a void, a close), or a slip of every line shown
+// with its first lines. After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
-// non-fiscal, the stored payments and lines are the device's and no payment
-// was made twice (change given). A failure names its seed and what was
+// non-fiscal, the stored payments and lines are the device's, no payment
+// was made twice (change given) and no line sold twice (a slip left open
+// holding more than a receipt). A failure names its seed and what was
 // damaged, so that it can be replayed (POS_ROAD_SEED) and written as a row of
 // the fault table.
 //
@@ -153,10 +158,30 @@ class RandomDamage {
   // which no reading can refute.
   bool keepLies = false;
 
+  // The request that reads the receipt's state, as the rig names it: its
+  // readings are the ones a staged lie keeps.
+  std::string stateRequest;
+  // A lie staged on the receipt's state at the step that decides a receipt,
+  // kept on every reading after it while the device is damaged: the state
+  // frozen as it was before a step the device took (a payment, a void, a
+  // close: taken, then not shown), or a slip holding every line shown with
+  // only its first lines (total and count alike). Drawn per seed (Stage).
+  enum class Staging { None, Frozen, FirstLines };
+  Staging staging = Staging::None;
+  // Draws the seed's staged lie from a source of its own, so that the
+  // damage drawn besides stays the seed's.
+  void Stage(std::uint64_t seed) {
+    stage_.seed(seed ^ 0xD1B54A32D192ED03ull);
+    staging = std::bernoulli_distribution(0.5)(stage_) ? Staging::Frozen : Staging::FirstLines;
+  }
+
   // `truth`, the reply to `what`, as a lie kept on it shows it.
   std::string Kept(const std::string& what, const std::string& truth, std::string_view separators,
                    Layout layout) {
+    const std::string before = told_[what].second;
     Told(what, truth);
+    if (on && what == stateRequest)
+      if (auto shown = Staged(before, truth, separators, layout)) return *shown;
     const auto kept = kept_.find(what);
     if (!on || kept == kept_.end()) return truth;
     auto [fields, seps] = Split(truth, separators);
@@ -499,6 +524,57 @@ class RandomDamage {
     Note("  (kept on every reading)");
   }
 
+  // The state reply `truth` (the one read before it: `before`) as the
+  // seed's staged lie shows it; none where it tells the truth. A slip is
+  // never shown closed while it is open: frozen, it shows a slip that was
+  // open; with its first lines, it shows the slip open.
+  std::optional<std::string> Staged(const std::string& before, const std::string& truth,
+                                    std::string_view separators, Layout layout) {
+    if (frozen_) return frozen_;
+    auto [fields, seps] = Split(truth, separators);
+    // A reply without the count of sales (an older model) lays out the rest.
+    std::string kinds(layout);
+    if (fields.size() + 1 == kinds.size() && kinds.find('n') != std::string::npos) kinds.erase(kinds.find('n'), 1);
+    auto at = [&](char kind) { return std::min(kinds.find(kind), fields.size()); };
+    auto value = [&](const std::vector<std::string>& f, char kind) {
+      return at(kind) < f.size() ? ValueOf(f[at(kind)]) : std::nullopt;
+    };
+    const bool open = at('f') < fields.size() && fields[at('f')] == "1";
+    if (staging == Staging::Frozen) {
+      const auto was = Split(before, separators).first;
+      const bool wasOpen = at('f') < was.size() && was[at('f')] == "1";
+      // A step the device took since: the slip's total, payment or state moved.
+      if (!wasOpen || before == truth || was.size() != fields.size() || !StageNow()) return std::nullopt;
+      frozen_ = before;
+      Note("receipt state frozen as \"" + Printable(before) + "\" for \"" + Printable(truth) + "\" (kept)");
+      return frozen_;
+    }
+    if (!open) firstLines_.clear();  // the next receipt's slip may be shown so again
+    if (staging != Staging::FirstLines || !open || lineCents.size() < 2 || at('t') >= fields.size()) return std::nullopt;
+    if (!firstLines_.empty()) {
+      for (const auto& [i, v] : firstLines_) fields[i] = v;
+      return Join(fields, seps);
+    }
+    // Every line on the slip, nothing paid: the moment a slip short of its
+    // last lines decides.
+    const long all = std::accumulate(lineCents.begin(), lineCents.end(), 0L);
+    const auto paid = value(fields, 'p');
+    if (value(fields, 't') != all || (paid && *paid != 0) || !StageNow()) return std::nullopt;
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(1, lineCents.size() - 1)(stage_);
+    const long first = std::accumulate(lineCents.begin(), lineCents.begin() + static_cast<std::ptrdiff_t>(k), 0L);
+    firstLines_[at('t')] = Written(fields[at('t')], first);
+    if (const auto count = value(fields, 'n'); count && *count >= static_cast<long>(lineCents.size() - k))
+      firstLines_[at('n')] = std::to_string(*count - static_cast<long>(lineCents.size() - k));
+    for (const auto& [i, v] : firstLines_) fields[i] = v;
+    const std::string shown = Join(fields, seps);
+    Note("receipt state shows the first " + std::to_string(k) + " lines: \"" + Printable(shown) + "\" for \"" +
+         Printable(truth) + "\" (kept)");
+    return shown;
+  }
+
+  // Whether the staged lie is told at this moment of its kind.
+  bool StageNow() { return std::bernoulli_distribution(0.6)(stage_); }
+
   std::string Lied(const std::string& what, std::string lie) {
     lied_.insert(what);
     return lie;
@@ -507,8 +583,11 @@ class RandomDamage {
   std::map<std::string, std::pair<std::string, std::string>> told_;  // what: the earlier reply, the last
   std::set<std::string> lied_;  // the requests whose last reply lied
   std::map<std::string, std::map<std::size_t, std::string>> kept_;  // what: the fields a kept lie gives
+  std::optional<std::string> frozen_;                  // the state reply a frozen state shows
+  std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::mt19937_64 rng_;
   std::mt19937_64 more_;
+  std::mt19937_64 stage_;
   double rate_;
 };
 
@@ -521,16 +600,18 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   struct Sold {
     std::string dokId;
     long cents = 0;
+    long lines = 0;  // its lines sold, those taken back not deducted
   };
 
   // One seed: a few sales under random damage, then the device healed and
   // checked. True when every check held.
-  bool RunSeed(std::uint64_t seed, int sales) {
+  bool RunSeed(std::uint64_t seed, int sales, bool staged = true) {
     const int failedBefore = FailedParts(), fatalBefore = FailedParts(true);
     std::mt19937_64 draw(seed);
     // From a fault in every thirtieth reply to one in every third.
     RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
     damage.echo = std::getenv("POS_ROAD_SEED") != nullptr;
+    if (staged) damage.Stage(seed);
     if (!this->rig.device.DamageAtRandom(&damage)) return true;
     // Receipt A of the fault table is not sold here.
     this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
@@ -538,6 +619,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::vector<Sold> sold;
     for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
       sold.push_back(DrawReceipt(draw, k, damage));
+      for (long line : damage.lineCents) sold.back().lines += std::max(line, 0L);
       damage.saleCents = sold.back().cents;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
@@ -626,6 +708,11 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
+    // A line sold twice shows on a slip left open too.
+    long most = 0;
+    for (const Sold& s : sold) most = std::max(most, s.lines);
+    if (const auto slip = this->rig.device.OpenSlip())
+      EXPECT_LE(*slip, most) << "a line sold twice: the slip open on the device holds more than a receipt sold";
   }
 
   // The limit the README states: a receipt of the same amount made on the
@@ -679,11 +766,11 @@ inline std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
 // until the time is up.
 TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
   const std::string family = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
-  auto run = [&](std::uint64_t seed) {
+  auto run = [&](std::uint64_t seed, bool staged = true) {
     const int failed = this->FailedParts();
     this->TearDown();
     this->SetUp();
-    const bool ok = this->FailedParts() == failed && this->RunSeed(seed, kRoadSales);
+    const bool ok = this->FailedParts() == failed && this->RunSeed(seed, kRoadSales, staged);
     if (!ok) std::printf("ROAD FAILURE seed=%llu family=%s\n", static_cast<unsigned long long>(seed), family.c_str());
     std::fflush(stdout);
     return ok;
@@ -707,9 +794,10 @@ TYPED_TEST_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage) {
     return;
   }
   for (std::size_t n = 0; n < RoadSuiteSeeds<TypeParam>(); ++n) run(kRoadSeeds[n]);
-  // The seeds long runs found failing, kept as rows once mended.
+  // The seeds long runs found failing, kept as rows once mended: run as
+  // they were found, before lies were staged.
   if constexpr (requires { TypeParam::kRoadFoundSeeds; })
-    for (std::uint64_t seed : TypeParam::kRoadFoundSeeds) run(seed);
+    for (std::uint64_t seed : TypeParam::kRoadFoundSeeds) run(seed, false);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RoadPropertyTest, DeviceAndDatabaseAgreeUnderRandomDamage);
