@@ -75,6 +75,10 @@ declare
   tabela text;
   delovi text;
 begin
+  -- One session remakes the views at a time, reading the schemas only once
+  -- the one before it has committed: a list read before waiting would put
+  -- back views without the year that session has just made.
+  perform pg_advisory_xact_lock(hashtext('funkcije.godine_pregled'));
   foreach tabela in array array['kasa_dok', 'kasa_stav', 'fp_report', 'fp_report_racuni'] loop
     select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', n.nspname, n.nspname, tabela),
                       ' union all ' order by n.nspname)
