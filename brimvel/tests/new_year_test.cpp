@@ -7,15 +7,20 @@
 // the pending query, and it is settled by the device check as the device
 // did it, or by the administrator by hand. Receipts made after midnight by a
 // program that ran through it stay in the year that stored them and are
-// seen by the journal of the day they were made and by storno's today.
+// seen by the journal of the day they were made and by storno's today. An
+// order left open at New Year stays on its table and is paid in the year it
+// was opened in.
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
+#include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/orderlist.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "didizev/text.h"
@@ -23,11 +28,14 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/statements.h"
+#include "sqlgate/tpgtable.h"
 #include "sqlgate/tresult.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +165,67 @@ class NewYearTest : public ::testing::Test {
             .Text());
   }
 
+  // A table of the hall and two articles, for the orders of waiter 0001.
+  static bool Hall(test::FakedClockCluster& cluster) {
+    auto c = sqlgate::TPostGre::New();
+    return c->connect(cluster.Params()) &&
+           c->exec("insert into reoni (sifra,naziv) values (91,'Sala'); "
+                   "insert into stolovi (reon,sifra,naziv) values (91,1,'Sto 1'); "
+                   "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y8','Y01',20,'Đ') "
+                   "on conflict (sifra) do nothing; "
+                   "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
+                   "('Y01A','009101','Kafa','Y8',100),('Y01B','009102','Sok','Y8',60);");
+  }
+
+  // An open order at table 91/1 as the order screen stores it: the till's
+  // next order number, the lines {article, quantity, price}, then the header
+  // with their total; its id.
+  static std::string Order(std::initializer_list<std::pair<const char*, int>> lines) {
+    const std::string dokId = didizev::AllTrim(
+        sqlgate::PGGET(nullptr, std::string("select porudzbina_broj('") + kFirm + "','" + kTill + "');").Text());
+    int total = 0;
+    for (const auto& [sifra, cena] : lines) {
+      total += cena;
+      EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) "
+                                                       "values ('") + kFirm + "','" + dokId + "','" + sifra + "',1," +
+                                               std::to_string(cena) + "," + std::to_string(cena) + ");"));
+    }
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,reon,sto,"
+                                                     "iznos) values ('") + kFirm + "','" + kTill + "','258','" +
+                                             dokId.substr(6) + "','S','0001',91,1," + std::to_string(total) + ");"));
+    sqlgate::PGGET(nullptr, std::string("select porudzbina_pusti('") + kFirm + "','" + dokId + "');");
+    return dokId;
+  }
+
+  // The hall's open-order list of table 91/1 for waiter 0001.
+  static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
+    auto q = didizev::TQuery::New();
+    q->Query = kOpenOrdersQuery;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Konobar", Value("0001"));
+    q->Set("Reon", Value(Decimal(91)));
+    q->Set("Sto", Value(Decimal(1)));
+    auto ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(q));
+    ds->Create();
+    return ds;
+  }
+
+  // The articles of an order's (or a receipt's) lines, as the hall reads
+  // them, "," between.
+  static std::string Lines(const std::string& sema, const std::string& dokId) {
+    auto q = didizev::TQuery::New();
+    q->Query = kOrderLinesQuery;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Sema", Value(sema));
+    q->Set("DokId", Value(dokId));
+    std::string names;
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
+    for (int n = 1; rs && n <= rs->rows(); ++n)
+      names += (names.empty() ? "" : ",") + didizev::AllTrim(rs->Get("naziv", n).Text());
+    sqlgate::PGCLOSE(rs);
+    return names;
+  }
+
   gui::ScriptedAnswerer answers;
 };
 
@@ -250,6 +319,59 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
     ASSERT_TRUE(waiter && daily);
     EXPECT_EQ(waiter->izn, Decimal(320)) << "the waiter's cross-section: 00:05 and 00:10";
     EXPECT_EQ(daily->till.izn, Decimal(320)) << "the daily cross-section: 00:05 and 00:10";
+  });
+}
+
+// A table's order of 23:50 with two lines; the program is started again at
+// 00:05 of the new year. The order is on its table with both lines, a new
+// order of one line joins it, and the table is paid: one receipt of three
+// lines in the year the table was opened in, the table free, the receipt
+// listed and counted once.
+TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  ASSERT_TRUE(Hall(cluster));
+  std::string first;
+  Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const auto ds = OpenOrders();
+    ASSERT_EQ(ds->RowCount(), 1) << "last year's order on its table";
+    EXPECT_EQ(didizev::AllTrim(ds->Get(Value("dokid")).Text()), first);
+    EXPECT_EQ(Lines(didizev::AllTrim(ds->Get(Value("sema")).Text()), first), "Kafa,Sok");
+
+    const std::string added = Order({{"Y01A", 100}});
+    EXPECT_NE(added, first) << "the new year's order has an id of its own";
+    ds->ReFresh();
+    const ListedOrders listed = PayableOrders(*ds);
+    EXPECT_EQ(listed.ids, (std::vector<std::string>{added, first}));
+    EXPECT_EQ(listed.sema, "posl2026");
+    EXPECT_EQ(listed.total, Decimal(260));
+
+    didizev::TType pay;
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
+    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(260)));
+    pay.Set("Tip", Value("S"));
+    pay.Set("Partner", Value(""));
+    std::string dokId;
+    {
+      const ReceiptYear year(listed.sema);
+      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, false));
+    }
+    ASSERT_FALSE(dokId.empty());
+    EXPECT_EQ(Lines("posl2026", dokId), "Kafa,Sok,Kafa") << "one receipt of three lines, in last year's schema";
+    EXPECT_EQ(OpenOrders()->RowCount(), 0);
+    EXPECT_EQ(didizev::AllTrim(
+                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi where reon=91;")
+                      .Text()),
+              "0/0.00/")
+        << "the table is free";
+    EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2027-01-01 23:59:59"),
+              std::vector<std::string>{"posl2026|" + dokId + "|" + StateCaption(ReceiptState::NotFiscal)})
+        << "the journal across the year's end";
+    const auto daily = DnevniNefiskalni();
+    ASSERT_TRUE(daily);
+    EXPECT_EQ(daily->till.izn, Decimal(260)) << "the daily cross-section";
   });
 }
 
