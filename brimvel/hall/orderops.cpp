@@ -2,10 +2,13 @@
 
 #include "brimvel/hall/hallsql.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "didizev/decimal.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "sqlgate/statements.h"
+
+#include <functional>
 
 namespace brimvel {
 namespace {
@@ -14,6 +17,54 @@ using didizev::AllTrim;
 using didizev::Decimal;
 
 long Whole(const didizev::Value& v) { return static_cast<long>(v.Number().ToInt64()); }
+
+// The year schemas of the open orders of the firm that `where` picks (over
+// kasa_dok's columns), for the values `set` gives: an order left open at New
+// Year is changed in its own year's schema, under ReceiptYear. Nothing when
+// the database refused.
+std::optional<std::vector<std::string>> YearsOf(const std::string& where,
+                                                const std::function<void(didizev::TQuery&)>& set) {
+  auto q = HallQuery({"select distinct sema from kasa_dok_godine",
+                      "where kid=$KLIJENT and vd='258' and stt=false and " + where, "order by sema;"});
+  set(*q);
+  std::vector<std::string> years;
+  if (!EachRow(q, [&years](const sqlgate::TResult& r, int n) { years.push_back(AllTrim(TextOf(r.FieldGet("sema", n)))); }))
+    return std::nullopt;
+  return years;
+}
+
+// One year's part of MoveOrders, on the year schema of the search path.
+std::optional<Moved> MoveInYear(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
+                                const std::string& konobar) {
+  // The list travels as one quoted value cast to an array; the counters move
+  // by what was really moved.
+  auto q = HallQuery({
+      "with m as (update kasa_dok set reon=$NEWREON, sto=$NEWSTO",
+      "where kid=$KLIJENT and vd='258' and stt=false and reon=$OLDREON and sto=$OLDSTO "
+      "and dokid=any($LISTA::varchar[])",
+      "returning iznos),",
+      "c as (select count(*)::integer as n, coalesce(sum(iznos),0) as iznos from m),",
+      "o as (update stolovi s set porudzbina=s.porudzbina-c.n, iznos=s.iznos-c.iznos, "
+      "konobar=case when (s.porudzbina-c.n)<=0 then '' else s.konobar end",
+      "from c where c.n>0 and s.reon=$OLDREON and s.sifra=$OLDSTO returning 1),",
+      "t as (update stolovi s set porudzbina=s.porudzbina+c.n, iznos=s.iznos+c.iznos, "
+      "konobar=case when s.konobar='' then $KONOBAR else s.konobar end",
+      "from c where c.n>0 and s.reon=$NEWREON and s.sifra=$NEWSTO returning 1)",
+      "select n, iznos from c;",
+  });
+  q->Set("NewReon", newReon);
+  q->Set("NewSto", newSto);
+  q->Set("OldReon", oldReon);
+  q->Set("OldSto", oldSto);
+  q->Set("Lista", moveList);
+  q->Set("Konobar", konobar);
+  Moved moved;
+  if (!EachRow(q, [&moved](const sqlgate::TResult& r, int n) {
+        moved = {Whole(r.FieldGet("n", n)), r.FieldGet("iznos", n).Number()};
+      }))
+    return std::nullopt;
+  return moved;
+}
 
 }  // namespace
 
@@ -57,33 +108,21 @@ std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& kono
 std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
                                 const std::string& konobar) {
   if (oldReon == newReon && oldSto == newSto) return Moved{};
-  // The list travels as one quoted value cast to an array; the counters move
-  // by what was really moved.
-  auto q = HallQuery({
-      "with m as (update kasa_dok set reon=$NEWREON, sto=$NEWSTO",
-      "where kid=$KLIJENT and vd='258' and stt=false and reon=$OLDREON and sto=$OLDSTO "
-      "and dokid=any($LISTA::varchar[])",
-      "returning iznos),",
-      "c as (select count(*)::integer as n, coalesce(sum(iznos),0) as iznos from m),",
-      "o as (update stolovi s set porudzbina=s.porudzbina-c.n, iznos=s.iznos-c.iznos, "
-      "konobar=case when (s.porudzbina-c.n)<=0 then '' else s.konobar end",
-      "from c where c.n>0 and s.reon=$OLDREON and s.sifra=$OLDSTO returning 1),",
-      "t as (update stolovi s set porudzbina=s.porudzbina+c.n, iznos=s.iznos+c.iznos, "
-      "konobar=case when s.konobar='' then $KONOBAR else s.konobar end",
-      "from c where c.n>0 and s.reon=$NEWREON and s.sifra=$NEWSTO returning 1)",
-      "select n, iznos from c;",
-  });
-  q->Set("NewReon", newReon);
-  q->Set("NewSto", newSto);
-  q->Set("OldReon", oldReon);
-  q->Set("OldSto", oldSto);
-  q->Set("Lista", moveList);
-  q->Set("Konobar", konobar);
+  // Each year's orders move in a command of their own, the counters with them.
+  const auto years = YearsOf("reon=$OLDREON and sto=$OLDSTO and dokid=any($LISTA::varchar[])",
+                             [&](didizev::TQuery& q) {
+                               q.Set("OldReon", oldReon);
+                               q.Set("OldSto", oldSto);
+                               q.Set("Lista", moveList);
+                             });
+  if (!years) return std::nullopt;
   Moved moved;
-  if (!EachRow(q, [&moved](const sqlgate::TResult& r, int n) {
-        moved = {Whole(r.FieldGet("n", n)), r.FieldGet("iznos", n).Number()};
-      }))
-    return std::nullopt;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    const std::optional<Moved> part = MoveInYear(oldReon, oldSto, newReon, newSto, moveList, konobar);
+    if (!part) return std::nullopt;
+    moved = {moved.count + part->count, moved.amount + part->amount};
+  }
   return moved;
 }
 
@@ -120,16 +159,26 @@ bool TakeOver(long reon, const std::string& oldCode, const std::string& newCode)
   const std::string from = AllTrim(oldCode);
   const std::string to = AllTrim(newCode);
   if (from.empty() || to.empty() || from == to) return false;
-  auto q = HallQuery({"update kasa_dok set kasir=$NEW",
-                      "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and stt=false;",
-                      "",
-                      "update stolovi set konobar=$NEW",
-                      "where reon=$REON and konobar=$OLD;"});
-  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
-  q->Set("Vd", "258");
-  q->Set("Reon", reon);
-  q->Set("Old", from);
-  q->Set("New", to);
+  const auto set = [&](didizev::TQuery& q) {
+    q.Set("Objekat", SysPos().Get("Pos_Sifra"));
+    q.Set("Vd", "258");
+    q.Set("Reon", reon);
+    q.Set("Old", from);
+    q.Set("New", to);
+  };
+  // The orders of each year in their own year's schema, the tables last.
+  const auto years = YearsOf("objekat=$OBJEKAT and reon=$REON and kasir=$OLD", set);
+  if (!years) return false;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    auto q = HallQuery({"update kasa_dok set kasir=$NEW",
+                        "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and "
+                        "stt=false;"});
+    set(*q);
+    if (!sqlgate::PGEXEC(nullptr, q)) return false;
+  }
+  auto q = HallQuery({"update stolovi set konobar=$NEW", "where reon=$REON and konobar=$OLD;"});
+  set(*q);
   return sqlgate::PGEXEC(nullptr, q);
 }
 

@@ -17,6 +17,7 @@
 #include "brimvel/fiscal/receiptstate.h"
 #include "brimvel/hall/hallreceipt.h"
 #include "brimvel/hall/orderlist.h"
+#include "brimvel/hall/orderops.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
@@ -165,12 +166,12 @@ class NewYearTest : public ::testing::Test {
             .Text());
   }
 
-  // A table of the hall and two articles, for the orders of waiter 0001.
+  // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
     return c->connect(cluster.Params()) &&
            c->exec("insert into reoni (sifra,naziv) values (91,'Sala'); "
-                   "insert into stolovi (reon,sifra,naziv) values (91,1,'Sto 1'); "
+                   "insert into stolovi (reon,sifra,naziv) values (91,1,'Sto 1'),(91,2,'Sto 2'); "
                    "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y8','Y01',20,'Đ') "
                    "on conflict (sifra) do nothing; "
                    "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
@@ -362,7 +363,7 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     EXPECT_EQ(Lines("posl2026", dokId), "Kafa,Sok,Kafa") << "one receipt of three lines, in last year's schema";
     EXPECT_EQ(OpenOrders()->RowCount(), 0);
     EXPECT_EQ(didizev::AllTrim(
-                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi where reon=91;")
+                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi where reon=91 and sifra=1;")
                       .Text()),
               "0/0.00/")
         << "the table is free";
@@ -372,6 +373,43 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     const auto daily = DnevniNefiskalni();
     ASSERT_TRUE(daily);
     EXPECT_EQ(daily->till.izn, Decimal(260)) << "the daily cross-section";
+  });
+}
+
+// An order of 23:50 and one of 00:05 at one table, the program started
+// again in between: both move to another table and another waiter takes
+// the zone over, each order changed in its own year, the tables' counters
+// carried once.
+TEST_F(NewYearTest, OrdersOfBothYearsMoveAndAreTakenOverEachInItsYear) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  ASSERT_TRUE(Hall(cluster));
+  std::string first;
+  Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const std::string added = Order({{"Y01A", 100}});
+    const auto state = [] {
+      return didizev::AllTrim(
+          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) from kasa_dok_godine "
+                                  "where vd='258'; ")
+              .Text());
+    };
+    const auto counters = [] {
+      return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
+                                                      "konobar, ' ' order by sifra) from stolovi where reon=91;")
+                                  .Text());
+    };
+    const std::optional<Moved> moved = MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->count, 2);
+    EXPECT_EQ(moved->amount, Decimal(260));
+    EXPECT_EQ(state(), "posl2026:2:0001 posl2027:2:0001");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0001");
+
+    ASSERT_TRUE(TakeOver(91, "0001", "0002"));
+    EXPECT_EQ(state(), "posl2026:2:0002 posl2027:2:0002");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0002");
   });
 }
 
