@@ -326,13 +326,15 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
 // A table's order of 23:50 with two lines; the program is started again at
 // 00:05 of the new year. The order is on its table with both lines, a new
 // order of one line joins it, and the table is paid: one receipt of three
-// lines in the year the table was opened in, the table free, the receipt
-// listed and counted once.
+// lines in the year the table was opened in, fiscal on the device's word,
+// the table free, the receipt listed and printed once.
 TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened) {
   test::FakedClockCluster cluster("2026-12-31 23:50:00");
   ASSERT_TRUE(cluster.Started());
   ASSERT_TRUE(Configure(cluster));
   ASSERT_TRUE(Hall(cluster));
+  test::InstantClock clock;
+  YearEndDevice device(clock);
   std::string first;
   Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
   Run(cluster, "2027-01-01 00:05:00", [&] {
@@ -354,12 +356,23 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(260)));
     pay.Set("Tip", Value("S"));
     pay.Set("Partner", Value(""));
+    // Paid as fiscal, as the hall pays: the receipt and its road in the
+    // year the table was opened in. On the road the device check first
+    // settles a receipt of this year left pending, in its own year.
+    const std::string pending = Store();
     std::string dokId;
     {
       const ReceiptYear year(listed.sema);
-      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, false));
+      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, true));
+      ASSERT_FALSE(dokId.empty());
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, pay.GetData()), FiscalResult::Issued);
+      EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
+                "{public,root,funkcije,posl2026}")
+          << "the receipt's year stays on the path after another year's receipt was settled";
     }
-    ASSERT_FALSE(dokId.empty());
+    EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(), "{public,root,funkcije,posl2027}");
+    EXPECT_EQ(Stored("posl2026", dokId), "true 0 0.00") << "fiscal, as the device printed it";
+    EXPECT_EQ(Stored("posl2027", pending), "false 0 160.00") << "the receipt the device never saw";
     EXPECT_EQ(Lines("posl2026", dokId), "Kafa,Sok,Kafa") << "one receipt of three lines, in last year's schema";
     EXPECT_EQ(OpenOrders()->RowCount(), 0);
     EXPECT_EQ(didizev::AllTrim(
@@ -368,11 +381,10 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
               "0/0.00/")
         << "the table is free";
     EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2027-01-01 23:59:59"),
-              std::vector<std::string>{"posl2026|" + dokId + "|" + StateCaption(ReceiptState::NotFiscal)})
+              (std::vector<std::string>{"posl2027|" + pending + "|" + StateCaption(ReceiptState::NotFiscal),
+                                        "posl2026|" + dokId + "|" + StateCaption(ReceiptState::Fiscal)}))
         << "the journal across the year's end";
-    const auto daily = DnevniNefiskalni();
-    ASSERT_TRUE(daily);
-    EXPECT_EQ(daily->till.izn, Decimal(260)) << "the daily cross-section";
+    EXPECT_EQ(device.takings, Decimal(260)) << "the device printed it once";
   });
 }
 
