@@ -198,6 +198,15 @@ class NewYearTest : public ::testing::Test {
     return dokId;
   }
 
+  // The program at 23:50 on 31.12 takes table 91/1 with an order of two
+  // lines, coffee and juice: its id, empty when the till could not be made.
+  std::string TableTakenBeforeMidnight(test::FakedClockCluster& cluster) {
+    if (!cluster.Started() || !Configure(cluster) || !Hall(cluster)) return "";
+    std::string first;
+    Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
+    return first;
+  }
+
   // The hall's open-order list of table 91/1 for waiter 0001.
   static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
     auto q = didizev::TQuery::New();
@@ -330,13 +339,10 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
 // the table free, the receipt listed and printed once.
 TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened) {
   test::FakedClockCluster cluster("2026-12-31 23:50:00");
-  ASSERT_TRUE(cluster.Started());
-  ASSERT_TRUE(Configure(cluster));
-  ASSERT_TRUE(Hall(cluster));
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
   test::InstantClock clock;
   YearEndDevice device(clock);
-  std::string first;
-  Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
   Run(cluster, "2027-01-01 00:05:00", [&] {
     const auto ds = OpenOrders();
     ASSERT_EQ(ds->RowCount(), 1) << "last year's order on its table";
@@ -394,11 +400,8 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
 // carried once.
 TEST_F(NewYearTest, OrdersOfBothYearsMoveAndAreTakenOverEachInItsYear) {
   test::FakedClockCluster cluster("2026-12-31 23:50:00");
-  ASSERT_TRUE(cluster.Started());
-  ASSERT_TRUE(Configure(cluster));
-  ASSERT_TRUE(Hall(cluster));
-  std::string first;
-  Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
   Run(cluster, "2027-01-01 00:05:00", [&] {
     const std::string added = Order({{"Y01A", 100}});
     const auto state = [] {
