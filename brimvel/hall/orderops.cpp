@@ -28,8 +28,9 @@ std::optional<std::vector<std::string>> YearsOf(const std::string& where,
                       "where kid=$KLIJENT and vd='258' and stt=false and " + where, "order by sema;"});
   set(*q);
   std::vector<std::string> years;
-  if (!EachRow(q, [&years](const sqlgate::TResult& r, int n) { years.push_back(AllTrim(TextOf(r.FieldGet("sema", n)))); }))
-    return std::nullopt;
+  const bool read = EachRow(
+      q, [&years](const sqlgate::TResult& r, int n) { years.push_back(AllTrim(TextOf(r.FieldGet("sema", n)))); });
+  if (!read) return std::nullopt;
   return years;
 }
 
@@ -66,9 +67,8 @@ std::optional<Moved> MoveInYear(long oldReon, long oldSto, long newReon, long ne
   return moved;
 }
 
-}  // namespace
-
-StornoResult DeleteOrder(const std::string& dokId) {
+// DeleteOrder in the year schema on the search path.
+StornoResult DeleteInYear(const std::string& dokId) {
   // The counters fall by the order as it is stored, only when it was deleted.
   auto q = HallQuery({
       "with d as (delete from kasa_dok",
@@ -85,6 +85,20 @@ StornoResult DeleteOrder(const std::string& dokId) {
   if (!EachRow(q, [&deleted](const sqlgate::TResult& r, int n) { deleted = Whole(r.FieldGet("n", n)); }))
     return StornoResult::Failed;
   return deleted > 0 ? StornoResult::Deleted : StornoResult::NotOpen;
+}
+
+}  // namespace
+
+StornoResult DeleteOrder(const std::string& dokId) {
+  const auto years = YearsOf("dokid=$DOKID", [&dokId](didizev::TQuery& q) { q.Set("DokId", dokId); });
+  if (!years) return StornoResult::Failed;
+  StornoResult result = StornoResult::NotOpen;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    result = DeleteInYear(dokId);
+    if (result == StornoResult::Failed) break;
+  }
+  return result;
 }
 
 std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& konobar) {

@@ -117,12 +117,7 @@ void TReon::PorStorno() {
   const std::string broj = TextOf(DsPor->Get(didizev::Value("broj")));
   if (vistel::MYMSGALERT(this, "Obrisati porudžbinu " + broj + " ?", {"Ne", "Da"}) != 2) return;
   // An order paid meanwhile is not deleted; the list is read again all the same.
-  StornoResult deleted = StornoResult::Failed;
-  {
-    const ReceiptYear year(didizev::AllTrim(TextOf(DsPor->Get(didizev::Value("sema")))));
-    deleted = DeleteOrder(didizev::AllTrim(TextOf(DsPor->Get(didizev::Value("dokid")))));
-  }
-  if (deleted == StornoResult::Failed) return;
+  if (DeleteOrder(didizev::AllTrim(TextOf(DsPor->Get(didizev::Value("dokid"))))) == StornoResult::Failed) return;
   AfterChange(*this, table);
 }
 

@@ -376,13 +376,15 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
                 "{public,root,funkcije,posl2026}")
           << "the receipt's year stays on the path after another year's receipt was settled";
     }
-    EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(), "{public,root,funkcije,posl2027}");
+    EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
+              "{public,root,funkcije,posl2027}");
     EXPECT_EQ(Stored("posl2026", dokId), "true 0 0.00") << "fiscal, as the device printed it";
     EXPECT_EQ(Stored("posl2027", pending), "false 0 160.00") << "the receipt the device never saw";
     EXPECT_EQ(Lines("posl2026", dokId), "Kafa,Sok,Kafa") << "one receipt of three lines, in last year's schema";
     EXPECT_EQ(OpenOrders()->RowCount(), 0);
     EXPECT_EQ(didizev::AllTrim(
-                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi where reon=91 and sifra=1;")
+                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi "
+                                          "where reon=91 and sifra=1;")
                       .Text()),
               "0/0.00/")
         << "the table is free";
@@ -395,10 +397,10 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
 }
 
 // An order of 23:50 and one of 00:05 at one table, the program started
-// again in between: both move to another table and another waiter takes
-// the zone over, each order changed in its own year, the tables' counters
-// carried once.
-TEST_F(NewYearTest, OrdersOfBothYearsMoveAndAreTakenOverEachInItsYear) {
+// again in between: both move to another table, another waiter takes the
+// zone over and the older order is deleted, each order changed in its own
+// year, the tables' counters carried once.
+TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
   test::FakedClockCluster cluster("2026-12-31 23:50:00");
   const std::string first = TableTakenBeforeMidnight(cluster);
   ASSERT_FALSE(first.empty());
@@ -406,8 +408,8 @@ TEST_F(NewYearTest, OrdersOfBothYearsMoveAndAreTakenOverEachInItsYear) {
     const std::string added = Order({{"Y01A", 100}});
     const auto state = [] {
       return didizev::AllTrim(
-          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) from kasa_dok_godine "
-                                  "where vd='258'; ")
+          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
+                                  "from kasa_dok_godine where vd='258';")
               .Text());
     };
     const auto counters = [] {
@@ -425,6 +427,11 @@ TEST_F(NewYearTest, OrdersOfBothYearsMoveAndAreTakenOverEachInItsYear) {
     ASSERT_TRUE(TakeOver(91, "0001", "0002"));
     EXPECT_EQ(state(), "posl2026:2:0002 posl2027:2:0002");
     EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0002");
+
+    EXPECT_EQ(DeleteOrder(first), StornoResult::Deleted);
+    EXPECT_EQ(state(), "posl2027:2:0002");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:1/100.00/0002");
+    EXPECT_EQ(Lines("posl2026", first), "") << "its lines go with it";
   });
 }
 
