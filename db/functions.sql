@@ -66,6 +66,10 @@ end $$;
 -- add up to the receipt's amount. The orders' lines are copied under the
 -- receipt, the orders are closed and linked to it, and the table's counters
 -- fall by them (the table is free again when no open order is left).
+-- An order left open at New Year stays in the year that stored it: the
+-- orders are found in every year's schema, each closed where it stands, and
+-- the receipt goes to the year schema on the search path (the caller puts
+-- the earliest order's year there).
 create or replace function funkcije.porudzbina(
   p_klijent text, p_objekat text, p_reon numeric, p_sto numeric, p_konobar text,
   p_tip text, p_partner text, p_isecak numeric, p_got numeric, p_cek numeric,
@@ -81,6 +85,7 @@ declare
   uplaceno numeric;
   visak numeric;
   racun text;
+  sema text;
 begin
   if p_tip is null or p_tip not in ('S', 'V', 'K', 'L') then
     raise exception 'Nepoznata vrsta računa: %', p_tip;
@@ -101,12 +106,16 @@ begin
   -- One payment of a table at a time.
   perform 1 from public.stolovi where reon = p_reon and sifra = p_sto for update;
 
+  for sema in select distinct o.sema from public.kasa_dok_godine o
+               where o.kid = p_klijent and o.vd = '258' and not o.stt and o.dokid = any (lista) loop
+    execute format('select 1 from %I.kasa_dok where kid = $1 and vd = ''258'' and not stt and dokid = any ($2) '
+                   'for update', sema) using p_klijent, lista;
+  end loop;
   select count(*), coalesce(sum(iznos), 0), min(magacin)
     into nadjeno, ukupno, magacin_por
-    from (select iznos, magacin from kasa_dok
-           where kid = p_klijent and vd = '258' and not stt
-             and reon = p_reon and sto = p_sto and dokid = any (lista)
-             for update) o;
+    from public.kasa_dok_godine
+   where kid = p_klijent and vd = '258' and not stt
+     and reon = p_reon and sto = p_sto and dokid = any (lista);
   if nadjeno <> cardinality(lista) then
     raise exception 'Porudžbina nije otvorena na stolu % reona %.', p_sto, p_reon;
   end if;
@@ -133,13 +142,18 @@ begin
 
   insert into kasa_stav (kid, dokid, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos,
                          stt_rob, pop_cena)
-  select kid, racun, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob, pop_cena
-    from kasa_stav
-   where kid = p_klijent and dokid = any (lista)
-   order by dokid, dokstav;
+  select s.kid, racun, s.magacin, s.datum, s.sifra, s.tarifa, s.stopa, s.kol, s.cena, s.iznos, s.stt_rob, s.pop_cena
+    from public.kasa_stav_godine s
+    join public.kasa_dok_godine o on o.sema = s.sema and o.kid = s.kid and o.dokid = s.dokid
+   where o.kid = p_klijent and o.vd = '258' and not o.stt and o.dokid = any (lista)
+   order by s.sema, s.dokid, s.dokstav;
 
-  update kasa_dok set stt = true, lnk_dokid = racun
-   where kid = p_klijent and vd = '258' and dokid = any (lista);
+  for sema in select distinct o.sema from public.kasa_dok_godine o
+               where o.kid = p_klijent and o.vd = '258' and not o.stt and o.dokid = any (lista) loop
+    execute format('update %I.kasa_dok set stt = true, lnk_dokid = $1 '
+                   'where kid = $2 and vd = ''258'' and not stt and dokid = any ($3)', sema)
+      using racun, p_klijent, lista;
+  end loop;
 
   update public.stolovi
      set porudzbina = porudzbina - nadjeno,
@@ -157,14 +171,19 @@ end $$;
 -- lines under the same id; a number left without a header (an empty order, a
 -- lost session) is given out again. Lines typed under such a number were
 -- never stored as an order: they are removed while the number is held, so
--- they never turn up in the next order (of any table).
+-- they never turn up in the next order (of any table). Numbers start again
+-- in a new year while orders of the last one may still be open: the number
+-- goes past those too, so that an open order is known by its id alone.
 create or replace function funkcije.porudzbina_broj(p_klijent text, p_objekat text) returns text
 language plpgsql as $$
 declare
   n bigint;
   id text;
 begin
-  select coalesce(max(broj::bigint), 0) + 1 into n
+  select greatest(coalesce(max(broj::bigint), 0),
+                  (select coalesce(max(o.broj::bigint), 0) from public.kasa_dok_godine o
+                    where o.kid = p_klijent and o.objekat = p_objekat and o.vd = '258' and not o.stt
+                      and o.broj ~ '^[0-9]{1,6}$')) + 1 into n
     from kasa_dok
    where kid = p_klijent and objekat = p_objekat and vd = '258' and broj ~ '^[0-9]{1,6}$';
   loop

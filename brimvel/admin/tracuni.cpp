@@ -9,6 +9,7 @@
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "didizev/gui_placement.h"
 #include "didizev/text.h"
 #include "platform/gui/colour.h"
@@ -182,6 +183,8 @@ void TRacuni::Print() {
   const std::string dokId = DsDok->Get(Value("dokid")).Text();
   const std::string tip = DsDok->Get(Value("tip")).Text().substr(0, 1);
   const Decimal ost = DsDok->Get(Value("ost")).Number();
+  // A receipt of another year is read from its own year's schema.
+  const ReceiptYear year(didizev::AllTrim(DsDok->Get(Value("sema")).Text()));
   switch (PrintKindOf(tip, ost.IsZero() ? 0 : ost.IsNegative() ? -1 : 1)) {
     case PrintKind::WithBuyer: {
       TGotovinski buyer(nullptr, this);

@@ -246,7 +246,7 @@ std::vector<PaymentPart> StoredParts(const sqlgate::TResult& rows, int n) {
 }
 
 // This outlet's pending receipts of every year, the oldest first, or the one
-// named, which this session has just stored in its own year.
+// named, which this session has just stored in the year on its path.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto q = TillQuery(only, {"select sema, dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, "
                             "fp_izvestaj, array_to_string(fp_placanja, ' ') as fp_placanja, "
@@ -254,7 +254,7 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
                             "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi from kasa_dok_godine",
                             "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
                             only.empty() ? "order by sema, oid;" : "and sema=$SEMA and dokid=$DOKID;"});
-  q->Set("Sema", SessionYearSchema());
+  q->Set("Sema", PathYearSchema());
   auto rows = sqlgate::PGUSE(nullptr, q);
   std::vector<Pending> out;
   if (!rows) return out;
@@ -713,7 +713,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
 bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except) {
   const bool asks = fp.AnswersReceiptState();
   for (const Pending& p : PendingReceipts()) {
-    if (p.dokId == except && p.sema == SessionYearSchema()) continue;
+    if (p.dokId == except && p.sema == PathYearSchema()) continue;
     // A driver that cannot tell its state leaves a receipt that may have
     // gone out as it is: only the device could say.
     if (!asks && p.step != PendingStep::Stored) continue;

@@ -17,6 +17,8 @@ ListedOrders Collect(didizev::DataSet& ds, Take take) {
     if (!take(ds)) continue;
     listed.ids.push_back(didizev::AllTrim(ds.Get("dokid").Text()));
     listed.total = listed.total + ds.Get("iznos").Number();
+    const std::string sema = didizev::AllTrim(ds.Get("sema").Text());
+    if (listed.sema.empty() || sema < listed.sema) listed.sema = sema;
   }
   ds.GoTo(current);
   return listed;
@@ -28,6 +30,18 @@ bool Marked(const didizev::DataSet& ds) {
 }
 
 }  // namespace
+
+const char* const kOpenOrdersQuery =
+    "select false as sel, sema, dokid, broj, reon, sto, datum::time::char(8) as vreme, iznos\r\n"
+    "from kasa_dok_godine\r\n"
+    "where kid=$KLIJENT and vd='258' and kasir=$KONOBAR and reon=$REON and sto=$STO and stt=false\r\n"
+    "order by sema desc, broj desc;\r\n";
+
+const char* const kOrderLinesQuery =
+    "select s.dokstav as rbroj, a.naziv, s.kol, s.cena, s.iznos\r\n"
+    "from (select * from kasa_stav_godine where kid=$KLIJENT and sema=$SEMA and dokid=$DOKID) s\r\n"
+    "left outer join artikli a on a.sifra=s.sifra\r\n"
+    "order by dokstav;\r\n";
 
 ListedOrders MarkedOrders(didizev::DataSet& ds) { return Collect(ds, Marked); }
 

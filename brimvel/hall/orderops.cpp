@@ -2,10 +2,13 @@
 
 #include "brimvel/hall/hallsql.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "didizev/decimal.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "sqlgate/statements.h"
+
+#include <functional>
 
 namespace brimvel {
 namespace {
@@ -15,48 +18,25 @@ using didizev::Decimal;
 
 long Whole(const didizev::Value& v) { return static_cast<long>(v.Number().ToInt64()); }
 
-}  // namespace
-
-StornoResult DeleteOrder(const std::string& dokId) {
-  // The counters fall by the order as it is stored, only when it was deleted.
-  auto q = HallQuery({
-      "with d as (delete from kasa_dok",
-      "where kid=$KLIJENT and dokid=$DOKID and vd='258' and stt=false",
-      "returning dokid, reon, sto, iznos),",
-      "l as (delete from kasa_stav where kid=$KLIJENT and dokid in (select dokid from d)),",
-      "t as (update stolovi s set porudzbina=s.porudzbina-1, iznos=s.iznos-d.iznos, "
-      "konobar=case when (s.porudzbina-1)<=0 then '' else s.konobar end",
-      "from d where s.reon=d.reon and s.sifra=d.sto returning 1)",
-      "select count(*) as n from d;",
-  });
-  q->Set("DokId", dokId);
-  long deleted = -1;
-  if (!EachRow(q, [&deleted](const sqlgate::TResult& r, int n) { deleted = Whole(r.FieldGet("n", n)); }))
-    return StornoResult::Failed;
-  return deleted > 0 ? StornoResult::Deleted : StornoResult::NotOpen;
+// The year schemas of the open orders of the firm that `where` picks (over
+// kasa_dok's columns), for the values `set` gives: an order left open at New
+// Year is changed in its own year's schema, under ReceiptYear. Nothing when
+// the database refused.
+std::optional<std::vector<std::string>> YearsOf(const std::string& where,
+                                                const std::function<void(didizev::TQuery&)>& set) {
+  auto q = HallQuery({"select distinct sema from kasa_dok_godine",
+                      "where kid=$KLIJENT and vd='258' and stt=false and " + where, "order by sema;"});
+  set(*q);
+  std::vector<std::string> years;
+  const bool read = EachRow(
+      q, [&years](const sqlgate::TResult& r, int n) { years.push_back(AllTrim(TextOf(r.FieldGet("sema", n)))); });
+  if (!read) return std::nullopt;
+  return years;
 }
 
-std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& konobar) {
-  auto q = HallQuery({"select reon, sifra, naziv, iznos",
-                      "from stolovi",
-                      "where (reon<>$REON or (reon=$REON and sifra<>$STO)) and (konobar='' or konobar=$KONOBAR)",
-                      "order by reon desc, sifra desc;"});
-  q->Set("Reon", reon);
-  q->Set("Sto", sto);
-  q->Set("Konobar", konobar);
-  std::vector<MoveTarget> targets;
-  EachRow(q, [&targets](const sqlgate::TResult& r, int n) {
-    const didizev::Value zone = r.FieldGet("reon", n);
-    targets.push_back({Whole(zone), Whole(r.FieldGet("sifra", n)),
-                       "Reon " + didizev::NTRIM(zone.Number()) + " Sto " + AllTrim(TextOf(r.FieldGet("naziv", n))) +
-                           " Iznos " + didizev::NTRIM(r.FieldGet("iznos", n).Number())});
-  });
-  return targets;
-}
-
-std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
+// One year's part of MoveOrders, on the year schema of the search path.
+std::optional<Moved> MoveInYear(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
                                 const std::string& konobar) {
-  if (oldReon == newReon && oldSto == newSto) return Moved{};
   // The list travels as one quoted value cast to an array; the counters move
   // by what was really moved.
   auto q = HallQuery({
@@ -84,6 +64,79 @@ std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long ne
         moved = {Whole(r.FieldGet("n", n)), r.FieldGet("iznos", n).Number()};
       }))
     return std::nullopt;
+  return moved;
+}
+
+// DeleteOrder in the year schema on the search path.
+StornoResult DeleteInYear(const std::string& dokId) {
+  // The counters fall by the order as it is stored, only when it was deleted.
+  auto q = HallQuery({
+      "with d as (delete from kasa_dok",
+      "where kid=$KLIJENT and dokid=$DOKID and vd='258' and stt=false",
+      "returning dokid, reon, sto, iznos),",
+      "l as (delete from kasa_stav where kid=$KLIJENT and dokid in (select dokid from d)),",
+      "t as (update stolovi s set porudzbina=s.porudzbina-1, iznos=s.iznos-d.iznos, "
+      "konobar=case when (s.porudzbina-1)<=0 then '' else s.konobar end",
+      "from d where s.reon=d.reon and s.sifra=d.sto returning 1)",
+      "select count(*) as n from d;",
+  });
+  q->Set("DokId", dokId);
+  long deleted = -1;
+  if (!EachRow(q, [&deleted](const sqlgate::TResult& r, int n) { deleted = Whole(r.FieldGet("n", n)); }))
+    return StornoResult::Failed;
+  return deleted > 0 ? StornoResult::Deleted : StornoResult::NotOpen;
+}
+
+}  // namespace
+
+StornoResult DeleteOrder(const std::string& dokId) {
+  const auto years = YearsOf("dokid=$DOKID", [&dokId](didizev::TQuery& q) { q.Set("DokId", dokId); });
+  if (!years) return StornoResult::Failed;
+  StornoResult result = StornoResult::NotOpen;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    result = DeleteInYear(dokId);
+    if (result == StornoResult::Failed) break;
+  }
+  return result;
+}
+
+std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& konobar) {
+  auto q = HallQuery({"select reon, sifra, naziv, iznos",
+                      "from stolovi",
+                      "where (reon<>$REON or (reon=$REON and sifra<>$STO)) and (konobar='' or konobar=$KONOBAR)",
+                      "order by reon desc, sifra desc;"});
+  q->Set("Reon", reon);
+  q->Set("Sto", sto);
+  q->Set("Konobar", konobar);
+  std::vector<MoveTarget> targets;
+  EachRow(q, [&targets](const sqlgate::TResult& r, int n) {
+    const didizev::Value zone = r.FieldGet("reon", n);
+    targets.push_back({Whole(zone), Whole(r.FieldGet("sifra", n)),
+                       "Reon " + didizev::NTRIM(zone.Number()) + " Sto " + AllTrim(TextOf(r.FieldGet("naziv", n))) +
+                           " Iznos " + didizev::NTRIM(r.FieldGet("iznos", n).Number())});
+  });
+  return targets;
+}
+
+std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
+                                const std::string& konobar) {
+  if (oldReon == newReon && oldSto == newSto) return Moved{};
+  // Each year's orders move in a command of their own, the counters with them.
+  const auto years = YearsOf("reon=$OLDREON and sto=$OLDSTO and dokid=any($LISTA::varchar[])",
+                             [&](didizev::TQuery& q) {
+                               q.Set("OldReon", oldReon);
+                               q.Set("OldSto", oldSto);
+                               q.Set("Lista", moveList);
+                             });
+  if (!years) return std::nullopt;
+  Moved moved;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    const std::optional<Moved> part = MoveInYear(oldReon, oldSto, newReon, newSto, moveList, konobar);
+    if (!part) return std::nullopt;
+    moved = {moved.count + part->count, moved.amount + part->amount};
+  }
   return moved;
 }
 
@@ -120,16 +173,26 @@ bool TakeOver(long reon, const std::string& oldCode, const std::string& newCode)
   const std::string from = AllTrim(oldCode);
   const std::string to = AllTrim(newCode);
   if (from.empty() || to.empty() || from == to) return false;
-  auto q = HallQuery({"update kasa_dok set kasir=$NEW",
-                      "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and stt=false;",
-                      "",
-                      "update stolovi set konobar=$NEW",
-                      "where reon=$REON and konobar=$OLD;"});
-  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
-  q->Set("Vd", "258");
-  q->Set("Reon", reon);
-  q->Set("Old", from);
-  q->Set("New", to);
+  const auto set = [&](didizev::TQuery& q) {
+    q.Set("Objekat", SysPos().Get("Pos_Sifra"));
+    q.Set("Vd", "258");
+    q.Set("Reon", reon);
+    q.Set("Old", from);
+    q.Set("New", to);
+  };
+  // The orders of each year in their own year's schema, the tables last.
+  const auto years = YearsOf("objekat=$OBJEKAT and reon=$REON and kasir=$OLD", set);
+  if (!years) return false;
+  for (const std::string& year : *years) {
+    const ReceiptYear inYear(year);
+    auto q = HallQuery({"update kasa_dok set kasir=$NEW",
+                        "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and "
+                        "stt=false;"});
+    set(*q);
+    if (!sqlgate::PGEXEC(nullptr, q)) return false;
+  }
+  auto q = HallQuery({"update stolovi set konobar=$NEW", "where reon=$REON and konobar=$OLD;"});
+  set(*q);
   return sqlgate::PGEXEC(nullptr, q);
 }
 

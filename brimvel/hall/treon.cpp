@@ -1,5 +1,6 @@
 #include "brimvel/hall/treon.h"
 
+#include "brimvel/hall/orderlist.h"
 #include "brimvel/shell/records.h"
 #include "didizev/decimal.h"
 #include "didizev/text.h"
@@ -124,11 +125,7 @@ void TReon::MakeControls() {
   BtnPay->SetToolTipText("Naplata");
   Anchor.push_back({BtnPay.get(), {"XF", "YR"}, {"XF", "YF"}});
 
-  QryPor = MakeQuery(
-      "select false as sel, dokid, broj, reon, sto, datum::time::char(8) as vreme, iznos\r\n"
-      "from kasa_dok\r\n"
-      "where kid=$KLIJENT and vd='258' and kasir=$KONOBAR and reon=$REON and sto=$STO and stt=false\r\n"
-      "order by broj desc;\r\n");
+  QryPor = MakeQuery(kOpenOrdersQuery);
   QryPor->Set("Konobar", Value(""));
   QryPor->Set("Reon", Value(didizev::Decimal(0)));
   QryPor->Set("Sto", Value(didizev::Decimal(0)));
@@ -162,12 +159,9 @@ void TReon::MakeControls() {
   BtnLoad = RowButton("Učitaj", {220, 152}, {44, 44}, "8.MS Sans Serif");
   BtnLoad->SetTabStop(false);
 
-  QryStv = MakeQuery(
-      "select s.dokstav as rbroj, a.naziv, s.kol, s.cena, s.iznos\r\n"
-      "from (select * from kasa_stav where kid=$KLIJENT and dokid=$DOKID) s\r\n"
-      "left outer join artikli a on a.sifra=s.sifra\r\n"
-      "order by dokstav;\r\n");
+  QryStv = MakeQuery(kOrderLinesQuery);
   QryStv->Set("DokId", Value(""));
+  QryStv->Set("Sema", Value(""));
   DsStv = std::make_shared<sqlgate::TPgTable>(nullptr, Value(QryStv));
   BrwStv = std::make_unique<vistel::TDsBrowse>(area, nullptr, gui::Point{4, 4}, gui::Size{532, 144});
   BrwStv->ColorSchema = "RED";
@@ -443,6 +437,7 @@ void TReon::StoSelect(const TableRef& table) {
 void TReon::PorSelect() {
   const std::string dokId = DsPor->Empty() ? std::string() : DsPor->Get(Value("dokid")).Text();
   QryStv->Set("DokId", Value(dokId));
+  QryStv->Set("Sema", Value(DsPor->Empty() ? std::string() : didizev::AllTrim(DsPor->Get(Value("sema")).Text())));
   // No order under the cursor: no lines, and the server is not asked.
   if (dokId.empty())
     DsStv->ReFreshEmpty();

@@ -16,6 +16,7 @@
 #include "brimvel/hall/orderops.h"
 #include "brimvel/hall/playlist.h"
 #include "brimvel/shell/updatecmd.h"
+#include "brimvel/shell/yearschema.h"
 #include "brimvel/hall/tmedia.h"
 #include "brimvel/hall/tmytable.h"
 #include "brimvel/hall/treon.h"
@@ -63,6 +64,9 @@ void TReon::Naplata() {
     for (const char* name : {"Cek", "Kre", "Ost", "Rac"}) dlg.InpParam.Set(name, didizev::Decimal());
     dlg.Create();
     if (RunNaplata(dlg) == 1) {
+      // The receipt and everything done with it stay in the year its orders
+      // were opened in.
+      const ReceiptYear year(listed.sema);
       const std::string dokId =
           StoreReceipt(PaymentRequest(table->reon, table->sto, UserCode(), listed.ids, dlg.OutParam, dlg.Fp));
       if (!dokId.empty()) {
@@ -99,6 +103,7 @@ void TReon::PorRk() {
   const ListedOrders listed = PayableOrders(*DsPor);
   const int answer = vistel::MYMSGALERT(this, "Staviti na račun ?", {"Kuće", "T.Obroka"});
   if (answer != 1 && answer != 2) return;
+  const ReceiptYear year(listed.sema);
   const std::string dokId = StoreReceipt(
       AccountRequest(table->reon, table->sto, UserCode(), listed.ids, listed.total, answer == 1 ? "K" : "L"));
   if (dokId.empty()) return;

@@ -19,17 +19,28 @@ bool PathTo(const std::string& sema) {
   return sqlgate::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + sema + ";");
 }
 
+// The year a living ReceiptYear put on the path; empty: the session's.
+std::string& MovedTo() {
+  static std::string year;
+  return year;
+}
+
 }  // namespace
 
 std::string SessionYearSchema() { return "posl" + didizev::AllTrim(SysApp().Get("Godina").Text()); }
 
-ReceiptYear::ReceiptYear(const std::string& sema) {
+std::string PathYearSchema() { return MovedTo().empty() ? SessionYearSchema() : MovedTo(); }
+
+ReceiptYear::ReceiptYear(const std::string& sema) : previous_(MovedTo()) {
   const std::string name = didizev::AllTrim(sema);
-  if (IsYearSchema(name) && name != SessionYearSchema()) moved_ = PathTo(name);
+  if (IsYearSchema(name) && name != PathYearSchema()) moved_ = PathTo(name);
+  if (moved_) MovedTo() = name;
 }
 
 ReceiptYear::~ReceiptYear() {
-  if (moved_) PathTo(SessionYearSchema());
+  if (!moved_) return;
+  MovedTo() = previous_;
+  PathTo(PathYearSchema());
 }
 
 }  // namespace brimvel

@@ -7,15 +7,21 @@
 // the pending query, and it is settled by the device check as the device
 // did it, or by the administrator by hand. Receipts made after midnight by a
 // program that ran through it stay in the year that stored them and are
-// seen by the journal of the day they were made and by storno's today.
+// seen by the journal of the day they were made and by storno's today. An
+// order left open at New Year stays on its table and is paid in the year it
+// was opened in.
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
+#include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/orderlist.h"
+#include "brimvel/hall/orderops.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
+#include "brimvel/shell/yearschema.h"
 #include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "didizev/text.h"
@@ -23,11 +29,14 @@
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/statements.h"
+#include "sqlgate/tpgtable.h"
 #include "sqlgate/tresult.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +166,76 @@ class NewYearTest : public ::testing::Test {
             .Text());
   }
 
+  // Two tables of the hall and two articles, for the orders of waiter 0001.
+  static bool Hall(test::FakedClockCluster& cluster) {
+    auto c = sqlgate::TPostGre::New();
+    return c->connect(cluster.Params()) &&
+           c->exec("insert into reoni (sifra,naziv) values (91,'Sala'); "
+                   "insert into stolovi (reon,sifra,naziv) values (91,1,'Sto 1'),(91,2,'Sto 2'); "
+                   "insert into tarife (sifra,naziv,stopa,fp_tarifa) values ('Y8','Y01',20,'Đ') "
+                   "on conflict (sifra) do nothing; "
+                   "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) values "
+                   "('Y01A','009101','Kafa','Y8',100),('Y01B','009102','Sok','Y8',60);");
+  }
+
+  // An open order at table 91/1 as the order screen stores it: the till's
+  // next order number, the lines {article, quantity, price}, then the header
+  // with their total; its id.
+  static std::string Order(std::initializer_list<std::pair<const char*, int>> lines) {
+    const std::string dokId = didizev::AllTrim(
+        sqlgate::PGGET(nullptr, std::string("select porudzbina_broj('") + kFirm + "','" + kTill + "');").Text());
+    int total = 0;
+    for (const auto& [sifra, cena] : lines) {
+      total += cena;
+      EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) "
+                                                       "values ('") + kFirm + "','" + dokId + "','" + sifra + "',1," +
+                                               std::to_string(cena) + "," + std::to_string(cena) + ");"));
+    }
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,reon,sto,"
+                                                     "iznos) values ('") + kFirm + "','" + kTill + "','258','" +
+                                             dokId.substr(6) + "','S','0001',91,1," + std::to_string(total) + ");"));
+    sqlgate::PGGET(nullptr, std::string("select porudzbina_pusti('") + kFirm + "','" + dokId + "');");
+    return dokId;
+  }
+
+  // The program at 23:50 on 31.12 takes table 91/1 with an order of two
+  // lines, coffee and juice: its id, empty when the till could not be made.
+  std::string TableTakenBeforeMidnight(test::FakedClockCluster& cluster) {
+    if (!cluster.Started() || !Configure(cluster) || !Hall(cluster)) return "";
+    std::string first;
+    Run(cluster, "2026-12-31 23:50:00", [&] { first = Order({{"Y01A", 100}, {"Y01B", 60}}); });
+    return first;
+  }
+
+  // The hall's open-order list of table 91/1 for waiter 0001.
+  static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
+    auto q = didizev::TQuery::New();
+    q->Query = kOpenOrdersQuery;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Konobar", Value("0001"));
+    q->Set("Reon", Value(Decimal(91)));
+    q->Set("Sto", Value(Decimal(1)));
+    auto ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(q));
+    ds->Create();
+    return ds;
+  }
+
+  // The articles of an order's (or a receipt's) lines, as the hall reads
+  // them, "," between.
+  static std::string Lines(const std::string& sema, const std::string& dokId) {
+    auto q = didizev::TQuery::New();
+    q->Query = kOrderLinesQuery;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Sema", Value(sema));
+    q->Set("DokId", Value(dokId));
+    std::string names;
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
+    for (int n = 1; rs && n <= rs->rows(); ++n)
+      names += (names.empty() ? "" : ",") + didizev::AllTrim(rs->Get("naziv", n).Text());
+    sqlgate::PGCLOSE(rs);
+    return names;
+  }
+
   gui::ScriptedAnswerer answers;
 };
 
@@ -250,6 +329,109 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
     ASSERT_TRUE(waiter && daily);
     EXPECT_EQ(waiter->izn, Decimal(320)) << "the waiter's cross-section: 00:05 and 00:10";
     EXPECT_EQ(daily->till.izn, Decimal(320)) << "the daily cross-section: 00:05 and 00:10";
+  });
+}
+
+// A table's order of 23:50 with two lines; the program is started again at
+// 00:05 of the new year. The order is on its table with both lines, a new
+// order of one line joins it, and the table is paid: one receipt of three
+// lines in the year the table was opened in, fiscal on the device's word,
+// the table free, the receipt listed and printed once.
+TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
+  test::InstantClock clock;
+  YearEndDevice device(clock);
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const auto ds = OpenOrders();
+    ASSERT_EQ(ds->RowCount(), 1) << "last year's order on its table";
+    EXPECT_EQ(didizev::AllTrim(ds->Get(Value("dokid")).Text()), first);
+    EXPECT_EQ(Lines(didizev::AllTrim(ds->Get(Value("sema")).Text()), first), "Kafa,Sok");
+
+    const std::string added = Order({{"Y01A", 100}});
+    EXPECT_NE(added, first) << "the new year's order has an id of its own";
+    ds->ReFresh();
+    const ListedOrders listed = PayableOrders(*ds);
+    EXPECT_EQ(listed.ids, (std::vector<std::string>{added, first}));
+    EXPECT_EQ(listed.sema, "posl2026");
+    EXPECT_EQ(listed.total, Decimal(260));
+
+    didizev::TType pay;
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
+    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(260)));
+    pay.Set("Tip", Value("S"));
+    pay.Set("Partner", Value(""));
+    // Paid as fiscal, as the hall pays: the receipt and its road in the
+    // year the table was opened in. On the road the device check first
+    // settles a receipt of this year left pending, in its own year.
+    const std::string pending = Store();
+    std::string dokId;
+    {
+      const ReceiptYear year(listed.sema);
+      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, true));
+      ASSERT_FALSE(dokId.empty());
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, pay.GetData()), FiscalResult::Issued);
+      EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
+                "{public,root,funkcije,posl2026}")
+          << "the receipt's year stays on the path after another year's receipt was settled";
+    }
+    EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
+              "{public,root,funkcije,posl2027}");
+    EXPECT_EQ(Stored("posl2026", dokId), "true 0 0.00") << "fiscal, as the device printed it";
+    EXPECT_EQ(Stored("posl2027", pending), "false 0 160.00") << "the receipt the device never saw";
+    EXPECT_EQ(Lines("posl2026", dokId), "Kafa,Sok,Kafa") << "one receipt of three lines, in last year's schema";
+    EXPECT_EQ(OpenOrders()->RowCount(), 0);
+    EXPECT_EQ(didizev::AllTrim(
+                  sqlgate::PGGET(nullptr, "select porudzbina||'/'||iznos||'/'||konobar from stolovi "
+                                          "where reon=91 and sifra=1;")
+                      .Text()),
+              "0/0.00/")
+        << "the table is free";
+    EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2027-01-01 23:59:59"),
+              (std::vector<std::string>{"posl2027|" + pending + "|" + StateCaption(ReceiptState::NotFiscal),
+                                        "posl2026|" + dokId + "|" + StateCaption(ReceiptState::Fiscal)}))
+        << "the journal across the year's end";
+    EXPECT_EQ(device.takings, Decimal(260)) << "the device printed it once";
+  });
+}
+
+// An order of 23:50 and one of 00:05 at one table, the program started
+// again in between: both move to another table, another waiter takes the
+// zone over and the older order is deleted, each order changed in its own
+// year, the tables' counters carried once.
+TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const std::string added = Order({{"Y01A", 100}});
+    const auto state = [] {
+      return didizev::AllTrim(
+          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
+                                  "from kasa_dok_godine where vd='258';")
+              .Text());
+    };
+    const auto counters = [] {
+      return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
+                                                      "konobar, ' ' order by sifra) from stolovi where reon=91;")
+                                  .Text());
+    };
+    const std::optional<Moved> moved = MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->count, 2);
+    EXPECT_EQ(moved->amount, Decimal(260));
+    EXPECT_EQ(state(), "posl2026:2:0001 posl2027:2:0001");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0001");
+
+    ASSERT_TRUE(TakeOver(91, "0001", "0002"));
+    EXPECT_EQ(state(), "posl2026:2:0002 posl2027:2:0002");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0002");
+
+    EXPECT_EQ(DeleteOrder(first), StornoResult::Deleted);
+    EXPECT_EQ(state(), "posl2027:2:0002");
+    EXPECT_EQ(counters(), "1:0/0.00/ 2:1/100.00/0002");
+    EXPECT_EQ(Lines("posl2026", first), "") << "its lines go with it";
   });
 }
 

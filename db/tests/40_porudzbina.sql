@@ -1,6 +1,6 @@
 -- Payment: porudzbina turns chosen open orders of a table into one receipt.
 begin;
-select plan(22);
+select plan(25);
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
@@ -116,6 +116,40 @@ select results_eq(
   $$select tip, pl_got, pl_ost from kasa_dok where kid = '9T4' and dokid = '001255000003'$$,
   $$values ('K'::varchar, 0.00::numeric(14,2), 30.00::numeric(14,2))$$,
   'a house-account receipt keeps its amount as other payment');
+
+-- New Year: an order left open in last year's schema and one of this year on
+-- the same table, paid together by a session pointed at last year (the
+-- earliest order's). The receipt and every line go to last year's schema,
+-- each order is closed where it stands, the table's counters fall once.
+insert into root.godina (sifra) values (to_char(now() - interval '1 year', 'YYYY')) on conflict do nothing;
+create temporary table godine as
+  select 'posl' || to_char(now() - interval '1 year', 'YYYY') as lani, 'posl' || to_char(now(), 'YYYY') as sada;
+do $$ begin perform set_config('search_path', 'public, root, funkcije, ' || (select lani from godine), true); end $$;
+insert into kasa_stav (kid, dokid, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob) values
+  ('9T6', '001258000007', '003', current_date, '000011', '1', 20, 1, 40, 40, true),
+  ('9T6', '001258000007', '003', current_date, '000012', '1', 20, 1, 20, 20, true);
+insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos, pl_ost) values
+  ('9T6', '001', '258', '000007', '003', 'S', '01', 9101, 1, 60, 60);
+do $$ begin perform set_config('search_path', 'public, root, funkcije, ' || (select sada from godine), true); end $$;
+insert into kasa_stav (kid, dokid, magacin, datum, sifra, tarifa, stopa, kol, cena, iznos, stt_rob) values
+  ('9T6', '001258000008', '003', current_date, '000013', '2', 10, 1, 250, 250, true);
+insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos, pl_ost) values
+  ('9T6', '001', '258', '000008', '003', 'S', '01', 9101, 1, 250, 250);
+do $$ begin perform set_config('search_path', 'public, root, funkcije, ' || (select lani from godine), true); end $$;
+select is(
+  (select porudzbina('9T6', '001', 9101, 1, '01', 'S', '', 0, 310, 0, 0, 0, '{"001258000008","001258000007"}', false)),
+  '001255000001', 'the orders of two years are paid by one receipt');
+select results_eq(
+  $$select k.sema, k.vd, k.stt, k.lnk_dokid, (select string_agg(s.sifra, ',' order by s.dokstav) from kasa_stav_godine s
+                                            where s.sema = k.sema and s.kid = k.kid and s.dokid = k.dokid)
+      from kasa_dok_godine k where k.kid = '9T6' order by k.vd, k.dokid$$,
+  $$select lani::varchar, '255'::varchar, false, ''::varchar, '000011,000012,000013'::text from godine
+    union all select lani, '258', true, '001255000001', '000011,000012' from godine
+    union all select sada, '258', true, '001255000001', '000013' from godine$$,
+  'the receipt and its three lines stand in last year''s schema, each order is closed in its own');
+select results_eq($$select porudzbina, iznos, konobar from stolovi where reon = 9101 and sifra = 1$$,
+  $$values (0, 0.00::numeric(14,2), ''::varchar)$$,
+  'the table''s counters fall by both orders once');
 
 select * from finish();
 rollback;

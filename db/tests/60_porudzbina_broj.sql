@@ -1,9 +1,11 @@
 -- Numbering of open orders: the next number after the stored headers of one
 -- client and till, held per session so that two workstations with the same
 -- till code never share an order id.
-begin;
-select plan(15);
+-- The year is made before the test's transaction: the second workstation
+-- below reads the views of every year, which making a year remakes.
 insert into root.godina (sifra) values (to_char(now(), 'YYYY')) on conflict do nothing;
+begin;
+select plan(17);
 do $$ begin perform set_config('search_path', 'public, root, funkcije, posl' || to_char(now(), 'YYYY'), true); end $$;
 
 select is(porudzbina_broj('9N1', '001'), '001258000001', 'a till without headers starts at 1');
@@ -54,6 +56,19 @@ select ok(porudzbina_pusti('9N1', '001258001234'), 'the number of the stored run
 update kasa_dok set broj = '999999' where kid = '9N1' and objekat = '001' and broj = '001233';
 select throws_ok($$select porudzbina_broj('9N1', '001')$$, 'P0001',
                  'Nema slobodnog broja porudžbine za kasu 001', 'numbers above 999999 are refused');
+
+-- New Year: numbers start again in the new schema, but not under an order of
+-- last year that is still open; a closed one does not count.
+insert into root.godina (sifra) values (to_char(now() - interval '1 year', 'YYYY')) on conflict do nothing;
+do $$ begin
+  execute format('insert into %I.kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, reon, sto, iznos, stt) values '
+                 '(''9N4'', ''001'', ''258'', ''000041'', ''003'', ''S'', ''01'', 1, 1, 10, false), '
+                 '(''9N4'', ''001'', ''258'', ''000090'', ''003'', ''S'', ''01'', 1, 1, 10, true), '
+                 '(''9N5'', ''001'', ''258'', ''000070'', ''003'', ''S'', ''01'', 1, 1, 10, false)',
+                 'posl' || to_char(now() - interval '1 year', 'YYYY'));
+end $$;
+select is(porudzbina_broj('9N4', '001'), '001258000042', 'the new year''s number goes past last year''s open order');
+select ok(porudzbina_pusti('9N4', '001258000042'), 'and is let go');
 
 select * from finish();
 rollback;

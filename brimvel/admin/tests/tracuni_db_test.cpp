@@ -216,6 +216,25 @@ TEST_F(RacuniTest, ReprintByTypeWithTheBuyerDialogForCashReceipts) {
                                               "ADRESA=Ulica 1", "MESTO=Novi Sad", "ISECAK=123"}));
 }
 
+// A receipt is reprinted from its own year's schema: in a program that has
+// run into a later year, last year's receipt is read by the report with its
+// year on the search path, and the program's own year comes back after.
+TEST_F(RacuniTest, AReceiptOfLastYearIsReprintedFromItsOwnYear) {
+  const std::string itsYear = "posl" + std::to_string(didizev::Date::Today().Year());
+  Doc("000003", "K", "0291", Today("10:00:00"));
+  SysApp().Set("Godina", "2093");
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "set search_path to public, root, funkcije, posl2093;"));
+  Open();
+  AllTypes();
+  std::string during;
+  const ReportRunner recording = SetReportRunner(
+      [this, &during](const ReportCall&) { during = Text("select current_schemas(false)::text;"); });
+  dlg->Print();
+  SetReportRunner(recording);
+  EXPECT_EQ(during, "{public,root,funkcije," + itsYear + "}");
+  EXPECT_EQ(Text("show search_path;"), "public, root, funkcije, posl2093");
+}
+
 // A receipt that waits for the fiscal device is listed under the fiscal
 // filter (the one the review opens on) and reads as pending; it is not among
 // the receipts that are not fiscal.

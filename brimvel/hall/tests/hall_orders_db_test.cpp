@@ -88,12 +88,15 @@ class HallOrdersDbTest : public sqlgate::testing::PgTest {
   Value Doc(const std::string& columns, const std::string& dokId) {
     return PGGET(pg, "select " + columns + " from kasa_dok where kid='T21' and dokid='" + dokId + "';");
   }
-  // The hall's open-order list of a table, newest first.
+  // The hall's open-order list of a table for waiter 21, newest first.
   std::shared_ptr<sqlgate::TPgTable> OpenOrders(long reon, long sto) {
-    auto ds = std::make_shared<sqlgate::TPgTable>(
-        nullptr, Value("select false as sel, dokid, broj, iznos from kasa_dok where kid='T21' and vd='258' and "
-                       "reon=" + std::to_string(reon) + " and sto=" + std::to_string(sto) +
-                       " and stt=false order by broj desc;"));
+    auto q = didizev::TQuery::New();
+    q->Query = kOpenOrdersQuery;
+    q->Set("Klijent", "T21");
+    q->Set("Konobar", "21");
+    q->Set("Reon", reon);
+    q->Set("Sto", sto);
+    auto ds = std::make_shared<sqlgate::TPgTable>(nullptr, Value(q));
     ds->Create();
     return ds;
   }

@@ -6,7 +6,7 @@
 // receipt keeps the time it was made.
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/tests/fixtures/faked_clock.h"
+#include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "didizev/decimal.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace brimvel {
 namespace {
 
-using test::FakedClock;
+using test::FakedClockCluster;
 
 class ReportMarksClockTest : public test::FakedClockTest {
  protected:
@@ -55,7 +55,7 @@ class ReportMarksClockTest : public test::FakedClockTest {
 
 TEST_F(ReportMarksClockTest, TheRepeatedHourLosesNoReceipt) {
   Till("R60", "960");
-  const auto at = [](int hour, int minute) { return FakedClock::Utc(2026, 10, 25, hour, minute); };
+  const auto at = [](int hour, int minute) { return FakedClockCluster::Utc(2026, 10, 25, hour, minute); };
   ASSERT_TRUE(clock->MoveTo(at(0, 20)));  // 02:20 summer time
   Receipts({"000001", "000002"});
   ASSERT_TRUE(clock->MoveTo(at(0, 50)));  // 02:50 summer time

@@ -3,7 +3,7 @@
 // server): the master posts each receipt on the day it was made.
 #include "brimvel/settings/obracun.h"
 #include "brimvel/shell/records.h"
-#include "brimvel/tests/fixtures/faked_clock.h"
+#include "brimvel/tests/fixtures/faked_clock_cluster.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace brimvel {
 namespace {
 
-using test::FakedClock;
+using test::FakedClockCluster;
 
 class ObracunClockTest : public test::FakedClockTest {
  protected:

@@ -286,6 +286,9 @@ const std::vector<Family>& Families() {
   return families;
 }
 
+// What the cashier is told of a report the device does not show made.
+constexpr const char* kNotShown = "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.";
+
 // The device's daily report numbers, as "1,2" (empty for none).
 didizev::Value StoredNumbers(sqlgate::ConnRef pg) {
   return sqlgate::PGGET(pg, "select coalesce(string_agg(broj::text, ',' order by broj), '') from kasa_report "
@@ -315,6 +318,13 @@ class DailyRecordTest : public sqlgate::testing::PgTest {
     PgTest::TearDown();
   }
   void Clean() { sqlgate::PGEXEC(pg, "delete from kasa_report where kid='R82'; delete from kasa_dok where kid='R82';"); }
+  // A case's start: no report stored, no box shown, the family's device open.
+  void OpenRig(const Family& f, std::unique_ptr<Rig>& rig) {
+    Clean();
+    answers.boxes.clear();
+    rig = f.make();
+    ASSERT_NO_FATAL_FAILURE(rig->Open());
+  }
 
   gui::ScriptedAnswerer answers;
 };
@@ -353,21 +363,13 @@ TEST_F(DailyRecordTest, ARecordTheDatabaseRefusesIsNoReportOnEveryFamily) {
 // cashier is told each time that the report was not stored. On families
 // whose number comes only with the report itself, the answer still decides.
 TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
-  const std::string notShown = "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.";
-  const auto stored = [this] {
-    return sqlgate::PGGET(pg, "select coalesce(string_agg(broj::text, ',' order by broj), '') from kasa_report "
-                              "where kid='R82';")
-        .Text();
-  };
   SysPos().Set("Kli_Sifra", "R82");
   for (const Family& f : Families()) {
     if (!f.numbered) continue;
     for (const bool made : {false, true}) {
       SCOPED_TRACE(std::string(f.name) + (made ? " made, its number damaged after it" : " answered, not made"));
-      Clean();
-      answers.boxes.clear();
-      const std::unique_ptr<Rig> rig = f.make();
-      ASSERT_NO_FATAL_FAILURE(rig->Open());
+      std::unique_ptr<Rig> rig;
+      ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
       const long before = rig->ReportNumber();
       if (made)
         rig->NumberDamagedAfterReport();
@@ -375,10 +377,10 @@ TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
         rig->ReportNotMade();
       EXPECT_FALSE(rig->DailyReport());
       EXPECT_EQ(rig->ReportNumber(), before + (made ? 1 : 0));
-      EXPECT_EQ(stored(), "");
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
       EXPECT_EQ(answers.boxes.size(), 1u);
       if (answers.boxes.size() == 1) {
-        EXPECT_EQ(answers.boxes[0].text.rfind(notShown, 0), 0u) << answers.boxes[0].text;
+        EXPECT_EQ(answers.boxes[0].text.rfind(kNotShown, 0), 0u) << answers.boxes[0].text;
         EXPECT_NE(answers.boxes[0].text.find("pre izveštaja: " + std::to_string(before) + ", posle: " +
                                              (made ? std::string("nije pročitan") : std::to_string(before)) + "."),
                   std::string::npos)
@@ -388,7 +390,7 @@ TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
       rig->Heal();
       answers.boxes.clear();
       EXPECT_TRUE(rig->DailyReport());
-      EXPECT_EQ(stored(), std::to_string(rig->ReportNumber()));
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value(std::to_string(rig->ReportNumber())));
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
     }
   }
@@ -405,15 +407,12 @@ TEST_F(DailyRecordTest, AReportIsStoredOnlyWhenTheDeviceShowsItMade) {
 // next report is stored after it, so no day's takings fall out of the
 // stored reports.
 TEST_F(DailyRecordTest, AReportWhoseAnswerIsLostIsJudgedByWhatTheDeviceShowsAfterIt) {
-  const std::string notShown = "Dnevni izveštaj nije upisan u bazu: fiskalni uređaj ne pokazuje da ga je uradio.";
   SysPos().Set("Kli_Sifra", "R82");
   for (const Family& f : Families())
     for (const bool made : {true, false}) {
       SCOPED_TRACE(std::string(f.name) + (made ? " made, its answer lost" : " not answered, not made"));
-      Clean();
-      answers.boxes.clear();
-      const std::unique_ptr<Rig> rig = f.make();
-      ASSERT_NO_FATAL_FAILURE(rig->Open());
+      std::unique_ptr<Rig> rig;
+      ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
       const long before = rig->ReportNumber();
       if (made)
         rig->ReportAnswerLost();
@@ -424,7 +423,7 @@ TEST_F(DailyRecordTest, AReportWhoseAnswerIsLostIsJudgedByWhatTheDeviceShowsAfte
       const std::string number = made ? (f.numbered ? std::to_string(before + 1) : "0") : "";
       EXPECT_EQ(StoredNumbers(pg), didizev::Value(number));
       int notShownTold = 0;
-      for (const auto& box : answers.boxes) notShownTold += box.text.rfind(notShown, 0) == 0;
+      for (const auto& box : answers.boxes) notShownTold += box.text.rfind(kNotShown, 0) == 0;
       EXPECT_EQ(notShownTold, made ? 0 : 1);
       if (made) {
         EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
@@ -451,10 +450,8 @@ TEST_F(DailyRecordTest, AReportNumberMovedByTwoStoresNothing) {
   for (const Family& f : Families()) {
     if (!f.numbered) continue;
     SCOPED_TRACE(f.name);
-    Clean();
-    answers.boxes.clear();
-    const std::unique_ptr<Rig> rig = f.make();
-    ASSERT_NO_FATAL_FAILURE(rig->Open());
+    std::unique_ptr<Rig> rig;
+    ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
     const long before = rig->ReportNumber();
     rig->NumberMovesByTwoAfterReport();
     EXPECT_FALSE(rig->DailyReport());
@@ -474,10 +471,8 @@ TEST_F(DailyRecordTest, OneLyingReadingOfTheDaysFiguresStoresNothingWrong) {
   SysPos().Set("Kli_Sifra", "R82");
   for (const Family& f : Families()) {
     SCOPED_TRACE(f.name);
-    Clean();
-    answers.boxes.clear();
-    const std::unique_ptr<Rig> rig = f.make();
-    ASSERT_NO_FATAL_FAILURE(rig->Open());
+    std::unique_ptr<Rig> rig;
+    ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
     rig->FiguresLieOnce();
     EXPECT_TRUE(rig->DailyReport());
     EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
