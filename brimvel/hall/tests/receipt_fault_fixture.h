@@ -22,6 +22,7 @@
 // would make it (Restart).
 #pragma once
 
+#include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
@@ -1347,6 +1348,7 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
       {"the card paid on it, Da", RoadFault::SecondPaymentRefused, RoadPay::CardCash, kDa, RoadFault::Clean},
       {"the close's reply lost", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::ClosedReplyLost},
       {"the power cut at its payment", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PowerCutAtClose},
+      {"its payment refused", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PaymentRefused},
   };
   const std::string foreign = "0F5255000002";  // the number after A's
   for (const Case& c : cases) {
@@ -1372,6 +1374,13 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
       EXPECT_EQ(settled, this->rig.device.Voids()) << this->Boxes();
       EXPECT_TRUE(printed.empty());
       EXPECT_TRUE(stored.empty()) << "stored what the device did not print";
+      continue;
+    }
+    // A slip still open after the close stops the check, as it always did.
+    if (this->rig.device.OpenSlip()) {
+      EXPECT_FALSE(settled);
+      EXPECT_NE(this->Boxes().find(kOpenReceiptStopText), std::string::npos) << this->Boxes();
+      EXPECT_TRUE(stored.empty());
       continue;
     }
     // Nothing stored that the device did not print as stored; what was paid
