@@ -817,6 +817,17 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     SettleByJournalAndAgree();
   }
 
+  // A's slip left open on the device with its first two lines: the program
+  // killed after A's second line, the device healed and the program started
+  // again; A waits.
+  void SlipOfTwoLinesLeftOpen() {
+    rig.device.Inject(RoadFault::Restarted);
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    rig.device.Heal();
+    ASSERT_TRUE(rig.Restart());
+    ASSERT_NE(Pending(), "");
+  }
+
   Rig rig;
 };
 
@@ -1280,11 +1291,8 @@ TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->rig.device.Inject(RoadFault::Restarted);
-    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
-    this->rig.device.Heal();
-    ASSERT_TRUE(this->rig.Restart());
-    ASSERT_NE(this->Pending(), "");
+    this->SlipOfTwoLinesLeftOpen();
+    if (::testing::Test::HasFatalFailure()) return;
     this->answers.answers = std::deque<int>(8, agrees ? 2 : 1);
     this->answers.boxes.clear();
     const BeforeHand before = ReadBeforeHand(*this->rig.fp, nullptr, this->kA);
@@ -1397,6 +1405,13 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
       EXPECT_TRUE(settled) << this->Boxes();
       ASSERT_EQ(printed.size(), 1u) << this->Boxes();
       ASSERT_EQ(stored.size(), 1u) << this->Boxes();
+      // The question named the slip's whole amount, what was paid on it too.
+      const long cents = TotalOf(printed);
+      const std::string amount = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
+                                 std::to_string(cents % 10);
+      EXPECT_NE(this->Boxes().find("Postoji otvoren fiskalni isečak u iznosu od " + amount + " Din."),
+                std::string::npos)
+          << this->Boxes();
       if (slip) EXPECT_EQ(TotalOf(printed), *slip);
       EXPECT_EQ(TotalOf(stored), TotalOf(printed)) << "the day's fiscal receipts short of the device's";
       // Where nothing was paid before the check, every kind is the device's.

@@ -1144,10 +1144,8 @@ TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->rig.device.Inject(RoadFault::Restarted);
-    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
-    this->rig.device.Heal();
-    ASSERT_TRUE(this->rig.Restart());
+    this->SlipOfTwoLinesLeftOpen();
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(SettleByHand(this->kA, std::nullopt), HandSettled::Done);
     Fp600Device& d = this->rig.device.model;
     d.intercept = [&d, carriedOut, done = false](const Request& r) mutable -> std::optional<Reply> {
