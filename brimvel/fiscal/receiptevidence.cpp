@@ -32,7 +32,62 @@ bool GrewBy(const DeviceDay& before, const DeviceDay& now, const DayTakings& t) 
   return true;
 }
 
+// Takings really read on both sides, within one daily report of the device
+// and of the same figures: only these can be compared.
+bool OneReport(const DayTakings& t) {
+  if (!t.before || !t.now) return false;
+  const DeviceDay &before = *t.before, &now = *t.now;
+  const bool numbered = before.report && now.report;
+  // A number the device tells but did not on one side may hide a daily
+  // report in between.
+  if (t.numbered && !numbered) return false;
+  // A daily report in between started the takings again.
+  if (numbered && *before.report != *now.report) return false;
+  // Figures read on one side only are no comparison.
+  return before.kinds.has_value() == now.kinds.has_value() && before.groups.size() == now.groups.size();
+}
+
+// What the device took for foreign slip `slip`, from its day's growth within
+// one daily report (nothing when the growth is not the slip's). No tax group
+// falls. The day grew by the slip's whole total: each kind by what the
+// device took in it (the check's cash among it), where it tells kinds. Or,
+// on a device that counts a payment as it takes it, only by the check's own
+// cash: what was paid before is in the day already, its kinds not told.
+std::optional<ReceiptPayment> ForeignGrowth(const ForeignSlip& slip, const DeviceDay& before, const DeviceDay& now) {
+  for (std::size_t n = 0; n < before.groups.size(); ++n)
+    if (now.groups[n] < before.groups[n]) return std::nullopt;
+  const Decimal grown = now.takings - before.takings;
+  const ReceiptPayment inCash{slip.total, Decimal(), Decimal(), Decimal()};
+  if (grown == slip.total) {
+    if (!before.kinds) return inCash;
+    const DayKinds k{now.kinds->cash - before.kinds->cash, now.kinds->card - before.kinds->card,
+                     now.kinds->cheque - before.kinds->cheque};
+    if (k.cash < slip.due || k.card.IsNegative() || k.cheque.IsNegative()) return std::nullopt;
+    return ReceiptPayment{k.cash, k.cheque, k.card, Decimal()};
+  }
+  if (slip.paidBefore.IsZero() || grown != slip.total - slip.paidBefore) return std::nullopt;
+  if (before.kinds && (now.kinds->card != before.kinds->card || now.kinds->cheque != before.kinds->cheque))
+    return std::nullopt;
+  return inCash;
+}
+
 }  // namespace
+
+bool DayRestartedOnce(const DayTakings& t) {
+  return t.before && t.now && t.before->report && t.now->report && *t.now->report == *t.before->report + 1;
+}
+
+std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confirmed,
+                                             const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
+  if (!state || state->open || slip.total.IsZero()) return std::nullopt;
+  if (OneReport(takings)) return ForeignGrowth(slip, *takings.before, *takings.now);
+  // No day read before, or one daily report started it again since (the
+  // receipt may be in that report): the confirmed close, the slip closed
+  // after it, is the device's word.
+  if (confirmed && (!takings.before || DayRestartedOnce(takings)))
+    return ReceiptPayment{slip.total, Decimal(), Decimal(), Decimal()};
+  return std::nullopt;
+}
 
 Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (step == PendingStep::None) return Verdict::Unknown;
@@ -42,19 +97,10 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
   if (state->open) return Verdict::Open;
   // No close was sent: the device dropped the receipt unprinted.
   if (!PaymentSent(step)) return Verdict::NotIssued;
-  // The close may never have gone out: only the takings tell, and only
-  // takings really read on both sides.
-  if (!takings.before || !takings.now || takings.payment.Total().IsZero()) return Verdict::Unknown;
+  // The close may never have gone out: only the takings tell.
+  if (takings.payment.Total().IsZero() || !OneReport(takings)) return Verdict::Unknown;
   const DeviceDay &before = *takings.before, &now = *takings.now;
   const bool numbered = before.report && now.report;
-  // A number the device tells but did not on one side may hide a daily
-  // report in between.
-  if (takings.numbered && !numbered) return Verdict::Unknown;
-  // A daily report in between started the takings again.
-  if (numbered && *before.report != *now.report) return Verdict::Unknown;
-  // Figures read on one side only are no comparison.
-  if (before.kinds.has_value() != now.kinds.has_value() || before.groups.size() != now.groups.size())
-    return Verdict::Unknown;
   // Takings that did not move clear the receipt only within one known daily
   // report: across an unseen one they may have gone to 0 and back.
   if (Still(before, now)) return numbered ? Verdict::NotIssued : Verdict::Unknown;

@@ -107,6 +107,31 @@ struct DayTakings {
 // state query (nothing when it gave none) and its takings.
 Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings = {});
 
+// The device's report number moved by exactly one between the readings:
+// one daily report (made on the device's own keys) started its day again.
+bool DayRestartedOnce(const DayTakings& takings);
+
+// A slip open on the device that no receipt explains, which the check paid
+// and closed: its whole total, what was paid on it before the check, and
+// the rest the check paid in cash (0 on a slip paid in full).
+struct ForeignSlip {
+  didizev::Decimal total, paidBefore, due;
+};
+
+// What the device took for foreign slip `slip` (`confirmed`: the device
+// confirmed the close), as it is stored once the device's word proves a
+// receipt printed; nothing when it does not. The state after the close
+// (`state`) shows no slip open, and the device's day (`takings`, its
+// payment and group parts unused) grew within one daily report by the
+// slip's total, no figure falling: each kind by what the device took in it,
+// the check's cash among it, where it tells kinds (so they are stored);
+// or, on a device that counts a payment as it takes it, by the check's cash
+// alone. Where no day was read before, or one daily report started it again
+// since, the confirmed close alone. A slip of nothing prints nothing. Where
+// the device's day does not tell the kinds, the whole is stored in cash.
+std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confirmed,
+                                             const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
+
 // What the device last said of a pending receipt at `step`, in the user's
 // words, to be kept with it for whoever settles it.
 std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings);

@@ -2,6 +2,7 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/foreignslip.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/slipclass.h"
@@ -439,12 +440,6 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, Pending& p,
   return std::nullopt;
 }
 
-// The device's report number moved by exactly one between the readings:
-// one daily report (made on the device's own keys) started its day again.
-bool DayRestartedOnce(const DayTakings& t) {
-  return t.before && t.now && t.before->report && t.now->report && *t.now->report == *t.before->report + 1;
-}
-
 // A close the device confirmed (`confirmed`) is its word, not its deed: the
 // receipt is fiscal once the state after it shows the slip closed and,
 // where the device's day was read before it, the day moved by the receipt
@@ -582,28 +577,6 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::str
   return v;
 }
 
-// A receipt open on the device without a pending document: voided where the
-// device can, else paid in cash on the cashier's word, as the check always
-// offered.
-bool CloseForeignReceipt(TFpDriver& fp, gui::Window* parent) {
-  const auto state = fp.AgreedReceiptState();
-  if (!state) {
-    MYMSGBOX(parent, kBoxError, kNoDeviceText);
-    return false;
-  }
-  if (!state->open) return true;
-  if (fp.VoidReceipt()) return true;
-  // Without paper it cannot be paid: not offered. The question names the
-  // slip's whole total and what is paid on it; a slip paid in full is only
-  // closed.
-  if (!state->paperOut &&
-      MYMSGALERT(parent, OpenReceiptQuestion(state->amount + state->paid, state->paid), {"Ne", "Da"}) == 2 &&
-      fp.RacunPlati(std::max(state->amount, Decimal())))
-    return true;
-  MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
-  return false;
-}
-
 TType Record(const Value& pairs) {
   TType pay;
   pay.SetData(pairs);
@@ -729,7 +702,7 @@ bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except)
       return false;
     }
   }
-  return !asks || CloseForeignReceipt(fp, parent);
+  return !asks || CloseForeignSlip(fp, parent);
 }
 
 }  // namespace

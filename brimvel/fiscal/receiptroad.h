@@ -20,8 +20,8 @@
 // open: the receipt, never printed, is not fiscal, the cashier is told in one
 // box which line the device refused and what it said, and the sale goes on.
 // A slip holding anything is never closed so. A receipt open on the device
-// that belongs to no pending document is offered for closing as the device
-// check always did.
+// that belongs to no pending document is closed as a stranger's
+// (foreignslip.h): what the device prints for it is stored.
 //
 // While the new receipt goes out, the driver tells the road each step before
 // it takes it (TFpDriver::OnReceiptStep), and the road writes it down first,

@@ -278,5 +278,89 @@ TEST(ReceiptEvidenceTest, TheReceiptsPaymentIsFittedToTheDevicesBill) {
   }
 }
 
+// A slip no receipt explains, closed by the check: stored only on the
+// device's word, the payment as the device took it. The slip: 275.98,
+// 200.00 paid on it before the check (by card), 75.98 paid by the check in
+// cash.
+TEST(ReceiptEvidenceTest, AStrangersSlipIsStoredOnlyAsTheDevicePrintedIt) {
+  const std::optional<FpOpenReceipt> closed = FpOpenReceipt{false, D("0"), D("0")};
+  const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("75.98"), D("200")};
+  const std::optional<FpOpenReceipt> silent;
+  const auto kinds = [](const char* cash, const char* card, const char* cheque, std::int64_t report = 41) {
+    const DayKinds k{D(cash), D(card), D(cheque)};
+    return std::optional<DeviceDay>(DeviceDay{k.cash + k.card + k.cheque, report, k});
+  };
+  const auto sum = [](const char* takings, std::optional<std::int64_t> report = 41) {
+    return std::optional<DeviceDay>(DeviceDay{D(takings), report});
+  };
+  const auto groups = [](std::vector<didizev::Decimal> g) {
+    DeviceDay d{D("0"), 41, std::nullopt, g};
+    for (const auto& x : g) d.takings += x;
+    return std::optional<DeviceDay>(d);
+  };
+  const std::optional<DeviceDay> unread;
+  const ForeignSlip slip{D("275.98"), D("200"), D("75.98")};
+  const std::optional<ReceiptPayment> none;
+  const auto paid = [](const char* got, const char* cek, const char* kre) {
+    return std::optional<ReceiptPayment>(ReceiptPayment{D(got), D(cek), D(kre), D("0")});
+  };
+  constexpr bool kConfirmed = true, kLost = false;
+  struct Case {
+    const char* name;
+    ForeignSlip slip;
+    bool confirmed;
+    std::optional<FpOpenReceipt> state;
+    std::optional<DeviceDay> before, now;
+    std::optional<ReceiptPayment> stored;
+  } cases[] = {
+      // The day counts a receipt's payments at its close: each kind grew by
+      // what the device took in it.
+      {"each kind grew, the card before the cash", slip, kConfirmed, closed, kinds("100", "0", "0"),
+       kinds("175.98", "200", "0"), paid("75.98", "0", "200")},
+      {"each kind grew, the close's reply lost", slip, kLost, closed, kinds("100", "0", "0"),
+       kinds("175.98", "200", "0"), paid("75.98", "0", "200")},
+      // The day counted the card as the device took it: only the check's
+      // cash grew, and what was paid before is stored in cash.
+      {"only the check's cash grew", slip, kLost, closed, kinds("100", "200", "0"), kinds("175.98", "200", "0"),
+       paid("275.98", "0", "0")},
+      {"only the check's cash grew, the card moved", slip, kLost, closed, kinds("100", "200", "0"),
+       kinds("75.98", "300", "0"), none},
+      {"the check's cash not among the growth", slip, kLost, closed, kinds("100", "0", "0"),
+       kinds("100", "275.98", "0"), none},
+      {"a kind fell, the sum grew by the slip", slip, kLost, closed, kinds("300", "0", "0"),
+       kinds("200", "375.98", "0"), none},
+      {"without kinds, grown by the slip: in cash", slip, kLost, closed, sum("1000"), sum("1275.98"),
+       paid("275.98", "0", "0")},
+      {"grown by tax group", slip, kLost, closed, groups({D("10"), D("0")}), groups({D("10"), D("275.98")}),
+       paid("275.98", "0", "0")},
+      {"a tax group fell", slip, kLost, closed, groups({D("10"), D("0")}), groups({D("0"), D("285.98")}), none},
+      {"grown by something else", slip, kConfirmed, closed, sum("1000"), sum("1100"), none},
+      {"nothing moved: the close printed nothing", slip, kConfirmed, closed, sum("1000"), sum("1000"), none},
+      // Where the day cannot tell, only the confirmed close does.
+      {"no day read before, confirmed", slip, kConfirmed, closed, unread, unread, paid("275.98", "0", "0")},
+      {"no day read before, the reply lost", slip, kLost, closed, unread, unread, none},
+      {"not read after, confirmed", slip, kConfirmed, closed, sum("1000"), unread, none},
+      {"a daily report since, confirmed", slip, kConfirmed, closed, sum("1000", 41), sum("0", 42),
+       paid("275.98", "0", "0")},
+      {"a daily report since, the reply lost", slip, kLost, closed, sum("1000", 41), sum("275.98", 42), none},
+      {"two daily reports since, confirmed", slip, kConfirmed, closed, sum("1000", 41), sum("0", 43), none},
+      {"the number read on one side, confirmed", slip, kConfirmed, closed, sum("1000", 41), sum("1275.98", {}),
+       none},
+      {"still open", slip, kConfirmed, open, sum("1000"), sum("1275.98"), none},
+      {"the state not read", slip, kConfirmed, silent, unread, unread, none},
+      {"a slip of nothing", {D("0"), D("0"), D("0")}, kConfirmed, closed, unread, unread, none},
+      // A slip paid over in cash was only closed: the change left the cash.
+      {"paid over in cash, counted at the close", {D("275.98"), D("300"), D("0")}, kLost, closed,
+       kinds("100", "0", "0"), kinds("375.98", "0", "0"), paid("275.98", "0", "0")},
+      {"paid over in cash, counted as taken", {D("275.98"), D("300"), D("0")}, kLost, closed,
+       kinds("400", "0", "0"), kinds("375.98", "0", "0"), paid("275.98", "0", "0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool numbered = c.before && c.before->report;
+    EXPECT_EQ(ForeignPrinted(c.slip, c.confirmed, c.state, {c.before, c.now, {}, numbered}), c.stored);
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing

@@ -1,5 +1,6 @@
 // What the cashier reads in the receipt road's own boxes.
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/foreignslip.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/reportsettle.h"
@@ -39,6 +40,9 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
       NotOnDeviceText("Sok"),
       kNotIssuedText,
       kOpenReceiptStopText,
+      ForeignUnprovenText(didizev::Decimal(180), false, false, false),
+      ForeignUnprovenText(didizev::Decimal(180), true, true, true),
+      ForeignUnprovenText(didizev::Decimal(180), false, true, false),
   };
   for (const std::string& text : texts) ExpectWholeLines(text);
 }

@@ -22,6 +22,7 @@
 // would make it (Restart).
 #pragma once
 
+#include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/korektura.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
@@ -816,6 +817,17 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     SettleByJournalAndAgree();
   }
 
+  // A's slip left open on the device with its first two lines: the program
+  // killed after A's second line, the device healed and the program started
+  // again; A waits.
+  void SlipOfTwoLinesLeftOpen() {
+    rig.device.Inject(RoadFault::Restarted);
+    IssueFiscal(*rig.fp, nullptr, kA, Payment(kA));
+    rig.device.Heal();
+    ASSERT_TRUE(rig.Restart());
+    ASSERT_NE(Pending(), "");
+  }
+
   Rig rig;
 };
 
@@ -1279,11 +1291,8 @@ TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
-    this->rig.device.Inject(RoadFault::Restarted);
-    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
-    this->rig.device.Heal();
-    ASSERT_TRUE(this->rig.Restart());
-    ASSERT_NE(this->Pending(), "");
+    this->SlipOfTwoLinesLeftOpen();
+    if (::testing::Test::HasFatalFailure()) return;
     this->answers.answers = std::deque<int>(8, agrees ? 2 : 1);
     this->answers.boxes.clear();
     const BeforeHand before = ReadBeforeHand(*this->rig.fp, nullptr, this->kA);
@@ -1306,6 +1315,126 @@ TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
   }
 }
 
+// Receipts as the device lists them, without their count of lines: the
+// check stores a stranger's slip without lines, not knowing what was sold.
+inline std::vector<std::string> WithoutLineCount(std::vector<std::string> receipts) {
+  for (std::string& r : receipts) {
+    const std::size_t first = r.find(' '), second = r.find(' ', first + 1);
+    if (second != std::string::npos) r.erase(first, second - first);
+  }
+  std::sort(receipts.begin(), receipts.end());
+  return receipts;
+}
+
+// The total of receipts as the device lists them, hundredths.
+inline long TotalOf(const std::vector<std::string>& receipts) {
+  long total = 0;
+  for (const std::string& r : receipts) total += std::stol(r.substr(0, r.find(' ')));
+  return total;
+}
+
+// A slip no receipt explains: A's sale broken (`atSale`), and A settled by
+// hand "Nije fiskalni" without the device read first, so its slip is a
+// stranger's at the next check. Where the driver voids, the slip is voided
+// and nothing is printed or stored. Elsewhere, on "Da" the check pays the
+// rest in cash and what the device printed is stored, fiscal, of this till
+// and the logged-in user, numbered after A, without lines: the day's fiscal
+// receipts come to what the device printed. The close meeting `atClose`:
+// stored only where the device's state and day prove it printed, else
+// nothing stored and the cashier told. "Ne" stores nothing.
+TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
+  constexpr int kNe = 1, kDa = 2;
+  const struct Case {
+    const char* name;
+    RoadFault atSale;
+    RoadPay pay;
+    int answer;
+    RoadFault atClose;
+  } cases[] = {
+      {"two lines, Da", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::Clean},
+      {"two lines, Ne", RoadFault::Restarted, RoadPay::Card, kNe, RoadFault::Clean},
+      {"the card paid on it, Da", RoadFault::SecondPaymentRefused, RoadPay::CardCash, kDa, RoadFault::Clean},
+      {"the close's reply lost", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::ClosedReplyLost},
+      {"the power cut at its payment", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PowerCutAtClose},
+      {"its payment refused", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PaymentRefused},
+  };
+  const std::string foreign = "0F5255000002";  // the number after A's
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->PayA(c.pay);
+    this->rig.device.Inject(c.atSale);
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    this->rig.device.Heal();
+    if (RestartsAfterA(c.atSale)) ASSERT_TRUE(this->rig.Restart());
+    if (this->Pending().empty()) continue;  // no slip left open by this family
+    ASSERT_EQ(SettleByHand(this->kA, std::nullopt), HandSettled::Done);
+    const std::optional<long> slip = this->rig.device.OpenSlip();
+    this->rig.device.Inject(c.atClose);
+    this->answers.answers = std::deque<int>(8, c.answer);
+    this->answers.boxes.clear();
+    const bool settled = SettlePending(*this->rig.fp, nullptr);
+    const std::vector<std::string> printed = this->DeviceFiscal(), stored = this->StoredFiscal(false);
+    EXPECT_EQ(this->Pending(), "");
+    if (this->rig.device.Voids() || c.answer == kNe) {
+      EXPECT_EQ(settled, this->rig.device.Voids()) << this->Boxes();
+      EXPECT_TRUE(printed.empty());
+      EXPECT_TRUE(stored.empty()) << "stored what the device did not print";
+      continue;
+    }
+    // A slip still open after the close stops the check, as it always did.
+    if (this->rig.device.OpenSlip()) {
+      EXPECT_FALSE(settled);
+      EXPECT_NE(this->Boxes().find(kOpenReceiptStopText), std::string::npos) << this->Boxes();
+      EXPECT_TRUE(stored.empty());
+      continue;
+    }
+    // Nothing stored that the device did not print as stored; what was paid
+    // before the check, where the device's day does not show its kind, as
+    // its total.
+    const std::vector<std::string> asPrinted = WithoutLineCount(printed);
+    if (c.pay == RoadPay::Card)
+      for (const std::string& r : WithoutLineCount(stored))
+        EXPECT_NE(std::find(asPrinted.begin(), asPrinted.end(), r), asPrinted.end()) << r << " stored, never printed";
+    if (!stored.empty()) EXPECT_EQ(TotalOf(stored), TotalOf(printed));
+    if (stored.size() < printed.size())
+      EXPECT_NE(this->Boxes().find("Račun za taj isečak nije zapisan."), std::string::npos) << this->Boxes();
+    if (c.atClose == RoadFault::Clean) {
+      EXPECT_TRUE(settled) << this->Boxes();
+      ASSERT_EQ(printed.size(), 1u) << this->Boxes();
+      ASSERT_EQ(stored.size(), 1u) << this->Boxes();
+      // The question named the slip's whole amount, what was paid on it too.
+      const long cents = TotalOf(printed);
+      const std::string amount = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
+                                 std::to_string(cents % 10);
+      EXPECT_NE(this->Boxes().find("Postoji otvoren fiskalni isečak u iznosu od " + amount + " Din."),
+                std::string::npos)
+          << this->Boxes();
+      if (slip) EXPECT_EQ(TotalOf(printed), *slip);
+      EXPECT_EQ(TotalOf(stored), TotalOf(printed)) << "the day's fiscal receipts short of the device's";
+      // Where nothing was paid before the check, every kind is the device's.
+      if (c.pay == RoadPay::Card) EXPECT_EQ(WithoutLineCount(stored), WithoutLineCount(printed));
+      EXPECT_EQ(this->Get("select tip||'/'||kasir||'/'||magacin||'/'||fp_ceka||'/'||"
+                          "(select count(*) from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid)||'/'||"
+                          "(select count(*) from replikacija r where r.kid=d.kid and r.dokid=d.dokid) "
+                          "from kasa_dok d where kid='T5F' and stt_fp;"),
+                didizev::Value(std::string("S/000000/005/0/0/1")));
+      EXPECT_EQ(this->Get("select dokid from kasa_dok where kid='T5F' and stt_fp;"), didizev::Value(foreign));
+    }
+    // The next sale (under a number of its own: the stranger's took A's
+    // next) runs on, and the device and the database agree in sum.
+    this->rig.device.Heal();
+    const std::string next = "0F5255000009";
+    this->answers.answers = std::deque<int>(8, kDa);
+    this->Receipt(next, {{"T5FB", "2", "95.45"}}, "190.90", "0");
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, next, this->Payment(next))) << this->Boxes();
+    if (this->StoredFiscal(false).size() == this->DeviceFiscal().size())
+      EXPECT_EQ(TotalOf(this->StoredFiscal(false)), TotalOf(this->DeviceFiscal()));
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
@@ -1313,6 +1442,7 @@ REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFa
                             ALineAnsweredButNotPrintedIsHeld, ACloseAnsweredButNotCarriedOutWaits,
                             OneLyingSlipBeforeThePaymentCostsAReading, ACloseNotCarriedOutThatOneStateCallsClosedWaits,
                             OneLyingOpenSlipAfterAConfirmedCloseCostsAReading,
-                            AHandSettleFinishesTheReceiptsOwnSlipFirst, ALeftCorrectionLeavesASlipTheNextCheckFinishes);
+                            AHandSettleFinishesTheReceiptsOwnSlipFirst, ALeftCorrectionLeavesASlipTheNextCheckFinishes,
+                            AStrangersSlipTheCheckClosesIsStoredAsPrinted);
 
 }  // namespace brimvel::testing

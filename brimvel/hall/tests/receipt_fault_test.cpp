@@ -1127,5 +1127,47 @@ TEST_F(Fp600SaleCountTest, ASlipShortOfASaleAtTheTotalIsHeld) {
   EXPECT_TRUE(StoredFiscal().empty());
 }
 
+// A stranger's slip (A's first two lines, left open by a killed program,
+// A then settled by hand "Nije fiskalni") closed by the check on "Da", the
+// device answering the check's payment or close as refused: its word is no
+// confirmation, and its state and day decide. The close carried out: the
+// slip closed and the day grown by it, the receipt is stored as printed.
+// The slip lost with the power at the payment: the slip closed and the day
+// not grown, nothing is stored and the cashier is told.
+template <typename Rig>
+class FramedStrangersSlipTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedStrangersSlipTest, FramedRigs);
+
+TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
+  for (const bool carriedOut : {true, false}) {
+    SCOPED_TRACE(carriedOut ? "the close carried out" : "the power cut at the payment");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->SlipOfTwoLinesLeftOpen();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(SettleByHand(this->kA, std::nullopt), HandSettled::Done);
+    Fp600Device& d = this->rig.device.model;
+    d.intercept = [&d, carriedOut, done = false](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != (carriedOut ? 56 : 53) || done) return std::nullopt;
+      done = true;
+      if (carriedOut) {
+        d.Respond(r);
+      } else {
+        d.open = false;
+        d.total = d.paid = 0;
+      }
+      return Reply{{ReplyFrame(r.seq, r.cmd, "F", d.Status(1, 1))}};
+    };
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_EQ(d.closed.size(), carriedOut ? 1u : 0u);
+    EXPECT_EQ(WithoutLineCount(this->StoredFiscal(false)), WithoutLineCount(this->DeviceFiscal())) << this->Boxes();
+    EXPECT_EQ(this->Boxes().find("Račun za taj isečak nije zapisan.") == std::string::npos, carriedOut)
+        << this->Boxes();
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing

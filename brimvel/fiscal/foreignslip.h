@@ -1,0 +1,46 @@
+// A slip open on the device that no receipt of any year explains, as the
+// device check closes it once every pending receipt is settled.
+//
+// Where the driver voids, the slip is voided: nothing fiscal is printed and
+// nothing is stored. Elsewhere the cashier is asked, with the slip's whole
+// amount and what is paid on it, and on "Da" the rest is paid in cash and the
+// slip closed (a slip paid in full is only closed). What the device printed
+// then is stored as a receipt of this till and the logged-in user, numbered
+// as the till's receipts are in the session's year, fiscal, with the payment
+// the device took (ForeignPrinted, receiptevidence.h) and no lines: what was
+// sold on it is not known, and a receipt without lines is never offered for
+// storno. So the day's fiscal receipts equal the device's daily report, and
+// the fiscal marks, the slip reports and the master take it like any
+// receipt.
+//
+// It is stored only on the device's word: the state after the close shows
+// no slip open and the device's day bears the receipt out (or, where no day
+// was read before it, the device confirmed the close). A missing or damaged
+// reply, or a day that does not show the receipt, proves nothing: nothing is
+// stored and the cashier is told.
+#pragma once
+
+#include "didizev/decimal.h"
+
+#include <string>
+
+namespace gui {
+class Window;
+}
+
+namespace brimvel {
+
+class TFpDriver;
+
+// True when the device holds no slip any more (voided, closed, or none was
+// open), so a sale may go on; otherwise the cashier has been told why not.
+bool CloseForeignSlip(TFpDriver& driver, gui::Window* parent);
+
+// The device closed the foreign slip of `total` (`confirmed`: it confirmed
+// the close), but what it said after does not prove a receipt printed: the
+// slip's state could not be read (`stateRead` false), or the day's takings
+// do not show it (`dayRead`: read, and not grown by it; else not readable).
+// Nothing is stored.
+std::string ForeignUnprovenText(const didizev::Decimal& total, bool confirmed, bool stateRead, bool dayRead);
+
+}  // namespace brimvel
