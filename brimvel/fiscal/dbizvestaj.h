@@ -8,6 +8,7 @@
 #include "didizev/decimal.h"
 #include "didizev/value.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ namespace brimvel {
 // "broj izveštaja", "datum"...), so the row is not taken for the device's
 // word on them. Nothing is shown for none.
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread = {});
+
+// A daily report made on the device's own keys, which the program sees only
+// by the number of its last report having moved by one (`number`, the
+// number after), is kept as one whose answer did not come: the figures
+// `counted` tells (DayInReport; nothing: none) and the number, everything
+// else as not given (its date and time among them), named once to the
+// cashier as DBIZVESTAJ names them. The device makes a report once: one
+// already stored under `number` by this till is not stored again. False
+// when nothing was stored.
+bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted);
 
 // A daily report is kept only when the device shows it made. Where the
 // device tells the number of its last daily report without printing, a clean
