@@ -475,6 +475,13 @@ class FaultyFp600 : public FaultyDevice {
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }
+  // The payments read two alike before the report; its groups come only in
+  // the report's own answer, never seen.
+  std::string KeyedReport() const override {
+    if (!numbered || model.reported.empty()) return "";
+    const std::vector<long>& r = model.reported;  // total, cash, card, cheque
+    return ReportRow(model.reportNumber, r[0], r[1], r[2], r[3]);
+  }
   // A driver that sends the close again after silence has it confirmed by
   // the device's repeat: a report number moved by one since is a day that
   // restarted, and the receipt the device confirmed is fiscal.
