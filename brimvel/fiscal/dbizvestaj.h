@@ -18,9 +18,11 @@ namespace brimvel {
 
 // Stores the daily totals ({name, value} pairs: Datum, Vreme, Broj, Iznos,
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
-// at all; false when nothing was stored: one box, in the program's words,
-// tells the cashier that the printed report was not stored and names what
-// the database refused (the row, the header) with the server's reason; the
+// at all, in a transaction of their own or, where the caller holds one, as a
+// savepoint of it (the caller's work is neither committed nor lost with it);
+// false when nothing was stored: one box, in the program's words, tells the
+// cashier that the printed report was not stored and names what the
+// database refused (the row, the header) with the server's reason; the
 // database layer's own box is not shown.
 //
 // Each figure is first checked against its column: a date, a time of day
