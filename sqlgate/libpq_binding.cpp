@@ -37,6 +37,7 @@ bool bindAll(void* h, PqLibrary& l, std::string& missing) {
   SQLGATE_BIND(PQprotocolVersion);
   SQLGATE_BIND(PQserverVersion);
   SQLGATE_BIND(PQparameterStatus);
+  SQLGATE_BIND(PQtransactionStatus);
   SQLGATE_BIND(PQexec);
   SQLGATE_BIND(PQexecParams);
   SQLGATE_BIND(PQsendQuery);

@@ -40,6 +40,8 @@ inline constexpr int kPgresBadResponse = 5;         // PGRES_BAD_RESPONSE
 inline constexpr int kPgresNonfatalError = 6;       // PGRES_NONFATAL_ERROR
 inline constexpr int kPgresFatalError = 7;          // PGRES_FATAL_ERROR
 inline constexpr int kDiagSqlState = 'C';           // PG_DIAG_SQLSTATE
+inline constexpr int kTransInTrans = 2;             // PQTRANS_INTRANS
+inline constexpr int kTransInError = 3;             // PQTRANS_INERROR
 inline constexpr int kInvRead = 0x40000;            // INV_READ
 inline constexpr int kInvWrite = 0x20000;           // INV_WRITE
 
@@ -70,6 +72,7 @@ struct PqLibrary {
   int (*PQprotocolVersion)(const PGconn*);
   int (*PQserverVersion)(const PGconn*);
   const char* (*PQparameterStatus)(const PGconn*, const char*);
+  int (*PQtransactionStatus)(const PGconn*);
 
   // Statements and asynchronous processing.
   PGresult* (*PQexec)(PGconn*, const char*);

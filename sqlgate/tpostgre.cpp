@@ -367,6 +367,11 @@ std::string TPostGre::errorMessage() {
   return connectError_.empty() ? kNoConnection : connectError_;
 }
 
+bool TPostGre::inTransaction() {
+  const int state = conn_ ? lib_->PQtransactionStatus(conn_) : 0;
+  return state == kTransInTrans || state == kTransInError;
+}
+
 int TPostGre::backendPID() { return conn_ ? lib_->PQbackendPID(conn_) : 0; }
 int TPostGre::protocolVersion() { return conn_ ? lib_->PQprotocolVersion(conn_) : 0; }
 int TPostGre::serverVersion() { return conn_ ? lib_->PQserverVersion(conn_) : 0; }

@@ -181,6 +181,10 @@ class TPostGre : public std::enable_shared_from_this<TPostGre> {
   std::string port();
   std::string options();
   int status();  // 0: connection OK
+  // Whether the session is inside a transaction block the caller opened (one
+  // a failed statement aborted too): a statement that needs its own
+  // transaction then nests in it rather than commit the caller's work.
+  bool inTransaction();
   std::string errorMessage();
   int backendPID();
   int protocolVersion();

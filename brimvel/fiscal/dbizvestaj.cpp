@@ -177,16 +177,32 @@ void TellNotGiven(const std::vector<std::string>& unread, const std::vector<std:
   MYMSGBOX(nullptr, kBoxWarning, text + ", proverite ih na izveštaju koji je uređaj odštampao.");
 }
 
+// The statements that open, keep and drop the record's own transaction. In a
+// transaction the caller already holds, the record is a savepoint of it: the
+// caller's work is never committed with it, nor rolled back by its failure.
+struct Bracket {
+  const char *open, *keep, *drop;
+};
+
+Bracket BracketFor(bool nested) {
+  if (nested)
+    return {"savepoint dnevni_izvestaj;", "release savepoint dnevni_izvestaj;",
+            "rollback to savepoint dnevni_izvestaj;"};
+  return {"begin;", "commit;", "rollback;"};
+}
+
 // What was refused, empty when the record was stored whole.
 std::string StoreInTransaction(const didizev::Value& totals) {
+  const sqlgate::ConnRef& conn = sqlgate::orDefault(nullptr);
+  const Bracket bracket = BracketFor(conn && conn->inTransaction());
   const std::string whole = "izveštaj";
   std::string refused;
-  if (!Exec("begin;", whole, refused)) return refused;
+  if (!Exec(bracket.open, whole, refused)) return refused;
   // Inside the transaction: two reports stored at once cannot take one number.
   if (Exec("lock table kasa_dok in share row exclusive mode;", whole, refused))
     refused = StoreReport(totals, NextDailyReportId());
-  if (refused.empty() && Exec("commit;", whole, refused)) return {};
-  sqlgate::PGEXEC(nullptr, "rollback;", false);
+  if (refused.empty() && Exec(bracket.keep, whole, refused)) return {};
+  sqlgate::PGEXEC(nullptr, bracket.drop, false);
   return refused;
 }
 
@@ -199,6 +215,56 @@ std::string NextDailyReportId() {
   const didizev::Value last = sqlgate::PGGET(nullptr, q);
   const didizev::Decimal number = (last.IsNumber() ? last.Number() : didizev::Val(last.Text())).Int() + 1;
   return SysPos().Get("Pos_Sifra").Text() + "250" + didizev::PadL(number.ToString(), 6, '0');
+}
+
+namespace {
+
+// The device's own tax groups: T0 to T8. No device has a T9; it stays 0 as
+// in every report.
+constexpr std::size_t kDeviceGroups = 9;
+
+// The figure of column `member` that the day tells; nothing where it does
+// not.
+std::optional<didizev::Decimal> FigureOf(const std::string& member, const DeviceDay& day) {
+  if (member == "IZNOS") return day.takings;
+  if (day.kinds && member == "GOTOVINA") return day.kinds->cash;
+  if (day.kinds && member == "KARTICA") return day.kinds->card;
+  if (day.kinds && member == "CEK") return day.kinds->cheque;
+  if (member.size() == 2 && member[0] == 'T') {
+    const std::size_t group = static_cast<std::size_t>(member[1] - '0');
+    if (group < day.groups.size()) return day.groups[group];
+  }
+  return std::nullopt;
+}
+
+// Whether this till has stored a report under the device's number `number`.
+bool StoredUnder(std::int64_t number) {
+  auto q = Lines({"select exists(select 1 from kasa_report where kid=$KLIJENT and broj=$BROJ and "
+                  "left(dokid, length($PREFIKS))=$PREFIKS);"});
+  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
+  q->Set("Broj", didizev::Decimal(number));
+  q->Set("Prefiks", SysPos().Get("Pos_Sifra").Text() + "250");
+  // Not known (the database's error shown): not stored, rather than twice.
+  const didizev::Value stored = sqlgate::PGGET(nullptr, q);
+  return stored.IsNil() || stored.Logical();
+}
+
+}  // namespace
+
+bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted) {
+  if (StoredUnder(number)) return false;
+  didizev::TType record;
+  std::vector<std::string> unread;
+  for (const Column& c : Columns()) {
+    const std::optional<didizev::Decimal> figure =
+        c.kind == ColumnKind::Count ? didizev::Decimal(number)
+        : c.kind == ColumnKind::Amount && counted ? FigureOf(c.member, *counted)
+                                                 : std::nullopt;
+    record.Set(c.member, figure ? didizev::Value(*figure) : NotGiven(c.kind));
+    const bool deviceHasIt = c.member != "T" + std::to_string(kDeviceGroups);
+    if (!figure && deviceHasIt) unread.push_back(c.told);
+  }
+  return DBIZVESTAJ(record.GetData(), unread);
 }
 
 std::string ReportNotShownText(const std::string& evidence) {

@@ -8,6 +8,7 @@
 #include "didizev/decimal.h"
 #include "didizev/value.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@ namespace brimvel {
 
 // Stores the daily totals ({name, value} pairs: Datum, Vreme, Broj, Iznos,
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
-// at all; false when nothing was stored: one box, in the program's words,
-// tells the cashier that the printed report was not stored and names what
-// the database refused (the row, the header) with the server's reason; the
+// at all, in a transaction of their own or, where the caller holds one, as a
+// savepoint of it (the caller's work is neither committed nor lost with it);
+// false when nothing was stored: one box, in the program's words, tells the
+// cashier that the printed report was not stored and names what the
+// database refused (the row, the header) with the server's reason; the
 // database layer's own box is not shown.
 //
 // Each figure is first checked against its column: a date, a time of day
@@ -36,6 +39,16 @@ namespace brimvel {
 // "broj izveštaja", "datum"...), so the row is not taken for the device's
 // word on them. Nothing is shown for none.
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread = {});
+
+// A daily report made on the device's own keys, which the program sees only
+// by the number of its last report having moved by one (`number`, the
+// number after), is kept as one whose answer did not come: the figures
+// `counted` tells (DayInReport; nothing: none) and the number, everything
+// else as not given (its date and time among them), named once to the
+// cashier as DBIZVESTAJ names them. The device makes a report once: one
+// already stored under `number` by this till is not stored again. False
+// when nothing was stored.
+bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted);
 
 // A daily report is kept only when the device shows it made. Where the
 // device tells the number of its last daily report without printing, a clean

@@ -112,6 +112,56 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
 
 namespace {
 
+// The receipt's part of each figure the device's day tells; its tax groups
+// only where the receipt's part of each is known.
+DeviceDay ReceiptPart(const DeviceDay& like, const DayTakings& t) {
+  const ReceiptPayment& p = t.payment;
+  DeviceDay part{p.Total(), std::nullopt};
+  if (like.kinds) part.kinds = DayKinds{p.got, p.kre, p.cek + p.ost};
+  if (t.groupParts.size() == like.groups.size()) part.groups = t.groupParts;
+  return part;
+}
+
+bool Empty(const DeviceDay& d) {
+  const auto zero = [](const Decimal& f) { return f.IsZero(); };
+  return d.takings.IsZero() && (!d.kinds || (d.kinds->cash.IsZero() && d.kinds->card.IsZero() &&
+                                             d.kinds->cheque.IsZero())) &&
+         std::all_of(d.groups.begin(), d.groups.end(), zero);
+}
+
+DeviceDay Plus(DeviceDay day, const DeviceDay& part) {
+  day.takings += part.takings;
+  if (day.kinds && part.kinds) {
+    day.kinds->cash += part.kinds->cash;
+    day.kinds->card += part.kinds->card;
+    day.kinds->cheque += part.kinds->cheque;
+  }
+  if (part.groups.size() != day.groups.size()) day.groups.clear();
+  for (std::size_t n = 0; n < day.groups.size(); ++n) day.groups[n] += part.groups[n];
+  return day;
+}
+
+}  // namespace
+
+std::optional<DeviceDay> DayInReport(const DayTakings& t) {
+  if (!t.before || !t.now) return std::nullopt;
+  const DeviceDay &before = *t.before, &since = *t.now;
+  if (before.kinds.has_value() != since.kinds.has_value() || before.groups.size() != since.groups.size())
+    return std::nullopt;
+  const DeviceDay part = ReceiptPart(before, t);
+  DeviceDay counted;
+  if (Empty(since))
+    counted = Plus(before, part);
+  else if (Still(part, since))
+    counted = before;
+  else
+    return std::nullopt;
+  counted.report.reset();
+  return counted;
+}
+
+namespace {
+
 std::string Money(const Decimal& d) { return d.Round(2).ToString(); }
 
 // The step after which the device said nothing more.

@@ -132,6 +132,17 @@ struct ForeignSlip {
 std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confirmed,
                                              const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
 
+// What a daily report made on the device's own keys between the readings
+// of `takings` (its number moved by one) counted, as far as the device's
+// figures tell it: the day before the receipt where the day since the
+// report holds exactly the receipt's part (the report came before the
+// receipt), that day with the receipt's part where the day since holds
+// nothing (it came after the receipt). Its tax groups only where the
+// receipt's part of each is known. Nothing where the day since holds
+// anything else (a sale made on the device meanwhile) or a figure was read
+// on one side only: what the report counted is then only on its paper.
+std::optional<DeviceDay> DayInReport(const DayTakings& takings);
+
 // What the device last said of a pending receipt at `step`, in the user's
 // words, to be kept with it for whoever settles it.
 std::string DeviceReport(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings);

@@ -453,6 +453,14 @@ Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>
   return v;
 }
 
+// The daily report made on the device's own keys that a receipt's verdict
+// rests on (AfterClose: `issued` with the day restarted once), stored once
+// the verdict is written: under the number the device shows, with what it
+// counted as far as its day tells.
+void StoreReportWithin(bool issued, const DayTakings& t) {
+  if (issued && DayRestartedOnce(t)) StoreDeviceMadeReport(*t.now->report, DayInReport(t));
+}
+
 // The verdict after the sale's own close (`confirmed`: the device confirmed
 // it), and the state it rests on. A state and a day that bear out a close
 // the device confirmed are read once each: a wrong store still takes the
@@ -573,6 +581,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::str
     Conclude(parent, p.dokId, v == Verdict::Issued);
   else
     KeepReport(p.dokId, s.report);
+  StoreReportWithin(v == Verdict::Issued, s.takings);
   if (said) *said = s.report;
   return v;
 }
@@ -619,8 +628,11 @@ std::optional<DeviceDay> StorableDay(gui::Window* parent, std::optional<DeviceDa
   return day;
 }
 
-// `told`: the cashier has been told why the receipt waits.
-FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy, bool& told) {
+// `told`: the cashier has been told why the receipt waits. `takings`: the
+// device's day before the receipt and after its verdict, and the receipt's
+// part of it.
+FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string& dokId, TType& copy, bool& told,
+                           DayTakings& takings) {
   PendingStep step = PendingStep::Stored;
   // Before anything of the receipt goes out: a close whose reply never comes
   // is told by whether these grew by it.
@@ -668,6 +680,7 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
       v = AfterVoid(fp, parent, p, s);
     }
   }
+  takings = s.takings;
   if (v == Verdict::Issued) return FiscalResult::Issued;
   if (v == Verdict::NotIssued) return FiscalResult::NotIssued;
   // The device confirmed the close, and its slip or its day does not bear
@@ -866,9 +879,10 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   fp.receiptOpenSaid.clear();
   FiscalResult result = FiscalResult::NotIssued;
   bool told = false;
+  DayTakings takings;
   // Nothing goes out while an earlier receipt is in doubt.
   if (SettleAllBut(fp, parent, dokId))
-    result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy, told)
+    result = fp.AnswersReceiptState() ? IssueOnDevice(fp, parent, dokId, copy, told, takings)
                                       : IssueByResult(fp, parent, dokId, copy);
   if (result == FiscalResult::Pending) {
     if (!told)
@@ -877,8 +891,11 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
     return result;
   }
   // Settled by hand meanwhile: that verdict stands, and the sale goes on
-  // with it.
-  if (!Conclude(parent, dokId, result == FiscalResult::Issued)) return StoredVerdict(dokId);
+  // with it. A report made on the device's keys within the sale is the
+  // device's all the same; it is stored after the sale's own writes.
+  const bool concluded = Conclude(parent, dokId, result == FiscalResult::Issued);
+  StoreReportWithin(result == FiscalResult::Issued, takings);
+  if (!concluded) return StoredVerdict(dokId);
   if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
   return result;
 }

@@ -54,6 +54,19 @@ TEST_F(PgTest, ConnectReadsTheServerFacts) {
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// A transaction block is told from its begin to its end, also once a
+// failed statement has aborted it.
+TEST_F(PgTest, TheSessionTellsWhetherATransactionIsOpen) {
+  EXPECT_FALSE(pg->inTransaction());
+  ASSERT_TRUE(pg->exec("begin;"));
+  EXPECT_TRUE(pg->inTransaction());
+  EXPECT_FALSE(pg->exec("selec 1;"));
+  EXPECT_TRUE(pg->inTransaction());
+  ASSERT_TRUE(pg->exec("rollback;"));
+  EXPECT_FALSE(pg->inTransaction());
+  EXPECT_FALSE(TPostGre::New()->inTransaction());  // no connection
+}
+
 TEST_F(PgTest, StatusAndErrorTextsOfExec) {
   struct Case {
     const char* sql;

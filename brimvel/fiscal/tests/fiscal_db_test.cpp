@@ -119,6 +119,63 @@ TEST_F(DailyReportTest, AFailedHeaderLeavesNoReport) {
   EXPECT_EQ(PGGET(pg, "select dokid from kasa_report where kid='T17';"), didizev::Value("017250000001"));
 }
 
+// A report made on the device's own keys is stored as one whose answer
+// never came: the figures the day tells, the rest as not given, named in
+// one warning. The device makes it once: stored under its number, it is not
+// stored again, and the next report follows it in the till's numbers.
+TEST_F(DailyReportTest, AReportMadeOnTheDevicesKeysIsStoredOnce) {
+  const auto row = [&] {
+    return PGGET(pg, "select string_agg(dokid||'/'||broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek||'/'||t0||"
+                     "'/'||t8||'/'||coalesce(to_char(datum,'yyyy-mm-dd'),'-')||'/'||coalesce(vreme::text,'-'), ',' order by dokid) "
+                     "from kasa_report where kid='T17';")
+        .Text();
+  };
+  std::string groups;
+  for (int g = 0; g <= 8; ++g) groups += ", iznos poreske grupe " + std::to_string(g);
+  const auto told = [](const std::string& figures) {
+    return "Fiskalni uređaj nije dao ove podatke dnevnog izveštaja: datum, vreme" + figures +
+           ".\r\nU bazi su upisani kao 0 (datum i vreme prazni), proverite ih na izveštaju koji je uređaj odštampao.";
+  };
+  const DeviceDay kinds{D("1720"), std::nullopt, DayKinds{D("100"), D("1620"), D("0")}};
+  ASSERT_TRUE(StoreDeviceMadeReport(42, kinds));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, told(groups));
+  EXPECT_FALSE(StoreDeviceMadeReport(42, kinds));
+  EXPECT_EQ(answers.boxes.size(), 1u);
+  ASSERT_TRUE(DBIZVESTAJ(Totals(43, "10")));
+  // Where the day tells nothing of it, only its number is the device's.
+  answers.boxes.clear();
+  ASSERT_TRUE(StoreDeviceMadeReport(44, std::nullopt));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, told(", ukupan iznos, gotovina, ček, kartica" + groups));
+  EXPECT_EQ(row(), "017250000001/42/1720.00/100.00/1620.00/0.00/0.00/0.00/-/-,"
+                   "017250000002/43/10.00/10.00/0.00/0.00/0.00/0.00/2026-03-15/23:10:05,"
+                   "017250000003/44/0.00/0.00/0.00/0.00/0.00/0.00/-/-");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// In a transaction the caller holds, the record is stored within it and
+// commits nothing of the caller's; one the database refuses leaves the
+// caller's work as it was.
+TEST_F(DailyReportTest, WithinTheCallersTransactionTheRecordIsPartOfIt) {
+  const char* callers = "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir) values ('T17','017','255','000009','S','000000');";
+  const auto count = [&](const char* where) {
+    return PGGET(pg, std::string("select count(*) from ") + where + " where kid='T17';").Number();
+  };
+  ASSERT_TRUE(PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(PGEXEC(pg, callers));
+  didizev::TType partial;
+  partial.Set("Datum", *didizev::Date::FromYmd(2026, 3, 15));
+  EXPECT_FALSE(DBIZVESTAJ(partial.GetData()));
+  EXPECT_EQ(count("kasa_dok"), D("1")) << "the caller's work rolled back";
+  ASSERT_TRUE(DBIZVESTAJ(Totals(41, "10")));
+  EXPECT_TRUE(pg->inTransaction());
+  EXPECT_EQ(count("kasa_report"), D("1"));
+  ASSERT_TRUE(PGEXEC(pg, "rollback;"));
+  EXPECT_EQ(count("kasa_dok"), D("0")) << "the caller's work committed";
+  EXPECT_EQ(count("kasa_report"), D("0"));
+}
+
 // A figure past its column (the sum of two payments that each fit, a time
 // that is no time of day) is stored as not given and named, never a database
 // error that loses the record; a figure just within its column is stored as

@@ -171,6 +171,51 @@ TEST(ReceiptEvidenceTest, EachGroupGrowsByTheReceiptsPartOfIt) {
   }
 }
 
+// A daily report made on the device's keys between the receipt's readings
+// counted the day before the receipt, or that day with the receipt: the day
+// since the report tells which. Where it holds anything else, nothing is
+// told of the report's figures.
+TEST(ReceiptEvidenceTest, TheDaySinceAReportTellsWhetherTheReceiptIsInIt) {
+  const auto kinds = [](const char* cash, const char* card, const char* cheque, std::int64_t report) {
+    const DayKinds k{D(cash), D(card), D(cheque)};
+    return DeviceDay{k.cash + k.card + k.cheque, report, k};
+  };
+  const auto groups = [](std::vector<didizev::Decimal> g, std::int64_t report) {
+    DeviceDay d{D("0"), report, std::nullopt, g};
+    for (const auto& f : g) d.takings += f;
+    return d;
+  };
+  // 1,620.00 by card and 30.00 in cash; 1,340.00 of it in group 1, 310.00 in group 2.
+  const ReceiptPayment paid{D("30"), D("0"), D("1620"), D("0")};
+  const std::vector<didizev::Decimal> parts = {D("0"), D("1340"), D("310")};
+  const DeviceDay byKind = kinds("100", "200", "300", 41), byGroup = groups({D("100"), D("50"), D("0")}, 41);
+  struct Case {
+    const char* name;
+    DeviceDay before, since;
+    std::vector<didizev::Decimal> parts;
+    std::optional<DeviceDay> counted;
+  } cases[] = {
+      {"nothing since: the receipt in it", byKind, kinds("0", "0", "0", 42), {}, kinds("130", "1820", "300", 0)},
+      {"the receipt since: the day before it", byKind, kinds("30", "1620", "0", 42), {}, kinds("100", "200", "300", 0)},
+      {"a sale besides the receipt since", byKind, kinds("50", "1620", "0", 42), {}, std::nullopt},
+      {"the receipt's sum since in another kind", byKind, kinds("1650", "0", "0", 42), {}, std::nullopt},
+      {"the kinds read on one side", byKind, DeviceDay{D("0"), 42}, {}, std::nullopt},
+      {"groups, nothing since", byGroup, groups({D("0"), D("0"), D("0")}, 42), parts,
+       groups({D("100"), D("1390"), D("310")}, 0)},
+      {"groups, the receipt since", byGroup, groups({D("0"), D("1340"), D("310")}, 42), parts, byGroup},
+      {"groups, the receipt's parts not known, nothing since", byGroup, groups({D("0"), D("0"), D("0")}, 42), {},
+       DeviceDay{D("1800"), 0}},
+      {"groups, the receipt's parts not known, the receipt since", byGroup, groups({D("0"), D("1340"), D("310")}, 42),
+       {}, std::nullopt},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.counted) c.counted->report.reset();
+    EXPECT_EQ(DayInReport({c.before, c.since, paid, true, c.parts}), c.counted);
+  }
+  EXPECT_EQ(DayInReport({byKind, std::nullopt, paid, true}), std::nullopt);
+}
+
 TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
   // Silence names the last step taken, not a question never asked.
   EXPECT_EQ(DeviceReport(PendingStep::Closing, std::nullopt, {}),

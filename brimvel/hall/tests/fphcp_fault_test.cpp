@@ -403,6 +403,14 @@ class FaultyHcp : public FaultyDevice {
     }));
   }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
+  // The kinds read two alike before the report ("56"); the sale reads no
+  // tax groups.
+  std::string KeyedReport() const override {
+    const auto r = model->Reported();  // cash, card, cheque
+    const auto cents = [](std::uint64_t c) { return static_cast<long>(c); };
+    return ReportRow(static_cast<long>(model->ReportNumber()), cents(r[0] + r[1] + r[2]), cents(r[0]), cents(r[1]),
+                     cents(r[2]));
+  }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
   int AskedWhileLost() const override { return askedWhileLost; }
   int askedWhileLost = 0;

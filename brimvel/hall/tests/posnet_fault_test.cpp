@@ -346,6 +346,14 @@ class FaultyPosNet : public FaultyDevice {
     s->paperAfterLines = 0;
   }
   std::vector<std::string> Fiscalised() const override { return model.State()->closed; }
+  // The tax groups read two alike before the report ("$t"); the printer
+  // tells no kinds of payment.
+  std::string KeyedReport() const override {
+    auto s = model.State();
+    long total = 0;
+    for (long g : s->reported) total += g;
+    return ReportRow(s->reportNumber, total, 0, 0, 0, s->reported);
+  }
   // "*i" tells whether a receipt is open and its amount; it has no field for
   // what was paid, nor for the paper (the status query tells that).
   bool LieAboutSlip(const SlipLie& lie) override {

@@ -277,6 +277,22 @@ void EndDriver(std::unique_ptr<Driver>& fp) {
 
 class RandomDamage;
 
+// A daily report as the till stores it (ReceiptFaultTest::StoredReports):
+// the device's number, the total, cash, card and cheque, tax groups 0 to 8
+// (hundredths; a figure not given as 0.00), then the date and the time
+// ("-": not given).
+inline std::string ReportRow(long number, long total, long cash, long card, long cheque,
+                             const std::vector<long>& groups = {}, const std::string& when = "-/-") {
+  const auto money = [](long cents) {
+    const std::string c = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + "." + (c.size() < 2 ? "0" : "") + c;
+  };
+  std::string row = std::to_string(number);
+  for (long figure : {total, cash, card, cheque}) row += "/" + money(figure);
+  for (std::size_t g = 0; g < 9; ++g) row += "/" + money(g < groups.size() ? groups[g] : 0);
+  return row + "/" + when;
+}
+
 // A receipt-state reply that keeps its form and range but lies: a slip open
 // (or none, `open` false) with `totalCents` of lines and `paidCents` paid on
 // it. `times` state replies from now on give it; 0: every one until the
@@ -336,6 +352,11 @@ class FaultyDevice {
   // number of its last daily report.
   virtual bool KeepsTakings() const { return true; }
   virtual bool NumbersReports() const { return true; }
+  // The daily report the device made last (on its own keys within A's
+  // sale), as the till stores it from what the sale's readings of the day
+  // tell (ReportRow); empty where the device shows no report number, and so
+  // nothing shows a report made.
+  virtual std::string KeyedReport() const { return ""; }
   // Whether receipt A, broken by `f`, stays pending for the administrator:
   // its close may have gone out unseen and the device's day cannot tell.
   virtual bool LeftForHand(RoadFault f) const {
@@ -543,6 +564,31 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     for (const auto& b : answers.boxes) all += "[" + b.title + "] " + b.text + "\n";
     return all;
   }
+  // The daily reports stored, in the till's order (ReportRow), "|" between.
+  std::string StoredReports() {
+    std::string groups;
+    for (int g = 0; g <= 8; ++g) groups += "||'/'||t" + std::to_string(g);
+    return Get("select coalesce(string_agg(broj||'/'||iznos||'/'||gotovina||'/'||kartica||'/'||cek" + groups +
+               "||'/'||coalesce(datum::text,'-')||'/'||coalesce(vreme::text,'-'), '|' order by dokid), '') "
+               "from kasa_report where kid='T5F';")
+        .Text();
+  }
+  // A daily report made on the device's keys within A's sale is stored once,
+  // under its number, with what the sale's readings tell of it; neither the
+  // next sale nor a check after it stores it again, and the next report made
+  // from the program is stored after it under its own number.
+  void ExpectTheKeyedReportStoredOnce(const std::string& keyed) {
+    EXPECT_EQ(StoredReports(), keyed) << Boxes();
+    if (keyed.empty()) return;
+    EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
+    EXPECT_EQ(StoredReports(), keyed) << "stored again by a check";
+    EXPECT_TRUE(rig.fp->Izvestaj(nullptr, "D")) << Boxes();
+    const long number = std::stol(keyed.substr(0, keyed.find('/')));
+    EXPECT_EQ(Get("select string_agg(broj||' '||right(dokid,6), ',' order by dokid) from kasa_report "
+                  "where kid='T5F';")
+                  .Text(),
+              std::to_string(number) + " 000001," + std::to_string(number + 1) + " 000002");
+  }
   std::string Reported(const std::string& dokId) {
     return Get("select fp_stanje from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Text();
   }
@@ -569,9 +615,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     }
     // A day restarted once within the sale explains the takings: A is the
     // device's as printed, and nothing waits.
+    std::string keyed;
     if (f == RoadFault::DailyReportWithinSale) {
       EXPECT_EQ(Pending(), "") << Boxes();
       EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+      keyed = rig.device.KeyedReport();
+      EXPECT_EQ(StoredReports(), keyed) << Boxes();
     }
     if (rig.device.LeftForHand(f)) {
       // "No receipt open" proves nothing, and the device counts nothing that
@@ -616,6 +665,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::Clean) {
       EXPECT_EQ(DeviceFiscal().size(), 2u);
     }
+    if (f == RoadFault::DailyReportWithinSale) ExpectTheKeyedReportStoredOnce(keyed);
   }
 
   // Nothing is fiscal that the device did not print; what it printed while

@@ -475,6 +475,13 @@ class FaultyFp600 : public FaultyDevice {
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }
+  // The payments read two alike before the report; its groups come only in
+  // the report's own answer, never seen.
+  std::string KeyedReport() const override {
+    if (!numbered || model.reported.empty()) return "";
+    const std::vector<long>& r = model.reported;  // total, cash, card, cheque
+    return ReportRow(model.reportNumber, r[0], r[1], r[2], r[3]);
+  }
   // A driver that sends the close again after silence has it confirmed by
   // the device's repeat: a report number moved by one since is a day that
   // restarted, and the receipt the device confirmed is fiscal.
@@ -1110,6 +1117,40 @@ TEST_F(Dp25PaperTest, ALineThatRanThePaperOutIsNotKnown) {
   ASSERT_EQ(d.closed.size(), 1u);
   EXPECT_EQ(d.closed.front().substr(0, 8), "27598 3 ");
   EXPECT_EQ(DeviceFiscal(), StoredFiscal(false));
+}
+
+// The program killed with two of A's lines on its slip; the check finishes
+// the slip and, right after the close the device confirmed, a daily report
+// is made on the device's own keys. The day restarted once settles A fiscal
+// as printed, and that report, A in it, is stored once: not again by a
+// later check. (A device that tells no report number shows no report.)
+template <typename Rig>
+class FramedKeyedReportAtCheckTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedKeyedReportAtCheckTest, FramedRigs);
+
+TYPED_TEST(FramedKeyedReportAtCheckTest, IsStoredOnceWithTheReceiptInIt) {
+  if (!this->rig.device.numbered) return;
+  this->rig.device.Inject(RoadFault::Restarted);
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+  this->rig.device.Heal();
+  ASSERT_TRUE(this->rig.Restart());
+  Fp600Device& d = this->rig.device.model;
+  d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+    if (r.cmd != 56) return std::nullopt;
+    Reply answered = d.Respond(r);
+    d.DailyReport();
+    return answered;
+  };
+  this->answers.answers = std::deque<int>(8, 2);
+  EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "");
+  EXPECT_EQ(this->DeviceFiscal(), (std::vector<std::string>{"27598 3 0/0/27598"}));
+  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+  const std::string keyed = ReportRow(42, kReceiptACents, 0, kReceiptACents, 0);
+  EXPECT_EQ(this->StoredReports(), keyed) << this->Boxes();
+  d.intercept = nullptr;
+  EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+  EXPECT_EQ(this->StoredReports(), keyed);
 }
 
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;

@@ -43,6 +43,9 @@ class Fp600Device {
   long cash = 0, card = 0, cheque = 0;  // the day's payments, hundredths
   long dayTotal = 0;
   long reportNumber = 41;
+  // What the last daily report counted, as it printed it: the total, cash,
+  // card and cheque.
+  std::vector<long> reported;
   long change = 0;  // the change printed on the receipts closed
   long drawer = 0;  // cash in and out
   int receipts = 0;
@@ -170,6 +173,7 @@ class Fp600Device {
   // The daily report, also as made on the device's own keys: the day's
   // totals start again and the report number moves on.
   void DailyReport() {
+    reported = {dayTotal, cash, card, cheque};
     ++reportNumber;
     cash = card = cheque = dayTotal = 0;
   }

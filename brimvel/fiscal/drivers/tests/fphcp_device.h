@@ -137,6 +137,12 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     return reportNumber_;
   }
+  // What the last daily report counted, as it printed it: cash, card and
+  // cheque in hundredths.
+  std::array<std::uint64_t, 3> Reported() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return reported_;
+  }
   // The day as the device counts it: cash, card and cheque in hundredths.
   void SetDay(std::array<std::uint64_t, 3> day) {
     std::lock_guard<std::mutex> l(lock_);
@@ -310,6 +316,7 @@ class HcpDevice {
   }
 
   void DailyReport() {
+    reported_ = day_;
     day_ = {};
     ++reportNumber_;
   }
@@ -331,6 +338,7 @@ class HcpDevice {
   std::array<std::uint64_t, 3> paidBy_{};               // cash, card, cheque
   std::array<std::uint64_t, 3> day_{900, 1000, 1100};   // the day's cash, card, cheque
   std::uint64_t reportNumber_ = 41;                     // of the last daily report
+  std::array<std::uint64_t, 3> reported_{};             // what it counted
   std::uint64_t change_ = 0;
   std::vector<std::string> closed_;
 };

@@ -88,6 +88,8 @@ struct PosNetDeviceState {
   int receipts = 0;
   long totals[9] = {};
   int reportNumber = 0;
+  // What the last daily report counted, by tax group, as it printed it.
+  std::vector<long> reported;
   long change = 0;  // printed on the receipts closed, hundredths
   // Amounts and counts written as the printer's manual writes them: a sign,
   // then nine digits ("+000162000").
@@ -182,6 +184,7 @@ class PosNetDevice {
 
   // The daily report: the day's totals start again, the number moves on.
   static void DailyReport(PosNetDeviceState& s) {
+    s.reported.assign(std::begin(s.totals), std::end(s.totals));
     ++s.reportNumber;
     for (long& t : s.totals) t = 0;
   }
