@@ -11,7 +11,10 @@
 // once found failing, run as found) also stages one lie where it decides a
 // receipt, kept to the end: the state frozen as it was before a step the
 // device took (a payment, a void, a close), or a slip of every line shown
-// with its first lines. After each sale, and
+// with its first lines, at the sale or (the seed's first payment then not
+// carried out and not answered) once its payment went out. The rigs whose
+// state replies are binary or attributes read and write the staged lie's
+// fields themselves (StagedReply). After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
@@ -37,6 +40,7 @@
 #include <cstdint>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -99,6 +103,19 @@ class RandomDamage {
 
   // The fate of the next reply to `what`; a road event is noted.
   ReplyFate Next(const std::string& what) {
+    const ReplyFate fate = Drawn(what);
+    if (what == paymentRequest && !paid_) {
+      paid_ = true;
+      paidLines_ = lineCents;
+    }
+    if (fate != ReplyFate::Answer || !on || !whenPaid || what != paymentRequest || paymentStaged_) return fate;
+    paymentStaged_ = true;
+    Note(what + ": " + ReplyFateName(ReplyFate::Silent) + " (staged)");
+    return ReplyFate::Silent;
+  }
+
+  // The fate drawn for the next reply to `what`.
+  ReplyFate Drawn(const std::string& what) {
     if (!on || killed) return ReplyFate::Answer;
     if (!Chance(rate_)) {
       // Now and then a request answered cleanly is not carried out.
@@ -173,7 +190,14 @@ class RandomDamage {
   void Stage(std::uint64_t seed) {
     stage_.seed(seed ^ 0xD1B54A32D192ED03ull);
     staging = std::bernoulli_distribution(0.5)(stage_) ? Staging::Frozen : Staging::FirstLines;
+    whenPaid = staging == Staging::FirstLines && std::bernoulli_distribution(0.5)(stage_);
   }
+  // A slip of first lines shown only once the receipt's payment went out:
+  // the seed's first payment is then not carried out and not answered, so
+  // that the lie meets a slip of every line left unpaid after its payment.
+  bool whenPaid = false;
+  // The request that pays the receipt, as the rig names it.
+  std::string paymentRequest;
 
   // `truth`, the reply to `what`, as a lie kept on it shows it.
   std::string Kept(const std::string& what, const std::string& truth, std::string_view separators,
@@ -191,6 +215,24 @@ class RandomDamage {
       fields[i] = value;
     }
     return Join(fields, seps);
+  }
+
+  // `truth`, the reply to `what` in a form of its own (binary, attributes),
+  // as the staged lie shows it: `fields` gives a reply's numbers the road
+  // reads as fields split at ',' of `layout`, `written` writes the fields
+  // shown back into the reply. A frozen state is the earlier reply whole.
+  std::string StagedReply(const std::string& what, const std::string& truth, Layout layout,
+                          const std::function<std::string(const std::string&)>& fields,
+                          const std::function<std::string(const std::string&, const std::string&)>& written) {
+    const std::string before = told_[what].second;
+    Told(what, truth);
+    if (!on || what != stateRequest || fields(truth).empty()) return truth;
+    const bool wasFrozen = frozen_.has_value();
+    const auto shown = Staged(fields(before), fields(truth), ",", layout);
+    if (!shown) return truth;
+    if (!frozen_) return written(truth, *shown);
+    if (!wasFrozen) frozenReply_ = before;
+    return frozenReply_;
   }
 
   // Whether a lie may be told to `what` now: never twice in a row, so that
@@ -549,22 +591,28 @@ class RandomDamage {
       Note("receipt state frozen as \"" + Printable(before) + "\" for \"" + Printable(truth) + "\" (kept)");
       return frozen_;
     }
-    if (!open) firstLines_.clear();  // the next receipt's slip may be shown so again
-    if (staging != Staging::FirstLines || !open || lineCents.size() < 2 || at('t') >= fields.size()) return std::nullopt;
+    if (!open) {  // the next receipt's slip may be shown so again
+      firstLines_.clear();
+      paid_ = false;
+    }
+    // Shown once paid, the slip is that of the receipt paid (a later check
+    // reads it while the next receipt is drawn).
+    const std::vector<long>& lines = whenPaid ? paidLines_ : lineCents;
+    if (staging != Staging::FirstLines || !open || lines.size() < 2 || at('t') >= fields.size()) return std::nullopt;
     if (!firstLines_.empty()) {
       for (const auto& [i, v] : firstLines_) fields[i] = v;
       return Join(fields, seps);
     }
     // Every line on the slip, nothing paid: the moment a slip short of its
     // last lines decides.
-    const long all = std::accumulate(lineCents.begin(), lineCents.end(), 0L);
+    const long all = std::accumulate(lines.begin(), lines.end(), 0L);
     const auto paid = value(fields, 'p');
-    if (value(fields, 't') != all || (paid && *paid != 0) || !StageNow()) return std::nullopt;
-    const std::size_t k = std::uniform_int_distribution<std::size_t>(1, lineCents.size() - 1)(stage_);
-    const long first = std::accumulate(lineCents.begin(), lineCents.begin() + static_cast<std::ptrdiff_t>(k), 0L);
+    if (value(fields, 't') != all || (paid && *paid != 0) || (whenPaid ? !paid_ : !StageNow())) return std::nullopt;
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(1, lines.size() - 1)(stage_);
+    const long first = std::accumulate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k), 0L);
     firstLines_[at('t')] = Written(fields[at('t')], first);
-    if (const auto count = value(fields, 'n'); count && *count >= static_cast<long>(lineCents.size() - k))
-      firstLines_[at('n')] = std::to_string(*count - static_cast<long>(lineCents.size() - k));
+    if (const auto count = value(fields, 'n'); count && *count >= static_cast<long>(lines.size() - k))
+      firstLines_[at('n')] = std::to_string(*count - static_cast<long>(lines.size() - k));
     for (const auto& [i, v] : firstLines_) fields[i] = v;
     const std::string shown = Join(fields, seps);
     Note("receipt state shows the first " + std::to_string(k) + " lines: \"" + Printable(shown) + "\" for \"" +
@@ -585,6 +633,10 @@ class RandomDamage {
   std::map<std::string, std::map<std::size_t, std::string>> kept_;  // what: the fields a kept lie gives
   std::optional<std::string> frozen_;                  // the state reply a frozen state shows
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
+  std::string frozenReply_;                            // the reply a frozen state shows, in its own form
+  bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  bool paid_ = false;                                  // a payment of the open slip went out
+  std::vector<long> paidLines_;                        // the lines of the slip it paid
   std::mt19937_64 rng_;
   std::mt19937_64 more_;
   std::mt19937_64 stage_;
