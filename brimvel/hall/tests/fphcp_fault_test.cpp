@@ -423,6 +423,10 @@ class FaultyHcp : public FaultyDevice {
   }
   std::vector<std::string> Fiscalised() const override { return model->Fiscalised(); }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
+  std::optional<long> OpenSlip() const override {
+    const auto total = model->OpenTotal();
+    return total ? std::optional(static_cast<long>(*total)) : std::nullopt;
+  }
   int AskedWhileLost() const override { return askedWhileLost; }
   int askedWhileLost = 0;
   // The models differ in their frames, records and options, not in how they

@@ -331,6 +331,10 @@ class FaultyHcpService : public FaultyDevice {
     std::lock_guard lock(model.mutex);
     return model.state.change;
   }
+  std::optional<long> OpenSlip() const override {
+    std::lock_guard lock(model.mutex);
+    return model.state.open ? std::optional(model.state.total) : std::nullopt;
+  }
   bool KeepsTakings() const override { return false; }
 };
 

@@ -36,6 +36,7 @@
 
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cctype>
@@ -652,7 +653,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   struct Sold {
     std::string dokId;
     long cents = 0;
-    long lines = 0;  // its lines sold, those taken back not deducted
+    std::vector<long> lines;  // its lines' amounts, in the order sold
   };
 
   // One seed: a few sales under random damage, then the device healed and
@@ -671,7 +672,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::vector<Sold> sold;
     for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
       sold.push_back(DrawReceipt(draw, k, damage));
-      for (long line : damage.lineCents) sold.back().lines += std::max(line, 0L);
+      sold.back().lines = damage.lineCents;
       damage.saleCents = sold.back().cents;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
@@ -760,11 +761,20 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
-    // A line sold twice shows on a slip left open too.
-    long most = 0;
-    for (const Sold& s : sold) most = std::max(most, s.lines);
+    // A line sold twice shows on a slip left open too: an open slip holds
+    // the first lines of one receipt sold, nothing more.
     if (const auto slip = this->rig.device.OpenSlip())
-      EXPECT_LE(*slip, most) << "a line sold twice: the slip open on the device holds more than a receipt sold";
+      EXPECT_TRUE(std::any_of(sold.begin(), sold.end(), [&](const Sold& s) { return FirstLinesOf(s, *slip); }))
+          << "a line sold twice: the slip open on the device (" << *slip << ") holds no first lines of a receipt sold";
+  }
+
+  // Whether `slip` (hundredths) is the sum of the first lines of `s`.
+  static bool FirstLinesOf(const Sold& s, long slip) {
+    long sum = 0;
+    if (slip == sum) return true;
+    for (long line : s.lines)
+      if ((sum += line) == slip) return true;
+    return false;
   }
 
   // The limit the README states: a receipt of the same amount made on the
