@@ -341,6 +341,7 @@ class FaultyHcp : public FaultyDevice {
     };
     damage->stateRequest = "38";
     damage->paymentRequest = "33";
+    damage->paysInParts = true;
     model->garble = [damage, drawn](const Request& r, std::string& reply) {
       if (*drawn == ReplyFate::Damaged) reply = damage->DamageBytes(CommandName(r.command), reply, 0, Read(r.command));
       else if (*drawn == ReplyFate::Answer)

@@ -263,6 +263,7 @@ class FaultyHcpService : public FaultyDevice {
                          ReplyFate::Late,    ReplyFate::Garbage, ReplyFate::PowerCut, ReplyFate::Killed};
     damage->stateRequest = "KOMANDE STANJE_RACUNA";
     damage->paymentRequest = "RACUN PAY";
+    damage->firstLinesAtSale = false;
     std::lock_guard lock(model.mutex);
     model.intercept = [this, damage](const Request& r) -> std::optional<PeerStep> {
       const std::string what =

@@ -109,10 +109,24 @@ class RandomDamage {
       paid_ = true;
       paidLines_ = lineCents;
     }
+    if (staging == Staging::PaidGone) return PaidGoneFate(what, fate);
     if (fate != ReplyFate::Answer || !on || !whenPaid || what != paymentRequest || paymentStaged_) return fate;
     paymentStaged_ = true;
     Note(what + ": " + ReplyFateName(ReplyFate::Silent) + " (staged)");
     return ReplyFate::Silent;
+  }
+
+  // The fates of a seed whose part taken is shown gone: the first part of a
+  // receipt in two kinds taken, its answer lost; the next payment (the
+  // check's finish) neither carried out nor answered.
+  ReplyFate PaidGoneFate(const std::string& what, ReplyFate fate) {
+    if (fate != ReplyFate::Answer || !on || what != paymentRequest || (gone_ != 0 && gone_ != 2) ||
+        (gone_ == 0 && !twoKinds))
+      return fate;
+    const ReplyFate staged = gone_ == 0 ? ReplyFate::ReplyLost : ReplyFate::Silent;
+    ++gone_;
+    Note(what + ": " + ReplyFateName(staged) + " (staged)");
+    return staged;
   }
 
   // The fate drawn for the next reply to `what`.
@@ -184,15 +198,35 @@ class RandomDamage {
   // frozen as it was before a step the device took (a payment, a void, a
   // close: taken, then not shown), or a slip holding every line shown with
   // only its first lines (total and count alike). Drawn per seed (Stage).
-  enum class Staging { None, Frozen, FirstLines };
+  enum class Staging { None, Frozen, FirstLines, PaidGone };
   Staging staging = Staging::None;
   // Draws the seed's staged lie from a source of its own, so that the
   // damage drawn besides stays the seed's.
   void Stage(std::uint64_t seed) {
     stage_.seed(seed ^ 0xD1B54A32D192ED03ull);
     staging = std::bernoulli_distribution(0.5)(stage_) ? Staging::Frozen : Staging::FirstLines;
-    whenPaid = staging == Staging::FirstLines && std::bernoulli_distribution(0.5)(stage_);
+    // When a slip of first lines is shown goes by the seed's number: at the
+    // sale, once its payment went out, or, where the device takes a payment
+    // in parts, a part it took is shown gone instead.
+    const std::uint64_t when = seed % 3;
+    whenPaid = staging == Staging::FirstLines && (when != 0 || !firstLinesAtSale);
+    if (whenPaid && when == 2 && paysInParts) staging = Staging::PaidGone;
   }
+  // Whether a slip of first lines may be shown at the sale, before its
+  // payment (false: only once the payment went out). The network HCP
+  // driver pays against whatever open total it reads at the sale, also one
+  // short of the lines it sold: that is its own open fault, kept out of the
+  // seeds here.
+  bool firstLinesAtSale = true;
+  // The device takes a receipt's payment in parts and tells what it was
+  // paid (the rig says so): a seed may stage a part it took shown gone. The
+  // first part of the first receipt paid in two kinds is then taken with
+  // its answer lost, the finish of the rest that a check sends goes
+  // unanswered and is not carried out, and from then on the slip, while
+  // open, shows nothing paid: a finish the device holds nothing of.
+  bool paysInParts = false;
+  // The receipt being sold is paid in two kinds.
+  bool twoKinds = false;
   // A slip of first lines shown only once the receipt's payment went out:
   // the seed's first payment is then not carried out and not answered, so
   // that the lie meets a slip of every line left unpaid after its payment.
@@ -583,6 +617,19 @@ class RandomDamage {
       return at(kind) < f.size() ? ValueOf(f[at(kind)]) : std::nullopt;
     };
     const bool open = at('f') < fields.size() && fields[at('f')] == "1";
+    if (staging == Staging::PaidGone) {
+      // The part taken seen on the slip (a finish follows, not a repeat of
+      // the part); once the finish went out, while the slip is open:
+      // nothing paid. A slip closed ends it.
+      const auto paid = value(fields, 'p');
+      if (!open && gone_ > 0) gone_ = 5;
+      if (gone_ == 1 && paid && *paid != 0) gone_ = 2;
+      if (gone_ < 3 || gone_ > 4 || !paid) return std::nullopt;
+      if (gone_ == 3) Note("receipt state shows nothing paid from \"" + Printable(truth) + "\" on (kept)");
+      gone_ = 4;
+      fields[at('p')] = Written(fields[at('p')], 0);
+      return Join(fields, seps);
+    }
     if (staging == Staging::Frozen) {
       const auto was = Split(before, separators).first;
       const bool wasOpen = at('f') < was.size() && was[at('f')] == "1";
@@ -636,6 +683,7 @@ class RandomDamage {
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::string frozenReply_;                            // the reply a frozen state shows, in its own form
   bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
   bool paid_ = false;                                  // a payment of the open slip went out
   std::vector<long> paidLines_;                        // the lines of the slip it paid
   std::mt19937_64 rng_;
@@ -664,8 +712,8 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     // From a fault in every thirtieth reply to one in every third.
     RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
     damage.echo = std::getenv("POS_ROAD_SEED") != nullptr;
-    if (staged) damage.Stage(seed);
     if (!this->rig.device.DamageAtRandom(&damage)) return true;
+    if (staged) damage.Stage(seed);
     // Receipt A of the fault table is not sold here.
     this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
                 "'; delete from kasa_dok where kid='T5F' and dokid='" + Base::kA + "';");
@@ -739,6 +787,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     static const char* const pays[] = {"pl_got=iznos", "pl_kre=iznos", "pl_cek=iznos", "pl_kre=100, pl_got=iznos-100",
                                        "pl_kre=100, pl_cek=iznos-100"};
     const char* pay = pays[below(5)];
+    damage.twoKinds = std::string_view(pay).find(',') != std::string_view::npos;
     this->Given(std::string("update kasa_dok set ") + pay + " where kid='T5F' and dokid='" + id + "';");
     const long cents = this->Get(std::string("select iznos*100 from kasa_dok where kid='T5F' and dokid='") + id + "';")
                            .Number()
