@@ -12,7 +12,9 @@
 // receipt, kept to the end: the state frozen as it was before a step the
 // device took (a payment, a void, a close), or a slip of every line shown
 // with its first lines, at the sale or (the seed's first payment then not
-// carried out and not answered) once its payment went out. The rigs whose
+// carried out and not answered) once its payment went out, or, where the
+// device takes a payment in parts, a part it took with its answer lost shown
+// gone once the check's finish went out unanswered. The rigs whose
 // state replies are binary or attributes read and write the staged lie's
 // fields themselves (StagedReply). After each sale, and
 // once the device is healed, the program started again, the device checked
