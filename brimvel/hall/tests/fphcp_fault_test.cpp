@@ -339,11 +339,31 @@ class FaultyHcp : public FaultyDevice {
         default: return Fate::Answer;
       }
     };
+    damage->stateRequest = "38";
+    damage->paymentRequest = "33";
+    damage->paysInParts = true;
     model->garble = [damage, drawn](const Request& r, std::string& reply) {
       if (*drawn == ReplyFate::Damaged) reply = damage->DamageBytes(CommandName(r.command), reply, 0, Read(r.command));
+      else if (*drawn == ReplyFate::Answer)
+        reply = damage->StagedReply(CommandName(r.command), reply, "tpf", StateFields, WithStateFields);
       else damage->Told(CommandName(r.command), reply);
     };
     return true;
+  }
+  // "38" as the staged lie reads it: the receipt's total, what was paid on
+  // it, and whether one is open (its marker not every bit set).
+  static std::string StateFields(const std::string& reply) {
+    if (reply.size() < 20) return "";
+    return std::to_string(hcp::ByteToNum(reply.substr(0, 8))) + "," +
+           std::to_string(hcp::ByteToNum(reply.substr(8, 8))) +
+           (hcp::ByteToNum(reply.substr(16, 4)) == 0xFFFFFFFF ? ",0" : ",1");
+  }
+  // `reply` showing the total and paid of `shown` (StateFields).
+  static std::string WithStateFields(std::string reply, const std::string& shown) {
+    const std::size_t comma = shown.find(',');
+    reply.replace(0, 8, hcp::NumToByte(8, std::stoull(shown.substr(0, comma))));
+    reply.replace(8, 8, hcp::NumToByte(8, std::stoull(shown.substr(comma + 1))));
+    return reply;
   }
   // What the road reads in a reply, as the protocol lays it out: "38" the
   // receipt's total and paid; "56" the last daily report's number and,
@@ -412,6 +432,10 @@ class FaultyHcp : public FaultyDevice {
                      cents(r[2]));
   }
   long ChangeGiven() const override { return static_cast<long>(model->ChangeGiven()); }
+  std::optional<long> OpenSlip() const override {
+    const auto total = model->OpenTotal();
+    return total ? std::optional(static_cast<long>(*total)) : std::nullopt;
+  }
   int AskedWhileLost() const override { return askedWhileLost; }
   int askedWhileLost = 0;
   // The models differ in their frames, records and options, not in how they

@@ -19,6 +19,7 @@
 #include "didizev/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -260,16 +261,17 @@ class FaultyHcpService : public FaultyDevice {
   bool DamageAtRandom(RandomDamage* damage) override {
     damage->supported = {ReplyFate::Damaged, ReplyFate::Refused, ReplyFate::Silent,   ReplyFate::ReplyLost,
                          ReplyFate::Late,    ReplyFate::Garbage, ReplyFate::PowerCut, ReplyFate::Killed};
+    damage->stateRequest = "KOMANDE STANJE_RACUNA";
+    damage->paymentRequest = "RACUN PAY";
+    damage->firstLinesAtSale = false;
     std::lock_guard lock(model.mutex);
     model.intercept = [this, damage](const Request& r) -> std::optional<PeerStep> {
-      const std::string what = r.root + (r.Attr("CMD").empty() ? "" : " " + r.Attr("CMD"));
+      const std::string what =
+          r.root + (!r.Attr("CMD").empty() ? " " + r.Attr("CMD") : r.Pay() ? std::string(" PAY") : std::string());
       HcpService::State& st = model.state;
       switch (damage->Next(what)) {
-        case ReplyFate::Answer: {  // kept, to be repeated as a lie
-          const std::string reply = model.Respond(r);
-          damage->Told(what, reply);
-          return net::testing::Reply(reply);
-        }
+        case ReplyFate::Answer:  // kept, to be repeated as a lie; a staged lie told
+          return net::testing::Reply(damage->StagedReply(what, model.Respond(r), "ft", StateFields, WithStateFields));
         case ReplyFate::Refused: return net::testing::Reply(HcpService::Refusal(33));
         case ReplyFate::Silent: return net::testing::Silent();
         case ReplyFate::PowerCut:
@@ -300,6 +302,21 @@ class FaultyHcpService : public FaultyDevice {
     };
     return true;
   }
+  // The receipt state as the staged lie reads it: whether one is open, and
+  // its running total; nothing for any other reply.
+  static std::string StateFields(const std::string& reply) {
+    if (reply.find("ERROR_FISCAL_BILL_NOT_STARTED") != std::string::npos) return "0,0";
+    const std::size_t at = reply.find(kTotalAt);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + std::strlen(kTotalAt);
+    return "1," + reply.substr(from, reply.find('\'', from) - from);
+  }
+  // `reply` showing the running total of `shown` (StateFields).
+  static std::string WithStateFields(std::string reply, const std::string& shown) {
+    const std::size_t from = reply.find(kTotalAt) + std::strlen(kTotalAt);
+    return reply.replace(from, reply.find('\'', from) - from, shown.substr(shown.find(',') + 1));
+  }
+  static constexpr const char* kTotalAt = "<STANJE_RACUNA MEDJUZBIR='";
   void Heal() override {
     std::lock_guard lock(model.mutex);
     model.intercept = lasting;
@@ -314,6 +331,10 @@ class FaultyHcpService : public FaultyDevice {
   long ChangeGiven() const override {
     std::lock_guard lock(model.mutex);
     return model.state.change;
+  }
+  std::optional<long> OpenSlip() const override {
+    std::lock_guard lock(model.mutex);
+    return model.state.open ? std::optional(model.state.total) : std::nullopt;
   }
   bool KeepsTakings() const override { return false; }
 };

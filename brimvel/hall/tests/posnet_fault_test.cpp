@@ -291,6 +291,7 @@ class FaultyPosNet : public FaultyDevice {
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
     damage->stateRequest = "*i";
+    damage->paymentRequest = "*e";
     auto s = model.State();
     PosNetDeviceState* state = s.s;  // the hooks run with the state locked
     auto drawn = std::make_shared<ReplyFate>(ReplyFate::Answer);

@@ -339,6 +339,8 @@ class FaultyFp600 : public FaultyDevice {
                          ReplyFate::Late,    ReplyFate::Garbage,  ReplyFate::PowerCut, ReplyFate::Killed,
                          ReplyFate::OtherSale, ReplyFate::DailyReport, ReplyFate::NotDone};
     damage->stateRequest = "\"76\"";
+    damage->paymentRequest = "\"53\"";
+    damage->paysInParts = true;
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }

@@ -11,7 +11,12 @@
 // once found failing, run as found) also stages one lie where it decides a
 // receipt, kept to the end: the state frozen as it was before a step the
 // device took (a payment, a void, a close), or a slip of every line shown
-// with its first lines. After each sale, and
+// with its first lines, at the sale or (the seed's first payment then not
+// carried out and not answered) once its payment went out, or, where the
+// device takes a payment in parts, a part it took with its answer lost shown
+// gone once the check's finish went out unanswered. The rigs whose
+// state replies are binary or attributes read and write the staged lie's
+// fields themselves (StagedReply). After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
@@ -33,10 +38,12 @@
 
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -99,6 +106,33 @@ class RandomDamage {
 
   // The fate of the next reply to `what`; a road event is noted.
   ReplyFate Next(const std::string& what) {
+    const ReplyFate fate = Drawn(what);
+    if (what == paymentRequest && !paid_) {
+      paid_ = true;
+      paidLines_ = lineCents;
+    }
+    if (staging == Staging::PaidGone) return PaidGoneFate(what, fate);
+    if (fate != ReplyFate::Answer || !on || !whenPaid || what != paymentRequest || paymentStaged_) return fate;
+    paymentStaged_ = true;
+    Note(what + ": " + ReplyFateName(ReplyFate::Silent) + " (staged)");
+    return ReplyFate::Silent;
+  }
+
+  // The fates of a seed whose part taken is shown gone: the first part of a
+  // receipt in two kinds taken, its answer lost; the next payment (the
+  // check's finish) neither carried out nor answered.
+  ReplyFate PaidGoneFate(const std::string& what, ReplyFate fate) {
+    if (fate != ReplyFate::Answer || !on || what != paymentRequest || (gone_ != 0 && gone_ != 2) ||
+        (gone_ == 0 && !twoKinds))
+      return fate;
+    const ReplyFate staged = gone_ == 0 ? ReplyFate::ReplyLost : ReplyFate::Silent;
+    ++gone_;
+    Note(what + ": " + ReplyFateName(staged) + " (staged)");
+    return staged;
+  }
+
+  // The fate drawn for the next reply to `what`.
+  ReplyFate Drawn(const std::string& what) {
     if (!on || killed) return ReplyFate::Answer;
     if (!Chance(rate_)) {
       // Now and then a request answered cleanly is not carried out.
@@ -166,14 +200,41 @@ class RandomDamage {
   // frozen as it was before a step the device took (a payment, a void, a
   // close: taken, then not shown), or a slip holding every line shown with
   // only its first lines (total and count alike). Drawn per seed (Stage).
-  enum class Staging { None, Frozen, FirstLines };
+  enum class Staging { None, Frozen, FirstLines, PaidGone };
   Staging staging = Staging::None;
   // Draws the seed's staged lie from a source of its own, so that the
   // damage drawn besides stays the seed's.
   void Stage(std::uint64_t seed) {
     stage_.seed(seed ^ 0xD1B54A32D192ED03ull);
     staging = std::bernoulli_distribution(0.5)(stage_) ? Staging::Frozen : Staging::FirstLines;
+    // When a slip of first lines is shown goes by the seed's number: at the
+    // sale, once its payment went out, or, where the device takes a payment
+    // in parts, a part it took is shown gone instead.
+    const std::uint64_t when = seed % 3;
+    whenPaid = staging == Staging::FirstLines && (when != 0 || !firstLinesAtSale);
+    if (whenPaid && when == 2 && paysInParts) staging = Staging::PaidGone;
   }
+  // Whether a slip of first lines may be shown at the sale, before its
+  // payment (false: only once the payment went out). The network HCP
+  // driver pays against whatever open total it reads at the sale, also one
+  // short of the lines it sold: that is its own open fault, kept out of the
+  // seeds here.
+  bool firstLinesAtSale = true;
+  // The device takes a receipt's payment in parts and tells what it was
+  // paid (the rig says so): a seed may stage a part it took shown gone. The
+  // first part of the first receipt paid in two kinds is then taken with
+  // its answer lost, the finish of the rest that a check sends goes
+  // unanswered and is not carried out, and from then on the slip, while
+  // open, shows nothing paid: a finish the device holds nothing of.
+  bool paysInParts = false;
+  // The receipt being sold is paid in two kinds.
+  bool twoKinds = false;
+  // A slip of first lines shown only once the receipt's payment went out:
+  // the seed's first payment is then not carried out and not answered, so
+  // that the lie meets a slip of every line left unpaid after its payment.
+  bool whenPaid = false;
+  // The request that pays the receipt, as the rig names it.
+  std::string paymentRequest;
 
   // `truth`, the reply to `what`, as a lie kept on it shows it.
   std::string Kept(const std::string& what, const std::string& truth, std::string_view separators,
@@ -191,6 +252,24 @@ class RandomDamage {
       fields[i] = value;
     }
     return Join(fields, seps);
+  }
+
+  // `truth`, the reply to `what` in a form of its own (binary, attributes),
+  // as the staged lie shows it: `fields` gives a reply's numbers the road
+  // reads as fields split at ',' of `layout`, `written` writes the fields
+  // shown back into the reply. A frozen state is the earlier reply whole.
+  std::string StagedReply(const std::string& what, const std::string& truth, Layout layout,
+                          const std::function<std::string(const std::string&)>& fields,
+                          const std::function<std::string(const std::string&, const std::string&)>& written) {
+    const std::string before = told_[what].second;
+    Told(what, truth);
+    if (!on || what != stateRequest || fields(truth).empty()) return truth;
+    const bool wasFrozen = frozen_.has_value();
+    const auto shown = Staged(fields(before), fields(truth), ",", layout);
+    if (!shown) return truth;
+    if (!frozen_) return written(truth, *shown);
+    if (!wasFrozen) frozenReply_ = before;
+    return frozenReply_;
   }
 
   // Whether a lie may be told to `what` now: never twice in a row, so that
@@ -540,6 +619,19 @@ class RandomDamage {
       return at(kind) < f.size() ? ValueOf(f[at(kind)]) : std::nullopt;
     };
     const bool open = at('f') < fields.size() && fields[at('f')] == "1";
+    if (staging == Staging::PaidGone) {
+      // The part taken seen on the slip (a finish follows, not a repeat of
+      // the part); once the finish went out, while the slip is open:
+      // nothing paid. A slip closed ends it.
+      const auto paid = value(fields, 'p');
+      if (!open && gone_ > 0) gone_ = 5;
+      if (gone_ == 1 && paid && *paid != 0) gone_ = 2;
+      if (gone_ < 3 || gone_ > 4 || !paid) return std::nullopt;
+      if (gone_ == 3) Note("receipt state shows nothing paid from \"" + Printable(truth) + "\" on (kept)");
+      gone_ = 4;
+      fields[at('p')] = Written(fields[at('p')], 0);
+      return Join(fields, seps);
+    }
     if (staging == Staging::Frozen) {
       const auto was = Split(before, separators).first;
       const bool wasOpen = at('f') < was.size() && was[at('f')] == "1";
@@ -549,22 +641,28 @@ class RandomDamage {
       Note("receipt state frozen as \"" + Printable(before) + "\" for \"" + Printable(truth) + "\" (kept)");
       return frozen_;
     }
-    if (!open) firstLines_.clear();  // the next receipt's slip may be shown so again
-    if (staging != Staging::FirstLines || !open || lineCents.size() < 2 || at('t') >= fields.size()) return std::nullopt;
+    if (!open) {  // the next receipt's slip may be shown so again
+      firstLines_.clear();
+      paid_ = false;
+    }
+    // Shown once paid, the slip is that of the receipt paid (a later check
+    // reads it while the next receipt is drawn).
+    const std::vector<long>& lines = whenPaid ? paidLines_ : lineCents;
+    if (staging != Staging::FirstLines || !open || lines.size() < 2 || at('t') >= fields.size()) return std::nullopt;
     if (!firstLines_.empty()) {
       for (const auto& [i, v] : firstLines_) fields[i] = v;
       return Join(fields, seps);
     }
     // Every line on the slip, nothing paid: the moment a slip short of its
     // last lines decides.
-    const long all = std::accumulate(lineCents.begin(), lineCents.end(), 0L);
+    const long all = std::accumulate(lines.begin(), lines.end(), 0L);
     const auto paid = value(fields, 'p');
-    if (value(fields, 't') != all || (paid && *paid != 0) || !StageNow()) return std::nullopt;
-    const std::size_t k = std::uniform_int_distribution<std::size_t>(1, lineCents.size() - 1)(stage_);
-    const long first = std::accumulate(lineCents.begin(), lineCents.begin() + static_cast<std::ptrdiff_t>(k), 0L);
+    if (value(fields, 't') != all || (paid && *paid != 0) || (whenPaid ? !paid_ : !StageNow())) return std::nullopt;
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(1, lines.size() - 1)(stage_);
+    const long first = std::accumulate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(k), 0L);
     firstLines_[at('t')] = Written(fields[at('t')], first);
-    if (const auto count = value(fields, 'n'); count && *count >= static_cast<long>(lineCents.size() - k))
-      firstLines_[at('n')] = std::to_string(*count - static_cast<long>(lineCents.size() - k));
+    if (const auto count = value(fields, 'n'); count && *count >= static_cast<long>(lines.size() - k))
+      firstLines_[at('n')] = std::to_string(*count - static_cast<long>(lines.size() - k));
     for (const auto& [i, v] : firstLines_) fields[i] = v;
     const std::string shown = Join(fields, seps);
     Note("receipt state shows the first " + std::to_string(k) + " lines: \"" + Printable(shown) + "\" for \"" +
@@ -585,6 +683,11 @@ class RandomDamage {
   std::map<std::string, std::map<std::size_t, std::string>> kept_;  // what: the fields a kept lie gives
   std::optional<std::string> frozen_;                  // the state reply a frozen state shows
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
+  std::string frozenReply_;                            // the reply a frozen state shows, in its own form
+  bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
+  bool paid_ = false;                                  // a payment of the open slip went out
+  std::vector<long> paidLines_;                        // the lines of the slip it paid
   std::mt19937_64 rng_;
   std::mt19937_64 more_;
   std::mt19937_64 stage_;
@@ -600,7 +703,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
   struct Sold {
     std::string dokId;
     long cents = 0;
-    long lines = 0;  // its lines sold, those taken back not deducted
+    std::vector<long> lines;  // its lines' amounts, in the order sold
   };
 
   // One seed: a few sales under random damage, then the device healed and
@@ -611,15 +714,15 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     // From a fault in every thirtieth reply to one in every third.
     RandomDamage damage(seed * 7919 + 1, 0.03 + 0.3 * std::uniform_real_distribution<double>(0, 1)(draw));
     damage.echo = std::getenv("POS_ROAD_SEED") != nullptr;
-    if (staged) damage.Stage(seed);
     if (!this->rig.device.DamageAtRandom(&damage)) return true;
+    if (staged) damage.Stage(seed);
     // Receipt A of the fault table is not sold here.
     this->Given("delete from kasa_stav where kid='T5F' and dokid='" + std::string(Base::kA) +
                 "'; delete from kasa_dok where kid='T5F' and dokid='" + Base::kA + "';");
     std::vector<Sold> sold;
     for (int k = 1; k <= sales && FailedParts(true) == fatalBefore; ++k) {
       sold.push_back(DrawReceipt(draw, k, damage));
-      for (long line : damage.lineCents) sold.back().lines += std::max(line, 0L);
+      sold.back().lines = damage.lineCents;
       damage.saleCents = sold.back().cents;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
@@ -686,6 +789,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     static const char* const pays[] = {"pl_got=iznos", "pl_kre=iznos", "pl_cek=iznos", "pl_kre=100, pl_got=iznos-100",
                                        "pl_kre=100, pl_cek=iznos-100"};
     const char* pay = pays[below(5)];
+    damage.twoKinds = std::string_view(pay).find(',') != std::string_view::npos;
     this->Given(std::string("update kasa_dok set ") + pay + " where kid='T5F' and dokid='" + id + "';");
     const long cents = this->Get(std::string("select iznos*100 from kasa_dok where kid='T5F' and dokid='") + id + "';")
                            .Number()
@@ -708,11 +812,20 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
-    // A line sold twice shows on a slip left open too.
-    long most = 0;
-    for (const Sold& s : sold) most = std::max(most, s.lines);
+    // A line sold twice shows on a slip left open too: an open slip holds
+    // the first lines of one receipt sold, nothing more.
     if (const auto slip = this->rig.device.OpenSlip())
-      EXPECT_LE(*slip, most) << "a line sold twice: the slip open on the device holds more than a receipt sold";
+      EXPECT_TRUE(std::any_of(sold.begin(), sold.end(), [&](const Sold& s) { return FirstLinesOf(s, *slip); }))
+          << "a line sold twice: the slip open on the device (" << *slip << ") holds no first lines of a receipt sold";
+  }
+
+  // Whether `slip` (hundredths) is the sum of the first lines of `s`.
+  static bool FirstLinesOf(const Sold& s, long slip) {
+    long sum = 0;
+    if (slip == sum) return true;
+    for (long line : s.lines)
+      if ((sum += line) == slip) return true;
+    return false;
   }
 
   // The limit the README states: a receipt of the same amount made on the

@@ -123,6 +123,11 @@ class HcpDevice {
     std::lock_guard<std::mutex> l(lock_);
     return open_;
   }
+  // The open receipt's total (hundredths); none while none is open.
+  std::optional<std::uint64_t> OpenTotal() const {
+    std::lock_guard<std::mutex> l(lock_);
+    return open_ ? std::optional(total_) : std::nullopt;
+  }
   std::vector<std::string> Fiscalised() const {
     std::lock_guard<std::mutex> l(lock_);
     return closed_;
