@@ -229,6 +229,11 @@ class FramedReportTest : public sqlgate::testing::PgTest {
     ResetSysRecords();
     ASSERT_NO_FATAL_FAILURE(UseThisYear());
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(606060);"));
+    // The fault tables' cases each hold kasa_dok in a transaction of their
+    // own under lock 1919, one after another: a report locks the whole table,
+    // so without the same lock every report of a test waited for another case
+    // and a test of many reports outlasted its time limit beside them.
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "select pg_advisory_lock(1919);"));
     Clean();
     SysPos().Set("Kli_Sifra", "T1R");
     SysPos().Set("Pos_Sifra", "0R6");
@@ -238,6 +243,7 @@ class FramedReportTest : public sqlgate::testing::PgTest {
   }
   void TearDown() override {
     Clean();
+    sqlgate::PGEXEC(pg, "select pg_advisory_unlock(1919);");
     sqlgate::PGEXEC(pg, "select pg_advisory_unlock(606060);");
     ResetSysRecords();
     PgTest::TearDown();
