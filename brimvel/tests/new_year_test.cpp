@@ -11,6 +11,9 @@
 // order left open at New Year stays on its table and is paid in the year it
 // was opened in.
 #include "brimvel/admin/journals_model.h"
+#include "brimvel/admin/tests/report_pdf.h"
+#include "brimvel/admin/tracuni.h"
+#include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
@@ -39,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brimvel {
@@ -122,16 +126,18 @@ class NewYearTest : public ::testing::Test {
                    kTill + "';");
   }
 
-  // A receipt of 160.00 stored by this session, to be fiscal: its id.
-  static std::string Store() {
+  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal:
+  // its id.
+  static std::string Store(const char* tip = "S") {
     auto q = didizev::TQuery::New();
     q->Query =
         "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,fp_ceka) "
-        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), 'S', '0001', "
+        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), $TIP, '0001', "
         "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
         "returning dokid;";
     q->Set("Klijent", Value(kFirm));
     q->Set("Objekat", Value(kTill));
+    q->Set("Tip", Value(tip));
     return didizev::AllTrim(sqlgate::PGGET(nullptr, q).Text());
   }
 
@@ -238,6 +244,74 @@ class NewYearTest : public ::testing::Test {
 
   gui::ScriptedAnswerer answers;
 };
+
+// Receipt numbers start again at New Year: receipt 1 of 23:50 and receipt 1
+// of 00:10, each of 160.00 by cheque with lines of its own. The review over
+// 31.12 and 1.1 lists both; its combined receipt of the two and its takings
+// recapitulation read each in its own year, whatever year the row under the
+// cursor or the session is of.
+TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster) && Hall(cluster));
+  test::InstantClock clock;
+  YearEndDevice device(clock);
+  // A receipt of type "P" with its lines {article, quantity, price}, printed.
+  const auto sold = [&device](std::initializer_list<std::tuple<const char*, int, int>> lines) {
+    const std::string dokId = Store("P");
+    for (const auto& [sifra, kol, cena] : lines)
+      EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos,stopa) "
+                                                       "values ('") + kFirm + "','" + dokId + "','" + sifra + "'," +
+                                               std::to_string(kol) + "," + std::to_string(cena) + "," +
+                                               std::to_string(kol * cena) + ",20);"));
+    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
+    return dokId;
+  };
+  std::string last, first;
+  Run(cluster, "2026-12-31 23:50:00", [&] {
+    // The review prints the marked receipts together from a receipt of type "P".
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, "insert into tipovi (sifra, naziv) values ('P', 'Profaktura') "
+                                         "on conflict do nothing;"));
+    last = sold({{"Y01A", 1, 100}, {"Y01B", 1, 60}});
+  });
+  Run(cluster, "2027-01-01 00:10:00", [&] { first = sold({{"Y01B", 2, 80}}); });
+  ASSERT_EQ(last, first) << "the new year's numbers start again";
+  Run(cluster, "2027-01-01 00:15:00", [&] {
+    SysUsr().Set("Sifra", kAdminCode);
+    RecordingReportRunner reports;
+    TRacuni review;
+    ASSERT_TRUE(review.Create());
+    review.LstTip->SetData(Value("*"), false);
+    review.ChkDanasnji->SetData(0);
+    review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2026, 12, 31)));
+    review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
+    review.Search();
+    EXPECT_EQ(review.DsDok->RowCount(), 2);
+    review.KeyBrw(1);  // Ctrl+A: both marked, the cursor on the newest
+    review.Print();
+    review.Rekap();
+    review.Destroy();
+    ASSERT_EQ(reports.calls.size(), 2u);
+    const auto missing = [](const std::string& text, std::initializer_list<std::string> parts) {
+      std::vector<std::string> lacking;
+      for (const std::string& part : parts)
+        if (text.find(part) == std::string::npos) lacking.push_back(part);
+      return lacking;
+    };
+    const std::string combined = test::ReportPdfText("RACUN", "P", reports.calls[0].params, sqlgate::oPg);
+    EXPECT_EQ(missing(combined, {"Računi 901-255-000001, 901-255-000001 31.12.2026 - 01.01.2027", "Kafa",
+                                 "1.000 100.00 100.00", "1.000 60.00 60.00", "2.000 80.00 160.00", "Broj stavki: 3",
+                                 // each receipt's tax rounded on its own: 26.67 twice
+                                 "PDV: 53.34", "UKUPNO: 320.00"}),
+              std::vector<std::string>{})
+        << combined;
+    const std::string takings = test::ReportPdfText("PAZAR", "1", reports.calls[1].params, sqlgate::oPg);
+    EXPECT_EQ(missing(takings, {"901-255-000001 31.12.2026 23:50", "901-255-000001 01.01.2027 00:10",
+                                "Ukupno računa: 2 0.00 320.00 0.00 0.00 0.00 0.00 0.00 0.00 320.00"}),
+              std::vector<std::string>{})
+        << takings;
+  });
+}
 
 // The program stores a receipt at 23:50 and the device prints it, but its
 // reply is lost; the program is started again at 00:10 of the new year.
