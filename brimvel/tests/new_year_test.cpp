@@ -213,6 +213,19 @@ class NewYearTest : public ::testing::Test {
     return first;
   }
 
+  // The orders of every year, each as its schema, table and waiter.
+  static std::string OrdersState() {
+    return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
+                                                    "from kasa_dok_godine where vd='258';")
+                                .Text());
+  }
+  // The counters of the tables of zone 91: orders, amount, waiter.
+  static std::string TableCounters() {
+    return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
+                                                    "konobar, ' ' order by sifra) from stolovi where reon=91;")
+                                .Text());
+  }
+
   // The hall's open-order list of table 91/1 for waiter 0001.
   static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
     auto q = didizev::TQuery::New();
@@ -480,17 +493,8 @@ TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
   ASSERT_FALSE(first.empty());
   Run(cluster, "2027-01-01 00:05:00", [&] {
     const std::string added = Order({{"Y01A", 100}});
-    const auto state = [] {
-      return didizev::AllTrim(
-          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
-                                  "from kasa_dok_godine where vd='258';")
-              .Text());
-    };
-    const auto counters = [] {
-      return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
-                                                      "konobar, ' ' order by sifra) from stolovi where reon=91;")
-                                  .Text());
-    };
+    const auto state = [] { return OrdersState(); };
+    const auto counters = [] { return TableCounters(); };
     const std::optional<Moved> moved = MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->count, 2);
@@ -506,6 +510,37 @@ TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
     EXPECT_EQ(state(), "posl2027:2:0002");
     EXPECT_EQ(counters(), "1:0/0.00/ 2:1/100.00/0002");
     EXPECT_EQ(Lines("posl2026", first), "") << "its lines go with it";
+  });
+}
+
+// An order of 23:50 and one of 00:05 at one table: a move or a take-over of
+// both is one transaction. When the server refuses the new year's part, last
+// year's order stays where and whose it was, and so do the tables' counters.
+TEST_F(NewYearTest, AMoveOrATakeOverOfOrdersOfBothYearsIsOneTransaction) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const std::string added = Order({{"Y01A", 100}});
+    ASSERT_TRUE(sqlgate::PGEXEC(
+        nullptr, "create function posl2027.odbij() returns trigger language plpgsql as "
+                 "$$ begin raise exception 'odbijeno'; end $$; "
+                 "create trigger odbij before update on posl2027.kasa_dok for each row execute function posl2027.odbij();"));
+    const std::string orders = OrdersState(), counters = TableCounters();
+    ASSERT_EQ(orders, "posl2026:1:0001 posl2027:1:0001");
+    ASSERT_EQ(counters, "1:2/260.00/0001 2:0/0.00/");
+    struct Case {
+      const char* name;
+      std::function<bool()> change;
+    };
+    for (const Case& c : {Case{"a move", [&] { return MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001")
+                                                           .has_value(); }},
+                          Case{"a take-over", [] { return TakeOver(91, "0001", "0002"); }}}) {
+      SCOPED_TRACE(c.name);
+      EXPECT_FALSE(c.change());
+      EXPECT_EQ(OrdersState(), orders);
+      EXPECT_EQ(TableCounters(), counters);
+    }
   });
 }
 
