@@ -19,6 +19,7 @@
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
 #include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/obracun.h"
 #include "brimvel/hall/orderlist.h"
 #include "brimvel/hall/orderops.h"
 #include "brimvel/receipts/storno_model.h"
@@ -28,6 +29,7 @@
 #include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "didizev/text.h"
+#include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
@@ -453,6 +455,11 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     // year the table was opened in. On the road the device check first
     // settles a receipt of this year left pending, in its own year.
     const std::string pending = Store();
+    // An order of another table the new year's receipt of that id closed.
+    ASSERT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,reon,sto,"
+                                                     "iznos,stt,lnk_dokid) values ('") +
+                                             kFirm + "','" + kTill + "','258','000900','S','0001',91,2,70,true,'" +
+                                             pending + "');"));
     std::string dokId;
     {
       const ReceiptYear year(listed.sema);
@@ -462,6 +469,14 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
       EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
                 "{public,root,funkcije,posl2026}")
           << "the receipt's year stays on the path after another year's receipt was settled";
+      // The final bill names the orders of both years, not the order the
+      // new year's receipt of the same id closed.
+      ASSERT_EQ(pending, dokId);
+      const std::optional<Obracun> bill = ReadObracun(dokId, listed.ids);
+      ASSERT_TRUE(bill);
+      std::vector<std::string> orders;
+      for (const ObracunOrder& order : bill->orders) orders.push_back(order.broj + " " + didizev::NTRIM(order.iznos));
+      EXPECT_EQ(orders, (std::vector<std::string>{first.substr(6) + " 160.00", added.substr(6) + " 100.00"}));
     }
     EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
               "{public,root,funkcije,posl2027}");
