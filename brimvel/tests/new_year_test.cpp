@@ -228,6 +228,16 @@ class NewYearTest : public ::testing::Test {
                                 .Text());
   }
 
+  // Table 91/1 taken at 23:50 with an order of 160.00, and the program
+  // started again at 00:05, where `work` runs after it added an order of
+  // 100.00 to the table: the ids of the two.
+  void OrdersOfBothYears(const std::function<void(const std::string& first, const std::string& added)>& work) {
+    test::FakedClockCluster cluster("2026-12-31 23:50:00");
+    const std::string first = TableTakenBeforeMidnight(cluster);
+    ASSERT_FALSE(first.empty());
+    Run(cluster, "2027-01-01 00:05:00", [&] { work(first, Order({{"Y01A", 100}})); });
+  }
+
   // The hall's open-order list of table 91/1 for waiter 0001.
   static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
     auto q = didizev::TQuery::New();
@@ -503,27 +513,21 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
 // zone over and the older order is deleted, each order changed in its own
 // year, the tables' counters carried once.
 TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
-  test::FakedClockCluster cluster("2026-12-31 23:50:00");
-  const std::string first = TableTakenBeforeMidnight(cluster);
-  ASSERT_FALSE(first.empty());
-  Run(cluster, "2027-01-01 00:05:00", [&] {
-    const std::string added = Order({{"Y01A", 100}});
-    const auto state = [] { return OrdersState(); };
-    const auto counters = [] { return TableCounters(); };
+  OrdersOfBothYears([](const std::string& first, const std::string& added) {
     const std::optional<Moved> moved = MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->count, 2);
     EXPECT_EQ(moved->amount, Decimal(260));
-    EXPECT_EQ(state(), "posl2026:2:0001 posl2027:2:0001");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0001");
+    EXPECT_EQ(OrdersState(), "posl2026:2:0001 posl2027:2:0001");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:2/260.00/0001");
 
     ASSERT_TRUE(TakeOver(91, "0001", "0002"));
-    EXPECT_EQ(state(), "posl2026:2:0002 posl2027:2:0002");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0002");
+    EXPECT_EQ(OrdersState(), "posl2026:2:0002 posl2027:2:0002");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:2/260.00/0002");
 
     EXPECT_EQ(DeleteOrder(first), StornoResult::Deleted);
-    EXPECT_EQ(state(), "posl2027:2:0002");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:1/100.00/0002");
+    EXPECT_EQ(OrdersState(), "posl2027:2:0002");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:1/100.00/0002");
     EXPECT_EQ(Lines("posl2026", first), "") << "its lines go with it";
   });
 }
@@ -532,11 +536,7 @@ TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
 // both is one transaction. When the server refuses the new year's part, last
 // year's order stays where and whose it was, and so do the tables' counters.
 TEST_F(NewYearTest, AMoveOrATakeOverOfOrdersOfBothYearsIsOneTransaction) {
-  test::FakedClockCluster cluster("2026-12-31 23:50:00");
-  const std::string first = TableTakenBeforeMidnight(cluster);
-  ASSERT_FALSE(first.empty());
-  Run(cluster, "2027-01-01 00:05:00", [&] {
-    const std::string added = Order({{"Y01A", 100}});
+  OrdersOfBothYears([](const std::string& first, const std::string& added) {
     ASSERT_TRUE(sqlgate::PGEXEC(
         nullptr, "create function posl2027.odbij() returns trigger language plpgsql as "
                  "$$ begin raise exception 'odbijeno'; end $$; "
