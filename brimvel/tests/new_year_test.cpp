@@ -480,8 +480,14 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
                 "{public,root,funkcije,posl2026}")
           << "the receipt's year stays on the path after another year's receipt was settled";
       // The final bill names the orders of both years, not the order the
-      // new year's receipt of the same id closed.
+      // new year's receipt of the same id closed, nor one of the same id as
+      // the first closed by a receipt of this id the year before.
       ASSERT_EQ(pending, dokId);
+      ASSERT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into root.godina values ('2025'); "
+                                                       "insert into posl2025.kasa_dok (kid,objekat,vd,broj,tip,kasir,"
+                                                       "reon,sto,iznos,stt,lnk_dokid) values ('") +
+                                               kFirm + "','" + kTill + "','258','" + first.substr(6) +
+                                               "','S','0001',91,1,40,true,'" + dokId + "');"));
       const std::optional<Obracun> bill = ReadObracun(dokId, listed.ids);
       ASSERT_TRUE(bill);
       std::vector<std::string> orders;
