@@ -40,10 +40,11 @@ std::optional<std::vector<std::string>> YearsOf(const std::string& where,
 // #KASA_DOK#, which names the year's table. Both schemas are in one
 // database, so the years change together or not at all.
 std::string InEveryYear(const std::vector<std::string>& years, const std::string& change) {
+  const std::string table = "#KASA_DOK#";
   std::string parts;
   for (std::size_t n = 0; n < years.size(); ++n) {
     std::string statement = change;
-    statement.replace(statement.find("#KASA_DOK#"), 10, sqlgate::quoteIdentifier(years[n]) + ".kasa_dok");
+    statement.replace(statement.find(table), table.size(), sqlgate::quoteIdentifier(years[n]) + ".kasa_dok");
     parts += (n == 0 ? "m" : ", m") + std::to_string(n + 1) + " as (" + statement + ")";
   }
   return parts;
