@@ -7,8 +7,12 @@
 -- header, line table and totals, put together here from the parts below.
 --
 -- Every value reaches the statements as a bound parameter. DOKLISTA, the
--- quoted ids of the chosen receipts ('1','2'), is taken apart in SQL into an
--- array of ids, never written into the statement.
+-- quoted ids of the chosen receipts ('1','2'), and SEMALISTA, the quoted year
+-- schema of each in the same order ('posl2026','posl2027'), are taken apart
+-- in SQL into pairs, never written into the statement: receipt numbers start
+-- again each year, so a list over the year's end reads each receipt in its
+-- own year's schema. One receipt (DOKID) is read in the year schema on the
+-- search path, which the caller sets to the receipt's.
 
 create temporary table izv_deo (ime text primary key, deo jsonb not null);
 
@@ -105,7 +109,9 @@ language sql as $$
   select jsonb_build_object('dataset', $1, 'height', 5, 'items', pg_temp.izv_kolone($1, null, $2))
 $$;
 
--- Statements; #FILTER# stands for the receipt or the list of receipts.
+-- Statements; #FILTER# stands for the receipt or the list of receipts, #DOK#
+-- and #STAV# for the headers and lines they are read from, each row with its
+-- year schema (sema).
 create temporary table izv_sql (ime text primary key, upit text not null);
 
 insert into izv_sql values
@@ -123,10 +129,10 @@ insert into izv_sql values
  'where d.kid = :KLIJENT and d.dokid = :DOKID'),
 ('dok_lista',
  'select to_char(min(d.datum), ''DD.MM.YYYY'') || '' - '' || to_char(max(d.datum), ''DD.MM.YYYY'') as vreme, '
- '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.dokid) as vrsta, '
+ '''Računi '' || string_agg(d.objekat || ''-'' || d.vd || ''-'' || d.broj, '', '' order by d.sema, d.dokid) as vrsta, '
  ''''' as kasir, '
  'case when bool_or(d.fp_ceka > 0) then '' (čeka potvrdu fiskalnog uređaja)'' else '''' end as stanje '
- 'from kasa_dok d where d.kid = :KLIJENT and #FILTER#'),
+ 'from #DOK# d where d.kid = :KLIJENT and #FILTER#'),
 -- The buyer's lines from his parts (#KUPAC#), as dataset "kupac" prints them.
 ('kupac',
  'select ''Kupac: '' || nullif(k.naziv, '''') as naziv, nullif(k.vlasnik, '''') as vlasnik, '
@@ -136,26 +142,46 @@ insert into izv_sql values
  'from (#KUPAC#) k'),
 ('kupac_partner',
  'select p.naziv, p.vlasnik, p.adresa, p.mesto, p.pib, p.mb, null::text as isecak '
- 'from kasa_dok d join partneri p on p.sifra = d.partner where d.kid = :KLIJENT and #FILTER# order by d.dokid'),
+ 'from #DOK# d join partneri p on p.sifra = d.partner where d.kid = :KLIJENT and #FILTER# order by d.sema, d.dokid'),
 ('kupac_unet',
  'select cast(:NAZIV as text) as naziv, cast(:VLASNIK as text) as vlasnik, cast(:ADRESA as text) as adresa, '
  'cast(:MESTO as text) as mesto, cast(:PIB as text) as pib, null::text as mb, '
  'trim(cast(:ISECAK as text)) as isecak'),
 -- The lines, with the article's own code.
 ('stavke',
- 'select row_number() over (order by s.dokid, s.dokstav) as rb, coalesce(a.orgsifra, s.sifra) as sifra, '
+ 'select row_number() over (order by s.sema, s.dokid, s.dokstav) as rb, coalesce(a.orgsifra, s.sifra) as sifra, '
  'coalesce(a.naziv, s.sifra) as naziv, '
  'coalesce(a.jm, '''') as jm, s.kol, s.cena, s.iznos '
- 'from kasa_stav s left join artikli a on a.sifra = s.sifra '
- 'where s.kid = :KLIJENT and #FILTER# order by s.dokid, s.dokstav'),
+ 'from #STAV# s left join artikli a on a.sifra = s.sifra '
+ 'where s.kid = :KLIJENT and #FILTER# order by s.sema, s.dokid, s.dokstav'),
 -- The tax as the receipt and the fiscal device reckon it: for each receipt
 -- and each rate its lines were sold at (the rate stored on the line, whatever
 -- the tax class's rate is today), the tax in the rate's total, rounded once.
 ('porez',
  'select sum(x.iznos) - sum(x.pdv) as osnovica, sum(x.pdv) as pdv from ('
  'select sum(s.iznos) as iznos, round(sum(s.iznos) * s.stopa / (100 + s.stopa), 2) as pdv '
- 'from kasa_stav s '
- 'where s.kid = :KLIJENT and #FILTER# group by s.dokid, s.stopa) x');
+ 'from #STAV# s '
+ 'where s.kid = :KLIJENT and #FILTER# group by s.sema, s.dokid, s.stopa) x');
+
+-- The list's receipts as pairs (year schema, id), DOKLISTA and SEMALISTA
+-- read side by side.
+create function pg_temp.izv_parovi() returns text
+language sql as $$
+  select 'select * from unnest(string_to_array(replace(:SEMALISTA, '''''''', ''''), '',''), '
+         'string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))'
+$$;
+
+-- The filters: one receipt, or the receipts of the list. Each gives its
+-- condition on the headers (d) and on the lines (s), and where they are read:
+-- one receipt from the year schema on the search path (its sema left empty),
+-- a list from every year's, each receipt by its year schema and id.
+create temporary table izv_filter (
+  ime text primary key, d text not null, s text not null, dok text not null, stav text not null);
+insert into izv_filter values
+('racun', 'd.dokid = :DOKID', 's.dokid = :DOKID',
+          '(select null::varchar as sema, t.* from kasa_dok t)', '(select null::varchar as sema, t.* from kasa_stav t)'),
+('lista', '(d.sema, d.dokid) in (' || pg_temp.izv_parovi() || ')', '(s.sema, s.dokid) in (' || pg_temp.izv_parovi() || ')',
+          'kasa_dok_godine', 'kasa_stav_godine');
 
 create function pg_temp.izv_deo(text) returns jsonb
 language sql as $$ select deo from izv_deo where ime = $1 $$;
@@ -163,6 +189,15 @@ language sql as $$ select deo from izv_deo where ime = $1 $$;
 -- A statement with its filter, as a dataset.
 create function pg_temp.izv_upit(text, text) returns jsonb
 language sql as $$ select jsonb_build_object('sql', replace(upit, '#FILTER#', $2)) from izv_sql where ime = $1 $$;
+
+-- Statement $1 over filter $2: its condition on the headers (alias $3 'd')
+-- or on the lines ('s'), and the tables it reads them from.
+create function pg_temp.izv_izvor(text, text, text) returns text
+language sql as $$
+  select replace(replace(replace(i.upit, '#FILTER#', case $3 when 'd' then f.d else f.s end),
+                         '#DOK#', f.dok), '#STAV#', f.stav)
+    from izv_sql i, izv_filter f where i.ime = $1 and f.ime = $2
+$$;
 
 -- A receipt template: the shared parts with its title, buyer and statements.
 -- A receipt that still waits for the fiscal device says so in the title.
@@ -182,28 +217,19 @@ language sql as $$
       'summary', jsonb_build_object('height', 22, 'items', pg_temp.izv_deo('porez')))))
 $$;
 
--- The filters: one receipt, or the receipts of the list.
-create temporary table izv_filter (ime text primary key, d text not null, s text not null);
-insert into izv_filter values
-('racun', 'd.dokid = :DOKID', 's.dokid = :DOKID'),
-('lista', 'd.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))',
-          's.dokid = any (string_to_array(replace(:DOKLISTA, '''''''', ''''), '',''))');
-
 -- The datasets of a receipt template: filter $1, heading statement $2 and
 -- the buyer's source $3 (kupac_partner or kupac_unet; null: no buyer).
 create function pg_temp.izv_datasets(text, text, text) returns jsonb
 language sql as $$
   select jsonb_build_object(
       'firma', pg_temp.izv_upit('firma', ''),
-      'dok', pg_temp.izv_upit($2, f.d),
-      'stavke', pg_temp.izv_upit('stavke', f.s),
-      'porez', pg_temp.izv_upit('porez', f.s))
+      'dok', jsonb_build_object('sql', pg_temp.izv_izvor($2, $1, 'd')),
+      'stavke', jsonb_build_object('sql', pg_temp.izv_izvor('stavke', $1, 's')),
+      'porez', jsonb_build_object('sql', pg_temp.izv_izvor('porez', $1, 's')))
     || case when $3 is null then '{}'::jsonb
             else jsonb_build_object('kupac', jsonb_build_object('sql',
-                   replace((select upit from izv_sql where ime = 'kupac'), '#KUPAC#',
-                           (select replace(upit, '#FILTER#', f.d) from izv_sql where ime = $3))))
+                   replace((select upit from izv_sql where ime = 'kupac'), '#KUPAC#', pg_temp.izv_izvor($3, $1, 'd'))))
        end
-  from izv_filter f where f.ime = $1
 $$;
 
 insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
@@ -243,8 +269,9 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
       'case when d.tip = ''K'' then d.pl_ost else 0 end as kuce, '
       'case when d.tip = ''L'' then d.pl_ost else 0 end as obrok, '
       'case when coalesce(d.tip, '''') in (''S'', ''V'', ''K'', ''L'') then 0 else d.pl_ost end as ostalo, d.iznos '
-      'from kasa_dok d left join tipovi t on t.sifra = d.tip '
-      'where d.kid = :KLIJENT and ' || (select d from izv_filter where ime = 'lista') || ' order by d.datum, d.dokid')),
+      'from kasa_dok_godine d left join tipovi t on t.sifra = d.tip '
+      'where d.kid = :KLIJENT and ' || (select d from izv_filter where ime = 'lista') ||
+      ' order by d.datum, d.sema, d.dokid')),
   'bands', jsonb_build_object(
     'pageHeader', jsonb_build_object('height', 30, 'items', $j$[
       {"x": 0, "y": 0, "width": 200, "height": 6, "font": {"size": 12, "bold": true}, "text": "{firma.kli_naziv}"},
@@ -315,7 +342,9 @@ drop function pg_temp.izv_datasets(text, text, text);
 drop function pg_temp.izv_racun(text, jsonb, jsonb);
 drop function pg_temp.izv_red(text, numeric);
 drop function pg_temp.izv_kolone(text, numeric, numeric);
+drop function pg_temp.izv_izvor(text, text, text);
 drop function pg_temp.izv_upit(text, text);
+drop function pg_temp.izv_parovi();
 drop function pg_temp.izv_deo(text);
 drop table izv_filter;
 drop table izv_sql;

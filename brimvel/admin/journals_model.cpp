@@ -87,11 +87,29 @@ PrintKind PrintKindOf(const std::string& tipCode, int ostSign) {
   return PrintKind::OwnType;
 }
 
+namespace {
+
+// A list item is quoted, a comma between: an empty one or one holding a quote
+// or a comma could not be read back.
+bool Listable(const std::string& item) { return !item.empty() && item.find_first_of("',") == std::string::npos; }
+
+void Append(std::string& list, const std::string& item) { list += (list.empty() ? "'" : ",'") + item + "'"; }
+
+}  // namespace
+
 std::string DokLista(const std::vector<std::string>& ids) {
   std::string list;
-  for (const std::string& id : ids) {
-    if (id.empty() || id.find_first_of("',") != std::string::npos) continue;
-    list += (list.empty() ? "'" : ",'") + id + "'";
+  for (const std::string& id : ids)
+    if (Listable(id)) Append(list, id);
+  return list;
+}
+
+ReportList ReportListOf(const std::vector<ListedReceipt>& receipts) {
+  ReportList list;
+  for (const ListedReceipt& r : receipts) {
+    if (!Listable(r.sema) || !Listable(r.dokId)) continue;
+    Append(list.dokLista, r.dokId);
+    Append(list.semaLista, r.sema);
   }
   return list;
 }

@@ -53,6 +53,23 @@ PrintKind PrintKindOf(const std::string& tipCode, int ostSign);  // ostSign: -1,
 // reaches the report as a bound parameter.
 std::string DokLista(const std::vector<std::string>& ids);
 
+// A receipt of the review by its year schema and id: numbers start again each
+// year, so an id alone does not name a receipt of a list over the year's end.
+struct ListedReceipt {
+  std::string sema;
+  std::string dokId;
+};
+// What the list reports take: DOKLISTA as DokLista writes it, and SEMALISTA,
+// the quoted year schema of each of its receipts in the same order. A receipt
+// whose id or schema could not be told apart in such a list is left out of
+// both.
+struct ReportList {
+  std::string dokLista;
+  std::string semaLista;
+  bool empty() const { return dokLista.empty(); }
+};
+ReportList ReportListOf(const std::vector<ListedReceipt>& receipts);
+
 // Settling a pending receipt by hand from the review. What the review shows
 // of it first: how far it went with the device, the payment stored with that
 // step (at the closing step, the payment sent to the device) and what the

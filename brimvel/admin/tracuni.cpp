@@ -169,13 +169,17 @@ void TRacuni::KeyBrw(long key) {
   if (BrwDok->IsCreated()) BrwDok->RefreshAll();
 }
 
-std::string TRacuni::ListOf(const std::function<bool()>& take) {
+ListedReceipt TRacuni::Current() {
+  return {didizev::AllTrim(DsDok->Get(Value("sema")).Text()), didizev::AllTrim(DsDok->Get(Value("dokid")).Text())};
+}
+
+ReportList TRacuni::ListOf(const std::function<bool()>& take) {
   const long row = DsDok->RecNo();
-  std::vector<std::string> ids;
+  std::vector<ListedReceipt> receipts;
   for (DsDok->GoTop(); !DsDok->Eof(); DsDok->Skip())
-    if (take()) ids.push_back(didizev::AllTrim(DsDok->Get(Value("dokid")).Text()));
+    if (take()) receipts.push_back(Current());
   DsDok->GoTo(row);
-  return DokLista(ids);
+  return ReportListOf(receipts);
 }
 
 void TRacuni::Print() {
@@ -202,13 +206,13 @@ void TRacuni::Print() {
     }
     case PrintKind::Transfer: VIEWREPORT("RACUN", "V", {{"DOKID", Value(dokId)}}); return;
     case PrintKind::Marked: {
-      std::string list = ListOf([this] { return DsDok->Get(Value("stt")).Logical(); });
-      if (list.empty()) list = DokLista({didizev::AllTrim(dokId)});
+      ReportList list = ListOf([this] { return DsDok->Get(Value("stt")).Logical(); });
+      if (list.empty()) list = ReportListOf({Current()});
       if (list.empty()) {
         MYMSGBOX(this, kBoxWarning, kEmptyDokLista);
         return;
       }
-      VIEWREPORT("RACUN", "P", {{"DOKLISTA", Value(list)}});
+      VIEWREPORT("RACUN", "P", {{"DOKLISTA", Value(list.dokLista)}, {"SEMALISTA", Value(list.semaLista)}});
       return;
     }
     case PrintKind::OwnType: VIEWREPORT("RACUN", tip, {{"DOKID", Value(dokId)}}); return;
@@ -217,13 +221,16 @@ void TRacuni::Print() {
 
 void TRacuni::Rekap() {
   if (DsDok->Empty()) return;
-  const std::string list = ListOf([] { return true; });
+  const ReportList list = ListOf([] { return true; });
   if (list.empty()) {
     MYMSGBOX(this, kBoxWarning, kEmptyDokLista);
     return;
   }
   VIEWREPORT("PAZAR", "1",
-             {{"DOKLISTA", Value(list)}, {"STAMPOD", QryDok->Get("StampOd")}, {"STAMPDO", QryDok->Get("StampDo")}});
+             {{"DOKLISTA", Value(list.dokLista)},
+              {"STAMPOD", QryDok->Get("StampOd")},
+              {"STAMPDO", QryDok->Get("StampDo")},
+              {"SEMALISTA", Value(list.semaLista)}});
 }
 
 void TRacuni::Razresi() {

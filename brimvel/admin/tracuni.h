@@ -6,7 +6,8 @@
 // inverts all) until the next refresh. The popup menu "Opcije" reprints the
 // current receipt, or the marked ones of type "P", as an invoice ("Račun")
 // and prints the takings recapitulation of the list ("Rekapitulacija"),
-// both through the report runner. Its third item ("Razreši račun") lets the
+// both through the report runner; a list over the year's end names each
+// receipt with its year schema, and the reports read it there. Its third item ("Razreši račun") lets the
 // administrator settle by hand a receipt that waits for the fiscal device:
 // the device is read first (a slip of the receipt still open is finished as
 // that receipt, or the settling refused), then the review shows what it
@@ -19,6 +20,7 @@
 #pragma once
 
 #include "brimvel/admin/journal.h"
+#include "brimvel/admin/journals_model.h"
 #include "brimvel/fiscal/fpdriver.h"
 #include "brimvel/fiscal/korektura.h"
 #include "platform/gui/menu.h"
@@ -78,9 +80,11 @@ class TRacuni : public TJournal {
   std::function<void(const std::function<void(TFpDriver*)>& read)> WithDevice = WithTillDevice;
 
  private:
-  // The quoted ids of the receipts `take` accepts, in list order; the current
-  // row is kept.
-  std::string ListOf(const std::function<bool()>& take);
+  // The receipts `take` accepts, in list order, each with its year schema;
+  // the current row is kept.
+  ReportList ListOf(const std::function<bool()>& take);
+  // The current row's receipt.
+  ListedReceipt Current();
 };
 
 // Opens the receipt review over `owner` and returns when it is closed.

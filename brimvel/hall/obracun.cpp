@@ -2,6 +2,8 @@
 
 #include "brimvel/fiscal/devicetext.h"
 #include "brimvel/hall/hallsql.h"
+#include "brimvel/hall/orderlist.h"
+#include "brimvel/shell/yearschema.h"
 #include "didizev/date.h"
 #include "didizev/datetime.h"
 #include "didizev/text.h"
@@ -58,13 +60,17 @@ std::string ObracunText(const Obracun& o) {
   return text;
 }
 
-std::optional<Obracun> ReadObracun(const std::string& dokId) {
+std::optional<Obracun> ReadObracun(const std::string& dokId, const std::vector<std::string>& orderIds) {
   Obracun o;
   o.dokId = dokId;
-  const bool ordersRead = EachRow(ReceiptQuery(dokId, {"select broj, datum::time::char(8) as vreme, iznos",
-                                                       "from kasa_dok",
-                                                       "where kid=$KLIJENT and lnk_dokid=$DOKID",
-                                                       "order by dokid;"}),
+  auto orders = ReceiptQuery(dokId, {"select broj, datum::time::char(8) as vreme, iznos",
+                                     "from kasa_dok_godine",
+                                     "where kid=$KLIJENT and lnk_dokid=$DOKID and sema>=$SEMA and "
+                                     "dokid=any($LISTA::varchar[])",
+                                     "order by sema, dokid;"});
+  orders->Set("Sema", PathYearSchema());
+  orders->Set("Lista", IdArray(orderIds));
+  const bool ordersRead = EachRow(orders,
                                   [&o](const sqlgate::TResult& r, int n) {
                                     o.orders.push_back({TextOf(r.FieldGet("broj", n)),
                                                         TextOf(r.FieldGet("vreme", n)),

@@ -40,11 +40,15 @@ struct Obracun {
 // The slip text. The total is the sum of the lines' amounts.
 std::string ObracunText(const Obracun& o);
 
-// The receipt's orders (tied to it through lnk_dokid) and lines for firm
-// SysPos:Kli_Sifra; the caller adds the moment and the waiter. Nothing when
-// either query could not be run (the database layer has shown why), so no
-// partial bill is printed.
-std::optional<Obracun> ReadObracun(const std::string& dokId);
+// The receipt's orders and lines for firm SysPos:Kli_Sifra, the receipt read
+// in the year schema on the search path (ReceiptYear); the caller adds the
+// moment and the waiter. Its orders are those of `orderIds` it closed (tied
+// to it through lnk_dokid), in that year or a later one: a receipt of orders
+// left open at New Year closes orders of both years, and as receipt ids
+// start again each year, an id tied to another year's receipt of the same
+// id is not one of them. Nothing when either query could not be run (the
+// database layer has shown why), so no partial bill is printed.
+std::optional<Obracun> ReadObracun(const std::string& dokId, const std::vector<std::string>& orderIds);
 
 // The date ("dd.mm.yyyy", the process format) and time ("HH:MM:SS") now.
 void StampNow(Obracun& o);

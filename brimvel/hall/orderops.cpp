@@ -6,6 +6,7 @@
 #include "didizev/decimal.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
+#include "sqlgate/literals.h"
 #include "sqlgate/statements.h"
 
 #include <functional>
@@ -20,8 +21,8 @@ long Whole(const didizev::Value& v) { return static_cast<long>(v.Number().ToInt6
 
 // The year schemas of the open orders of the firm that `where` picks (over
 // kasa_dok's columns), for the values `set` gives: an order left open at New
-// Year is changed in its own year's schema, under ReceiptYear. Nothing when
-// the database refused.
+// Year is changed in its own year's schema. Nothing when the database
+// refused.
 std::optional<std::vector<std::string>> YearsOf(const std::string& where,
                                                 const std::function<void(didizev::TQuery&)>& set) {
   auto q = HallQuery({"select distinct sema from kasa_dok_godine",
@@ -34,16 +35,34 @@ std::optional<std::vector<std::string>> YearsOf(const std::string& where,
   return years;
 }
 
-// One year's part of MoveOrders, on the year schema of the search path.
-std::optional<Moved> MoveInYear(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
-                                const std::string& konobar) {
+// The parts of one command that change the orders of each year in its own
+// schema, "m1 as (...), m2 as (...)": `change` is a statement on
+// #KASA_DOK#, which names the year's table. Both schemas are in one
+// database, so the years change together or not at all.
+std::string InEveryYear(const std::vector<std::string>& years, const std::string& change) {
+  const std::string table = "#KASA_DOK#";
+  std::string parts;
+  for (std::size_t n = 0; n < years.size(); ++n) {
+    std::string statement = change;
+    statement.replace(statement.find(table), table.size(), sqlgate::quoteIdentifier(years[n]) + ".kasa_dok");
+    parts += (n == 0 ? "m" : ", m") + std::to_string(n + 1) + " as (" + statement + ")";
+  }
+  return parts;
+}
+
+// The orders of MoveOrders, in their years.
+std::optional<Moved> MoveInYears(const std::vector<std::string>& years, long oldReon, long oldSto, long newReon,
+                                 long newSto, const std::string& moveList, const std::string& konobar) {
   // The list travels as one quoted value cast to an array; the counters move
   // by what was really moved.
+  std::string parts;
+  for (std::size_t n = 1; n <= years.size(); ++n)
+    parts += (n == 1 ? "" : " union all ") + std::string("select iznos from m") + std::to_string(n);
   auto q = HallQuery({
-      "with m as (update kasa_dok set reon=$NEWREON, sto=$NEWSTO",
-      "where kid=$KLIJENT and vd='258' and stt=false and reon=$OLDREON and sto=$OLDSTO "
-      "and dokid=any($LISTA::varchar[])",
-      "returning iznos),",
+      "with " + InEveryYear(years, "update #KASA_DOK# set reon=$NEWREON, sto=$NEWSTO "
+                                   "where kid=$KLIJENT and vd='258' and stt=false and reon=$OLDREON and "
+                                   "sto=$OLDSTO and dokid=any($LISTA::varchar[]) returning iznos") + ",",
+      "m as (" + parts + "),",
       "c as (select count(*)::integer as n, coalesce(sum(iznos),0) as iznos from m),",
       "o as (update stolovi s set porudzbina=s.porudzbina-c.n, iznos=s.iznos-c.iznos, "
       "konobar=case when (s.porudzbina-c.n)<=0 then '' else s.konobar end",
@@ -122,7 +141,7 @@ std::vector<MoveTarget> MoveTargets(long reon, long sto, const std::string& kono
 std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long newSto, const std::string& moveList,
                                 const std::string& konobar) {
   if (oldReon == newReon && oldSto == newSto) return Moved{};
-  // Each year's orders move in a command of their own, the counters with them.
+  // Every year's orders move in one command, the counters with them.
   const auto years = YearsOf("reon=$OLDREON and sto=$OLDSTO and dokid=any($LISTA::varchar[])",
                              [&](didizev::TQuery& q) {
                                q.Set("OldReon", oldReon);
@@ -130,14 +149,8 @@ std::optional<Moved> MoveOrders(long oldReon, long oldSto, long newReon, long ne
                                q.Set("Lista", moveList);
                              });
   if (!years) return std::nullopt;
-  Moved moved;
-  for (const std::string& year : *years) {
-    const ReceiptYear inYear(year);
-    const std::optional<Moved> part = MoveInYear(oldReon, oldSto, newReon, newSto, moveList, konobar);
-    if (!part) return std::nullopt;
-    moved = {moved.count + part->count, moved.amount + part->amount};
-  }
-  return moved;
+  if (years->empty()) return Moved{};
+  return MoveInYears(*years, oldReon, oldSto, newReon, newSto, moveList, konobar);
 }
 
 std::vector<TakeOverOffer> TakeOverOffers(const std::string& userCode) {
@@ -180,18 +193,15 @@ bool TakeOver(long reon, const std::string& oldCode, const std::string& newCode)
     q.Set("Old", from);
     q.Set("New", to);
   };
-  // The orders of each year in their own year's schema, the tables last.
+  // The orders of each year in their own year's schema and the tables, in
+  // one command.
   const auto years = YearsOf("objekat=$OBJEKAT and reon=$REON and kasir=$OLD", set);
   if (!years) return false;
-  for (const std::string& year : *years) {
-    const ReceiptYear inYear(year);
-    auto q = HallQuery({"update kasa_dok set kasir=$NEW",
-                        "where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD and reon=$REON and kasir=$OLD and "
-                        "stt=false;"});
-    set(*q);
-    if (!sqlgate::PGEXEC(nullptr, q)) return false;
-  }
-  auto q = HallQuery({"update stolovi set konobar=$NEW", "where reon=$REON and konobar=$OLD;"});
+  const std::string orders =
+      InEveryYear(*years, "update #KASA_DOK# set kasir=$NEW where kid=$KLIJENT and objekat=$OBJEKAT and vd=$VD "
+                          "and reon=$REON and kasir=$OLD and stt=false");
+  auto q = HallQuery({orders.empty() ? "" : "with " + orders,
+                      "update stolovi set konobar=$NEW", "where reon=$REON and konobar=$OLD;"});
   set(*q);
   return sqlgate::PGEXEC(nullptr, q);
 }

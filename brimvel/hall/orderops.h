@@ -5,8 +5,8 @@
 // open (kind "258", not closed) when it runs: a list the hall read earlier
 // can never touch a paid order or count it twice in a table's counters.
 // Orders left open at New Year stay in last year's schema: a delete, a move
-// or a take-over changes them there, one command per year, each carrying the
-// table's counters by what it changed.
+// or a take-over changes them there, and a move or a take-over of orders of
+// both years changes both schemas and the tables in its one command.
 #pragma once
 
 #include "didizev/decimal.h"

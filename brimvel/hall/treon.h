@@ -125,7 +125,8 @@ class TReon : public gui::Dialog {
   void PorRk();
   void StoProperty(long reon, long sto, long porudzbina, const didizev::Decimal& iznos, const std::string& status,
                    const std::string& konobar);
-  void Report(const std::string& dokId);
+  // The final bill of receipt `dokId` made from the orders `orderIds`.
+  void Report(const std::string& dokId, const std::vector<std::string>& orderIds);
   void Fiskalni(const std::string& dokId, const didizev::Value& payData);
   void Opcije();
   void PlayLista();

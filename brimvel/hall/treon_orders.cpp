@@ -71,7 +71,7 @@ void TReon::Naplata() {
           StoreReceipt(PaymentRequest(table->reon, table->sto, UserCode(), listed.ids, dlg.OutParam, dlg.Fp));
       if (!dokId.empty()) {
         AfterChange(*this, table);
-        Report(dokId);
+        Report(dokId, listed.ids);
         if (dlg.Fp) Fiskalni(dokId, dlg.OutParam.GetData());
         // A bank transfer also gets its invoice, from the stored template.
         if (TextOf(dlg.OutParam.Get("Tip")) == "V") VIEWREPORT("RACUN", "V", {{"DOKID", didizev::Value(dokId)}});
@@ -89,8 +89,8 @@ void TReon::Fiskalni(const std::string& dokId, const didizev::Value& payData) {
   if (nTab >= 1 && nTab <= static_cast<int>(aTab.size()) && aTab[nTab - 1]->oImg) aTab[nTab - 1]->oImg->InvalidateRect();
 }
 
-void TReon::Report(const std::string& dokId) {
-  std::optional<Obracun> bill = ReadObracun(dokId);
+void TReon::Report(const std::string& dokId, const std::vector<std::string>& orderIds) {
+  std::optional<Obracun> bill = ReadObracun(dokId, orderIds);
   if (!bill) return;
   StampNow(*bill);
   bill->konobar = WaiterName();
@@ -108,7 +108,7 @@ void TReon::PorRk() {
       AccountRequest(table->reon, table->sto, UserCode(), listed.ids, listed.total, answer == 1 ? "K" : "L"));
   if (dokId.empty()) return;
   AfterChange(*this, table);
-  Report(dokId);
+  Report(dokId, listed.ids);
 }
 
 void TReon::PorStorno() {

@@ -11,11 +11,15 @@
 // order left open at New Year stays on its table and is paid in the year it
 // was opened in.
 #include "brimvel/admin/journals_model.h"
+#include "brimvel/admin/tests/report_pdf.h"
+#include "brimvel/admin/tracuni.h"
+#include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
 #include "brimvel/hall/hallreceipt.h"
+#include "brimvel/hall/obracun.h"
 #include "brimvel/hall/orderlist.h"
 #include "brimvel/hall/orderops.h"
 #include "brimvel/receipts/storno_model.h"
@@ -25,6 +29,7 @@
 #include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "didizev/text.h"
+#include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/tests/qtapp.h"
@@ -39,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brimvel {
@@ -122,16 +128,18 @@ class NewYearTest : public ::testing::Test {
                    kTill + "';");
   }
 
-  // A receipt of 160.00 stored by this session, to be fiscal: its id.
-  static std::string Store() {
+  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal:
+  // its id.
+  static std::string Store(const char* tip = "S") {
     auto q = didizev::TQuery::New();
     q->Query =
         "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,fp_ceka) "
-        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), 'S', '0001', "
+        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), $TIP, '0001', "
         "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
         "returning dokid;";
     q->Set("Klijent", Value(kFirm));
     q->Set("Objekat", Value(kTill));
+    q->Set("Tip", Value(tip));
     return didizev::AllTrim(sqlgate::PGGET(nullptr, q).Text());
   }
 
@@ -207,6 +215,29 @@ class NewYearTest : public ::testing::Test {
     return first;
   }
 
+  // The orders of every year, each as its schema, table and waiter.
+  static std::string OrdersState() {
+    return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
+                                                    "from kasa_dok_godine where vd='258';")
+                                .Text());
+  }
+  // The counters of the tables of zone 91: orders, amount, waiter.
+  static std::string TableCounters() {
+    return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
+                                                    "konobar, ' ' order by sifra) from stolovi where reon=91;")
+                                .Text());
+  }
+
+  // Table 91/1 taken at 23:50 with an order of 160.00, and the program
+  // started again at 00:05, where `work` runs after it added an order of
+  // 100.00 to the table: the ids of the two.
+  void OrdersOfBothYears(const std::function<void(const std::string& first, const std::string& added)>& work) {
+    test::FakedClockCluster cluster("2026-12-31 23:50:00");
+    const std::string first = TableTakenBeforeMidnight(cluster);
+    ASSERT_FALSE(first.empty());
+    Run(cluster, "2027-01-01 00:05:00", [&] { work(first, Order({{"Y01A", 100}})); });
+  }
+
   // The hall's open-order list of table 91/1 for waiter 0001.
   static std::shared_ptr<sqlgate::TPgTable> OpenOrders() {
     auto q = didizev::TQuery::New();
@@ -238,6 +269,74 @@ class NewYearTest : public ::testing::Test {
 
   gui::ScriptedAnswerer answers;
 };
+
+// Receipt numbers start again at New Year: receipt 1 of 23:50 and receipt 1
+// of 00:10, each of 160.00 by cheque with lines of its own. The review over
+// 31.12 and 1.1 lists both; its combined receipt of the two and its takings
+// recapitulation read each in its own year, whatever year the row under the
+// cursor or the session is of.
+TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster) && Hall(cluster));
+  test::InstantClock clock;
+  YearEndDevice device(clock);
+  // A receipt of type "P" with its lines {article, quantity, price}, printed.
+  const auto sold = [&device](std::initializer_list<std::tuple<const char*, int, int>> lines) {
+    const std::string dokId = Store("P");
+    for (const auto& [sifra, kol, cena] : lines)
+      EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos,stopa) "
+                                                       "values ('") + kFirm + "','" + dokId + "','" + sifra + "'," +
+                                               std::to_string(kol) + "," + std::to_string(cena) + "," +
+                                               std::to_string(kol * cena) + ",20);"));
+    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
+    return dokId;
+  };
+  std::string last, first;
+  Run(cluster, "2026-12-31 23:50:00", [&] {
+    // The review prints the marked receipts together from a receipt of type "P".
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, "insert into tipovi (sifra, naziv) values ('P', 'Profaktura') "
+                                         "on conflict do nothing;"));
+    last = sold({{"Y01A", 1, 100}, {"Y01B", 1, 60}});
+  });
+  Run(cluster, "2027-01-01 00:10:00", [&] { first = sold({{"Y01B", 2, 80}}); });
+  ASSERT_EQ(last, first) << "the new year's numbers start again";
+  Run(cluster, "2027-01-01 00:15:00", [&] {
+    SysUsr().Set("Sifra", kAdminCode);
+    RecordingReportRunner reports;
+    TRacuni review;
+    ASSERT_TRUE(review.Create());
+    review.LstTip->SetData(Value("*"), false);
+    review.ChkDanasnji->SetData(0);
+    review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2026, 12, 31)));
+    review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
+    review.Search();
+    EXPECT_EQ(review.DsDok->RowCount(), 2);
+    review.KeyBrw(1);  // Ctrl+A: both marked, the cursor on the newest
+    review.Print();
+    review.Rekap();
+    review.Destroy();
+    ASSERT_EQ(reports.calls.size(), 2u);
+    const auto missing = [](const std::string& text, std::initializer_list<std::string> parts) {
+      std::vector<std::string> lacking;
+      for (const std::string& part : parts)
+        if (text.find(part) == std::string::npos) lacking.push_back(part);
+      return lacking;
+    };
+    const std::string combined = test::ReportPdfText("RACUN", "P", reports.calls[0].params, sqlgate::oPg);
+    EXPECT_EQ(missing(combined, {"Računi 901-255-000001, 901-255-000001 31.12.2026 - 01.01.2027", "Kafa",
+                                 "1.000 100.00 100.00", "1.000 60.00 60.00", "2.000 80.00 160.00", "Broj stavki: 3",
+                                 // each receipt's tax rounded on its own: 26.67 twice
+                                 "PDV: 53.34", "UKUPNO: 320.00"}),
+              std::vector<std::string>{})
+        << combined;
+    const std::string takings = test::ReportPdfText("PAZAR", "1", reports.calls[1].params, sqlgate::oPg);
+    EXPECT_EQ(missing(takings, {"901-255-000001 31.12.2026 23:50", "901-255-000001 01.01.2027 00:10",
+                                "Ukupno računa: 2 0.00 320.00 0.00 0.00 0.00 0.00 0.00 0.00 320.00"}),
+              std::vector<std::string>{})
+        << takings;
+  });
+}
 
 // The program stores a receipt at 23:50 and the device prints it, but its
 // reply is lost; the program is started again at 00:10 of the new year.
@@ -366,6 +465,11 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     // year the table was opened in. On the road the device check first
     // settles a receipt of this year left pending, in its own year.
     const std::string pending = Store();
+    // An order of another table the new year's receipt of that id closed.
+    ASSERT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,reon,sto,"
+                                                     "iznos,stt,lnk_dokid) values ('") +
+                                             kFirm + "','" + kTill + "','258','000900','S','0001',91,2,70,true,'" +
+                                             pending + "');"));
     std::string dokId;
     {
       const ReceiptYear year(listed.sema);
@@ -375,6 +479,20 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
       EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
                 "{public,root,funkcije,posl2026}")
           << "the receipt's year stays on the path after another year's receipt was settled";
+      // The final bill names the orders of both years, not the order the
+      // new year's receipt of the same id closed, nor one of the same id as
+      // the first closed by a receipt of this id the year before.
+      ASSERT_EQ(pending, dokId);
+      ASSERT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into root.godina values ('2025'); "
+                                                       "insert into posl2025.kasa_dok (kid,objekat,vd,broj,tip,kasir,"
+                                                       "reon,sto,iznos,stt,lnk_dokid) values ('") +
+                                               kFirm + "','" + kTill + "','258','" + first.substr(6) +
+                                               "','S','0001',91,1,40,true,'" + dokId + "');"));
+      const std::optional<Obracun> bill = ReadObracun(dokId, listed.ids);
+      ASSERT_TRUE(bill);
+      std::vector<std::string> orders;
+      for (const ObracunOrder& order : bill->orders) orders.push_back(order.broj + " " + didizev::NTRIM(order.iznos));
+      EXPECT_EQ(orders, (std::vector<std::string>{first.substr(6) + " 160.00", added.substr(6) + " 100.00"}));
     }
     EXPECT_EQ(sqlgate::PGGET(nullptr, "select current_schemas(false)::text;").Text(),
               "{public,root,funkcije,posl2027}");
@@ -401,37 +519,49 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
 // zone over and the older order is deleted, each order changed in its own
 // year, the tables' counters carried once.
 TEST_F(NewYearTest, OrdersOfBothYearsMoveAreTakenOverAndDeletedEachInItsYear) {
-  test::FakedClockCluster cluster("2026-12-31 23:50:00");
-  const std::string first = TableTakenBeforeMidnight(cluster);
-  ASSERT_FALSE(first.empty());
-  Run(cluster, "2027-01-01 00:05:00", [&] {
-    const std::string added = Order({{"Y01A", 100}});
-    const auto state = [] {
-      return didizev::AllTrim(
-          sqlgate::PGGET(nullptr, "select string_agg(sema||':'||sto||':'||kasir, ' ' order by sema) "
-                                  "from kasa_dok_godine where vd='258';")
-              .Text());
-    };
-    const auto counters = [] {
-      return didizev::AllTrim(sqlgate::PGGET(nullptr, "select string_agg(sifra||':'||porudzbina||'/'||iznos||'/'||"
-                                                      "konobar, ' ' order by sifra) from stolovi where reon=91;")
-                                  .Text());
-    };
+  OrdersOfBothYears([](const std::string& first, const std::string& added) {
     const std::optional<Moved> moved = MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->count, 2);
     EXPECT_EQ(moved->amount, Decimal(260));
-    EXPECT_EQ(state(), "posl2026:2:0001 posl2027:2:0001");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0001");
+    EXPECT_EQ(OrdersState(), "posl2026:2:0001 posl2027:2:0001");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:2/260.00/0001");
 
     ASSERT_TRUE(TakeOver(91, "0001", "0002"));
-    EXPECT_EQ(state(), "posl2026:2:0002 posl2027:2:0002");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:2/260.00/0002");
+    EXPECT_EQ(OrdersState(), "posl2026:2:0002 posl2027:2:0002");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:2/260.00/0002");
 
     EXPECT_EQ(DeleteOrder(first), StornoResult::Deleted);
-    EXPECT_EQ(state(), "posl2027:2:0002");
-    EXPECT_EQ(counters(), "1:0/0.00/ 2:1/100.00/0002");
+    EXPECT_EQ(OrdersState(), "posl2027:2:0002");
+    EXPECT_EQ(TableCounters(), "1:0/0.00/ 2:1/100.00/0002");
     EXPECT_EQ(Lines("posl2026", first), "") << "its lines go with it";
+  });
+}
+
+// An order of 23:50 and one of 00:05 at one table: a move or a take-over of
+// both is one transaction. When the server refuses the new year's part, last
+// year's order stays where and whose it was, and so do the tables' counters.
+TEST_F(NewYearTest, AMoveOrATakeOverOfOrdersOfBothYearsIsOneTransaction) {
+  OrdersOfBothYears([](const std::string& first, const std::string& added) {
+    ASSERT_TRUE(sqlgate::PGEXEC(
+        nullptr, "create function posl2027.odbij() returns trigger language plpgsql as "
+                 "$$ begin raise exception 'odbijeno'; end $$; "
+                 "create trigger odbij before update on posl2027.kasa_dok for each row execute function posl2027.odbij();"));
+    const std::string orders = OrdersState(), counters = TableCounters();
+    ASSERT_EQ(orders, "posl2026:1:0001 posl2027:1:0001");
+    ASSERT_EQ(counters, "1:2/260.00/0001 2:0/0.00/");
+    struct Case {
+      const char* name;
+      std::function<bool()> change;
+    };
+    for (const Case& c : {Case{"a move", [&] { return MoveOrders(91, 1, 91, 2, IdArray({added, first}), "0001")
+                                                           .has_value(); }},
+                          Case{"a take-over", [] { return TakeOver(91, "0001", "0002"); }}}) {
+      SCOPED_TRACE(c.name);
+      EXPECT_FALSE(c.change());
+      EXPECT_EQ(OrdersState(), orders);
+      EXPECT_EQ(TableCounters(), counters);
+    }
   });
 }
 

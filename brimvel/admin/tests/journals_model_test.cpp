@@ -53,5 +53,18 @@ TEST(JournalsModel, DocumentListQuotesEveryIdButOnesHoldingItsSeparators) {
   EXPECT_EQ(DokLista({"12", "1' or '1'='1", "", "1,2", "7"}), "'12','7'");
 }
 
+// The year schemas go beside the ids in step: a receipt that cannot be listed
+// leaves both lists, so no id is read in another receipt's year.
+TEST(JournalsModel, ReportListNamesEachReceiptsYearInStepWithItsId) {
+  const ReportList list = ReportListOf({{"posl2027", "901255000001"},
+                                        {"posl2026", "901255000001"},
+                                        {"posl2026", "9,1255000002"},
+                                        {"", "901255000003"},
+                                        {"posl2026", "901255000004"}});
+  EXPECT_EQ(list.dokLista, "'901255000001','901255000001','901255000004'");
+  EXPECT_EQ(list.semaLista, "'posl2027','posl2026','posl2026'");
+  EXPECT_TRUE(ReportListOf({{"posl2026", ""}}).empty());
+}
+
 }  // namespace
 }  // namespace brimvel

@@ -1,6 +1,7 @@
 // The report runner: the parameters and connection text it hands the engine,
 // every stored template printed to PDF against the demo restaurant and read
 // back, the preview it shows, and what the user is told when a run fails.
+#include "brimvel/admin/journals_model.h"
 #include "brimvel/admin/reportparams.h"
 #include "brimvel/admin/reportpreview.h"
 #include "brimvel/admin/reportrun.h"
@@ -147,6 +148,16 @@ class ReportDemo : public ::testing::Test {
     return test::ReportPdfText(code, kind, params, conn);
   }
   static std::string Today() { return didizev::DToC(didizev::Date::Today()); }
+  // The list parameters of receipts of this year, as the review hands them,
+  // after `more`.
+  static ReportParams ThisYears(const std::vector<std::string>& ids, ReportParams more = {}) {
+    std::vector<ListedReceipt> receipts;
+    for (const std::string& id : ids) receipts.push_back({"posl" + Year(), id});
+    const ReportList list = ReportListOf(receipts);
+    more.push_back({"DOKLISTA", Value(list.dokLista)});
+    more.push_back({"SEMALISTA", Value(list.semaLista)});
+    return more;
+  }
 
   static inline test::FreshDatabase* database = nullptr;
   static inline sqlgate::ConnRef conn;
@@ -223,7 +234,7 @@ TEST_F(ReportDemo, NoBuyerNoBuyerBlock) {
                                     {"ADRESA", Value("")},
                                     {"MESTO", Value("")},
                                     {"ISECAK", Value("")}});
-  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000001','001255000003'")}});
+  const std::string list = Render("RACUN", "P", ThisYears({"001255000001", "001255000003"}));
   for (const std::string& text : {typed, list}) {
     EXPECT_FALSE(Has(text, "Kupac")) << text;
     EXPECT_FALSE(Has(text, "Fiskalni isečak")) << text;
@@ -261,7 +272,7 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
     EXPECT_FALSE(Has(own, "Kupac")) << kind;
   }
 
-  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
+  const std::string list = Render("RACUN", "P", ThisYears({"001255000002", "001255000003"}));
   EXPECT_EQ(Missing(list, {"ZBIRNI RAČUN", "Kupac: Tehnomarket d.o.o.",
                            "Računi 001-255-000002, 001-255-000003 " + Today() + " - " + Today(),
                            "2 000415 Kuvano vino Kom 2.000 280.00 560.00", "3 000401 Espreso Kom 1.000 180.00 180.00",
@@ -274,7 +285,7 @@ TEST_F(ReportDemo, ReceiptOfItsOwnKindAndTheCombinedReceiptOfAList) {
 TEST_F(ReportDemo, AReprintOfAPendingReceiptSaysItWaitsForTheFiscalDevice) {
   ASSERT_TRUE(conn->exec("begin; update kasa_dok set fp_ceka = 3 where kid = '001' and dokid = '001255000003';"));
   const std::string own = Render("RACUN", "K", {{"DOKID", Value("001255000003")}});
-  const std::string list = Render("RACUN", "P", {{"DOKLISTA", Value("'001255000002','001255000003'")}});
+  const std::string list = Render("RACUN", "P", ThisYears({"001255000002", "001255000003"}));
   const std::string settled = Render("RACUN", "K", {{"DOKID", Value("001255000001")}});
   conn->exec("rollback;");
   // (The PDF's text has "fi" as one ligature.)
@@ -290,9 +301,8 @@ TEST_F(ReportDemo, TakingsOfTheListedReceiptsByPayment) {
       "('001','001','255','000005','S','01',100,60,40), ('001','001','255','000006','L','01',50,0,50);"));
   const std::string text =
       Render("PAZAR", "1",
-             {{"DOKLISTA", Value("'001255000001','001255000002','001255000003','001255000005','001255000006'")},
-              {"STAMPOD", Value("2024-05-17 00:00:00")},
-              {"STAMPDO", Value("2024-05-17 23:59:59")}});
+             ThisYears({"001255000001", "001255000002", "001255000003", "001255000005", "001255000006"},
+                       {{"STAMPOD", Value("2024-05-17 00:00:00")}, {"STAMPDO", Value("2024-05-17 23:59:59")}}));
   conn->exec("rollback;");
   EXPECT_EQ(Missing(text, {"REKAPITULACIJA PAZARA", "Period 2024-05-17 00:00:00 - 2024-05-17 23:59:59",
                            "Račun Vreme Vrsta Gotovina Ček Kartica Vaučer Virman Rač. kuće T. obrok Ostalo Iznos",

@@ -152,7 +152,7 @@ TEST_F(HallOrdersDbTest, FiscalPaymentOfAllOrdersClosesThemAndFreesTheTable) {
   EXPECT_TRUE(ReloadOrders(*ds).ids.empty());
 
   // The final bill: the three orders by id, the receipt's own lines.
-  const auto bill = ReadObracun(dokId);
+  const auto bill = ReadObracun(dokId, listed.ids);
   ASSERT_TRUE(bill.has_value());
   ASSERT_EQ(bill->orders.size(), 3u);
   EXPECT_EQ(bill->orders[0].broj, "000001");
