@@ -1124,8 +1124,9 @@ TEST_F(Dp25PaperTest, ALineThatRanThePaperOutIsNotKnown) {
 // The program killed with two of A's lines on its slip; the check finishes
 // the slip and, right after the close the device confirmed, a daily report
 // is made on the device's own keys. The day restarted once settles A fiscal
-// as printed, and that report, A in it, is stored once: not again by a
-// later check. (A device that tells no report number shows no report.)
+// as printed, and that report, A in it, is stored once with its "FD" mark:
+// not again by a later check. (A device that tells no report number shows
+// no report.)
 template <typename Rig>
 class FramedKeyedReportAtCheckTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedKeyedReportAtCheckTest, FramedRigs);
@@ -1150,9 +1151,11 @@ TYPED_TEST(FramedKeyedReportAtCheckTest, IsStoredOnceWithTheReceiptInIt) {
   EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
   const std::string keyed = ReportRow(42, kReceiptACents, 0, kReceiptACents, 0);
   EXPECT_EQ(this->StoredReports(), keyed) << this->Boxes();
+  EXPECT_EQ(this->Marks(), "FD 275.98");
   d.intercept = nullptr;
   EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
   EXPECT_EQ(this->StoredReports(), keyed);
+  EXPECT_EQ(this->Marks(), "FD 275.98");
 }
 
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
