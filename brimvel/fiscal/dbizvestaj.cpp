@@ -191,19 +191,41 @@ Bracket BracketFor(bool nested) {
   return {"begin;", "commit;", "rollback;"};
 }
 
-// What was refused, empty when the record was stored whole.
-std::string StoreInTransaction(const didizev::Value& totals) {
+// What was refused, empty when the record (and its "FD" mark where `mark`
+// says so) was stored whole. The report lock is taken before the table's,
+// as every mark takes it first.
+std::string StoreInTransaction(const didizev::Value& totals, const KeyedReportMark& mark) {
   const sqlgate::ConnRef& conn = sqlgate::orDefault(nullptr);
   const Bracket bracket = BracketFor(conn && conn->inTransaction());
-  const std::string whole = "izveštaj";
+  const std::string whole = "izveštaj", marked = "oznaku izveštaja (fp_report)";
   std::string refused;
   if (!Exec(bracket.open, whole, refused)) return refused;
+  if (mark.stored && !TakeReportLock(false)) refused = Refused(marked);
   // Inside the transaction: two reports stored at once cannot take one number.
-  if (Exec("lock table kasa_dok in share row exclusive mode;", whole, refused))
+  if (refused.empty() && Exec("lock table kasa_dok in share row exclusive mode;", whole, refused))
     refused = StoreReport(totals, NextDailyReportId());
+  if (refused.empty() && mark.stored && !StoreFiscalMark(kMarkFpDnevni, mark.without, false))
+    refused = Refused(marked);
   if (refused.empty() && Exec(bracket.keep, whole, refused)) return {};
   sqlgate::PGEXEC(nullptr, bracket.drop, false);
   return refused;
+}
+
+// The record, fitted to its columns, stored with its mark as `mark` says:
+// true when stored; else the cashier is told in one box.
+bool StoreRecord(const didizev::Value& totals, const std::vector<std::string>& unread,
+                 const KeyedReportMark& mark) {
+  const FittedRecord record = FitColumns(totals);
+  const std::string refused = StoreInTransaction(record.pairs, mark);
+  if (refused.empty()) {
+    TellNotGiven(unread, record.unfit);
+    return true;
+  }
+  // One box, in the program's words: the database layer's own is not shown.
+  MYMSGBOX(nullptr, kBoxError,
+           "Dnevni izveštaj nije upisan u bazu.\r\n" + refused +
+               "\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");
+  return false;
 }
 
 }  // namespace
@@ -251,7 +273,8 @@ bool StoredUnder(std::int64_t number) {
 
 }  // namespace
 
-bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted) {
+bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted,
+                           const KeyedReportMark& mark) {
   if (StoredUnder(number)) return false;
   didizev::TType record;
   std::vector<std::string> unread;
@@ -264,7 +287,7 @@ bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& 
     const bool deviceHasIt = c.member != "T" + std::to_string(kDeviceGroups);
     if (!figure && deviceHasIt) unread.push_back(c.told);
   }
-  return DBIZVESTAJ(record.GetData(), unread);
+  return StoreRecord(record.GetData(), unread, mark);
 }
 
 std::string ReportNotShownText(const std::string& evidence) {
@@ -309,17 +332,8 @@ std::optional<didizev::Decimal> ReportShownMade(const std::optional<didizev::Dec
 }
 
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread) {
-  const FittedRecord record = FitColumns(totals);
-  const std::string refused = StoreInTransaction(record.pairs);
-  if (refused.empty()) {
-    TellNotGiven(unread, record.unfit);
-    return true;
-  }
-  // One box, in the program's words: the database layer's own is not shown.
-  MYMSGBOX(nullptr, kBoxError,
-           "Dnevni izveštaj nije upisan u bazu.\r\n" + refused +
-               "\r\nUređaj ga je odštampao: njegovi podaci su na odštampanom izveštaju.");
-  return false;
+  // The caller stores the mark of a report made by the program.
+  return StoreRecord(totals, unread, KeyedReportMark{false});
 }
 
 }  // namespace brimvel

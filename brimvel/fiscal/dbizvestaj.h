@@ -4,6 +4,7 @@
 // digits).
 #pragma once
 
+#include "brimvel/fiscal/fiscalmark.h"
 #include "brimvel/fiscal/receiptevidence.h"
 #include "didizev/decimal.h"
 #include "didizev/value.h"
@@ -40,15 +41,29 @@ namespace brimvel {
 // word on them. Nothing is shown for none.
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread = {});
 
+// Which receipts the "FD" mark of a daily report made on the device's own
+// keys counts: those stored fiscal that no such mark counted yet, but
+// `without` (a receipt the device printed after the report; none: empty).
+// None at all (`stored` false) where which receipts the report counted is
+// not known: the next mark counts them.
+struct KeyedReportMark {
+  bool stored = true;
+  ReceiptKey without = {};
+};
+
 // A daily report made on the device's own keys, which the program sees only
 // by the number of its last report having moved by one (`number`, the
 // number after), is kept as one whose answer did not come: the figures
 // `counted` tells (DayInReport; nothing: none) and the number, everything
 // else as not given (its date and time among them), named once to the
-// cashier as DBIZVESTAJ names them. The device makes a report once: one
-// already stored under `number` by this till is not stored again. False
-// when nothing was stored.
-bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted);
+// cashier as DBIZVESTAJ names them. The "FD" mark a daily report leaves
+// (fiscalmark.h) is stored with it as `mark` says, in its transaction: the
+// row, the header and the mark together or nothing, the till's report lock
+// taken first. The device makes a report once: one already stored under
+// `number` by this till is not stored again, nor its mark. False when
+// nothing was stored.
+bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted,
+                           const KeyedReportMark& mark = {});
 
 // A daily report is kept only when the device shows it made. Where the
 // device tells the number of its last daily report without printing, a clean

@@ -143,19 +143,19 @@ DeviceDay Plus(DeviceDay day, const DeviceDay& part) {
 
 }  // namespace
 
-std::optional<DeviceDay> DayInReport(const DayTakings& t) {
-  if (!t.before || !t.now) return std::nullopt;
+ReportPlace PlaceOfReport(const DayTakings& t) {
+  if (!t.before || !t.now) return ReportPlace::NotKnown;
   const DeviceDay &before = *t.before, &since = *t.now;
   if (before.kinds.has_value() != since.kinds.has_value() || before.groups.size() != since.groups.size())
-    return std::nullopt;
-  const DeviceDay part = ReceiptPart(before, t);
-  DeviceDay counted;
-  if (Empty(since))
-    counted = Plus(before, part);
-  else if (Still(part, since))
-    counted = before;
-  else
-    return std::nullopt;
+    return ReportPlace::NotKnown;
+  if (Empty(since)) return ReportPlace::AfterReceipt;
+  return Still(ReceiptPart(before, t), since) ? ReportPlace::BeforeReceipt : ReportPlace::NotKnown;
+}
+
+std::optional<DeviceDay> DayInReport(const DayTakings& t) {
+  const ReportPlace place = PlaceOfReport(t);
+  if (place == ReportPlace::NotKnown) return std::nullopt;
+  DeviceDay counted = place == ReportPlace::AfterReceipt ? Plus(*t.before, ReceiptPart(*t.before, t)) : *t.before;
   counted.report.reset();
   return counted;
 }

@@ -132,6 +132,16 @@ struct ForeignSlip {
 std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confirmed,
                                              const std::optional<FpOpenReceipt>& state, const DayTakings& takings);
 
+// Where a daily report made on the device's own keys between the readings
+// of `takings` (its number moved by one) stands to the receipt they were
+// read across, as far as the device's figures tell it: after the receipt
+// where the day since the report holds nothing (the report counted it),
+// before it where the day since holds exactly the receipt's part. Not known
+// where the day since holds anything else (a sale made on the device
+// meanwhile) or a figure was read on one side only.
+enum class ReportPlace { AfterReceipt, BeforeReceipt, NotKnown };
+ReportPlace PlaceOfReport(const DayTakings& takings);
+
 // What a daily report made on the device's own keys between the readings
 // of `takings` (its number moved by one) counted, as far as the device's
 // figures tell it: the day before the receipt where the day since the

@@ -456,9 +456,14 @@ Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>
 // The daily report made on the device's own keys that a receipt's verdict
 // rests on (AfterClose: `issued` with the day restarted once), stored once
 // the verdict is written: under the number the device shows, with what it
-// counted as far as its day tells.
-void StoreReportWithin(bool issued, const DayTakings& t) {
-  if (issued && DayRestartedOnce(t)) StoreDeviceMadeReport(*t.now->report, DayInReport(t));
+// counted as far as its day tells, and the "FD" mark over the receipts it
+// counted: `receipt` among them only where the day shows it printed before
+// the report; no mark where the day does not tell.
+void StoreReportWithin(bool issued, const DayTakings& t, const ReceiptKey& receipt) {
+  if (!issued || !DayRestartedOnce(t)) return;
+  const ReportPlace place = PlaceOfReport(t);
+  StoreDeviceMadeReport(*t.now->report, DayInReport(t),
+                        {place != ReportPlace::NotKnown, place == ReportPlace::BeforeReceipt ? receipt : ReceiptKey{}});
 }
 
 // The verdict after the sale's own close (`confirmed`: the device confirmed
@@ -581,7 +586,7 @@ Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::str
     Conclude(parent, p.dokId, v == Verdict::Issued);
   else
     KeepReport(p.dokId, s.report);
-  StoreReportWithin(v == Verdict::Issued, s.takings);
+  StoreReportWithin(v == Verdict::Issued, s.takings, {p.sema, p.dokId});
   if (said) *said = s.report;
   return v;
 }
@@ -894,7 +899,7 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   // with it. A report made on the device's keys within the sale is the
   // device's all the same; it is stored after the sale's own writes.
   const bool concluded = Conclude(parent, dokId, result == FiscalResult::Issued);
-  StoreReportWithin(result == FiscalResult::Issued, takings);
+  StoreReportWithin(result == FiscalResult::Issued, takings, {PathYearSchema(), dokId});
   if (!concluded) return StoredVerdict(dokId);
   if (result == FiscalResult::NotIssued) MYMSGBOX(parent, kBoxError, kNotIssuedText);
   return result;

@@ -103,9 +103,7 @@ bool StoreSlipMark(const std::string& tip, const std::string& korisnik, const Ta
 // is told in words; any other failure in the layer's own box.
 bool BeginLocked() {
   if (!sqlgate::PGEXEC(nullptr, "begin;")) return false;
-  auto lock = Statement("select funkcije.izvestaj_zakljucaj($KLIJENT,$OBJEKAT,$CEKANJE);\r\n", "", "");
-  lock->Set("Cekanje", Value(ReportLockWait()));
-  if (sqlgate::PGEXEC(nullptr, lock, false)) return true;
+  if (TakeReportLock(false)) return true;
   const sqlgate::PgError error = sqlgate::orDefault(nullptr)->LastError;
   sqlgate::PGEXEC(nullptr, "rollback;", false);
   if (error.sqlState == kLockNotAvailable) {
@@ -143,11 +141,6 @@ std::optional<std::vector<WaiterTakings>> ReadWaiters(sqlgate::TResult& rs) {
 }
 
 }  // namespace
-
-std::string& ReportLockWait() {
-  static std::string wait = kLockWait;
-  return wait;
-}
 
 std::optional<Takings> PresekNefiskalni(const std::string& konobar) {
   return InOneTransaction(
@@ -193,22 +186,7 @@ std::optional<DailyTakings> DnevniNefiskalni() {
 
 bool FiscalMark(const std::string& tip) {
   if (!BeginLocked()) return false;
-  // The receipts of every year's schema: one confirmed fiscal after New Year
-  // still lies in last year's. A receipt is known by its schema and its id.
-  const bool stored = sqlgate::PGEXEC(
-      nullptr,
-      Statement("with racuni as (select sema, kid, dokid, iznos, pl_got, pl_cek, pl_kre, pl_ost from kasa_dok_godine d\r\n"
-                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and stt_fp=true and not exists "
-                "(select 1 from fp_report_racuni_godine r where r.dok_sema=d.sema and r.kid=d.kid and r.dokid=d.dokid "
-                "and r.tip=$TIP)),\r\n"
-                "oznaka as (insert into fp_report(tip,korisnik,objekat,got,cek,kre,iznos,ceka)\r\n"
-                "select $TIP, $KORISNIK, $OBJEKAT, sum(pl_got), sum(pl_cek+pl_ost), sum(pl_kre), sum(iznos), "
-                "(select coalesce(string_agg(dokid, ',' order by sema, dokid), '') from kasa_dok_godine "
-                "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0)\r\n"
-                "from racuni returning oid)\r\n"
-                "insert into fp_report_racuni (izvestaj, tip, dok_sema, kid, dokid)\r\n"
-                "select oznaka.oid, $TIP, racuni.sema, racuni.kid, racuni.dokid from oznaka, racuni;\r\n",
-                tip, kAdminCode));
+  const bool stored = StoreFiscalMark(tip);
   return sqlgate::PGEXEC(nullptr, stored ? "commit;" : "rollback;", stored) && stored;
 }
 

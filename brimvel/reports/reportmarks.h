@@ -34,6 +34,7 @@
 // marks: a period is never closed on wrong totals.
 #pragma once
 
+#include "brimvel/fiscal/fiscalmark.h"
 #include "brimvel/reports/reportslip.h"
 
 #include <optional>
@@ -43,15 +44,9 @@
 namespace brimvel {
 
 inline constexpr const char* kMarkPresek = "NP";
-inline constexpr const char* kMarkFpPresek = "FP";
 inline constexpr const char* kMarkDnevni = "ND";
-inline constexpr const char* kMarkFpDnevni = "FD";
-// The administrator's code, owner of every mark but the waiter's own.
-inline constexpr const char* kAdminCode = "000000";
-
-inline constexpr const char* kLockWait = "15 seconds";
-// The wait every mark uses, kLockWait unless a test shortened it.
-std::string& ReportLockWait();
+// kMarkFpPresek, kMarkFpDnevni, kAdminCode and the report lock's wait
+// (ReportLockWait): fiscalmark.h.
 inline constexpr const char* kAmountsUnreadable = "Iznosi nisu pročitani kao brojevi: izveštaj nije urađen.";
 // The till's report lock not had within kLockWait: a receipt of the till is
 // being written on another workstation. Nothing is printed or marked.

@@ -4,6 +4,7 @@
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata_model.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
+#include "brimvel/shell/yearschema.h"
 #include "platform/gui/tests/qtapp.h"
 #include "sqlgate/tests/pg_fixture.h"
 
@@ -49,6 +50,7 @@ class DailyReportTest : public FiscalDbTest {
     FiscalDbTest::TearDown();
   }
   void Clean() {
+    PGEXEC(pg, "delete from fp_report where objekat='017';");
     PGEXEC(pg, "delete from kasa_report where kid='T17';");
     PGEXEC(pg, "delete from kasa_dok where kid='T17';");
   }
@@ -151,6 +153,36 @@ TEST_F(DailyReportTest, AReportMadeOnTheDevicesKeysIsStoredOnce) {
   EXPECT_EQ(row(), "017250000001/42/1720.00/100.00/1620.00/0.00/0.00/0.00/-/-,"
                    "017250000002/43/10.00/10.00/0.00/0.00/0.00/0.00/2026-03-15/23:10:05,"
                    "017250000003/44/0.00/0.00/0.00/0.00/0.00/0.00/-/-");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+// A report made on the device's keys leaves the "FD" mark a daily report
+// leaves, in the report's transaction: over the receipts stored fiscal that
+// no such mark counted, but one the device printed after the report, which
+// the next mark counts; the receipts still pending are named. A report is
+// marked once; one whose receipts are not known, and one the database
+// refused, leave no mark.
+TEST_F(DailyReportTest, AReportMadeOnTheDevicesKeysLeavesItsMarkOnce) {
+  ASSERT_TRUE(PGEXEC(pg, "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_kre,stt_fp,fp_ceka) "
+                         "values ('T17','017','255','000001','S','000000',100,100,0,true,0),"
+                         "('T17','017','255','000002','S','000000',50,0,50,true,0),"
+                         "('T17','017','255','000003','S','000000',20,20,0,false,2);"));
+  const auto marks = [&] {
+    return PGGET(pg, "select coalesce(string_agg(got||'/'||kre||'/'||iznos||'/'||ceka, ' ' order by oid), '') "
+                     "from fp_report where objekat='017' and tip='FD';")
+        .Text();
+  };
+  const std::string first = "100.00/0.00/100.00/017255000003";
+  ASSERT_TRUE(StoreDeviceMadeReport(42, std::nullopt, {true, {PathYearSchema(), "017255000002"}}));
+  EXPECT_FALSE(StoreDeviceMadeReport(42, std::nullopt));
+  EXPECT_EQ(marks(), first);
+  ASSERT_TRUE(StoreDeviceMadeReport(43, std::nullopt, {false}));
+  SysUsr().Set("Sifra", "1234567");  // past its column: the header is refused
+  EXPECT_FALSE(StoreDeviceMadeReport(44, std::nullopt));
+  SysUsr().Set("Sifra", "000000");
+  EXPECT_EQ(marks(), first);
+  ASSERT_TRUE(StoreDeviceMadeReport(45, std::nullopt));
+  EXPECT_EQ(marks(), first + " 0.00/50.00/50.00/017255000003");
   EXPECT_TRUE(boxes.errors.empty());
 }
 

@@ -173,8 +173,9 @@ TEST(ReceiptEvidenceTest, EachGroupGrowsByTheReceiptsPartOfIt) {
 
 // A daily report made on the device's keys between the receipt's readings
 // counted the day before the receipt, or that day with the receipt: the day
-// since the report tells which. Where it holds anything else, nothing is
-// told of the report's figures.
+// since the report tells which, and so which receipts its mark counts.
+// Where it holds anything else, nothing is told of the report's figures nor
+// of the receipt's place.
 TEST(ReceiptEvidenceTest, TheDaySinceAReportTellsWhetherTheReceiptIsInIt) {
   const auto kinds = [](const char* cash, const char* card, const char* cheque, std::int64_t report) {
     const DayKinds k{D(cash), D(card), D(cheque)};
@@ -194,26 +195,29 @@ TEST(ReceiptEvidenceTest, TheDaySinceAReportTellsWhetherTheReceiptIsInIt) {
     DeviceDay before, since;
     std::vector<didizev::Decimal> parts;
     std::optional<DeviceDay> counted;
+    ReportPlace place;
   } cases[] = {
-      {"nothing since: the receipt in it", byKind, kinds("0", "0", "0", 42), {}, kinds("130", "1820", "300", 0)},
-      {"the receipt since: the day before it", byKind, kinds("30", "1620", "0", 42), {}, kinds("100", "200", "300", 0)},
-      {"a sale besides the receipt since", byKind, kinds("50", "1620", "0", 42), {}, std::nullopt},
-      {"the receipt's sum since in another kind", byKind, kinds("1650", "0", "0", 42), {}, std::nullopt},
-      {"the kinds read on one side", byKind, DeviceDay{D("0"), 42}, {}, std::nullopt},
+      {"nothing since: the receipt in it", byKind, kinds("0", "0", "0", 42), {}, kinds("130", "1820", "300", 0), ReportPlace::AfterReceipt},
+      {"the receipt since: the day before it", byKind, kinds("30", "1620", "0", 42), {}, kinds("100", "200", "300", 0), ReportPlace::BeforeReceipt},
+      {"a sale besides the receipt since", byKind, kinds("50", "1620", "0", 42), {}, std::nullopt, ReportPlace::NotKnown},
+      {"the receipt's sum since in another kind", byKind, kinds("1650", "0", "0", 42), {}, std::nullopt, ReportPlace::NotKnown},
+      {"the kinds read on one side", byKind, DeviceDay{D("0"), 42}, {}, std::nullopt, ReportPlace::NotKnown},
       {"groups, nothing since", byGroup, groups({D("0"), D("0"), D("0")}, 42), parts,
-       groups({D("100"), D("1390"), D("310")}, 0)},
-      {"groups, the receipt since", byGroup, groups({D("0"), D("1340"), D("310")}, 42), parts, byGroup},
+       groups({D("100"), D("1390"), D("310")}, 0), ReportPlace::AfterReceipt},
+      {"groups, the receipt since", byGroup, groups({D("0"), D("1340"), D("310")}, 42), parts, byGroup, ReportPlace::BeforeReceipt},
       {"groups, the receipt's parts not known, nothing since", byGroup, groups({D("0"), D("0"), D("0")}, 42), {},
-       DeviceDay{D("1800"), 0}},
+       DeviceDay{D("1800"), 0}, ReportPlace::AfterReceipt},
       {"groups, the receipt's parts not known, the receipt since", byGroup, groups({D("0"), D("1340"), D("310")}, 42),
-       {}, std::nullopt},
+       {}, std::nullopt, ReportPlace::NotKnown},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.counted) c.counted->report.reset();
     EXPECT_EQ(DayInReport({c.before, c.since, paid, true, c.parts}), c.counted);
+    EXPECT_EQ(PlaceOfReport({c.before, c.since, paid, true, c.parts}), c.place);
   }
   EXPECT_EQ(DayInReport({byKind, std::nullopt, paid, true}), std::nullopt);
+  EXPECT_EQ(PlaceOfReport({byKind, std::nullopt, paid, true}), ReportPlace::NotKnown);
 }
 
 TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {

@@ -573,15 +573,24 @@ class ReceiptFaultTest : public ExchangeSaleTest {
                "from kasa_report where kid='T5F';")
         .Text();
   }
+  // The fiscal marks of the till, in order: kind and sum ("-": none).
+  std::string Marks() {
+    return Get("select coalesce(string_agg(tip||' '||coalesce(iznos::text,'-'), ',' order by oid), '') "
+               "from fp_report where objekat='0F5';")
+        .Text();
+  }
   // A daily report made on the device's keys within A's sale is stored once,
-  // under its number, with what the sale's readings tell of it; neither the
-  // next sale nor a check after it stores it again, and the next report made
-  // from the program is stored after it under its own number.
+  // under its number, with what the sale's readings tell of it, and leaves
+  // one "FD" mark with A in it; neither the next sale nor a check after it
+  // stores it again, and the next report made from the program is stored
+  // after it under its own number.
   void ExpectTheKeyedReportStoredOnce(const std::string& keyed) {
     EXPECT_EQ(StoredReports(), keyed) << Boxes();
     if (keyed.empty()) return;
+    EXPECT_EQ(Marks(), "FD 275.98");
     EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
     EXPECT_EQ(StoredReports(), keyed) << "stored again by a check";
+    EXPECT_EQ(Marks(), "FD 275.98") << "marked again by a check";
     EXPECT_TRUE(rig.fp->Izvestaj(nullptr, "D")) << Boxes();
     const long number = std::stol(keyed.substr(0, keyed.find('/')));
     EXPECT_EQ(Get("select string_agg(broj||' '||right(dokid,6), ',' order by dokid) from kasa_report "
@@ -613,10 +622,12 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
       EXPECT_EQ(DeviceFiscal().size(), 1u);
     }
-    // A day restarted once within the sale explains the takings: A is the
-    // device's as printed, and nothing waits.
+    // A day restarted once after a close the device confirmed explains the
+    // takings: A is the device's as printed, and nothing waits.
     std::string keyed;
-    if (f == RoadFault::DailyReportWithinSale) {
+    const bool keyedShown = f == RoadFault::DailyReportWithinSale ||
+                            (f == RoadFault::DailyReportAfterClose && !rig.device.LeftForHand(f));
+    if (keyedShown) {
       EXPECT_EQ(Pending(), "") << Boxes();
       EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
       keyed = rig.device.KeyedReport();
@@ -665,7 +676,15 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::Clean) {
       EXPECT_EQ(DeviceFiscal().size(), 2u);
     }
-    if (f == RoadFault::DailyReportWithinSale) ExpectTheKeyedReportStoredOnce(keyed);
+    if (keyedShown) ExpectTheKeyedReportStoredOnce(keyed);
+    // A report made on the keys after a close that went unanswered: the day
+    // it started again, which A may or may not be in, proves nothing of A
+    // (a slip the power dropped leaves the same words), so nothing of it is
+    // stored on A's verdict, neither by the check nor by the hand settle.
+    if (f == RoadFault::DailyReportAfterClose && rig.device.LeftForHand(f)) {
+      EXPECT_EQ(StoredReports(), "");
+      EXPECT_EQ(Marks(), "");
+    }
   }
 
   // Nothing is fiscal that the device did not print; what it printed while

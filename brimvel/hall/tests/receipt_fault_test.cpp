@@ -1124,8 +1124,9 @@ TEST_F(Dp25PaperTest, ALineThatRanThePaperOutIsNotKnown) {
 // The program killed with two of A's lines on its slip; the check finishes
 // the slip and, right after the close the device confirmed, a daily report
 // is made on the device's own keys. The day restarted once settles A fiscal
-// as printed, and that report, A in it, is stored once: not again by a
-// later check. (A device that tells no report number shows no report.)
+// as printed, and that report, A in it, is stored once with its "FD" mark:
+// not again by a later check. (A device that tells no report number shows
+// no report.)
 template <typename Rig>
 class FramedKeyedReportAtCheckTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedKeyedReportAtCheckTest, FramedRigs);
@@ -1150,9 +1151,45 @@ TYPED_TEST(FramedKeyedReportAtCheckTest, IsStoredOnceWithTheReceiptInIt) {
   EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
   const std::string keyed = ReportRow(42, kReceiptACents, 0, kReceiptACents, 0);
   EXPECT_EQ(this->StoredReports(), keyed) << this->Boxes();
+  EXPECT_EQ(this->Marks(), "FD 275.98");
   d.intercept = nullptr;
   EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
   EXPECT_EQ(this->StoredReports(), keyed);
+  EXPECT_EQ(this->Marks(), "FD 275.98");
+}
+
+// A daily report made on the device's own keys as A's slip is opened, after
+// the day was read: A, whose close the device confirmed, is fiscal, and the
+// report is stored once. Its "FD" mark counts what the day shows the report
+// counted: the receipts before A and not A, where the day since holds A
+// alone; none at all where the device's own sale is in the day too, which
+// leaves A's place not known. (A device that tells no report number shows
+// no report.)
+template <typename Rig>
+class FramedKeyedReportBeforeTheReceiptTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedKeyedReportBeforeTheReceiptTest, FramedRigs);
+
+TYPED_TEST(FramedKeyedReportBeforeTheReceiptTest, ItsMarkCountsWhatTheDayShowsItCounted) {
+  if (!this->rig.device.numbered) return;
+  for (const bool otherSale : {false, true}) {
+    SCOPED_TRACE(otherSale ? "a sale of the device's own since" : "A alone since");
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    d.intercept = [&d, otherSale, done = false](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != 48 || done) return std::nullopt;
+      done = true;
+      d.DailyReport();
+      if (otherSale) d.cash = d.dayTotal = 1000;
+      return std::nullopt;
+    };
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "");
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+    EXPECT_EQ(this->StoredReports(), ReportRow(42, 0, 0, 0, 0));
+    EXPECT_EQ(this->Marks(), otherSale ? "" : "FD -");
+  }
 }
 
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
