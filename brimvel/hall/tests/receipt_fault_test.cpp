@@ -820,6 +820,9 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
     EXPECT_EQ(d.closed.back(), "24070 " + std::to_string(c.lines.size()) + " 24070/0/0");
     const ReceiptPayment stored = this->StoredPayment(kC);
     EXPECT_EQ(stored, (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
+    // Its amount is the device's bill: the day's stored fiscal total is the
+    // device's.
+    EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{d.closed.back()});
     d.intercept = nullptr;
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
     EXPECT_EQ(this->Pending(), "");
@@ -878,9 +881,10 @@ class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
     EXPECT_EQ(this->Boxes().find("Iznos isečka"), std::string::npos) << this->Boxes();
     ASSERT_EQ(d.closed.size(), 2u) << this->Boxes();
     EXPECT_EQ(d.closed.back(), printed);
-    // Its payment as the device billed and took it (its amount stays the
-    // receipt's).
+    // Stored as printed: its amount the slip's own total, its payment as
+    // the device billed and took it.
     EXPECT_EQ(this->StoredPayment(kC), stored);
+    EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{printed});
     EXPECT_EQ(this->StoredFiscal(false).size(), 2u);
     EXPECT_EQ(d.change, 0);
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
