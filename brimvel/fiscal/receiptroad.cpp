@@ -328,7 +328,8 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 // the device answered it (one it refused is none, one it took the slip must
 // show); where no part was written down, each as the device takes it. Of a
 // receipt the program voided, nothing is left: its lines only tell what a
-// slip still showing them shows.
+// slip still showing them shows. A slip paid over is paid only as the
+// payment check lets the payment's non-cash part pay over the bill.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
   SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
   sent.sales = fp.LineSales(lines);
@@ -336,6 +337,7 @@ SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<Rece
   if (sent.voided) return sent;
   if (!PaymentSent(p.step)) return sent;
   sent.nonCash = p.payment.cek + p.payment.kre + p.payment.ost;
+  sent.nonCashOver = SysApp().Get("MaxKusurCek").Number();
   if (p.parts.empty()) sent.payments = PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid());
   for (const PaymentPart& part : p.parts) {
     if (part.answer == PartAnswer::Refused) {
