@@ -148,11 +148,16 @@ enum class Written { Yes, NotPending, Failed };
 
 // The receipt's end as the device tells it: fiscal or not, and no longer
 // pending. Only a receipt still pending takes it: one settled meanwhile (by
-// hand) keeps that verdict with its payment.
+// hand) keeps that verdict with its payment. A fiscal receipt is stored as
+// printed: its amount is what its payment, as the device billed and took it
+// (cash net of the change), comes to, which is the slip's own total also
+// where the device billed its own prices; so the day's stored fiscal total
+// is the device's. Its lines keep the prices the program sold them at.
 Written WriteVerdict(const std::string& dokId, bool fiscal) {
   // What the device said while the receipt waited is no longer its state.
-  auto q = TillQuery(dokId, {"update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje='' where kid=$KLIJENT and "
-                             "dokid=$DOKID and fp_ceka>0 returning dokid;"});
+  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''") +
+                                 (fiscal ? ", iznos=pl_got+pl_cek+pl_kre+pl_ost" : ""),
+                             "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
   const Value written = sqlgate::PGGET(nullptr, q);
   if (written.IsNil()) return Written::Failed;  // the error is shown
@@ -323,13 +328,16 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 // the device answered it (one it refused is none, one it took the slip must
 // show); where no part was written down, each as the device takes it. Of a
 // receipt the program voided, nothing is left: its lines only tell what a
-// slip still showing them shows.
+// slip still showing them shows. A slip paid over is paid only as the
+// payment check lets the payment's non-cash part pay over the bill.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
   SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
   sent.sales = fp.LineSales(lines);
   sent.voided = p.step == PendingStep::Voided;
   if (sent.voided) return sent;
   if (!PaymentSent(p.step)) return sent;
+  sent.nonCash = p.payment.cek + p.payment.kre + p.payment.ost;
+  sent.nonCashOver = SysApp().Get("MaxKusurCek").Number();
   if (p.parts.empty()) sent.payments = PaymentParts(p.payment, fp.PaymentOrder(), fp.TellsPaid());
   for (const PaymentPart& part : p.parts) {
     if (part.answer == PartAnswer::Refused) {

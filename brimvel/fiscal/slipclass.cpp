@@ -21,6 +21,8 @@ constexpr const char* kEmptyAfterClose = "Posle zaključenja računa uređaj pok
 constexpr const char* kLinesAfterClose = "Posle zaključenja računa na isečku nisu sve stavke računa.";
 constexpr const char* kPaymentGone = "Na isečku više nema plaćanja koje je uređaj već primio.";
 constexpr const char* kPaidRefused = "Na isečku je plaćanje, a uređaj je odbio svako plaćanje poslato za račun.";
+constexpr const char* kChangeNotCash =
+    "Na isečku je kusur koji se ne vraća od gotovine: kartica i ček poslati uređaju premašuju iznos računa.";
 constexpr const char* kSalesNotLines = "Broj prodaja na isečku nije broj prodaja stavki računa koje čine njegov iznos.";
 
 // How many of the first lines come to `total`, at any of the prices: every
@@ -70,11 +72,13 @@ bool BillOfAllLines(const SentReceipt& sent, const Decimal& amount) {
 
 // A slip that took a payment: all the lines, paid by the first whole
 // payments sent. Paid over its bill, the device shows the change as a due
-// below 0: the slip is paid.
+// below 0: the slip is paid, where the change can come off cash (or a
+// non-cash part pays over by no more than the payment check allows).
 SlipReading PaidSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   if (sent.payments.empty()) return NoClass(sent.refused ? kPaidRefused : kPaidUnsent);
   const Decimal bill = slip.amount + slip.paid;
   if (bill <= Decimal() || !BillOfAllLines(sent, bill) || slip.paid.IsNegative()) return NoClass(kPaidAndDue);
+  if (slip.amount.IsNegative() && sent.nonCash - bill > sent.nonCashOver) return NoClass(kChangeNotCash);
   Decimal all;
   for (const Decimal& p : sent.payments) all += p;
   if (slip.paid > all) return NoClass(kPaidMore);

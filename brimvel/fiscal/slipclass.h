@@ -16,7 +16,11 @@
 // at a price the device may have billed them at (a price change it refused,
 // one price for two lines of one article), not only the receipt's stored
 // total. A slip paid over its bill (cash with change) shows the change as a
-// due below 0, and is paid.
+// due below 0, and is paid where the change can come off the receipt's cash:
+// its card, cheque and other parts no more than the bill, or over it by no
+// more than the payment check lets a non-cash part pay over (MaxKusurCek).
+// Paid over by those alone beyond that, it is no sale the program could
+// have sent, and no class.
 // Where the device counts the slip's sales, the lines a class names must be
 // as many sales: a slip that counts fewer than its total's lines lacks one
 // (a line of 0.00 leaves the total as it was) and is no class.
@@ -64,6 +68,11 @@ struct SentReceipt {
   // slip; one showing any of them is classed by them, to say what it shows.
   bool voided = false;
   std::vector<std::int64_t> sales = {};  // per line, in order; empty: the device counts none
+  // What the payment sent holds in card, cheques, vouchers and other kinds,
+  // and how far those may pay over the bill (the payment check's limit):
+  // change is given from cash.
+  didizev::Decimal nonCash = {};
+  didizev::Decimal nonCashOver = {};
 };
 
 struct SlipReading {

@@ -229,6 +229,52 @@ TEST(SlipClassTest, OnceTheLinesAreSoldTheSlipsTotalIsTheBill) {
             "Plaćeno i preostalo na isečku ne čine iznos računa.");
 }
 
+// Change is given from cash: a slip of 1,620.00 paid over it is paid where
+// the receipt's card and cheque parts stay within the bill, or pay over it
+// by no more than the payment check allows a non-cash part (`over`), and
+// held where they alone pay over it beyond that (at a step of the sale or of
+// the check's own finish), the cashier told why.
+TEST(SlipClassTest, ASlipPaidOverIsPaidOnlyWhereTheChangeComesOffCash) {
+  const char* const changeNotCash =
+      "Na isečku je kusur koji se ne vraća od gotovine: kartica i ček poslati uređaju premašuju iznos računa.";
+  const struct {
+    const char* name;
+    const char* due;
+    const char* paid;
+    std::vector<const char*> payments;
+    const char* nonCash;
+    const char* over;
+    SlipClass cls;
+  } cases[] = {
+      {"cash alone", "-100", "1720", {"1720"}, "0", "0", SlipClass::PaidInPart},
+      {"a card part, then cash", "-100", "1720", {"900", "820"}, "900", "0", SlipClass::PaidInPart},
+      {"a card part of the whole bill, then cash", "-100", "1720", {"1620", "100"}, "1620", "0", SlipClass::PaidInPart},
+      {"cash, then a card part", "-100", "1720", {"820", "900"}, "900", "0", SlipClass::PaidInPart},
+      {"paid to the bill by card", "0", "1620", {"1620"}, "1620", "0", SlipClass::PaidInPart},
+      // Not paid over: no change to give, whatever the card part sent.
+      {"cash shown, a card part past the bill not yet", "1520", "100", {"100", "1720"}, "1720", "0",
+       SlipClass::PaidInPart},
+      {"card alone, as far as the check allows", "-100", "1720", {"1720"}, "1720", "100", SlipClass::PaidInPart},
+      {"card alone", "-100", "1720", {"1720"}, "1720", "0", SlipClass::NoClass},
+      {"card alone, past what the check allows", "-100", "1720", {"1720"}, "1720", "99.99", SlipClass::NoClass},
+      {"card and cheque", "-100", "1720", {"900", "820"}, "1720", "0", SlipClass::NoClass},
+      {"card, with cash not yet shown", "-0.01", "1620.01", {"1620.01", "100"}, "1620.01", "0", SlipClass::NoClass},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SentReceipt sent = Sent(c.payments);
+    sent.nonCash = D(c.nonCash);
+    sent.nonCashOver = D(c.over);
+    const SlipReading r = ClassSlip({true, D(c.due), D(c.paid)}, sent);
+    EXPECT_EQ(r.cls, c.cls);
+    for (PendingStep step : {PendingStep::Closing, PendingStep::Finishing}) {
+      const CheckCell cell = CheckFor(step, r);
+      EXPECT_EQ(cell.action, c.cls == SlipClass::NoClass ? CheckAction::Hold : CheckAction::PayRest);
+      EXPECT_EQ(cell.why, c.cls == SlipClass::NoClass ? changeNotCash : "");
+    }
+  }
+}
+
 TEST(SlipClassTest, OneCellPerStepAndClass) {
   using enum CheckAction;
   const SlipReading nothing{SlipClass::Nothing, 0, {}}, first{SlipClass::FirstLines, 2, {}},

@@ -700,6 +700,26 @@ TEST_F(HcpReportNumberTest, OneLyingStateBeforeThePaymentDecidesNothing) {
   }
 }
 
+// A sale the device bills at its own price: it refuses the new price of an
+// article it sold that day (T5 Caj at 120.35, sold in A), so it bills C's
+// 220.70 as 240.70, and the cashier pays its total in cash. C is stored as
+// printed: its amount the device's bill, as the day's stored fiscal total
+// must be the device's.
+using HcpDevicePriceTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
+
+TEST_F(HcpDevicePriceTest, ASaleBilledAtTheDevicesPriceIsStoredAsPrinted) {
+  constexpr const char* kC = "0F5255000003";
+  Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + kA + "';");
+  ASSERT_TRUE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA))) << Boxes();
+  rig.device.model->refuse = [](const Request& r) { return r.command == 0x0B ? kRefused : 0; };
+  Receipt(kC, {{"T5FA", "2", "110.35"}}, "0", "0");
+  Given(std::string("update kasa_dok set pl_got=iznos where kid='T5F' and dokid='") + kC + "';");
+  EXPECT_TRUE(IssueFiscal(*rig.fp, nullptr, kC, Payment(kC))) << Boxes();
+  EXPECT_EQ(Pending(), "") << Boxes();
+  EXPECT_EQ(StoredFiscal(false, "", kC), std::vector<std::string>{"24070 1 24070/0/0"}) << Boxes();
+  EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
+}
+
 // How often the boxes shown say that the paper is out.
 std::size_t PaperTexts(const gui::ScriptedAnswerer& answers) {
   std::size_t n = 0;

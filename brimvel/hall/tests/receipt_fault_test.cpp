@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/hall/tests/receipt_fault_fixture.h"
 #include "brimvel/hall/tests/road_property.h"
+#include "brimvel/shell/records.h"
 #include "platform/serial/testing/fakedevice.h"
 
 #include <algorithm>
@@ -820,6 +821,9 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
     EXPECT_EQ(d.closed.back(), "24070 " + std::to_string(c.lines.size()) + " 24070/0/0");
     const ReceiptPayment stored = this->StoredPayment(kC);
     EXPECT_EQ(stored, (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
+    // Its amount is the device's bill: the day's stored fiscal total is the
+    // device's.
+    EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{d.closed.back()});
     d.intercept = nullptr;
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
     EXPECT_EQ(this->Pending(), "");
@@ -878,9 +882,10 @@ class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
     EXPECT_EQ(this->Boxes().find("Iznos isečka"), std::string::npos) << this->Boxes();
     ASSERT_EQ(d.closed.size(), 2u) << this->Boxes();
     EXPECT_EQ(d.closed.back(), printed);
-    // Its payment as the device billed and took it (its amount stays the
-    // receipt's).
+    // Stored as printed: its amount the slip's own total, its payment as
+    // the device billed and took it.
     EXPECT_EQ(this->StoredPayment(kC), stored);
+    EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{printed});
     EXPECT_EQ(this->StoredFiscal(false).size(), 2u);
     EXPECT_EQ(d.change, 0);
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
@@ -992,6 +997,50 @@ TYPED_TEST(FramedPaidWithChangeTest, IsClosedByTheCheckAsTheReceipt) {
     EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
     EXPECT_TRUE(this->SaleB()) << this->Boxes();
     EXPECT_EQ(this->Pending(), "");
+  }
+}
+
+// The same slip paid over by card alone (300.00 for A's 275.98), its answer
+// lost. Change is given from cash: where the payment check lets a card pay
+// over the bill by as much (MaxKusurCek 500), the check closes it as A,
+// storing the change off the cash; where it does not (0), no payment the
+// program could send made it, and the check holds it with the reason,
+// writing nothing to the device.
+TYPED_TEST(FramedPaidWithChangeTest, ByCardAloneOnlyAsFarAsThePaymentCheckAllows) {
+  for (const int over : {500, 0}) {
+    SCOPED_TRACE(over);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    SysApp().Set("MaxKusurCek", 500);
+    this->Given(std::string("update kasa_dok set pl_got=0, pl_kre=300 where kid='T5F' and dokid='") + this->kA +
+                "';");
+    d.intercept = [&d](const Request& r) -> std::optional<Reply> {
+      if (r.cmd != 53) return std::nullopt;
+      d.Respond(r);
+      return Reply{};
+    };
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    // A device that closes a receipt paid in full may have closed it.
+    if (!d.open) continue;
+    ASSERT_EQ(d.paid, 30000);
+    this->rig.device.Heal();
+    SysApp().Set("MaxKusurCek", over);
+    this->answers.answers = std::deque<int>(8, 2);
+    this->answers.boxes.clear();
+    const bool held = over == 0;
+    EXPECT_EQ(SettlePending(*this->rig.fp, nullptr), !held) << this->Boxes();
+    EXPECT_EQ(this->Boxes().find("kusur koji se ne vraća od gotovine") != std::string::npos, held) << this->Boxes();
+    if (held) {
+      EXPECT_EQ(this->Pending(), std::string(this->kA) + ":3") << this->Boxes();
+      EXPECT_TRUE(d.open);
+      EXPECT_TRUE(d.closed.empty());
+      continue;
+    }
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(d.closed, (std::vector<std::string>{"27598 3 -2402/0/30000"}));
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
   }
 }
 
