@@ -263,7 +263,6 @@ class FaultyHcpService : public FaultyDevice {
                          ReplyFate::Late,    ReplyFate::Garbage, ReplyFate::PowerCut, ReplyFate::Killed};
     damage->stateRequest = "KOMANDE STANJE_RACUNA";
     damage->paymentRequest = "RACUN PAY";
-    damage->firstLinesAtSale = false;
     std::lock_guard lock(model.mutex);
     model.intercept = [this, damage](const Request& r) -> std::optional<PeerStep> {
       const std::string what =
@@ -403,6 +402,61 @@ TEST_F(HcpNetSale, AReceiptStateNestedDeepIsNoState) {
   EXPECT_TRUE(DeviceFiscal().empty());
   EXPECT_TRUE(StoredFiscal().empty());
   EXPECT_NE(Pending(), "");
+}
+
+// What a clean cash sale costs on the service: the check's state read two
+// alike (no slip open), the two new articles programmed, the sale message,
+// the slip read once as it shows the lines sold, the payments, then the
+// state after the close: once as it shows the slip closed and, as the
+// service tells no day that could bear the close out, two alike again: 10.
+TEST_F(HcpNetSale, ACleanSaleTakesItsExchanges) {
+  const int requests = CleanCashSale([&] { return static_cast<int>(rig.peer->Requests().size()); });
+  std::string log;
+  for (const std::string& r : rig.peer->Requests()) log += r.substr(r.find("?>") + 2, 40) + " | ";
+  EXPECT_EQ(requests, 10) << log;
+}
+
+// A's three lines answered, and every state reading from then on shows the
+// slip open at its first two lines (180.53 for 275.98), alike: nothing is
+// paid against it. A waits at its Sold step, the cashier told that the slip
+// lacks a line the service took, and a check while the lie lasts writes
+// nothing. Once the state tells the truth, the check finishes the slip as
+// A's own and A is fiscal as printed.
+TEST_F(HcpNetSale, ASlipReadShortOfTheLinesSoldIsPaidNothing) {
+  const auto lying = std::make_shared<bool>(true);
+  {
+    std::lock_guard lock(rig.device.model.mutex);
+    HcpService& m = rig.device.model;
+    m.intercept = [&m, lying, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
+      sold = sold || r.Sale();
+      if (!*lying || !sold || !r.Command("STANJE_RACUNA") || !m.state.open) return std::nullopt;
+      return net::testing::Reply(HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='18053'/>");
+    };
+  }
+  const auto paymentsSent = [&] {
+    const auto sent = rig.peer->Requests();
+    return std::count_if(sent.begin(), sent.end(),
+                         [](const std::string& r) { return r.find("PAY=") != std::string::npos; });
+  };
+  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+  EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+  EXPECT_NE(Boxes().find("Na isečku nema stavke koju je uređaj već primio."), std::string::npos) << Boxes();
+  answers.answers = std::deque<int>(8, 2);
+  EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+  EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+  EXPECT_EQ(paymentsSent(), 0) << "paid against a slip short of the lines sold";
+  EXPECT_EQ(rig.device.OpenSlip(), std::optional<long>(kReceiptACents));
+  EXPECT_TRUE(DeviceFiscal().empty());
+
+  {
+    std::lock_guard lock(rig.device.model.mutex);
+    *lying = false;
+  }
+  EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
+  EXPECT_EQ(Pending(), "");
+  EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"27598 3 0/0/27598"});
+  EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+  EXPECT_EQ(rig.device.ChangeGiven(), 0);
 }
 
 // The device loses its open receipt (a power failure) after the sale lines
