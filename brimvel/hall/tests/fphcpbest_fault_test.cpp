@@ -316,6 +316,53 @@ class FaultyHcpService : public FaultyDevice {
     return reply.replace(from, reply.find('\'', from) - from, shown.substr(shown.find(',') + 1));
   }
   static constexpr const char* kTotalAt = "<STANJE_RACUNA MEDJUZBIR='";
+  // The state reply tells whether a receipt is open and its running total;
+  // it has no field for what was paid, nor for the paper.
+  bool LieAboutSlip(const SlipLie& lie) override {
+    if (lie.paidCents != 0 || lie.paperOut) return false;
+    std::lock_guard lock(model.mutex);
+    lying_ = std::make_shared<bool>(true);
+    model.intercept = [lie, lying = lying_, inner = model.intercept, closed = !lie.afterClose && !lie.afterLine,
+                       told = 0, seen = 0](const Request& r) mutable -> std::optional<PeerStep> {
+      closed = closed || (lie.afterLine ? r.Sale() : r.Pay());
+      if (!*lying || !r.Command("STANJE_RACUNA") || !closed || ++seen <= lie.skip ||
+          (lie.times > 0 && told >= lie.times))
+        return inner ? inner(r) : std::nullopt;
+      ++told;
+      return net::testing::Reply(lie.open ? HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='" +
+                                                std::to_string(lie.totalCents) + "'/>"
+                                          : HcpService::kNotStarted);
+    };
+    return true;
+  }
+  void Truth() override {
+    std::lock_guard lock(model.mutex);
+    if (lying_) *lying_ = false;
+  }
+  // A's sale message taken without its last line, or the payments message
+  // (which closes the receipt) not carried out, answered as done.
+  bool AnswerWithoutDoing(NotDone what) override {
+    Inject(RoadFault::Clean);
+    std::lock_guard lock(model.mutex);
+    model.intercept = [this, what, done = false](const Request& r) mutable -> std::optional<PeerStep> {
+      if (what == NotDone::Close) {
+        if (!r.Pay()) return std::nullopt;
+      } else {
+        if (done || !r.Sale()) return std::nullopt;
+        done = true;
+        Request taken = r;
+        taken.data.pop_back();
+        model.Respond(taken);
+      }
+      return net::testing::Reply(HcpService::kOk);
+    };
+    return true;
+  }
+  bool OneMessageEach() const override { return true; }
+  int SlipWrites() const override {
+    std::lock_guard lock(model.mutex);
+    return model.state.slipWrites;
+  }
   void Heal() override {
     std::lock_guard lock(model.mutex);
     model.intercept = lasting;
@@ -336,6 +383,9 @@ class FaultyHcpService : public FaultyDevice {
     return model.state.open ? std::optional(model.state.total) : std::nullopt;
   }
   bool KeepsTakings() const override { return false; }
+
+ private:
+  std::shared_ptr<bool> lying_;  // the slip lie told, until the truth again
 };
 
 struct HcpNetRig {
