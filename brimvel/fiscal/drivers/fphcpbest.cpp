@@ -362,6 +362,10 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
     if (nErrFp_ == kReceiptStarted || nErrFp_ == kReceiptToClose)
       receiptOpenSaid = "(" + std::to_string(nErrFp_) + ") " + hcp::ErrorText(hcp::ServiceErrors(), nErrFp_);
     PlainBox("Neuspesno slanje racuna", "Greska");
+    // The lines went out in one message whose answer is not known: they are
+    // never sent again. The slip tells: every line on it is paid at the
+    // check, a slip short of them is held, none open is nothing printed.
+    if (inDoubt_) MarkStep(PendingStep::Sold);
     return false;
   }
   // The service answered every line: a slip that lacks one is held, never

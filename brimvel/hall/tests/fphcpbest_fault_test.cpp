@@ -466,47 +466,53 @@ TEST_F(HcpNetSale, ACleanSaleTakesItsExchanges) {
   EXPECT_EQ(requests, 10) << log;
 }
 
-// A's three lines answered, and every state reading from then on shows the
+// A's three lines taken, and every state reading from then on shows the
 // slip open at its first two lines (180.53 for 275.98), alike: nothing is
-// paid against it. A waits at its Sold step, the cashier told that the slip
+// paid against it, and no line is sold again, also where the answer to the
+// lines was lost. A waits at its Sold step, the cashier told that the slip
 // lacks a line the service took, and a check while the lie lasts writes
 // nothing. Once the state tells the truth, the check finishes the slip as
 // A's own and A is fiscal as printed.
 TEST_F(HcpNetSale, ASlipReadShortOfTheLinesSoldIsPaidNothing) {
-  const auto lying = std::make_shared<bool>(true);
-  {
-    std::lock_guard lock(rig.device.model.mutex);
-    HcpService& m = rig.device.model;
-    m.intercept = [&m, lying, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
-      sold = sold || r.Sale();
-      if (!*lying || !sold || !r.Command("STANJE_RACUNA") || !m.state.open) return std::nullopt;
-      return net::testing::Reply(HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='18053'/>");
-    };
-  }
-  const auto paymentsSent = [&] {
-    const auto sent = rig.peer->Requests();
-    return std::count_if(sent.begin(), sent.end(),
-                         [](const std::string& r) { return r.find("PAY=") != std::string::npos; });
-  };
-  EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
-  EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
-  EXPECT_NE(Boxes().find("Na isečku nema stavke koju je uređaj već primio."), std::string::npos) << Boxes();
-  answers.answers = std::deque<int>(8, 2);
-  EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
-  EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
-  EXPECT_EQ(paymentsSent(), 0) << "paid against a slip short of the lines sold";
-  EXPECT_EQ(rig.device.OpenSlip(), std::optional<long>(kReceiptACents));
-  EXPECT_TRUE(DeviceFiscal().empty());
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the lines answered" : "the answer to the lines lost");
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    const auto lying = std::make_shared<bool>(true);
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      HcpService& m = rig.device.model;
+      m.intercept = [&m, lying, answered, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
+        if (r.Sale() && !sold) {
+          sold = true;
+          const std::string reply = m.Respond(r);
+          return answered ? net::testing::Reply(reply) : net::testing::CloseEarly("", 0);
+        }
+        if (!*lying || !sold || !r.Command("STANJE_RACUNA") || !m.state.open) return std::nullopt;
+        return net::testing::Reply(HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='18053'/>");
+      };
+    }
+    EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+    EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+    EXPECT_NE(Boxes().find("Na isečku nema stavke koju je uređaj već primio."), std::string::npos) << Boxes();
+    answers.answers = std::deque<int>(8, 2);
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+    EXPECT_EQ(rig.device.SlipWrites(), 1) << "paid against a slip short of the lines sold, or a line sold again";
+    EXPECT_EQ(rig.device.OpenSlip(), std::optional<long>(kReceiptACents));
+    EXPECT_TRUE(DeviceFiscal().empty());
 
-  {
-    std::lock_guard lock(rig.device.model.mutex);
-    *lying = false;
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      *lying = false;
+    }
+    EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"27598 3 0/0/27598"});
+    EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+    EXPECT_EQ(rig.device.ChangeGiven(), 0);
   }
-  EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
-  EXPECT_EQ(Pending(), "");
-  EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"27598 3 0/0/27598"});
-  EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
-  EXPECT_EQ(rig.device.ChangeGiven(), 0);
 }
 
 // The device loses its open receipt (a power failure) after the sale lines
