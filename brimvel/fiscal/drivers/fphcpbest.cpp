@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace brimvel {
 namespace {
@@ -361,14 +362,27 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
     if (nErrFp_ == kReceiptStarted || nErrFp_ == kReceiptToClose)
       receiptOpenSaid = "(" + std::to_string(nErrFp_) + ") " + hcp::ErrorText(hcp::ServiceErrors(), nErrFp_);
     PlainBox("Neuspesno slanje racuna", "Greska");
+    // The lines went out in one message whose answer is not known: they are
+    // never sent again. The slip tells: every line on it is paid at the
+    // check, a slip short of them is held, none open is nothing printed.
+    if (inDoubt_) MarkStep(PendingStep::Sold);
     return false;
   }
-  // The payment goes out only against the total of a receipt the service
-  // holds open.
-  // The payment rests on this state: two readings must agree.
-  const auto info = AgreedReceiptState();
+  // The service answered every line: a slip that lacks one is held, never
+  // sold again.
+  if (!MarkStep(PendingStep::Sold)) return false;
+  // Paid only while the service holds the receipt open with every line sold:
+  // its running total the lines' at the prices the device bills (the
+  // mirror's, also after a price change it refused). A first reading that
+  // shows just that is taken alone, any other is read again, two alike. A
+  // slip short of the lines sold (or over them) is left to the road, which
+  // holds it: nothing is paid against it.
+  const std::vector<Decimal> amounts = LineAmounts(lines, true);
+  const Decimal sold = std::accumulate(amounts.begin(), amounts.end(), Decimal());
+  const auto payable = [&sold](const FpOpenReceipt& r) { return r.open && r.amount == sold; };
+  const auto info = AgreedReceiptState(payable);
   if (!info) PlainBox(kNoReceiptStateText, "Paznja");
-  if (!info || !info->open) return false;
+  if (!info || !payable(*info)) return false;
   oPay.Set("Izn", info->amount);
   // A cashier who leaves the correction leaves the slip to the next check,
   // which finishes it with the rest due on it.

@@ -14,8 +14,9 @@
 // into the service under the next free PLU, changed prices are sent again
 // (after a reply that may have been lost, the service's article list tells
 // whether it took the article), then the receipt lines travel in one message,
-// the running total is read back, the payment is corrected against it, and
-// the payments close the receipt. A line without its device article stops the
+// the running total is read back (it must be the lines' at the prices the
+// device bills, else nothing is paid and the road holds the receipt), the
+// payment is corrected against it, and the payments close the receipt. A line without its device article stops the
 // receipt before anything is sent. Racun reports the receipt issued only when
 // the service confirmed the payments of the receipt it held open; at the
 // first refusal or silence it stops and leaves the service's state to the

@@ -263,7 +263,6 @@ class FaultyHcpService : public FaultyDevice {
                          ReplyFate::Late,    ReplyFate::Garbage, ReplyFate::PowerCut, ReplyFate::Killed};
     damage->stateRequest = "KOMANDE STANJE_RACUNA";
     damage->paymentRequest = "RACUN PAY";
-    damage->firstLinesAtSale = false;
     std::lock_guard lock(model.mutex);
     model.intercept = [this, damage](const Request& r) -> std::optional<PeerStep> {
       const std::string what =
@@ -317,6 +316,53 @@ class FaultyHcpService : public FaultyDevice {
     return reply.replace(from, reply.find('\'', from) - from, shown.substr(shown.find(',') + 1));
   }
   static constexpr const char* kTotalAt = "<STANJE_RACUNA MEDJUZBIR='";
+  // The state reply tells whether a receipt is open and its running total;
+  // it has no field for what was paid, nor for the paper.
+  bool LieAboutSlip(const SlipLie& lie) override {
+    if (lie.paidCents != 0 || lie.paperOut) return false;
+    std::lock_guard lock(model.mutex);
+    lying_ = std::make_shared<bool>(true);
+    model.intercept = [lie, lying = lying_, inner = model.intercept, closed = !lie.afterClose && !lie.afterLine,
+                       told = 0, seen = 0](const Request& r) mutable -> std::optional<PeerStep> {
+      closed = closed || (lie.afterLine ? r.Sale() : r.Pay());
+      if (!*lying || !r.Command("STANJE_RACUNA") || !closed || ++seen <= lie.skip ||
+          (lie.times > 0 && told >= lie.times))
+        return inner ? inner(r) : std::nullopt;
+      ++told;
+      return net::testing::Reply(lie.open ? HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='" +
+                                                std::to_string(lie.totalCents) + "'/>"
+                                          : HcpService::kNotStarted);
+    };
+    return true;
+  }
+  void Truth() override {
+    std::lock_guard lock(model.mutex);
+    if (lying_) *lying_ = false;
+  }
+  // A's sale message taken without its last line, or the payments message
+  // (which closes the receipt) not carried out, answered as done.
+  bool AnswerWithoutDoing(NotDone what) override {
+    Inject(RoadFault::Clean);
+    std::lock_guard lock(model.mutex);
+    model.intercept = [this, what, done = false](const Request& r) mutable -> std::optional<PeerStep> {
+      if (what == NotDone::Close) {
+        if (!r.Pay()) return std::nullopt;
+      } else {
+        if (done || !r.Sale()) return std::nullopt;
+        done = true;
+        Request taken = r;
+        taken.data.pop_back();
+        model.Respond(taken);
+      }
+      return net::testing::Reply(HcpService::kOk);
+    };
+    return true;
+  }
+  bool OneMessageEach() const override { return true; }
+  int SlipWrites() const override {
+    std::lock_guard lock(model.mutex);
+    return model.state.slipWrites;
+  }
   void Heal() override {
     std::lock_guard lock(model.mutex);
     model.intercept = lasting;
@@ -337,6 +383,9 @@ class FaultyHcpService : public FaultyDevice {
     return model.state.open ? std::optional(model.state.total) : std::nullopt;
   }
   bool KeepsTakings() const override { return false; }
+
+ private:
+  std::shared_ptr<bool> lying_;  // the slip lie told, until the truth again
 };
 
 struct HcpNetRig {
@@ -403,6 +452,67 @@ TEST_F(HcpNetSale, AReceiptStateNestedDeepIsNoState) {
   EXPECT_TRUE(DeviceFiscal().empty());
   EXPECT_TRUE(StoredFiscal().empty());
   EXPECT_NE(Pending(), "");
+}
+
+// What a clean cash sale costs on the service: the check's state read two
+// alike (no slip open), the two new articles programmed, the sale message,
+// the slip read once as it shows the lines sold, the payments, then the
+// state after the close: once as it shows the slip closed and, as the
+// service tells no day that could bear the close out, two alike again: 10.
+TEST_F(HcpNetSale, ACleanSaleTakesItsExchanges) {
+  const int requests = CleanCashSale([&] { return static_cast<int>(rig.peer->Requests().size()); });
+  std::string log;
+  for (const std::string& r : rig.peer->Requests()) log += r.substr(r.find("?>") + 2, 40) + " | ";
+  EXPECT_EQ(requests, 10) << log;
+}
+
+// A's three lines taken, and every state reading from then on shows the
+// slip open at its first two lines (180.53 for 275.98), alike: nothing is
+// paid against it, and no line is sold again, also where the answer to the
+// lines was lost. A waits at its Sold step, the cashier told that the slip
+// lacks a line the service took, and a check while the lie lasts writes
+// nothing. Once the state tells the truth, the check finishes the slip as
+// A's own and A is fiscal as printed.
+TEST_F(HcpNetSale, ASlipReadShortOfTheLinesSoldIsPaidNothing) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the lines answered" : "the answer to the lines lost");
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+    const auto lying = std::make_shared<bool>(true);
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      HcpService& m = rig.device.model;
+      m.intercept = [&m, lying, answered, sold = false](const Request& r) mutable -> std::optional<PeerStep> {
+        if (r.Sale() && !sold) {
+          sold = true;
+          const std::string reply = m.Respond(r);
+          return answered ? net::testing::Reply(reply) : net::testing::CloseEarly("", 0);
+        }
+        if (!*lying || !sold || !r.Command("STANJE_RACUNA") || !m.state.open) return std::nullopt;
+        return net::testing::Reply(HcpService::kOk + "<STANJE_RACUNA MEDJUZBIR='18053'/>");
+      };
+    }
+    EXPECT_FALSE(IssueFiscal(*rig.fp, nullptr, kA, Payment(kA)));
+    EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+    EXPECT_NE(Boxes().find("Na isečku nema stavke koju je uređaj već primio."), std::string::npos) << Boxes();
+    answers.answers = std::deque<int>(8, 2);
+    EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
+    EXPECT_EQ(Pending(), std::string(kA) + ":5") << Boxes();
+    EXPECT_EQ(rig.device.SlipWrites(), 1) << "paid against a slip short of the lines sold, or a line sold again";
+    EXPECT_EQ(rig.device.OpenSlip(), std::optional<long>(kReceiptACents));
+    EXPECT_TRUE(DeviceFiscal().empty());
+
+    {
+      std::lock_guard lock(rig.device.model.mutex);
+      *lying = false;
+    }
+    EXPECT_TRUE(SettlePending(*rig.fp, nullptr)) << Boxes();
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(DeviceFiscal(), std::vector<std::string>{"27598 3 0/0/27598"});
+    EXPECT_EQ(StoredFiscal(), DeviceFiscal()) << Boxes();
+    EXPECT_EQ(rig.device.ChangeGiven(), 0);
+  }
 }
 
 // The device loses its open receipt (a power failure) after the sale lines

@@ -427,6 +427,11 @@ class FaultyDevice {
   // Whether receipt A's payment is its close (the device closes a receipt
   // paid in full), though its state tells what was paid.
   virtual bool PaymentCloses() const { return false; }
+  // Whether every sale line of a receipt goes in one message and the whole
+  // payment, which closes it, in another: a kill never leaves the slip
+  // short of lines the check then sells, nor paid in part with a rest to
+  // finish.
+  virtual bool OneMessageEach() const { return false; }
 };
 
 // The sale: till T5F, two articles of device group 2 priced with cents, one
@@ -1007,6 +1012,10 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if ((c.sells && this->rig.device.Voids()) || (c.voided && !this->rig.device.Voids())) continue;
+    // No line sold at the check, no rest finished; and a close no day can
+    // prove waits for the administrator whatever the slip shows.
+    if ((c.finish || c.lie.afterLine) && this->rig.device.OneMessageEach()) continue;
+    if (c.lie.times > 0 && this->rig.device.LeftForHand(c.atSale)) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;

@@ -211,15 +211,9 @@ class RandomDamage {
     // sale, once its payment went out, or, where the device takes a payment
     // in parts, a part it took is shown gone instead.
     const std::uint64_t when = seed % 3;
-    whenPaid = staging == Staging::FirstLines && (when != 0 || !firstLinesAtSale);
+    whenPaid = staging == Staging::FirstLines && when != 0;
     if (whenPaid && when == 2 && paysInParts) staging = Staging::PaidGone;
   }
-  // Whether a slip of first lines may be shown at the sale, before its
-  // payment (false: only once the payment went out). The network HCP
-  // driver pays against whatever open total it reads at the sale, also one
-  // short of the lines it sold: that is its own open fault, kept out of the
-  // seeds here.
-  bool firstLinesAtSale = true;
   // The device takes a receipt's payment in parts and tells what it was
   // paid (the rig says so): a seed may stage a part it took shown gone. The
   // first part of the first receipt paid in two kinds is then taken with

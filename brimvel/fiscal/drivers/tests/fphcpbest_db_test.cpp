@@ -79,7 +79,7 @@ TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
   // Pivo is on the device at an old price; O'Hara is new and sold on two lines.
   Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Pivo','T33C','KOM','2',5,100);");
   Lines({{"T33A", "2", "1.15"}, {"T33C", "3", "120"}, {"T33A", "1", "1.15"}});
-  Serve({Reply(kOk), Reply(kOk), Reply(kOk), Total("36345"), Total("36345"), Reply(kOk)});
+  Serve({Reply(kOk), Reply(kOk), Reply(kOk), Total("36345"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "363.45");
 
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
@@ -90,7 +90,7 @@ TEST_F(HcpSaleTest, AWholeReceiptOneMessageAtATime) {
                      Article("PLU='5' DESC='T33 Pivo' VAT='2' BCR='-1' PRC='12000' DEP='0' MES='0' AMN='0' CMD='P'"),
                      Receipt({"BCR='6' PRC='1.15' AMN='2.000'", "BCR='5' PRC='120.00' AMN='3.000'",
                               "BCR='6' PRC='1.15' AMN='1.000'"}),
-                     kState, kState, Receipt({"PAY='G' AMN='363.45'"})}));
+                     kState, Receipt({"PAY='G' AMN='363.45'"})}));
   EXPECT_EQ(Mirror("plu", "T33 O''Hara").Number(), D("6"));
   EXPECT_EQ(Mirror("cena", "T33 O''Hara").Number(), D("1.15"));
   EXPECT_TRUE(Mirror("stt", "T33 O''Hara").Logical());
@@ -154,13 +154,13 @@ TEST_F(HcpSaleTest, AnArticleWhoseReplyStatusIsDamagedIsReadBack) {
     SCOPED_TRACE(number);
     Given("delete from fp_artikli;");
     Serve({Reply(std::string("<ROOT><ERROR NUMBER='") + number + "' DESCRIPTION='x'/></ROOT>"), Reply(list), Reply(kOk),
-           Total("12000"), Total("12000"), Reply(kOk)});
+           Total("12000"), Reply(kOk)});
     didizev::TType pay = Paid("Got", "120");
 
     EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());  // issued
 
     const Strings sent = peer->Requests();
-    ASSERT_EQ(sent.size(), 6u);  // the state read twice before the payment
+    ASSERT_EQ(sent.size(), 5u);  // the state read once before the payment, as it shows the line sold
     EXPECT_EQ(sent[1], kDecl + "<KOMANDE>\r\n<DATA CMD='ARTIKLI'/>\r\n</KOMANDE>\r\n");
     EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
   }
@@ -187,7 +187,7 @@ TEST_F(HcpSaleTest, AnArticleReadBackWithADamagedPriceIsNotHeld) {
   Given("delete from fp_artikli;");
   Serve({net::testing::CloseEarly(kOk, 0),
          Reply(kOk + "<ARTICAL><A PLU='+1' DESC='T33 Kafa' VAT='2' PRC='012000'/></ARTICAL>"), Reply(kOk),
-         Total("12000"), Total("12000"), Reply(kOk)});
+         Total("12000"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "120");
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
   EXPECT_EQ(Mirror("plu", "T33 Kafa").Number(), D("1"));
@@ -202,12 +202,24 @@ class HcpPaymentTest : public HcpSaleTest {
     Lines({{"T33B", "1", "120"}});
   }
   const std::string lines = Receipt({"BCR='1' PRC='120.00' AMN='1.000'"});
+
+  // The device holds Kafa at 125.50 and refuses the change to the
+  // document's 120: the line goes out, and is billed, at 125.50. The script
+  // `then` follows the refusal.
+  std::vector<PeerStep> PriceKept(std::vector<PeerStep> then) {
+    Given("update fp_artikli set cena=125.50 where naziv='T33 Kafa';");
+    then.insert(then.begin(), Refused(100));
+    return then;
+  }
+  const std::string priceChange =
+      Article("PLU='1' DESC='T33 Kafa' VAT='2' BCR='-1' PRC='12000' DEP='0' MES='0' AMN='0' CMD='P'");
+  const std::string keptLines = Receipt({"BCR='1' PRC='125.50' AMN='1.000'"});
 };
 
 // The cashier may leave the correction: no payment goes out, and the slip
 // is left to the next check.
 TEST_F(HcpPaymentTest, TheCorrectionMayBeLeft) {
-  Serve({Reply(kOk), Total("12550"), Total("12550"), Reply(kOk)});
+  Serve(PriceKept({Reply(kOk), Total("12550"), Reply(kOk)}));
   didizev::TType pay = Paid("Got", "120");
   int opened = 0;
   fp.runNaplata = [&](TNaplata& dlg) {
@@ -219,18 +231,18 @@ TEST_F(HcpPaymentTest, TheCorrectionMayBeLeft) {
 
   EXPECT_TRUE(fp.Racun(nullptr, "S1", pay).IsNil());
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState}));
+  EXPECT_EQ(peer->Requests(), (Strings{priceChange, keptLines, kState}));
 }
 
 TEST_F(HcpPaymentTest, ATransferIsClosedOnTheDeviceTotalWithoutADialog) {
-  Serve({Reply(kOk), Total("12550"), Total("12550"), Reply(kOk)});
+  Serve(PriceKept({Reply(kOk), Total("12550"), Reply(kOk)}));
   didizev::TType pay = Paid("Rac", "120");
   fp.runNaplata = [](TNaplata&) -> long {
     ADD_FAILURE() << "no dialog for a transfer";
     return 1;
   };
   EXPECT_FALSE(fp.Racun(nullptr, "S1", pay).IsNil());
-  EXPECT_EQ(peer->Requests(), (Strings{lines, kState, kState, Receipt({"PAY='C' AMN='125.50'"})}));
+  EXPECT_EQ(peer->Requests(), (Strings{priceChange, keptLines, kState, Receipt({"PAY='C' AMN='125.50'"})}));
   EXPECT_EQ(answers.boxes.back().text, "Korektura placanja sa automatskim zatvaranjem.");
   EXPECT_EQ(answers.boxes.back().title, "Paznja");
 }
@@ -262,7 +274,7 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
       {"reply lost", net::testing::CloseEarly(kOk, 0), false},
   };
   for (const auto& c : cases) {
-    Serve({Reply(kOk), Total("12000"), Total("12000"), c.payments});
+    Serve({Reply(kOk), Total("12000"), c.payments});
     Strings marks;  // the step, and the requests sent before it
     ReceiptPayment closing;
     fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment& p) {
@@ -272,16 +284,59 @@ TEST_F(HcpPaymentTest, StepsAreMarkedBeforeTheirMessages) {
     };
     didizev::TType pay = Paid("Kre", "120");
     EXPECT_EQ(fp.Racun(nullptr, "S1", pay).IsNil(), !c.issued) << c.name;
-    EXPECT_EQ(marks, (Strings{"2@0", "3@3"})) << c.name;  // after the two state readings
+    // Sent before the lines, Sold once they were answered, Closing after
+    // the state reading that shows them.
+    EXPECT_EQ(marks, (Strings{"2@0", "5@1", "3@2"})) << c.name;
     EXPECT_EQ(closing.kre, D("120")) << c.name;
     EXPECT_EQ(peer->Requests().back(), Receipt({"PAY='K' AMN='120.00'"})) << c.name;
+  }
+}
+
+// The payment goes out only against a running total of every line sold, at
+// the prices the device bills (Kafa 120.00 and two Pivo at 120.00: 360.00),
+// read once when it shows that, else two alike. A slip read short (or over)
+// two alike is paid nothing: the receipt is left at its Sold step for the
+// road to hold. A lie told once costs a reading.
+TEST_F(HcpSaleTest, OnlyASlipShowingTheLinesSoldIsPaid) {
+  Given("insert into fp_artikli (naziv,sifra,jm,tarifa,plu,cena) values ('T33 Kafa','T33B','KOM','2',1,120),"
+        "('T33 Pivo','T33C','KOM','2',5,120);");
+  Lines({{"T33B", "1", "120"}, {"T33C", "2", "120"}});
+  const struct {
+    const char* name;
+    std::vector<PeerStep> states;
+    bool paid;
+  } cases[] = {
+      {"short, twice", {Total("12000"), Total("12000")}, false},
+      {"short on two of three", {Total("12000"), Total("36000"), Total("12000")}, false},
+      {"over, twice", {Total("48000"), Total("48000")}, false},
+      {"short once, then right twice", {Total("12000"), Total("36000"), Total("36000")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PeerStep> script{Reply(kOk)};
+    script.insert(script.end(), c.states.begin(), c.states.end());
+    script.push_back(Reply(kOk));
+    Serve(script);
+    Strings marks;
+    fp.OnReceiptStep = [&](PendingStep s, const ReceiptPayment&) {
+      marks.push_back(std::to_string(static_cast<int>(s)));
+      return true;
+    };
+    didizev::TType pay = Paid("Got", "360");
+
+    EXPECT_EQ(fp.Racun(nullptr, "S1", pay).IsNil(), !c.paid);
+
+    const Strings sent = peer->Requests();
+    ASSERT_EQ(sent.size(), 1 + c.states.size() + (c.paid ? 1 : 0));
+    EXPECT_EQ(sent.back(), c.paid ? Receipt({"PAY='G' AMN='360.00'"}) : kState);
+    EXPECT_EQ(marks, c.paid ? (Strings{"2", "5", "3"}) : (Strings{"2", "5"}));
   }
 }
 
 // The voucher goes with the cheque, as the receipt stores it: left out, the
 // service would be paid less than its total.
 TEST_F(HcpPaymentTest, AVoucherIsPaidAsCheque) {
-  Serve({Reply(kOk), Total("12000"), Total("12000"), Reply(kOk)});
+  Serve({Reply(kOk), Total("12000"), Reply(kOk)});
   didizev::TType pay = Paid("Got", "100");
   pay.Set("Izn", D("120"));
   pay.Set("Ost", D("20"));

@@ -62,6 +62,7 @@ class HcpService {
     int paperAfterLines = 0;  // paper runs out once this many lines were taken (0: never)
     int refuseLine = 0;       // the sale line (counted from the fault on) refused once
     int linesTaken = 0;
+    int slipWrites = 0;  // sale and payments messages taken (the device answering)
   };
 
   // ---- read and set by tests between exchanges, under `mutex` ----
@@ -77,6 +78,8 @@ class HcpService {
   }
 
   static inline const std::string kOk = "<ROOT><ERROR NUMBER='0' DESCRIPTION='OK'/></ROOT>";
+  static inline const std::string kNotStarted =
+      "<ROOT><ERROR NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>";
   static std::string Refusal(int number) {
     return "<ROOT><ERROR NUMBER='" + std::to_string(number) + "' DESCRIPTION='greska'/></ROOT>";
   }
@@ -86,6 +89,7 @@ class HcpService {
     std::lock_guard lock(mutex);
     if (state.lost) return net::testing::Silent();
     const Request r = Parse(text);
+    if (r.Sale() || r.Pay()) ++state.slipWrites;
     if (intercept)
       if (auto step = intercept(r)) return *step;
     return net::testing::Reply(Respond(r));
@@ -98,7 +102,7 @@ class HcpService {
     if (r.Pay()) return PayAndClose(r);
     if (r.Command("STANJE_RACUNA"))
       return state.open ? kOk + "<STANJE_RACUNA MEDJUZBIR='" + std::to_string(state.total) + "'/>"
-                        : "<ROOT><ERROR NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>";
+                        : kNotStarted;
     if (r.Command("ARTIKLI")) return kOk + Articles();
     if (r.Command("STANJE_KASE")) return kOk + "<STANJE_KASE VREME='2026-12-14 10:15:00'/>";
     if (state.open) return Refusal(34);  // reports wait for the receipt's end
@@ -167,7 +171,7 @@ class HcpService {
   }
 
   std::string PayAndClose(const Request& r) {
-    if (!state.open) return "<ROOT><ERROR NUMBER='38' DESCRIPTION='ERROR_FISCAL_BILL_NOT_STARTED'/></ROOT>";
+    if (!state.open) return kNotStarted;
     if (state.paperOut) return Refusal(218);
     std::map<std::string, long> paid;
     long sum = 0;
