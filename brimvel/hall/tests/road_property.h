@@ -209,8 +209,10 @@ class RandomDamage {
     staging = std::bernoulli_distribution(0.5)(stage_) ? Staging::Frozen : Staging::FirstLines;
     // When a slip of first lines is shown goes by the seed's number: at the
     // sale, once its payment went out, or, where the device takes a payment
-    // in parts, a part it took is shown gone instead.
-    const std::uint64_t when = seed % 3;
+    // in parts, a part it took is shown gone instead. The first seed, the
+    // least damaged, shows it at the sale: elsewhere the damage mostly ends
+    // a sale before the lie can meet its slip.
+    const std::uint64_t when = (seed + 2) % 3;
     whenPaid = staging == Staging::FirstLines && when != 0;
     if (whenPaid && when == 2 && paysInParts) staging = Staging::PaidGone;
   }
