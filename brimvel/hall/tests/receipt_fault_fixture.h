@@ -1411,6 +1411,11 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
       {"the close's reply lost", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::ClosedReplyLost},
       {"the power cut at its payment", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PowerCutAtClose},
       {"its payment refused", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PaymentRefused},
+      // As a program killed once the receipt is stored: nothing carried out,
+      // or the payment and not the close.
+      {"its payment unanswered, not carried out", RoadFault::Restarted, RoadPay::Card, kDa,
+       RoadFault::PaymentSilent},
+      {"its close unanswered, not carried out", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::CloseSilent},
   };
   const std::string foreign = "0F5255000002";  // the number after A's
   for (const Case& c : cases) {
