@@ -89,6 +89,16 @@ std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confi
   return std::nullopt;
 }
 
+ForeignVerdict JudgeForeign(const ForeignSlip& slip, bool confirmed, const std::optional<FpOpenReceipt>& state,
+                            const DayTakings& takings) {
+  if (state && state->open) return {Verdict::Open};
+  if (const auto printed = ForeignPrinted(slip, confirmed, state, takings)) return {Verdict::Issued, *printed};
+  // Nothing moved is judged as for any receipt whose close went out.
+  DayTakings still = takings;
+  still.payment = {slip.total, Decimal(), Decimal(), Decimal()};
+  return {Judge(PendingStep::Closing, state, still) == Verdict::NotIssued ? Verdict::NotIssued : Verdict::Unknown};
+}
+
 Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (step == PendingStep::None) return Verdict::Unknown;
   // Nothing was sent: whatever the device holds is not this receipt.

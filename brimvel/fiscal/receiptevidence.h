@@ -142,6 +142,18 @@ std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confi
 enum class ReportPlace { AfterReceipt, BeforeReceipt, NotKnown };
 ReportPlace PlaceOfReport(const DayTakings& takings);
 
+// The verdict on foreign slip `slip` once the check sent its close, and what
+// the device took for it where it printed it (ForeignPrinted): Open while
+// the slip is open; NotIssued where no slip is open and none of the day's
+// figures moved within one known daily report (the slip voided or dropped
+// unprinted); else Unknown, for the administrator.
+struct ForeignVerdict {
+  Verdict verdict = Verdict::Unknown;
+  ReceiptPayment printed = {};
+};
+ForeignVerdict JudgeForeign(const ForeignSlip& slip, bool confirmed, const std::optional<FpOpenReceipt>& state,
+                            const DayTakings& takings);
+
 // What a daily report made on the device's own keys between the readings
 // of `takings` (its number moved by one) counted, as far as the device's
 // figures tell it: the day before the receipt where the day since the

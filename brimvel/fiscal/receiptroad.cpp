@@ -64,6 +64,16 @@ Value Figures(const std::vector<Decimal>& figures) {
   return Value::MakeArray(std::move(a));
 }
 
+// The device's day before a receipt went out, into $PROMET, $IZVESTAJ,
+// $PLACANJA and $GRUPE. What was not read stays null: no evidence, never a
+// zero; a sum past its column is not given (StorableDay).
+void SetDay(didizev::TQuery& q, const std::optional<DeviceDay>& day) {
+  q.Set("Promet", day && AmountFits(day->takings) ? Value(day->takings) : Value());
+  q.Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
+  q.Set("Placanja", day && day->kinds ? Figures({day->kinds->cash, day->kinds->card, day->kinds->cheque}) : Value());
+  q.Set("Grupe", day ? Figures(day->groups) : Value());
+}
+
 // The step, written before the device is asked to take it; with Sent also
 // the device's takings before the receipt went out (and no payment part:
 // nothing of it went out before), with Closing the payment the device is to
@@ -71,15 +81,10 @@ Value Figures(const std::vector<Decimal>& figures) {
 bool WriteStep(const std::string& dokId, PendingStep step, const ReceiptPayment& p,
                const std::optional<DeviceDay>& day = std::nullopt) {
   if (step == PendingStep::Sent) {
-    // What was not read stays null: no evidence, never a zero.
     auto q = TillQuery(dokId, {"update kasa_dok set fp_ceka=2, fp_promet=$PROMET, fp_izvestaj=$IZVESTAJ, "
                                "fp_placanja=$PLACANJA::numeric(14,2)[], fp_grupe=$GRUPE::numeric(14,2)[], fp_delovi=null "
                                "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0;"});
-    // A sum past its column is not given (StorableDay).
-    q->Set("Promet", day && AmountFits(day->takings) ? Value(day->takings) : Value());
-    q->Set("Izvestaj", day && day->report ? Value(Decimal(*day->report)) : Value());
-    q->Set("Placanja", day && day->kinds ? Figures({day->kinds->cash, day->kinds->card, day->kinds->cheque}) : Value());
-    q->Set("Grupe", day ? Figures(day->groups) : Value());
+    SetDay(*q, day);
     return sqlgate::PGEXEC(nullptr, q);
   }
   if (!PaymentSent(step)) {
@@ -147,18 +152,25 @@ class PartsWritten {
 enum class Written { Yes, NotPending, Failed };
 
 // The receipt's end as the device tells it: fiscal or not, and no longer
-// pending. Only a receipt still pending takes it: one settled meanwhile (by
-// hand) keeps that verdict with its payment. A fiscal receipt is stored as
-// printed: its amount is what its payment, as the device billed and took it
-// (cash net of the change), comes to, which is the slip's own total also
-// where the device billed its own prices; so the day's stored fiscal total
-// is the device's. Its lines keep the prices the program sold them at.
-Written WriteVerdict(const std::string& dokId, bool fiscal) {
+// pending, with the payment the device took where the device's day alone
+// tells it (`billed`, a stranger's slip). Only a receipt still pending takes
+// it: one settled meanwhile (by hand) keeps that verdict with its payment. A
+// fiscal receipt is stored as printed: its amount is what its payment, as
+// the device billed and took it (cash net of the change), comes to, which is
+// the slip's own total also where the device billed its own prices; so the
+// day's stored fiscal total is the device's. Its lines keep the prices the
+// program sold them at.
+Written WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed) {
   // What the device said while the receipt waited is no longer its state.
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''") +
-                                 (fiscal ? ", iznos=pl_got+pl_cek+pl_kre+pl_ost" : ""),
+  // The set list reads the row as it was: the amount of a billed payment is
+  // summed from the payment given, not from the columns it replaces.
+  std::string set = "update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''";
+  if (billed) set += std::string(", ") + kBilledPayment;
+  if (fiscal) set += billed ? ", iznos=$GOT+$CEK+$KRE+$OST" : ", iznos=pl_got+pl_cek+pl_kre+pl_ost";
+  auto q = TillQuery(dokId, {set,
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
+  if (billed) SetPayment(*q, *billed);
   const Value written = sqlgate::PGGET(nullptr, q);
   if (written.IsNil()) return Written::Failed;  // the error is shown
   return didizev::Var2Char(written).empty() ? Written::NotPending : Written::Yes;
@@ -167,8 +179,9 @@ Written WriteVerdict(const std::string& dokId, bool fiscal) {
 // The device's verdict on pending receipt `dokId`. False when it came
 // second (settled by hand meanwhile): nothing is written and the cashier is
 // told.
-bool Conclude(gui::Window* parent, const std::string& dokId, bool fiscal) {
-  if (WriteVerdict(dokId, fiscal) != Written::NotPending) return true;
+bool Conclude(gui::Window* parent, const std::string& dokId, bool fiscal,
+              const std::optional<ReceiptPayment>& billed = std::nullopt) {
+  if (WriteVerdict(dokId, fiscal, billed) != Written::NotPending) return true;
   MYMSGBOX(parent, kBoxWarning, SettledMeanwhileText(dokId));
   return false;
 }
@@ -194,6 +207,7 @@ struct Pending {
   ReceiptPayment payment;
   std::optional<DeviceDay> day;  // the device's day before it went out
   std::vector<PaymentPart> parts;  // every payment part sent, with its answer
+  bool stranger = false;  // the record of a stranger's slip the check closed: no lines
 };
 
 // A numeric cell that may be null: nothing for null, never 0.
@@ -257,7 +271,9 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
   auto q = TillQuery(only, {"select sema, dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, "
                             "fp_izvestaj, array_to_string(fp_placanja, ' ') as fp_placanja, "
                             "array_to_string(fp_grupe, ' ') as fp_grupe, "
-                            "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi from kasa_dok_godine",
+                            "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi, not exists (select 1 "
+                            "from kasa_stav_godine s where s.sema=d.sema and s.kid=d.kid and s.dokid=d.dokid) "
+                            "as bez_stavki from kasa_dok_godine d",
                             "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
                             only.empty() ? "order by sema, oid;" : "and sema=$SEMA and dokid=$DOKID;"});
   q->Set("Sema", PathYearSchema());
@@ -274,6 +290,7 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
                  rows->Get("pl_ost", n).Number()};
     p.day = StoredDay(*rows, n);
     p.parts = StoredParts(*rows, n);
+    p.stranger = rows->Get("bez_stavki", n).Logical();
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
@@ -579,21 +596,94 @@ Verdict Finish(TFpDriver& fp, gui::Window* parent, Pending p, FpOpenReceipt open
   return Verdict::Open;
 }
 
+// The slip a stranger's record p holds: its total, what was paid on it
+// before the check (its kind not known, kept as "other") and the check's
+// cash (foreignslip.h).
+ForeignSlip SlipOf(const Pending& p) { return {p.iznos, p.payment.ost, p.payment.got}; }
+
+// The stranger's record p after the check's close of its slip
+// (`confirmed`: the device confirmed it), on `state`, the state read after
+// it: the day is read where the slip is closed, and the device's day decides
+// (JudgeForeign). A state and a day that bear out a confirmed close are read
+// once each, as after a sale's own close.
+ForeignVerdict WeighForeign(TFpDriver& fp, const Pending& p, const std::optional<FpOpenReceipt>& state,
+                            bool confirmed, Settling& s) {
+  const ForeignSlip slip = SlipOf(p);
+  s.takings.now.reset();
+  s.takings.numbered = fp.ReadsReportNumber();
+  if (state && !state->open && s.takings.before) {
+    const auto bearsOut = [&](const DeviceDay& day) {
+      DayTakings t = s.takings;
+      t.now = day;
+      return confirmed && ForeignPrinted(slip, true, state, t).has_value();
+    };
+    s.takings.now = fp.AgreedTakings(bearsOut);
+  }
+  s.report = DeviceReport(PendingStep::Closing, state, s.takings);
+  return JudgeForeign(slip, confirmed, state, s.takings);
+}
+
+// Pays `due` in cash on the open slip of stranger's record p and closes it,
+// then reads the device (its state after the close into `state`;
+// `confirmed`, whether the device confirmed the close).
+ForeignVerdict CloseForeign(TFpDriver& fp, const Pending& p, const Decimal& due, Settling& s,
+                            std::optional<FpOpenReceipt>& state, bool& confirmed) {
+  confirmed = fp.RacunPlati(due);
+  state = fp.AgreedReceiptState([confirmed](const FpOpenReceipt& r) { return confirmed && !r.open; });
+  return WeighForeign(fp, p, state, confirmed, s);
+}
+
+// A stranger's record p at a later check (or a settle by hand): a slip no
+// longer open is judged by the device's day. A slip still open of the
+// record's total is the record's own, its close lost before the device
+// carried it out: asked as the check asks, it is closed again as this record,
+// never as a second stranger's. A slip of another total is none the record
+// explains: nothing is written to it.
+ForeignVerdict SettleForeign(TFpDriver& fp, gui::Window* parent, const Pending& p, Settling& s) {
+  std::optional<FpOpenReceipt> state = fp.AgreedReceiptState();
+  if (!state || !state->open) return WeighForeign(fp, p, state, false, s);
+  s.report = DeviceReport(p.step, state, s.takings);
+  // Without paper it cannot be paid, and the paper out has been told.
+  if (state->paperOut) return {Verdict::Open};
+  const Decimal total = state->amount + state->paid;
+  if (total != p.iznos) {
+    MYMSGBOX(parent, kBoxError, SlipHeldText(p.dokId, ForeignOtherSlipText(p.iznos)));
+    return {Verdict::Open};
+  }
+  if (MYMSGALERT(parent, OpenReceiptQuestion(total, state->paid), {"Ne", "Da"}) != 2) return {Verdict::Open};
+  bool confirmed = false;
+  return CloseForeign(fp, p, std::max(state->amount, Decimal()), s, state, confirmed);
+}
+
+// Writes pending receipt p's verdict `v` (with the payment the device took,
+// `billed`, where only the device's day tells it), or keeps what the device
+// said while it stays in doubt.
+void Settle(gui::Window* parent, const Pending& p, Verdict v, const Settling& s,
+            const std::optional<ReceiptPayment>& billed = std::nullopt) {
+  if (v == Verdict::Issued || v == Verdict::NotIssued)
+    Conclude(parent, p.dokId, v == Verdict::Issued, v == Verdict::Issued ? billed : std::nullopt);
+  else
+    KeepReport(p.dokId, s.report);
+}
+
 // One pending receipt against the device's state; the verdict is written
 // unless the device left it in doubt, and then what it said is kept (and
 // put in `said`).
 Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::string* said = nullptr) {
-  Verdict v = Verdict::NotIssued;
   Settling s = SettlingOf(fp, p);
+  if (p.stranger) {
+    const ForeignVerdict f = SettleForeign(fp, parent, p, s);
+    Settle(parent, p, f.verdict, s, f.printed);
+    if (said) *said = s.report;
+    return f.verdict;
+  }
+  Verdict v = Verdict::NotIssued;
   if (p.step != PendingStep::Stored) {
     const auto state = fp.AgreedReceiptState();
     v = Weigh(fp, p.step, state, s);
     if (v == Verdict::Open) v = Finish(fp, parent, p, *state, s);
   }
-  if (v == Verdict::Issued || v == Verdict::NotIssued)
-    Conclude(parent, p.dokId, v == Verdict::Issued);
-  else
-    KeepReport(p.dokId, s.report);
+  Settle(parent, p, v, s);
   StoreReportWithin(v == Verdict::Issued, s.takings, {p.sema, p.dokId});
   if (said) *said = s.report;
   return v;
@@ -732,6 +822,61 @@ bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except)
 }
 
 }  // namespace
+
+bool CloseForeignRecord(TFpDriver& fp, gui::Window* parent, const FpOpenReceipt& open) {
+  const Decimal due = std::max(open.amount, Decimal());
+  const ForeignSlip slip{open.amount + open.paid, open.paid, due};
+  // A slip of 0.00 sells nothing the day counts: closed without a record,
+  // which no day's figure could ever prove.
+  if (slip.total.IsZero()) {
+    fp.RacunPlati(due);
+    const auto after = fp.AgreedReceiptState();
+    if (after && !after->open) return true;
+    MYMSGBOX(parent, kBoxError, kOpenReceiptStopText);
+    return false;
+  }
+  // Numbered as the hall numbers the till's receipts: the next number of the
+  // session's year under the till's receipt lock, which also orders it among
+  // the till's report marks. Written whole, pending at its close, before the
+  // close goes out.
+  auto q = TillQuery("", {"select pg_advisory_xact_lock(funkcije.izvestaj_kljuc($KLIJENT,$OBJEKAT));",
+                          "insert into kasa_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,"
+                          "pl_ost,stt_fp,fp_ceka,fp_promet,fp_izvestaj,fp_placanja,fp_grupe)",
+                          "select $KLIJENT,$OBJEKAT,'255',lpad((coalesce(max(broj::integer),0)+1)::text,6,'0'),"
+                          "$MAGACIN,'S',$KASIR,$IZNOS,$GOT,0,0,$OST,false,$STEP,$PROMET,$IZVESTAJ,"
+                          "$PLACANJA::numeric(14,2)[],$GRUPE::numeric(14,2)[]",
+                          "from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' returning dokid;"});
+  q->Set("Magacin", SysPos().Get("Obj_Sifra"));
+  q->Set("Kasir", SysUsr().Get("Sifra"));
+  q->Set("Iznos", slip.total);
+  q->Set("Got", slip.due);
+  q->Set("Ost", slip.paidBefore);
+  q->Set("Step", static_cast<long>(PendingStep::Closing));
+  SetDay(*q, StorableDay(parent, fp.AgreedTakings()));
+  const std::string dokId = didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(nullptr, q)));
+  // Not written (the database layer told): the slip is left as it is.
+  const std::vector<Pending> stored = dokId.empty() ? std::vector<Pending>{} : PendingReceipts(dokId);
+  if (stored.empty()) return false;
+  const Pending& p = stored.front();
+  Settling s = SettlingOf(fp, p);
+  std::optional<FpOpenReceipt> state;
+  bool confirmed = false;
+  const ForeignVerdict f = CloseForeign(fp, p, due, s, state, confirmed);
+  Settle(parent, p, f.verdict, s, f.printed);
+  switch (f.verdict) {
+    case Verdict::Issued: return true;
+    case Verdict::NotIssued:
+      MYMSGBOX(parent, kBoxError, ForeignNotPrintedText(dokId, slip.total));
+      return true;
+    case Verdict::Open: MYMSGBOX(parent, kBoxError, kOpenReceiptStopText); break;
+    case Verdict::Unknown:
+      MYMSGBOX(parent, kBoxError,
+               ForeignUnprovenText(dokId, slip.total, confirmed, state.has_value(),
+                                   s.takings.now.has_value()));
+      break;
+  }
+  return false;
+}
 
 ReceiptPayment PaymentOf(const TType& pay) {
   return {Amount(pay, "Got"), Amount(pay, "Cek"), Amount(pay, "Kre"), Amount(pay, "Ost") + Amount(pay, "Rac")};

@@ -66,6 +66,15 @@ enum class FiscalResult { Issued, NotIssued, Pending };
 FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
                             const didizev::Value& payData);
 
+// Closes a slip `open` on the device that no receipt explains, once the
+// cashier agreed (foreignslip.h): its record, a receipt without lines pending
+// at its close with the slip's total, what was paid on it and the device's
+// day, is stored first; then the rest is paid in cash and the slip closed,
+// and the record is settled by the device's state and day as every pending
+// receipt is, at this check where the device can still tell, else at the
+// next. True when the device holds no slip and no receipt in doubt.
+bool CloseForeignRecord(TFpDriver& driver, gui::Window* parent, const FpOpenReceipt& open);
+
 // Settles this till's pending receipts of every year with the device, then offers a
 // receipt left open without a document for closing. True when the device
 // holds no receipt in doubt and may take a new one; otherwise the user has

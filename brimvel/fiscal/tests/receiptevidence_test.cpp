@@ -408,6 +408,41 @@ TEST(ReceiptEvidenceTest, AStrangersSlipIsStoredOnlyAsTheDevicePrintedIt) {
     SCOPED_TRACE(c.name);
     const bool numbered = c.before && c.before->report;
     EXPECT_EQ(ForeignPrinted(c.slip, c.confirmed, c.state, {c.before, c.now, {}, numbered}), c.stored);
+    // The verdict on its stored record is fiscal exactly then, as printed.
+    const ForeignVerdict f = JudgeForeign(c.slip, c.confirmed, c.state, {c.before, c.now, {}, numbered});
+    EXPECT_EQ(f.verdict == Verdict::Issued, c.stored.has_value());
+    if (c.stored) EXPECT_EQ(f.printed, *c.stored);
+  }
+}
+
+// The record of a stranger's slip that the device does not show printed:
+// still open, it is its slip again; gone with the day still within one known
+// daily report, nothing was printed; anything else is in doubt.
+TEST(ReceiptEvidenceTest, AStrangersRecordNotShownPrintedIsOpenNotFiscalOrInDoubt) {
+  const std::optional<FpOpenReceipt> closed = FpOpenReceipt{false, D("0"), D("0")};
+  const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("160"), D("0")};
+  const auto day = [](const char* takings, std::optional<std::int64_t> report) {
+    return std::optional<DeviceDay>(DeviceDay{D(takings), report});
+  };
+  const ForeignSlip slip{D("160"), D("0"), D("160")};
+  const struct Case {
+    const char* name;
+    std::optional<FpOpenReceipt> state;
+    std::optional<DeviceDay> before, now;
+    bool numbered;
+    Verdict verdict;
+  } cases[] = {
+      {"the slip still open", open, day("1000", 41), day("1000", 41), true, Verdict::Open},
+      {"gone, nothing moved in one report", closed, day("1000", 41), day("1000", 41), true, Verdict::NotIssued},
+      {"gone, nothing moved, no number told", closed, day("1000", {}), day("1000", {}), false, Verdict::Unknown},
+      {"gone, a daily report since", closed, day("1000", 41), day("0", 42), true, Verdict::Unknown},
+      {"gone, grown by something else", closed, day("1000", 41), day("1100", 41), true, Verdict::Unknown},
+      {"gone, the day not read", closed, day("1000", 41), std::nullopt, true, Verdict::Unknown},
+      {"the state not read", std::nullopt, day("1000", 41), std::nullopt, true, Verdict::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JudgeForeign(slip, false, c.state, {c.before, c.now, {}, c.numbered}).verdict, c.verdict);
   }
 }
 

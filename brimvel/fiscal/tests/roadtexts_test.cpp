@@ -40,9 +40,11 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
       NotOnDeviceText("Sok"),
       kNotIssuedText,
       kOpenReceiptStopText,
-      ForeignUnprovenText(didizev::Decimal(180), false, false, false),
-      ForeignUnprovenText(didizev::Decimal(180), true, true, true),
-      ForeignUnprovenText(didizev::Decimal(180), false, true, false),
+      ForeignUnprovenText(dokId, didizev::Decimal(180), false, false, false),
+      ForeignUnprovenText(dokId, didizev::Decimal(180), true, true, true),
+      ForeignUnprovenText(dokId, didizev::Decimal(180), false, true, false),
+      ForeignNotPrintedText(dokId, didizev::Decimal(180)),
+      SlipHeldText(dokId, ForeignOtherSlipText(didizev::Decimal(180))),
   };
   for (const std::string& text : texts) ExpectWholeLines(text);
 }

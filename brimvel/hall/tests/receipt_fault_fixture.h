@@ -1418,8 +1418,12 @@ inline long TotalOf(const std::vector<std::string>& receipts) {
 // rest in cash and what the device printed is stored, fiscal, of this till
 // and the logged-in user, numbered after A, without lines: the day's fiscal
 // receipts come to what the device printed. The close meeting `atClose`:
-// stored only where the device's state and day prove it printed, else
-// nothing stored and the cashier told. "Ne" stores nothing.
+// the receipt, stored pending before the close went out, is fiscal only
+// where the device's state and day prove it printed; a slip left open or a
+// close's answer lost outright leaves it waiting for the next check, which
+// finishes its slip or judges it by the device's day (or, where the day
+// cannot tell, for the administrator): whatever the device printed is
+// stored once. "Ne" stores nothing.
 TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
   constexpr int kNe = 1, kDa = 2;
   const struct Case {
@@ -1435,6 +1439,11 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
       {"the close's reply lost", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::ClosedReplyLost},
       {"the power cut at its payment", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PowerCutAtClose},
       {"its payment refused", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::PaymentRefused},
+      // As a program killed once the receipt is stored: nothing carried out,
+      // or the payment and not the close.
+      {"its payment unanswered, not carried out", RoadFault::Restarted, RoadPay::Card, kDa,
+       RoadFault::PaymentSilent},
+      {"its close unanswered, not carried out", RoadFault::Restarted, RoadPay::Card, kDa, RoadFault::CloseSilent},
   };
   const std::string foreign = "0F5255000002";  // the number after A's
   for (const Case& c : cases) {
@@ -1453,34 +1462,48 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
     this->rig.device.Inject(c.atClose);
     this->answers.answers = std::deque<int>(8, c.answer);
     this->answers.boxes.clear();
-    const bool settled = SettlePending(*this->rig.fp, nullptr);
-    const std::vector<std::string> printed = this->DeviceFiscal(), stored = this->StoredFiscal(false);
-    EXPECT_EQ(this->Pending(), "");
+    bool settled = SettlePending(*this->rig.fp, nullptr);
     if (this->rig.device.Voids() || c.answer == kNe) {
+      EXPECT_EQ(this->Pending(), "");
       EXPECT_EQ(settled, this->rig.device.Voids()) << this->Boxes();
-      EXPECT_TRUE(printed.empty());
-      EXPECT_TRUE(stored.empty()) << "stored what the device did not print";
+      EXPECT_TRUE(this->DeviceFiscal().empty());
+      EXPECT_TRUE(this->StoredFiscal(false).empty()) << "stored what the device did not print";
       continue;
     }
-    // A slip still open after the close stops the check, as it always did.
-    if (this->rig.device.OpenSlip()) {
-      EXPECT_FALSE(settled);
-      EXPECT_NE(this->Boxes().find(kOpenReceiptStopText), std::string::npos) << this->Boxes();
-      EXPECT_TRUE(stored.empty());
-      continue;
+    // The slip's receipt, stored before its close went out, waits where the
+    // device did not settle it at once: its slip still open (its payment
+    // refused), or the close's answer lost outright. Nothing of it is fiscal
+    // yet, and the next check settles it by the device's state and day.
+    if (!this->Pending().empty()) {
+      EXPECT_FALSE(settled) << this->Boxes();
+      EXPECT_EQ(this->Pending(), foreign + ":3") << this->Boxes();
+      EXPECT_TRUE(this->StoredFiscal(false).empty());
+      this->rig.device.Heal();
+      settled = SettlePending(*this->rig.fp, nullptr);
     }
-    // Nothing stored that the device did not print as stored; what was paid
-    // before the check, where the device's day does not show its kind, as
-    // its total.
+    // Where the device's day cannot tell, it waits for the administrator,
+    // who settles it as the device's journal shows.
+    if (this->rig.device.LeftForHand(c.atClose) && !this->Pending().empty()) {
+      EXPECT_FALSE(settled) << this->Boxes();
+      ASSERT_EQ(SettleByHand(foreign, this->DeviceFiscal().empty() ? std::nullopt
+                                                                     : std::optional(this->StoredPayment(foreign))),
+                HandSettled::Done);
+      settled = SettlePending(*this->rig.fp, nullptr);
+    }
+    EXPECT_TRUE(settled) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_FALSE(this->rig.device.OpenSlip());
+    const std::vector<std::string> printed = this->DeviceFiscal(), stored = this->StoredFiscal(false);
+    // Whatever the device printed is stored, once, and nothing else; what
+    // was paid before the check, where the device's day does not show its
+    // kind, as its total.
+    EXPECT_EQ(stored.size(), printed.size()) << "the day's fiscal receipts not the device's\n" << this->Boxes();
     const std::vector<std::string> asPrinted = WithoutLineCount(printed);
     if (c.pay == RoadPay::Card)
       for (const std::string& r : WithoutLineCount(stored))
         EXPECT_NE(std::find(asPrinted.begin(), asPrinted.end(), r), asPrinted.end()) << r << " stored, never printed";
     if (!stored.empty()) EXPECT_EQ(TotalOf(stored), TotalOf(printed));
-    if (stored.size() < printed.size())
-      EXPECT_NE(this->Boxes().find("Račun za taj isečak nije zapisan."), std::string::npos) << this->Boxes();
-    if (c.atClose == RoadFault::Clean) {
-      EXPECT_TRUE(settled) << this->Boxes();
+    if (c.atClose != RoadFault::PowerCutAtClose) {
       ASSERT_EQ(printed.size(), 1u) << this->Boxes();
       ASSERT_EQ(stored.size(), 1u) << this->Boxes();
       // The question named the slip's whole amount, what was paid on it too.

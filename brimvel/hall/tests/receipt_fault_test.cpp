@@ -1262,12 +1262,16 @@ TEST_F(Fp600SaleCountTest, ASlipShortOfASaleAtTheTotalIsHeld) {
 // confirmation, and its state and day decide. The close carried out: the
 // slip closed and the day grown by it, the receipt is stored as printed.
 // The slip lost with the power at the payment: the slip closed and the day
-// not grown, nothing is stored and the cashier is told.
+// not grown within one daily report, the receipt is stored not fiscal and
+// the cashier told; where the device tells no report number, a daily report
+// in between cannot be ruled out: the receipt waits, the cashier is told,
+// and the administrator settles it "Nije fiskalni".
 template <typename Rig>
 class FramedStrangersSlipTest : public ReceiptFaultTest<Rig> {};
 TYPED_TEST_SUITE(FramedStrangersSlipTest, FramedRigs);
 
 TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
+  const std::string foreign = "0F5255000002";
   for (const bool carriedOut : {true, false}) {
     SCOPED_TRACE(carriedOut ? "the close carried out" : "the power cut at the payment");
     this->TearDown();
@@ -1290,11 +1294,18 @@ TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
     };
     this->answers.answers = std::deque<int>(8, 2);
     this->answers.boxes.clear();
-    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    const bool forHand = !carriedOut && this->rig.device.LeftForHand(RoadFault::PowerCutAtClose);
+    EXPECT_EQ(SettlePending(*this->rig.fp, nullptr), !forHand) << this->Boxes();
     EXPECT_EQ(d.closed.size(), carriedOut ? 1u : 0u);
+    EXPECT_EQ(this->Pending(), forHand ? foreign + ":3" : "") << this->Boxes();
+    const std::string told =
+        forHand ? " za taj isečak čeka proveru uređaja" : " za taj isečak je zapisan kao nefiskalni";
+    EXPECT_EQ(this->Boxes().find("Račun " + foreign + told) != std::string::npos, !carriedOut) << this->Boxes();
+    if (forHand) {
+      ASSERT_EQ(SettleByHand(foreign, std::nullopt), HandSettled::Done);
+      EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    }
     EXPECT_EQ(WithoutLineCount(this->StoredFiscal(false)), WithoutLineCount(this->DeviceFiscal())) << this->Boxes();
-    EXPECT_EQ(this->Boxes().find("Račun za taj isečak nije zapisan.") == std::string::npos, carriedOut)
-        << this->Boxes();
   }
 }
 
