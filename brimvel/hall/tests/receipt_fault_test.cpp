@@ -1309,5 +1309,24 @@ TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
   }
 }
 
+// A stranger's slip with nothing on it (opened, no line sold): the check
+// closes it on "Da" and stores no record, which no figure of the device's
+// day could ever prove, and the next sale runs.
+TYPED_TEST(FramedStrangersSlipTest, ASlipOfNothingIsClosedWithoutARecord) {
+  const std::string count = "select count(*)::text from kasa_dok where vd='255';";
+  const didizev::Value before = this->Get(count);
+  Fp600Device& d = this->rig.device.model;
+  d.open = true;
+  d.total = d.paid = 0;
+  this->answers.answers = std::deque<int>(8, 2);
+  this->answers.boxes.clear();
+  EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+  EXPECT_NE(this->Boxes().find("Postoji otvoren fiskalni isečak u iznosu od 0.00 Din."), std::string::npos)
+      << this->Boxes();
+  EXPECT_FALSE(d.open);
+  EXPECT_EQ(this->Get(count), before) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "");
+}
+
 }  // namespace
 }  // namespace brimvel::testing
