@@ -121,7 +121,8 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
     ReceiptsDbTest::TearDown();
   }
   void Clean() {
-    pg->exec("delete from kasa_dok where kid='" + Kid() + "'; delete from replikacija where kid='" + Kid() + "';");
+    pg->exec("delete from kasa_stav where kid='" + Kid() + "'; delete from kasa_dok where kid='" + Kid() +
+             "'; delete from replikacija where kid='" + Kid() + "';");
   }
   // Pending at `step` (at the close unless given) with a cheque of 160 as
   // stored when it went out.
@@ -130,6 +131,10 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
     ASSERT_TRUE(pg->exec("insert into kasa_dok (kid, objekat, vd, broj, tip, kasir, iznos, pl_got, pl_cek, pl_kre, "
                          "pl_ost, stt_fp, fp_ceka) values ('" + Kid() + "', '" + till_ + "', '255', '000001', 'S', '0291', 160, 0, 160, "
                          "0, 0, false, " + std::to_string(step) + ");"));
+    // With its line, as a sale stores it: a pending receipt without lines is
+    // the record of a stranger's slip the check closed.
+    ASSERT_TRUE(pg->exec("insert into kasa_stav (kid, dokid, sifra, kol, cena, iznos) values ('" + Kid() + "', '" +
+                         DokId() + "', '000001', 1, 160, 160);"));
   }
   // The statement by which a session holds the receipt.
   std::string Lock() {
