@@ -128,15 +128,19 @@ class NewYearTest : public ::testing::Test {
                    kTill + "';");
   }
 
-  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal:
-  // its id.
+  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal,
+  // with its line as a sale stores it (a pending receipt without lines is
+  // the record of a stranger's slip): its id.
   static std::string Store(const char* tip = "S") {
     auto q = didizev::TQuery::New();
     q->Query =
-        "insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,fp_ceka) "
+        "with d as (insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,"
+        "fp_ceka) "
         "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), $TIP, '0001', "
         "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
-        "returning dokid;";
+        "returning kid, dokid), "
+        "l as (insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) select kid, dokid, '000001', 1, 160, 160 "
+        "from d) select dokid from d;";
     q->Set("Klijent", Value(kFirm));
     q->Set("Objekat", Value(kTill));
     q->Set("Tip", Value(tip));
@@ -284,6 +288,9 @@ TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
   // A receipt of type "P" with its lines {article, quantity, price}, printed.
   const auto sold = [&device](std::initializer_list<std::tuple<const char*, int, int>> lines) {
     const std::string dokId = Store("P");
+    // Its own lines in place of the one every stored receipt has.
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("delete from kasa_stav where kid='") + kFirm + "' and dokid='" +
+                                             dokId + "';"));
     for (const auto& [sifra, kol, cena] : lines)
       EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos,stopa) "
                                                        "values ('") + kFirm + "','" + dokId + "','" + sifra + "'," +
