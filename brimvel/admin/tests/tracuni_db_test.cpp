@@ -425,7 +425,7 @@ TEST_F(HandSettleTest, FiscalStoresTheDevicesTotalAndTakesChangeOnlyOffCash) {
       pay.EdtGot->SetData(D(c.paid[0]));
       pay.EdtKre->SetData(D(c.paid[1]));
       pay.Kraj();
-      return std::get<long>(pay.ModalResult());
+      return gui::IsSet(pay.ModalResult()) ? std::get<long>(pay.ModalResult()) : 2L;  // refused: left
     };
     dlg->Razresi();
     EXPECT_EQ(asked, c.answer == kSettleFiscal ? 1 : 0);
