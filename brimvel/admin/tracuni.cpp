@@ -258,19 +258,25 @@ void TRacuni::Razresi() {
     return;
   }
   const int answer = ALERTBOX(this, kTitleQuestion, HandSettleText(*r), kHandSettleButtons);
-  std::optional<ReceiptPayment> billed;
+  std::optional<HandBill> bill;
   if (answer == kSettleFiscal) {
+    // The device's total first: the payment is judged by it, and its change
+    // is only what the payment exceeds it by.
+    const std::optional<Decimal> total = AskDeviceTotal(this, r->iznos, RunTotal);
+    if (!total) return;
+    // The dialog opens on the payment stored with the receipt, kind by kind,
+    // made to the device's total as the check makes it.
+    const ReceiptPayment stored = PaymentForBill(r->payment, *total);
     didizev::TType pay;
-    for (const auto& [name, value] : {std::pair{"Izn", r->iznos}, {"Got", r->payment.got}, {"Cek", r->payment.cek},
-                                      {"Kre", r->payment.kre}, {"Ost", r->payment.ost}, {"Rac", Decimal(0)}})
+    for (const auto& [name, value] : {std::pair{"Izn", *total}, {"Got", stored.got}, {"Cek", stored.cek},
+                                      {"Kre", stored.kre}, {"Ost", stored.ost}, {"Rac", Decimal(0)}})
       pay.Set(name, Value(value));
-    // The dialog opens on the payment stored with the receipt, kind by kind.
     if (!CorrectionDialog(this, pay, kHandSettlePaymentTitle, RunPayment, NaplataStart::GivenKinds)) return;
-    billed = PaymentOf(pay);
+    bill = HandBill{*total, PaymentOf(pay)};
   } else if (answer != kSettleNotFiscal) {
     return;
   }
-  switch (SettleByHand(r->dokId, billed, r->sema)) {
+  switch (SettleByHand(r->dokId, bill, r->sema)) {
     case HandSettled::NotPending: MYMSGBOX(this, kBoxInfo, kHandSettleNotPending); break;
     case HandSettled::Busy: MYMSGBOX(this, kBoxWarning, kHandSettleBusy); break;
     case HandSettled::Done:

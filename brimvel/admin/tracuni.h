@@ -11,14 +11,15 @@
 // administrator settle by hand a receipt that waits for the fiscal device:
 // the device is read first (a slip of the receipt still open is finished as
 // that receipt, or the settling refused), then the review shows what it
-// knows of it and he answers fiscal (confirming the payment the device
-// shows) or not fiscal.
+// knows of it and he answers fiscal (giving the total the device printed,
+// then confirming the payment it shows) or not fiscal.
 //
 // Opening: make it (no parent: the desktop), Create (the logged-in user's
 // fiscal receipts of type "S" of today), centre, ShowModal (Esc ends it with
 // 2), Destroy.
 #pragma once
 
+#include "brimvel/admin/fpiznos.h"
 #include "brimvel/admin/journal.h"
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/fiscal/fpdriver.h"
@@ -73,7 +74,9 @@ class TRacuni : public TJournal {
   // the administrator; the list is read again afterwards.
   void Razresi();
 
-  // Runs the payment dialog of a fiscal verdict (tests give their own).
+  // Run the device's total and then the payment dialog of a fiscal verdict
+  // (tests give their own).
+  FpIznosRunner RunTotal = RunFpIznos;
   NaplataRunner RunPayment = RunNaplata;
   // Runs `read` on the till's device, opened, then closes it; on none where
   // no driver can be made from the settings (tests give their own).

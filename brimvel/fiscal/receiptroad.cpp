@@ -44,10 +44,6 @@ std::shared_ptr<didizev::TQuery> TillQuery(const std::string& dokId, std::initia
 // The payment the device billed, as a receipt stores it (cash net of the
 // change).
 constexpr const char* kBilledPayment = "pl_got=$GOT, pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST";
-// A payment settled by hand, its change as paid: the change is what it
-// exceeds the receipt's amount by.
-constexpr const char* kHandPayment =
-    "pl_got=$GOT-greatest($GOT+$CEK+$KRE+$OST-iznos,0), pl_cek=$CEK, pl_kre=$KRE, pl_ost=$OST";
 
 void SetPayment(didizev::TQuery& q, const ReceiptPayment& p) {
   q.Set("Got", p.got);
@@ -160,7 +156,13 @@ enum class Written { Yes, NotPending, Failed };
 // the slip's own total also where the device billed its own prices; so the
 // day's stored fiscal total is the device's. Its lines keep the prices the
 // program sold them at.
-Written WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed) {
+// The verdict on pending receipt `dokId`, whoever gives it (the device or the
+// administrator): fiscal with the payment the device billed (`billed`, cash
+// net of the change) and, where it is fiscal, the device's total as its
+// amount; a receipt no longer pending takes nothing. Returns its id when
+// written.
+std::shared_ptr<didizev::TQuery> VerdictQuery(const std::string& dokId, bool fiscal,
+                                              const std::optional<ReceiptPayment>& billed) {
   // What the device said while the receipt waited is no longer its state.
   // The set list reads the row as it was: the amount of a billed payment is
   // summed from the payment given, not from the columns it replaces.
@@ -171,7 +173,11 @@ Written WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
   if (billed) SetPayment(*q, *billed);
-  const Value written = sqlgate::PGGET(nullptr, q);
+  return q;
+}
+
+Written WriteVerdict(const std::string& dokId, bool fiscal, const std::optional<ReceiptPayment>& billed) {
+  const Value written = sqlgate::PGGET(nullptr, VerdictQuery(dokId, fiscal, billed));
   if (written.IsNil()) return Written::Failed;  // the error is shown
   return didizev::Var2Char(written).empty() ? Written::NotPending : Written::Yes;
 }
@@ -994,19 +1000,17 @@ std::string& HandSettleLockWait() {
   return wait;
 }
 
-HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed,
-                         const std::string& sema) {
+HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>& bill, const std::string& sema) {
   const ReceiptYear year(sema);
   // Payment and verdict in one statement that only a receipt still pending
   // takes: of two settling it at once, the one whose write comes second
   // finds it settled and writes nothing, so the receipt never holds one's
-  // payment under the other's verdict. The payment is stored as the closing
-  // step stores it: cash net of the change.
-  auto q = TillQuery(dokId, {std::string("update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''") +
-                                 (billed ? std::string(", ") + kHandPayment : ""),
-                             "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
-  q->Set("Fiscal", billed.has_value());
-  if (billed) SetPayment(*q, *billed);
+  // payment under the other's verdict. The change is judged by the device's
+  // total, not by the amount stored: a device that billed more than the
+  // program gave no change for it.
+  std::optional<ReceiptPayment> billed;
+  if (bill) billed = NetOfChange(bill->paid, bill->total);
+  auto q = VerdictQuery(dokId, bill.has_value(), billed);
   // A receipt another session holds (a till writing its verdict, another
   // administrator, the receipts being sent to the master) is waited for only
   // briefly: the administrator is told at once instead of a window that

@@ -107,16 +107,26 @@ BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::str
 std::string HandSettleRefusedText(const std::string& dokId, const std::string& said);
 std::string SettledByDeviceText(const std::string& dokId, bool fiscal);
 
+// What the device printed for a receipt, as the administrator reads it off
+// the slip: its total and its payment by kind, the cash as given (the change
+// in it).
+struct HandBill {
+  didizev::Decimal total;
+  ReceiptPayment paid;
+};
+
 // Settles pending receipt `dokId` on the administrator's word, after he has
-// read the device himself: fiscal with the payment the device shows
-// (`billed`, cash with the change as paid), or not fiscal without one.
+// read the device himself: fiscal as the device billed it (`bill`), or not
+// fiscal without one. A fiscal receipt is stored as the device's other
+// verdicts store it: its amount the device's total and its payment what the
+// device took, the change (what the payment exceeds the total by) off cash.
 // Payment and verdict are one write that only a receipt still pending takes:
 // of two settling it at once (two administrators, or one and the device
 // check of the till), one writes the whole and the other writes nothing.
 // A receipt another session holds is waited for at most HandSettleLockWait.
 // The receipt is the one of year schema `sema` (kasa_dok_godine), the
 // session's own year when none is given.
-HandSettled SettleByHand(const std::string& dokId, const std::optional<ReceiptPayment>& billed,
+HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>& bill,
                          const std::string& sema = "");
 
 inline constexpr const char* kHandSettleLockWait = "1s";

@@ -379,7 +379,7 @@ TEST_F(NewYearTest, AReceiptPendingAtNewYearIsSeenAndSettledAfterTheRestart) {
       q->Set("Sema", Value("posl2026"));
       EXPECT_EQ(didizev::AllTrim(didizev::Var2Char(sqlgate::PGGET(nullptr, q))), "3") << "the pending query";
       if (c.byHand) {
-        EXPECT_EQ(SettleByHand(dokId, ReceiptPayment{Decimal(0), Decimal(160), Decimal(0), Decimal(0)}, "posl2026"),
+        EXPECT_EQ(SettleByHand(dokId, HandBill{Decimal(160), {Decimal(0), Decimal(160), Decimal(0), Decimal(0)}}, "posl2026"),
                   HandSettled::Done);
       } else {
         EXPECT_TRUE(SettlePending(device, nullptr));

@@ -49,7 +49,7 @@ ConnRef Session(const std::string& options = "") {
 // receipt on its own session and ends with the outcome (HandSettled).
 class OtherWorkstation {
  public:
-  explicit OtherWorkstation(const std::optional<ReceiptPayment>& billed) {
+  explicit OtherWorkstation(const std::optional<HandBill>& billed) {
     int go[2];
     if (::pipe(go) != 0) return;
     pid_ = ::fork();
@@ -167,8 +167,8 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
   // go; the second holder then keeps the receipt until A is done or waits
   // again. So B's first statement comes after A's first one and before
   // anything else A writes. Gives whether A and B each settled it.
-  std::pair<bool, std::optional<bool>> Race(const std::optional<ReceiptPayment>& a,
-                                            const std::optional<ReceiptPayment>& b) {
+  std::pair<bool, std::optional<bool>> Race(const std::optional<HandBill>& a,
+                                            const std::optional<HandBill>& b) {
     const std::string lock = Lock();
     OtherWorkstation other(b);
     EXPECT_TRUE(holder->execParams("begin;", {}) && holder->execParams(lock, {}));
@@ -200,16 +200,16 @@ class HandSettleTwoSessionsTest : public ReceiptsDbTest {
 };
 
 TEST_F(HandSettleTwoSessionsTest, OneSettlesWithHisPaymentAndVerdictAndTheOtherIsToldNo) {
-  // A pays 200 in cash: stored net of the change.
-  const ReceiptPayment cashWithChange{D("200"), D("0"), D("0"), D("0")};
+  // A pays 200 in cash for the device's 160: stored net of the change.
+  const HandBill cashWithChange{D("160"), {D("200"), D("0"), D("0"), D("0")}};
   struct Case {
     const char* name;
-    std::optional<ReceiptPayment> b;
+    std::optional<HandBill> b;
     const char* aStored;
     const char* bStored;
   };
   const Case cases[] = {
-      {"both fiscal, each with his payment", ReceiptPayment{D("60"), D("0"), D("100"), D("0")},
+      {"both fiscal, each with his payment", HandBill{D("160"), {D("60"), D("0"), D("100"), D("0")}},
        "true 0 160.00 0.00 0.00 0.00", "true 0 60.00 0.00 100.00 0.00"},
       {"the other says not fiscal", std::nullopt, "true 0 160.00 0.00 0.00 0.00", "false 0 0.00 160.00 0.00 0.00"},
   };
@@ -274,13 +274,13 @@ TEST_F(TillAndHandTest, ATillsVerdictThatComesSecondWritesNothingAndIsTold) {
   struct Case {
     const char* name;
     int step;                           // where the receipt waits
-    std::optional<ReceiptPayment> hand;  // the administrator's word
+    std::optional<HandBill> hand;  // the administrator's word
     bool atCheck;                       // settled during the device check, else during its sending
     const char* stored;
   };
   const Case cases[] = {
       {"the check finds it never closed, the administrator says fiscal", 2,
-       ReceiptPayment{D("200"), D("0"), D("0"), D("0")}, true, "true 0 160.00 0.00 0.00 0.00"},
+       HandBill{D("160"), {D("200"), D("0"), D("0"), D("0")}}, true, "true 0 160.00 0.00 0.00 0.00"},
       {"the receipt just sent closes, the administrator says not fiscal", 1, std::nullopt, false,
        "false 0 0.00 160.00 0.00 0.00"},
   };
@@ -314,7 +314,7 @@ TEST_F(TillAndHandTest, ATillsVerdictThatComesSecondWritesNothingAndIsTold) {
 TEST_F(HeldReceiptTest, AnAdministratorIsToldAtOnceWhileAnotherSessionHoldsTheReceipt) {
   HandSettleLockWait() = kHandSettleLockWait;
   ASSERT_NO_FATAL_FAILURE(StorePending(2));
-  OtherWorkstation admin(ReceiptPayment{D("200"), D("0"), D("0"), D("0")});
+  OtherWorkstation admin(HandBill{D("160"), {D("200"), D("0"), D("0"), D("0")}});
   test::InstantClock clock;
   TillDevice till(clock);
   till.Create();
@@ -373,11 +373,11 @@ TEST_F(LockWaitTest, TheSessionsOwnLockWaitIsBackAfterEveryOutcome) {
     return own->exec("show lock_timeout;") ? own->Result->FieldValue(1) : std::string("-");
   };
   ASSERT_EQ(lockWait(), "7s");
-  const ReceiptPayment tooLarge{D("0"), D("10000000000000"), D("0"), D("0")};  // beyond numeric(14,2)
+  const HandBill tooLarge{D("10000000000000"), {D("0"), D("10000000000000"), D("0"), D("0")}};  // beyond numeric(14,2)
   const struct {
     const char* name;
     HandSettled outcome;
-    std::optional<ReceiptPayment> billed;
+    std::optional<HandBill> billed;
     bool pending, held;
   } cases[] = {
       {"settled", HandSettled::Done, std::nullopt, true, false},

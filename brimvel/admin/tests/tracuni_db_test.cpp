@@ -9,6 +9,8 @@
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/shell/tkeybnum.h"
+#include "platform/gui/app.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
 
@@ -266,12 +268,32 @@ class HandSettleTest : public RacuniTest {
     MakePending(dokId, 3);
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "update kasa_dok set fp_stanje='zaključenje bez odgovora' where kid='R29' and dokid='" + dokId + "';"));
   }
+  // Opens the review with the device's total answered as the administrator
+  // reads it off the slip: `total` typed, or the amount it opens on
+  // confirmed; none, the question left. `asked` counts the questions.
+  void Open() {
+    RacuniTest::Open();
+    dlg->RunTotal = [this](TFpIznos& t) {
+      ++asked;
+      if (!total) return 2L;
+      if (!total->empty()) t.EdtIzn->SetData(D(total->c_str()));
+      t.Kraj();
+      return std::get<long>(t.ModalResult());
+    };
+  }
   // stt_fp, fp_ceka and the cash and card payment of the receipt.
   std::string Stored() {
     return Text("select stt_fp::text||' '||fp_ceka||' '||pl_got||' '||pl_kre from kasa_dok where kid='R29' and "
                 "dokid='" + dokId + "';");
   }
+  // stt_fp, fp_ceka, iznos and the four payment kinds of the receipt.
+  std::string Bill() {
+    return Text("select stt_fp::text||' '||fp_ceka||' '||iznos||' '||pl_got||' '||pl_cek||' '||pl_kre||' '||pl_ost "
+                "from kasa_dok where kid='R29' and dokid='" + dokId + "';");
+  }
   std::string dokId;
+  std::optional<std::string> total = "";
+  int asked = 0;
 };
 
 TEST_F(HandSettleTest, OnlyTheAdministratorSettlesAndTheVerdictIsStoredAsTheDeviceWouldHave) {
@@ -348,6 +370,98 @@ TEST_F(HandSettleTest, TheDevicesPaymentOpensOnTheKindsStoredWithTheReceipt) {
   dlg->Razresi();
   EXPECT_EQ(opened, (std::vector<std::string>{"60.00", "0.00", "100.00", "0.00", "160.00", "160.00", "0.00"}));
   EXPECT_EQ(Stored(), "true 0 60.00 100.00");
+}
+
+// "Fiskalni" stores the receipt as the device billed it: the administrator
+// gives the total the device printed (asked first, opening on the amount
+// stored), then its payment, which opens on the stored kinds made to that
+// total. The amount stored is the device's total, and the change is only
+// cash over it: a device that billed more than the program (a price change
+// it refused) gave no change, and a card gives none.
+TEST_F(HandSettleTest, FiscalStoresTheDevicesTotalAndTakesChangeOnlyOffCash) {
+  struct Case {
+    const char* name;
+    int answer;
+    const char* stored;                     // iznos, cash and card stored with the receipt
+    std::optional<std::string> total;       // the device's total as typed; none: the question left
+    std::vector<const char*> opened, paid;  // cash and card: as the payment opens, as confirmed
+    const char* bill;
+  };
+  const Case cases[] = {
+      {"the device billed more, paid in cash", 3, "220.70, 220.70, 0", "240.70", {"240.70", "0.00"},
+       {"240.70", "0"}, "true 0 240.70 240.70 0.00 0.00 0.00"},
+      {"the device billed more, paid by card", 3, "220.70, 0, 220.70", "240.70", {"0.00", "240.70"},
+       {"0", "240.70"}, "true 0 240.70 0.00 0.00 240.70 0.00"},
+      {"cash over the device's total is change", 3, "220.70, 220.70, 0", "240.70", {"240.70", "0.00"},
+       {"300", "0"}, "true 0 240.70 240.70 0.00 0.00 0.00"},
+      {"change off the cash of cash with card", 3, "220.70, 20.70, 200", "240.70", {"40.70", "200.00"},
+       {"100", "200"}, "true 0 240.70 40.70 0.00 200.00 0.00"},
+      {"the device billed less", 3, "437.00, 437.00, 0", "414", {"414.00", "0.00"}, {"414", "0"},
+       "true 0 414.00 414.00 0.00 0.00 0.00"},
+      {"the total as stored, cash with change", 3, "220.70, 220.70, 0", "", {"220.70", "0.00"}, {"250", "0"},
+       "true 0 220.70 220.70 0.00 0.00 0.00"},
+      {"the device's total left: nothing written", 3, "220.70, 220.70, 0", std::nullopt, {}, {},
+       "false 3 220.70 220.70 0.00 0.00 0.00"},
+      {"not fiscal: no total asked, the receipt as stored", 2, "220.70, 220.70, 0", "", {}, {},
+       "false 0 220.70 220.70 0.00 0.00 0.00"},
+  };
+  SysUsr().Set("Sifra", "000000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "savepoint hand;"));
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, std::string("update kasa_dok set (iznos, pl_got, pl_kre) = (") + c.stored +
+                                        ") where kid='R29' and dokid='" + dokId + "';"));
+    answers.boxes.clear();
+    answers.answers = {c.answer};
+    total = c.total;
+    asked = 0;
+    Open();
+    dlg->Key(gui::Key::Alt('S'));
+    std::vector<std::string> opened;
+    std::string due;
+    dlg->RunPayment = [&](TNaplata& pay) {
+      due = NaplataModel::Shown(pay.Model().izn);
+      opened = {NaplataModel::Shown(pay.Model().got), NaplataModel::Shown(pay.Model().kre)};
+      pay.EdtGot->SetData(D(c.paid[0]));
+      pay.EdtKre->SetData(D(c.paid[1]));
+      pay.Kraj();
+      return gui::IsSet(pay.ModalResult()) ? std::get<long>(pay.ModalResult()) : 2L;  // refused: left
+    };
+    dlg->Razresi();
+    EXPECT_EQ(asked, c.answer == kSettleFiscal ? 1 : 0);
+    EXPECT_EQ(opened, (std::vector<std::string>(c.opened.begin(), c.opened.end())));
+    if (!c.opened.empty()) EXPECT_EQ(due, NaplataModel::Shown(D(c.total->empty() ? "220.70" : c.total->c_str())));
+    EXPECT_EQ(Bill(), c.bill);
+    dlg->Destroy();
+    dlg.reset();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback to savepoint hand;"));
+  }
+}
+
+// The device's total is typed on the keypad beside its field, which opens on
+// the amount stored; "ESC - Odustani " gives none.
+TEST_F(HandSettleTest, TheDevicesTotalIsTypedOnTheKeypad) {
+  const auto touched = [](const std::vector<std::string>& keys) {
+    return [keys](TFpIznos& t) {
+      QTimer::singleShot(0, [&t, keys] {
+        EXPECT_EQ(didizev::AllTrim(t.EdtIzn->gui::Sle::GetData()), "220.70");
+        for (const std::string& text : keys) {
+          if (text == "ESC") {
+            QTest::mouseClick(t.BtnCancel->Widget(), Qt::LeftButton);
+            return;
+          }
+          for (gui::PushButton* b : t.oKeyb->Keys())
+            if (TKeybNum::KeyText(*b) == text) gui::PostAppEvent(gui::Event::Activate, {}, {}, b);
+          gui::ProcessEvents();
+          gui::ProcessEvents();
+        }
+      });
+      return RunFpIznos(t);
+    };
+  };
+  EXPECT_EQ(AskDeviceTotal(nullptr, D("220.70"), touched({"C", "2", "4", "0", ".", "7", "ENT"})), D("240.70"));
+  EXPECT_EQ(AskDeviceTotal(nullptr, D("220.70"), touched({"ENT"})), D("220.70"));
+  EXPECT_EQ(AskDeviceTotal(nullptr, D("220.70"), touched({"C", "9", "ESC"})), std::nullopt);
 }
 
 // Another administrator settled the receipt while this one had the payment

@@ -563,6 +563,11 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     };
     return {amount("pl_got"), amount("pl_cek"), amount("pl_kre"), amount("pl_ost")};
   }
+  // The receipt as stored, as the administrator settles it by hand: its
+  // amount as the device's total, its payment as paid.
+  HandBill StoredBill(const std::string& dokId) {
+    return {Get("select iznos from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Number(), StoredPayment(dokId)};
+  }
   // The boxes shown, for a failure's message.
   std::string Boxes() const {
     std::string all;
@@ -648,7 +653,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       EXPECT_FALSE(SettlePending(*rig.fp, nullptr));
       EXPECT_EQ(Pending(), std::string(kA) + ":3") << "settled by the device's day";
       EXPECT_NE(Reported(kA), "");
-      EXPECT_EQ(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredPayment(kA))),
+      EXPECT_EQ(SettleByHand(kA, DeviceFiscal().empty() ? std::nullopt : std::optional(StoredBill(kA))),
                 HandSettled::Done);
     }
     ExpectNothingFiscalUnprintedNorPrintedNonFiscal();
@@ -745,7 +750,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
       if (Pending().find(dokId) == std::string::npos) continue;
       const std::vector<std::string> printed = DeviceFiscal(), row = StoredFiscal(true, "", dokId);
       const bool wasPrinted = !row.empty() && std::find(printed.begin(), printed.end(), row[0]) != printed.end();
-      EXPECT_EQ(SettleByHand(dokId, wasPrinted ? std::optional(StoredPayment(dokId)) : std::nullopt),
+      EXPECT_EQ(SettleByHand(dokId, wasPrinted ? std::optional(StoredBill(dokId)) : std::nullopt),
                 HandSettled::Done);
     }
     EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
@@ -1486,7 +1491,7 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
     if (this->rig.device.LeftForHand(c.atClose) && !this->Pending().empty()) {
       EXPECT_FALSE(settled) << this->Boxes();
       ASSERT_EQ(SettleByHand(foreign, this->DeviceFiscal().empty() ? std::nullopt
-                                                                     : std::optional(this->StoredPayment(foreign))),
+                                                                     : std::optional(this->StoredBill(foreign))),
                 HandSettled::Done);
       settled = SettlePending(*this->rig.fp, nullptr);
     }

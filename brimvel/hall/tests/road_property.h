@@ -741,7 +741,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       if (this->Pending().find(s.dokId) == std::string::npos) continue;
       const std::vector<std::string> printed = this->DeviceFiscal(), row = this->StoredFiscal(true, "", s.dokId);
       const bool wasPrinted = !row.empty() && std::find(printed.begin(), printed.end(), row[0]) != printed.end();
-      EXPECT_EQ(SettleByHand(s.dokId, wasPrinted ? std::optional(this->StoredPayment(s.dokId)) : std::nullopt),
+      EXPECT_EQ(SettleByHand(s.dokId, wasPrinted ? std::optional(this->StoredBill(s.dokId)) : std::nullopt),
                 HandSettled::Done)
           << s.dokId;
     }
