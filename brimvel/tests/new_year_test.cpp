@@ -26,7 +26,7 @@
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
-#include "brimvel/tests/fixtures/faked_clock_cluster.h"
+#include "brimvel/tests/fixtures/till_on_faked_clock.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
@@ -53,131 +53,12 @@ namespace {
 using didizev::Decimal;
 using didizev::Value;
 
-constexpr const char* kFirm = "Y01";
-constexpr const char* kTill = "901";
+constexpr const char* kFirm = test::kTillFirm;
+constexpr const char* kTill = test::kTillCode;
+using test::ChequePayment;
 
-// The device: a receipt it prints adds to its day's takings. With `lost`
-// the reply of the receipt it prints never comes, and the device answers
-// nothing more until the program starts again (a line or power lost).
-class YearEndDevice : public TFpTest {
- public:
-  using TFpTest::TFpTest;
-  std::optional<DeviceDay> Takings() override {
-    if (silent) return std::nullopt;
-    return DeviceDay{takings, std::nullopt};
-  }
-  std::optional<FpOpenReceipt> ReceiptState() override {
-    if (silent) return std::nullopt;
-    return FpOpenReceipt{};
-  }
-  Value Racun(gui::Window*, const std::string&, didizev::TType& pay) override {
-    if (!OnReceiptStep(PendingStep::Sent, {})) return {};
-    if (!OnReceiptStep(PendingStep::Closing, PaymentOf(pay))) return {};
-    takings += pay.Get("Izn").Number();
-    if (!lost) return pay.GetData();
-    silent = true;
-    return {};
-  }
-  Decimal takings;
-  bool lost = false;
-  bool silent = false;
-};
-
-// A payment of 160.00 by cheque, as the hall hands it to the device.
-Value ChequePayment() {
-  didizev::TType pay;
-  for (const char* name : {"Got", "Kre", "Ost", "Rac"}) pay.Set(name, Value(Decimal(0)));
-  pay.Set("Izn", Value(Decimal(160)));
-  pay.Set("Cek", Value(Decimal(160)));
-  return pay.GetData();
-}
-
-class NewYearTest : public ::testing::Test {
+class NewYearTest : public test::TillOnFakedClockTest {
  protected:
-  void SetUp() override {
-    if (!test::FakedClockCluster::Available()) GTEST_SKIP() << "libfaketime is not installed";
-    TestApp();
-  }
-  void TearDown() override {
-    sqlgate::oPg = nullptr;
-    ResetSysRecords();
-  }
-
-  // The program started at the server's time `at`, running `work` as its
-  // main window would; its year is that of the clock.
-  void Run(test::FakedClockCluster& cluster, const std::string& at, const std::function<void()>& work) {
-    cluster.Set(at);
-    ResetSysRecords();
-    SysApp().Set("Godina", at.substr(0, 4));
-    DBESYS();
-    bool ran = false;
-    MAIN("", cluster.Params(), [&] {
-      ran = true;
-      work();
-      return 2L;
-    });
-    EXPECT_TRUE(ran) << "the program did not start at " << at;
-    APPEXIT();
-  }
-
-  // The firm's settings row, as the settings dialog leaves it.
-  static bool Configure(test::FakedClockCluster& cluster) {
-    auto c = sqlgate::TPostGre::New();
-    return c->connect(cluster.Params()) &&
-           c->exec(std::string("update root.postavka set kli_sifra='") + kFirm + "', obj_sifra='01', pos_sifra='" +
-                   kTill + "';");
-  }
-
-  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal,
-  // with its line as a sale stores it (a pending receipt without lines is
-  // the record of a stranger's slip): its id.
-  static std::string Store(const char* tip = "S") {
-    auto q = didizev::TQuery::New();
-    q->Query =
-        "with d as (insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,"
-        "fp_ceka) "
-        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), $TIP, '0001', "
-        "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
-        "returning kid, dokid), "
-        "l as (insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) select kid, dokid, '000001', 1, 160, 160 "
-        "from d) select dokid from d;";
-    q->Set("Klijent", Value(kFirm));
-    q->Set("Objekat", Value(kTill));
-    q->Set("Tip", Value(tip));
-    return didizev::AllTrim(sqlgate::PGGET(nullptr, q).Text());
-  }
-
-  // The rows of a journal statement for the firm's till: sema, dokid and
-  // the state's word, "|" between, for the period given.
-  static std::vector<std::string> Listed(const std::string& statement, const std::string& from,
-                                         const std::string& to) {
-    auto q = didizev::TQuery::New();
-    q->Query = statement;
-    q->Set("Klijent", Value(kFirm));
-    q->Set("Objekat", Value(kTill));
-    q->Set("Tip", Value("*"));
-    q->Set("Kasir", Value("**"));
-    q->Set("StampOd", Value(from));
-    q->Set("StampDo", Value(to));
-    q->Set("Fp", Value(Decimal(-1)));
-    std::vector<std::string> rows;
-    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
-    for (int n = 1; rs && n <= rs->rows(); ++n)
-      rows.push_back(didizev::AllTrim(rs->Get("sema", n).Text()) + "|" + didizev::AllTrim(rs->Get("dokid", n).Text()) +
-                     "|" + didizev::AllTrim(rs->Get("fp", n).Text()));
-    sqlgate::PGCLOSE(rs);
-    EXPECT_TRUE(rs) << "the statement failed";
-    return rows;
-  }
-
-  // What a receipt of a year schema holds: fiscal, pending step, cheque.
-  static std::string Stored(const std::string& sema, const std::string& dokId) {
-    return didizev::AllTrim(
-        sqlgate::PGGET(nullptr, "select stt_fp::text||' '||fp_ceka||' '||pl_cek from " + sema +
-                                    ".kasa_dok where kid='" + kFirm + "' and dokid='" + dokId + "';")
-            .Text());
-  }
-
   // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
@@ -271,7 +152,6 @@ class NewYearTest : public ::testing::Test {
     return names;
   }
 
-  gui::ScriptedAnswerer answers;
 };
 
 // Receipt numbers start again at New Year: receipt 1 of 23:50 and receipt 1
@@ -284,7 +164,7 @@ TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
   ASSERT_TRUE(cluster.Started());
   ASSERT_TRUE(Configure(cluster) && Hall(cluster));
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   // A receipt of type "P" with its lines {article, quantity, price}, printed.
   const auto sold = [&device](std::initializer_list<std::tuple<const char*, int, int>> lines) {
     const std::string dokId = Store("P");
@@ -358,7 +238,7 @@ TEST_F(NewYearTest, AReceiptPendingAtNewYearIsSeenAndSettledAfterTheRestart) {
     ASSERT_TRUE(cluster.Started());
     ASSERT_TRUE(Configure(cluster));
     test::InstantClock clock;
-    YearEndDevice device(clock);
+    test::TillDevice device(clock);
     device.takings = Decimal(1000);
     device.lost = true;
     std::string dokId;
@@ -404,7 +284,7 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
   ASSERT_TRUE(cluster.Started());
   ASSERT_TRUE(Configure(cluster));
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   std::string before, after, next;
   Run(cluster, "2026-12-31 23:58:00", [&] {
     before = Store();
@@ -448,7 +328,7 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
   const std::string first = TableTakenBeforeMidnight(cluster);
   ASSERT_FALSE(first.empty());
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   Run(cluster, "2027-01-01 00:05:00", [&] {
     const auto ds = OpenOrders();
     ASSERT_EQ(ds->RowCount(), 1) << "last year's order on its table";
