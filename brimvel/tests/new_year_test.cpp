@@ -15,6 +15,7 @@
 #include "brimvel/admin/tracuni.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
+#include "brimvel/fiscal/fiscalmark.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
@@ -26,8 +27,8 @@
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
-#include "brimvel/tests/fixtures/till_on_faked_clock.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
+#include "brimvel/tests/fixtures/till_on_faked_clock.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
@@ -59,6 +60,48 @@ using test::ChequePayment;
 
 class NewYearTest : public test::TillOnFakedClockTest {
  protected:
+  // The records of strangers' slips (receipts without lines) of every year:
+  // schema, id, day, fiscal, pending step, amount and cash, "; " between.
+  static std::string Records() {
+    return Text(std::string("select coalesce(string_agg(sema||' '||dokid||' '||to_char(datum,'dd.mm.yyyy')||' '||"
+                            "stt_fp||' '||fp_ceka||' '||iznos||' '||pl_got, '; ' order by sema, dokid), '') "
+                            "from kasa_dok_godine d where kid='") +
+                kFirm + "' and vd='255' and not exists (select 1 from kasa_stav_godine s where s.sema=d.sema "
+                        "and s.kid=d.kid and s.dokid=d.dokid);");
+  }
+
+  // The till's takings of day `day` (yyyy-mm-dd) as the cash-box journal
+  // lists them: receipts, amount and cash of each state, "; " between.
+  static std::string TakingsOfDay(const std::string& day) {
+    auto q = didizev::TQuery::New();
+    q->Query = kBlagajnaQuery;
+    q->Set("Klijent", Value(kFirm));
+    q->Set("Objekat", Value(kTill));
+    q->Set("Kasir", Value("**"));
+    q->Set("StampOd", Value(day + " 00:00:00"));
+    q->Set("StampDo", Value(day + " 23:59:59"));
+    q->Set("Fp", Value(Decimal(-1)));
+    std::string rows;
+    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
+    for (int n = 1; rs && n <= rs->rows(); ++n)
+      rows += (rows.empty() ? "" : "; ") + didizev::AllTrim(didizev::Var2Char(rs->Get("brn", n))) + " " +
+              didizev::NTRIM(rs->Get("iznos", n).Number()) + " " + didizev::NTRIM(rs->Get("gotovina", n).Number());
+    sqlgate::PGCLOSE(rs);
+    EXPECT_TRUE(rs) << "the statement failed";
+    return rows;
+  }
+
+  // The till's fiscal marks of kind `tip` of every year, the oldest first:
+  // each as its schema and the receipts it counted in brackets
+  // (schema:id), " / " between.
+  static std::string Marks(const char* tip) {
+    return Text(std::string("select coalesce(string_agg(m, ' / ' order by sema, oid), '') from (select f.sema, f.oid, "
+                            "f.sema||' ('||coalesce(string_agg(r.dok_sema||':'||r.dokid, ',' order by r.dok_sema, "
+                            "r.dokid), '')||')' as m from fp_report_godine f left join fp_report_racuni_godine r on "
+                            "r.sema=f.sema and r.izvestaj=f.oid where f.objekat='") +
+                kTill + "' and f.tip='" + tip + "' group by f.sema, f.oid) x;");
+  }
+
   // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
@@ -450,6 +493,165 @@ TEST_F(NewYearTest, AMoveOrATakeOverOfOrdersOfBothYearsIsOneTransaction) {
       EXPECT_EQ(TableCounters(), counters);
     }
   });
+}
+
+// A stranger's slip of 250.00 found open at 00:05 by a program started on
+// 31.12: the check before the sale of 00:05 closes it on "Da", and its record
+// is stored as the session's sales are: in the year the session started in,
+// with its next number, dated 1.1, fiscal on the device's day. The review
+// and the takings of 1.1 show it, those of 31.12 do not; the next "FD" mark
+// and the daily report count it once.
+TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesAre) {
+  test::FakedClockCluster cluster("2026-12-31 23:55:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  device.report = 41;
+  const auto sell = [&device] {
+    const std::string dokId = Store();
+    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
+    return dokId;
+  };
+  Run(cluster, "2026-12-31 23:55:00", [&] {
+    const std::string before = sell();
+    cluster.Set("2027-01-01 00:05:00");
+    device.slip = FpOpenReceipt{true, Decimal(250), Decimal(0)};
+    answers.answers = {2};
+    const std::string sold = sell();
+    EXPECT_FALSE(device.slip.open);
+    const std::string record = std::string(kTill) + "255000003";
+    EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00") << "after the sale's number";
+    const std::string fiscal = StateCaption(ReceiptState::Fiscal);
+    EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"),
+              (std::vector<std::string>{"posl2026|" + record + "|" + fiscal, "posl2026|" + sold + "|" + fiscal}))
+        << "the review of 1.1";
+    EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2026-12-31 23:59:59"),
+              std::vector<std::string>{"posl2026|" + before + "|" + fiscal})
+        << "the review of 31.12";
+    EXPECT_EQ(TakingsOfDay("2027-01-01"), "2 410.00 250.00");
+    EXPECT_EQ(TakingsOfDay("2026-12-31"), "1 160.00 0.00");
+
+    ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+    const auto daily = DnevniNefiskalni();
+    ASSERT_TRUE(daily);
+    EXPECT_EQ(daily->till.izn, Decimal(570)) << "the daily report: 23:55, 00:05 and the stranger's slip";
+    cluster.Set("2027-01-01 00:07:00");
+    const std::string after = sell();
+    ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+    EXPECT_EQ(Marks(kMarkFpDnevni), "posl2026 (posl2026:" + before + ",posl2026:" + sold + ",posl2026:" + record +
+                                        ") / posl2026 (posl2026:" + after + ")");
+    EXPECT_EQ(Text("select iznos::text||' '||got from fp_report where tip='FD' order by oid limit 1;"),
+              "570.00 250.00");
+    const auto next = DnevniNefiskalni();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->till.izn, Decimal(160)) << "the next daily report: 00:07 alone";
+  });
+}
+
+// The check's close of a stranger's slip at 00:05 carried out, its answer
+// lost: the record waits in the year the session started in. Started again
+// in the new year, the program shows it waiting on 1.1, and the device check
+// (by the day's growth) or the administrator settles it there; the new
+// year's mark counts it, and the new year's tables hold nothing of it.
+TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) {
+  for (const bool byHand : {false, true}) {
+    SCOPED_TRACE(byHand ? "by hand" : "by the device check");
+    test::FakedClockCluster cluster("2026-12-31 23:55:00");
+    ASSERT_TRUE(cluster.Started());
+    ASSERT_TRUE(Configure(cluster));
+    test::InstantClock clock;
+    test::TillDevice device(clock);
+    device.report = 41;
+    device.takings = Decimal(1000);
+    const std::string record = std::string(kTill) + "255000001";
+    Run(cluster, "2026-12-31 23:55:00", [&] {
+      cluster.Set("2027-01-01 00:05:00");
+      device.slip = FpOpenReceipt{true, Decimal(250), Decimal(0)};
+      device.lost = true;
+      answers.answers = {2};
+      EXPECT_FALSE(SettlePending(device, nullptr));
+      EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 false 3 250.00 250.00");
+    });
+    device.lost = device.silent = false;
+    Run(cluster, "2027-01-01 00:10:00", [&] {
+      EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"),
+                std::vector<std::string>{"posl2026|" + record + "|" + kPendingCaption});
+      if (byHand)
+        EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
+                  HandSettled::Done);
+      else
+        EXPECT_TRUE(SettlePending(device, nullptr));
+      EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00");
+      EXPECT_EQ(Text("select count(*)::text from kasa_dok;"), "0") << "the new year's documents";
+      EXPECT_EQ(TakingsOfDay("2027-01-01"), "1 250.00 250.00");
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      EXPECT_EQ(Marks(kMarkFpDnevni), "posl2027 (posl2026:" + record + ") / posl2027 ()");
+    });
+  }
+}
+
+// A daily report made on the device's own keys within the sale of 00:05,
+// after receipts of 23:55, 23:57 and 00:02: stored once, under the device's number,
+// with its "FD" mark over every receipt it counted, of either year's
+// schema: the sale among them where the device's day shows the report made
+// after its print; else the next mark counts the sale. So for a program that
+// ran through midnight, and for one started again at 00:01.
+TEST_F(NewYearTest, AKeyedReportSeenAfterMidnightIsStoredOnceWithItsMarkOverBothYears) {
+  struct Case {
+    const char* name;
+    bool restarted;   // the program started again at 00:01
+    bool afterPrint;  // the report made after the sale's print, else before it
+  };
+  for (const Case c : {Case{"running through, the report after the print", false, true},
+                       Case{"running through, the report before the print", false, false},
+                       Case{"started again, the report after the print", true, true},
+                       Case{"started again, the report before the print", true, false}}) {
+    SCOPED_TRACE(c.name);
+    test::FakedClockCluster cluster("2026-12-31 23:55:00");
+    ASSERT_TRUE(cluster.Started());
+    ASSERT_TRUE(Configure(cluster));
+    test::InstantClock clock;
+    test::TillDevice device(clock);
+    device.report = 41;
+    const auto sell = [&device] {
+      const std::string dokId = Store();
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
+      return dokId;
+    };
+    // Two receipts before midnight: the new year's second receipt has the
+    // id of last year's second.
+    std::string before, second, early, sold;
+    const auto afterMidnight = [&] {
+      cluster.Set("2027-01-01 00:02:00");
+      early = sell();
+      cluster.Set("2027-01-01 00:05:00");
+      (c.afterPrint ? device.afterPrint : device.beforePrint) = [&device] { device.MakeReport(); };
+      sold = sell();
+    };
+    Run(cluster, "2026-12-31 23:55:00", [&] {
+      before = sell();
+      cluster.Set("2026-12-31 23:57:00");
+      second = sell();
+      if (!c.restarted) afterMidnight();
+    });
+    if (c.restarted) Run(cluster, "2027-01-01 00:01:00", afterMidnight);
+    ASSERT_EQ(device.report, 42);
+    Run(cluster, "2027-01-01 00:10:00", [&] {
+      const std::string year = c.restarted ? "posl2027" : "posl2026";
+      EXPECT_EQ(Text(std::string("select string_agg(sema||' '||broj, ', ' order by sema) from (select 'posl2026' as "
+                                 "sema, broj from posl2026.kasa_report where kid='") +
+                     kFirm + "' union all select 'posl2027', broj from posl2027.kasa_report where kid='" + kFirm +
+                     "') r;"),
+                year + " 42")
+          << "stored once";
+      const std::string counted =
+          year + " (posl2026:" + before + ",posl2026:" + second + "," + year + ":" + early + (c.afterPrint ? "," + year + ":" + sold : "") + ")";
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      EXPECT_EQ(Marks(kMarkFpDnevni), counted + " / posl2027 (" + (c.afterPrint ? "" : year + ":" + sold) + ")");
+    });
+  }
 }
 
 }  // namespace
