@@ -960,10 +960,13 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   return SettleAllBut(fp, parent, "");
 }
 
-BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId) {
+BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const std::string& sema) {
   if (!fp.AnswersReceiptState()) return BeforeHand::Free;
   const TFpDriver::OneWait lostOnce(fp);
   const TellOnce paperOnce;
+  // Read and settled in its own year: one of last year keeps its id in the
+  // new year's tables too, where another receipt may hold it.
+  const ReceiptYear year(sema);
   // A receipt of another outlet is on another device.
   const std::vector<Pending> stored = PendingReceipts(dokId);
   if (stored.empty()) return BeforeHand::Free;

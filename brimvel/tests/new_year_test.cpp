@@ -70,38 +70,6 @@ class NewYearTest : public test::TillOnFakedClockTest {
                         "and s.kid=d.kid and s.dokid=d.dokid);");
   }
 
-  // The till's takings of day `day` (yyyy-mm-dd) as the cash-box journal
-  // lists them: receipts, amount and cash of each state, "; " between.
-  static std::string TakingsOfDay(const std::string& day) {
-    auto q = didizev::TQuery::New();
-    q->Query = kBlagajnaQuery;
-    q->Set("Klijent", Value(kFirm));
-    q->Set("Objekat", Value(kTill));
-    q->Set("Kasir", Value("**"));
-    q->Set("StampOd", Value(day + " 00:00:00"));
-    q->Set("StampDo", Value(day + " 23:59:59"));
-    q->Set("Fp", Value(Decimal(-1)));
-    std::string rows;
-    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
-    for (int n = 1; rs && n <= rs->rows(); ++n)
-      rows += (rows.empty() ? "" : "; ") + didizev::AllTrim(didizev::Var2Char(rs->Get("brn", n))) + " " +
-              didizev::NTRIM(rs->Get("iznos", n).Number()) + " " + didizev::NTRIM(rs->Get("gotovina", n).Number());
-    sqlgate::PGCLOSE(rs);
-    EXPECT_TRUE(rs) << "the statement failed";
-    return rows;
-  }
-
-  // The till's fiscal marks of kind `tip` of every year, the oldest first:
-  // each as its schema and the receipts it counted in brackets
-  // (schema:id), " / " between.
-  static std::string Marks(const char* tip) {
-    return Text(std::string("select coalesce(string_agg(m, ' / ' order by sema, oid), '') from (select f.sema, f.oid, "
-                            "f.sema||' ('||coalesce(string_agg(r.dok_sema||':'||r.dokid, ',' order by r.dok_sema, "
-                            "r.dokid), '')||')' as m from fp_report_godine f left join fp_report_racuni_godine r on "
-                            "r.sema=f.sema and r.izvestaj=f.oid where f.objekat='") +
-                kTill + "' and f.tip='" + tip + "' group by f.sema, f.oid) x;");
-  }
-
   // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
@@ -551,12 +519,15 @@ TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesA
 
 // The check's close of a stranger's slip at 00:05 carried out, its answer
 // lost: the record waits in the year the session started in. Started again
-// in the new year, the program shows it waiting on 1.1, and the device check
-// (by the day's growth) or the administrator settles it there; the new
-// year's mark counts it, and the new year's tables hold nothing of it.
+// in the new year, the program shows it waiting on 1.1, and it is settled
+// there: by the device check (by the day's growth), by the device read as
+// the review reads it before a settling by hand, or by the administrator
+// while the device is silent. The new year's mark counts it, and the new
+// year's tables hold nothing of it.
 TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) {
-  for (const bool byHand : {false, true}) {
-    SCOPED_TRACE(byHand ? "by hand" : "by the device check");
+  enum class By { Check, DeviceBeforeHand, Hand };
+  for (const By by : {By::Check, By::DeviceBeforeHand, By::Hand}) {
+    SCOPED_TRACE(by == By::Check ? "by the device check" : by == By::Hand ? "by hand" : "by the device, before a hand");
     test::FakedClockCluster cluster("2026-12-31 23:55:00");
     ASSERT_TRUE(cluster.Started());
     ASSERT_TRUE(Configure(cluster));
@@ -573,15 +544,22 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
       EXPECT_FALSE(SettlePending(device, nullptr));
       EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 false 3 250.00 250.00");
     });
-    device.lost = device.silent = false;
+    device.lost = false;
+    device.silent = by == By::Hand;
     Run(cluster, "2027-01-01 00:10:00", [&] {
       EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"),
                 std::vector<std::string>{"posl2026|" + record + "|" + kPendingCaption});
-      if (byHand)
-        EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
-                  HandSettled::Done);
-      else
-        EXPECT_TRUE(SettlePending(device, nullptr));
+      switch (by) {
+        case By::Check: EXPECT_TRUE(SettlePending(device, nullptr)); break;
+        case By::DeviceBeforeHand:
+          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Settled);
+          break;
+        case By::Hand:
+          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Free);
+          EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
+                    HandSettled::Done);
+          break;
+      }
       EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00");
       EXPECT_EQ(Text("select count(*)::text from kasa_dok;"), "0") << "the new year's documents";
       EXPECT_EQ(TakingsOfDay("2027-01-01"), "1 250.00 250.00");
