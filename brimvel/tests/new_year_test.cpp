@@ -520,9 +520,9 @@ TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesA
 // The check's close of a stranger's slip at 00:05 carried out, its answer
 // lost: the record waits in the year the session started in. Started again
 // in the new year, the program shows it waiting on 1.1, and it is settled
-// there: by the device check (by the day's growth), by the device read as
-// the review reads it before a settling by hand, or by the administrator
-// while the device is silent. The new year's mark counts it, and the new
+// there: by the device check (by the day's growth), by the device the
+// review's "Razreši račun" reads first, or by the administrator while the
+// device is silent. The new year's mark counts it, and the new
 // year's tables hold nothing of it.
 TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) {
   enum class By { Check, DeviceBeforeHand, Hand };
@@ -551,9 +551,24 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
                 std::vector<std::string>{"posl2026|" + record + "|" + kPendingCaption});
       switch (by) {
         case By::Check: EXPECT_TRUE(SettlePending(device, nullptr)); break;
-        case By::DeviceBeforeHand:
-          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Settled);
+        case By::DeviceBeforeHand: {
+          SysUsr().Set("Sifra", kAdminCode);
+          TRacuni review;
+          ASSERT_TRUE(review.Create());
+          review.LstTip->SetData(Value("*"), false);
+          review.ChkDanasnji->SetData(0);
+          review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
+          review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
+          review.Search();
+          ASSERT_EQ(review.DsDok->RowCount(), 1);
+          review.WithDevice = [&device](const std::function<void(TFpDriver*)>& read) { read(&device); };
+          answers.boxes.clear();
+          review.Razresi();  // "Razreši račun"
+          review.Destroy();
+          ASSERT_FALSE(answers.boxes.empty());
+          EXPECT_EQ(answers.boxes.front().text, SettledByDeviceText(record, true));
           break;
+        }
         case By::Hand:
           EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Free);
           EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
