@@ -28,14 +28,6 @@ using test::FakedClockCluster;
 
 class ClockBackTest : public test::TillOnFakedClockTest {
  protected:
-  // A receipt of 160.00 by cheque, sold on `device`: its id. Pending where
-  // the device's reply is lost.
-  static std::string Sell(test::TillDevice& device) {
-    const std::string dokId = Store();
-    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, test::ChequePayment()),
-              device.lost ? FiscalResult::Pending : FiscalResult::Issued);
-    return dokId;
-  }
   // The times the till's receipts were made, in the order they were stored.
   static std::string Times() {
     return Text(std::string("select string_agg(to_char(datum, 'dd.mm. HH24:MI TZ'), ', ' order by broj) "

@@ -70,6 +70,18 @@ class NewYearTest : public test::TillOnFakedClockTest {
                         "and s.kid=d.kid and s.dokid=d.dokid);");
   }
 
+  // "Pregled računa" opened by the administrator over every type of
+  // receipt from `from` to `to`, searched.
+  static void Review(TRacuni& review, const didizev::Date& from, const didizev::Date& to) {
+    SysUsr().Set("Sifra", kAdminCode);
+    ASSERT_TRUE(review.Create());
+    review.LstTip->SetData(Value("*"), false);
+    review.ChkDanasnji->SetData(0);
+    review.EdtDatumOd->SetData(Value(from));
+    review.EdtDatumDo->SetData(Value(to));
+    review.Search();
+  }
+
   // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
@@ -200,15 +212,9 @@ TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
   Run(cluster, "2027-01-01 00:10:00", [&] { first = sold({{"Y01B", 2, 80}}); });
   ASSERT_EQ(last, first) << "the new year's numbers start again";
   Run(cluster, "2027-01-01 00:15:00", [&] {
-    SysUsr().Set("Sifra", kAdminCode);
     RecordingReportRunner reports;
     TRacuni review;
-    ASSERT_TRUE(review.Create());
-    review.LstTip->SetData(Value("*"), false);
-    review.ChkDanasnji->SetData(0);
-    review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2026, 12, 31)));
-    review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
-    review.Search();
+    ASSERT_NO_FATAL_FAILURE(Review(review, *didizev::Date::FromYmd(2026, 12, 31), *didizev::Date::FromYmd(2027, 1, 1)));
     EXPECT_EQ(review.DsDok->RowCount(), 2);
     review.KeyBrw(1);  // Ctrl+A: both marked, the cursor on the newest
     review.Print();
@@ -476,17 +482,12 @@ TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesA
   test::InstantClock clock;
   test::TillDevice device(clock);
   device.report = 41;
-  const auto sell = [&device] {
-    const std::string dokId = Store();
-    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
-    return dokId;
-  };
   Run(cluster, "2026-12-31 23:55:00", [&] {
-    const std::string before = sell();
+    const std::string before = Sell(device);
     cluster.Set("2027-01-01 00:05:00");
     device.slip = FpOpenReceipt{true, Decimal(250), Decimal(0)};
     answers.answers = {2};
-    const std::string sold = sell();
+    const std::string sold = Sell(device);
     EXPECT_FALSE(device.slip.open);
     const std::string record = std::string(kTill) + "255000003";
     EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00") << "after the sale's number";
@@ -505,7 +506,7 @@ TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesA
     ASSERT_TRUE(daily);
     EXPECT_EQ(daily->till.izn, Decimal(570)) << "the daily report: 23:55, 00:05 and the stranger's slip";
     cluster.Set("2027-01-01 00:07:00");
-    const std::string after = sell();
+    const std::string after = Sell(device);
     ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
     EXPECT_EQ(Marks(kMarkFpDnevni), "posl2026 (posl2026:" + before + ",posl2026:" + sold + ",posl2026:" + record +
                                         ") / posl2026 (posl2026:" + after + ")");
@@ -552,14 +553,9 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
       switch (by) {
         case By::Check: EXPECT_TRUE(SettlePending(device, nullptr)); break;
         case By::DeviceBeforeHand: {
-          SysUsr().Set("Sifra", kAdminCode);
           TRacuni review;
-          ASSERT_TRUE(review.Create());
-          review.LstTip->SetData(Value("*"), false);
-          review.ChkDanasnji->SetData(0);
-          review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
-          review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
-          review.Search();
+          const didizev::Date newYearsDay = *didizev::Date::FromYmd(2027, 1, 1);
+          ASSERT_NO_FATAL_FAILURE(Review(review, newYearsDay, newYearsDay));
           ASSERT_EQ(review.DsDok->RowCount(), 1);
           review.WithDevice = [&device](const std::function<void(TFpDriver*)>& read) { read(&device); };
           answers.boxes.clear();
@@ -608,25 +604,20 @@ TEST_F(NewYearTest, AKeyedReportSeenAfterMidnightIsStoredOnceWithItsMarkOverBoth
     test::InstantClock clock;
     test::TillDevice device(clock);
     device.report = 41;
-    const auto sell = [&device] {
-      const std::string dokId = Store();
-      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
-      return dokId;
-    };
     // Two receipts before midnight: the new year's second receipt has the
     // id of last year's second.
     std::string before, second, early, sold;
     const auto afterMidnight = [&] {
       cluster.Set("2027-01-01 00:02:00");
-      early = sell();
+      early = Sell(device);
       cluster.Set("2027-01-01 00:05:00");
       (c.afterPrint ? device.afterPrint : device.beforePrint) = [&device] { device.MakeReport(); };
-      sold = sell();
+      sold = Sell(device);
     };
     Run(cluster, "2026-12-31 23:55:00", [&] {
-      before = sell();
+      before = Sell(device);
       cluster.Set("2026-12-31 23:57:00");
-      second = sell();
+      second = Sell(device);
       if (!c.restarted) afterMidnight();
     });
     if (c.restarted) Run(cluster, "2027-01-01 00:01:00", afterMidnight);
