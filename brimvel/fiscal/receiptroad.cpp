@@ -483,9 +483,12 @@ Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>
 // the verdict is written: under the number the device shows, with what it
 // counted as far as its day tells, and the "FD" mark over the receipts it
 // counted: `receipt` among them only where the day shows it printed before
-// the report; no mark where the day does not tell.
+// the report; no mark where the day does not tell. The report is the
+// session's own document, stored in its year among its reports, also when
+// the receipt is one of last year's (a table opened before New Year).
 void StoreReportWithin(bool issued, const DayTakings& t, const ReceiptKey& receipt) {
   if (!issued || !DayRestartedOnce(t)) return;
+  const ReceiptYear session(SessionYearSchema());
   const ReportPlace place = PlaceOfReport(t);
   StoreDeviceMadeReport(*t.now->report, DayInReport(t),
                         {place != ReportPlace::NotKnown, place == ReportPlace::BeforeReceipt ? receipt : ReceiptKey{}});

@@ -82,6 +82,26 @@ class NewYearTest : public test::TillOnFakedClockTest {
     review.Search();
   }
 
+  // A payment in cash of `amount`, as the hall's payment dialog leaves it.
+  static didizev::TType CashPayment(int amount) {
+    didizev::TType pay;
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
+    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(amount)));
+    pay.Set("Tip", Value("S"));
+    pay.Set("Partner", Value(""));
+    return pay;
+  }
+
+  // The daily reports of every year's schema the program made: schema, id
+  // and the device's number, ", " between.
+  static std::string DailyReports() {
+    std::string union_;
+    for (const char* sema : {"posl2026", "posl2027"})
+      union_ += std::string(union_.empty() ? "" : " union all ") + "select '" + sema + "' as sema, dokid, broj from " +
+                sema + ".kasa_report where kid='" + kFirm + "'";
+    return Text("select string_agg(sema||' '||dokid||' '||broj, ', ' order by sema, dokid) from (" + union_ + ") r;");
+  }
+
   // Two tables of the hall and two articles, for the orders of waiter 0001.
   static bool Hall(test::FakedClockCluster& cluster) {
     auto c = sqlgate::TPostGre::New();
@@ -360,11 +380,7 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     EXPECT_EQ(listed.sema, "posl2026");
     EXPECT_EQ(listed.total, Decimal(260));
 
-    didizev::TType pay;
-    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
-    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(260)));
-    pay.Set("Tip", Value("S"));
-    pay.Set("Partner", Value(""));
+    didizev::TType pay = CashPayment(260);
     // Paid as fiscal, as the hall pays: the receipt and its road in the
     // year the table was opened in. On the road the device check first
     // settles a receipt of this year left pending, in its own year.
@@ -624,18 +640,43 @@ TEST_F(NewYearTest, AKeyedReportSeenAfterMidnightIsStoredOnceWithItsMarkOverBoth
     ASSERT_EQ(device.report, 42);
     Run(cluster, "2027-01-01 00:10:00", [&] {
       const std::string year = c.restarted ? "posl2027" : "posl2026";
-      EXPECT_EQ(Text(std::string("select string_agg(sema||' '||broj, ', ' order by sema) from (select 'posl2026' as "
-                                 "sema, broj from posl2026.kasa_report where kid='") +
-                     kFirm + "' union all select 'posl2027', broj from posl2027.kasa_report where kid='" + kFirm +
-                     "') r;"),
-                year + " 42")
-          << "stored once";
+      EXPECT_EQ(DailyReports(), year + " " + kTill + "250000001 42") << "stored once";
       const std::string counted =
           year + " (posl2026:" + before + ",posl2026:" + second + "," + year + ":" + early + (c.afterPrint ? "," + year + ":" + sold : "") + ")";
       ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
       EXPECT_EQ(Marks(kMarkFpDnevni), counted + " / posl2027 (" + (c.afterPrint ? "" : year + ":" + sold) + ")");
     });
   }
+}
+
+// Last year's table paid at 00:05 by a program started in the new year, a
+// daily report made on the device's own keys within that sale: the receipt
+// is stored in the year its table was opened in, the report is the
+// session's own document, the first of the new year's reports, its mark
+// over the receipt.
+TEST_F(NewYearTest, AReportMadeOnTheKeysWhileLastYearsTableIsPaidIsTheNewYears) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  device.report = 41;
+  device.afterPrint = [&device] { device.MakeReport(); };
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const ListedOrders listed = PayableOrders(*OpenOrders());
+    ASSERT_EQ(listed.sema, "posl2026");
+    didizev::TType pay = CashPayment(160);
+    std::string dokId;
+    {
+      const ReceiptYear year(listed.sema);
+      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, true));
+      ASSERT_FALSE(dokId.empty());
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, pay.GetData()), FiscalResult::Issued);
+    }
+    EXPECT_EQ(device.report, 42);
+    EXPECT_EQ(DailyReports(), std::string("posl2027 ") + kTill + "250000001 42");
+    EXPECT_EQ(Marks(kMarkFpDnevni), "posl2027 (posl2026:" + dokId + ")");
+  });
 }
 
 }  // namespace
