@@ -251,7 +251,7 @@ void TRacuni::Razresi() {
   // finished as that receipt, or nothing is settled by hand.
   BeforeHand device = BeforeHand::Free;
   WithDevice([&](TFpDriver* fp) {
-    if (fp) device = ReadBeforeHand(*fp, this, r->dokId);
+    if (fp) device = ReadBeforeHand(*fp, this, r->dokId, r->sema);
   });
   if (device != BeforeHand::Free) {
     refreshed_();

@@ -489,9 +489,12 @@ Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>
 // the verdict is written: under the number the device shows, with what it
 // counted as far as its day tells, and the "FD" mark over the receipts it
 // counted: `receipt` among them only where the day shows it printed before
-// the report; no mark where the day does not tell.
+// the report; no mark where the day does not tell. The report is the
+// session's own document, stored in its year among its reports, also when
+// the receipt is one of last year's (a table opened before New Year).
 void StoreReportWithin(bool issued, const DayTakings& t, const ReceiptKey& receipt) {
   if (!issued || !DayRestartedOnce(t)) return;
+  const ReceiptYear session(SessionYearSchema());
   const ReportPlace place = PlaceOfReport(t);
   StoreDeviceMadeReport(*t.now->report, DayInReport(t),
                         {place != ReportPlace::NotKnown, place == ReportPlace::BeforeReceipt ? receipt : ReceiptKey{}});
@@ -966,10 +969,13 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   return SettleAllBut(fp, parent, "");
 }
 
-BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId) {
+BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const std::string& sema) {
   if (!fp.AnswersReceiptState()) return BeforeHand::Free;
   const TFpDriver::OneWait lostOnce(fp);
   const TellOnce paperOnce;
+  // Read and settled in its own year: one of last year keeps its id in the
+  // new year's tables too, where another receipt may hold it.
+  const ReceiptYear year(sema);
   // A receipt of another outlet is on another device.
   const std::vector<Pending> stored = PendingReceipts(dokId);
   if (stored.empty()) return BeforeHand::Free;

@@ -102,8 +102,10 @@ enum class BeforeHand {
 // open, the slip is finished as that receipt (asked as the check asks), so a
 // settling by hand never leaves its receipt's slip open for the check to
 // close as a stranger's. A slip it cannot finish refuses the settling, and
-// the administrator is told what the device shows.
-BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::string& dokId);
+// the administrator is told what the device shows. `sema`, the receipt's
+// year schema (none: the one on the path).
+BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
+                          const std::string& sema = "");
 std::string HandSettleRefusedText(const std::string& dokId, const std::string& said);
 std::string SettledByDeviceText(const std::string& dokId, bool fiscal);
 

@@ -15,6 +15,7 @@
 #include "brimvel/admin/tracuni.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
+#include "brimvel/fiscal/fiscalmark.h"
 #include "brimvel/fiscal/fptest.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/receiptstate.h"
@@ -26,8 +27,8 @@
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
-#include "brimvel/tests/fixtures/faked_clock_cluster.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
+#include "brimvel/tests/fixtures/till_on_faked_clock.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
@@ -53,129 +54,52 @@ namespace {
 using didizev::Decimal;
 using didizev::Value;
 
-constexpr const char* kFirm = "Y01";
-constexpr const char* kTill = "901";
+constexpr const char* kFirm = test::kTillFirm;
+constexpr const char* kTill = test::kTillCode;
+using test::ChequePayment;
 
-// The device: a receipt it prints adds to its day's takings. With `lost`
-// the reply of the receipt it prints never comes, and the device answers
-// nothing more until the program starts again (a line or power lost).
-class YearEndDevice : public TFpTest {
- public:
-  using TFpTest::TFpTest;
-  std::optional<DeviceDay> Takings() override {
-    if (silent) return std::nullopt;
-    return DeviceDay{takings, std::nullopt};
-  }
-  std::optional<FpOpenReceipt> ReceiptState() override {
-    if (silent) return std::nullopt;
-    return FpOpenReceipt{};
-  }
-  Value Racun(gui::Window*, const std::string&, didizev::TType& pay) override {
-    if (!OnReceiptStep(PendingStep::Sent, {})) return {};
-    if (!OnReceiptStep(PendingStep::Closing, PaymentOf(pay))) return {};
-    takings += pay.Get("Izn").Number();
-    if (!lost) return pay.GetData();
-    silent = true;
-    return {};
-  }
-  Decimal takings;
-  bool lost = false;
-  bool silent = false;
-};
-
-// A payment of 160.00 by cheque, as the hall hands it to the device.
-Value ChequePayment() {
-  didizev::TType pay;
-  for (const char* name : {"Got", "Kre", "Ost", "Rac"}) pay.Set(name, Value(Decimal(0)));
-  pay.Set("Izn", Value(Decimal(160)));
-  pay.Set("Cek", Value(Decimal(160)));
-  return pay.GetData();
-}
-
-class NewYearTest : public ::testing::Test {
+class NewYearTest : public test::TillOnFakedClockTest {
  protected:
-  void SetUp() override {
-    if (!test::FakedClockCluster::Available()) GTEST_SKIP() << "libfaketime is not installed";
-    TestApp();
-  }
-  void TearDown() override {
-    sqlgate::oPg = nullptr;
-    ResetSysRecords();
-  }
-
-  // The program started at the server's time `at`, running `work` as its
-  // main window would; its year is that of the clock.
-  void Run(test::FakedClockCluster& cluster, const std::string& at, const std::function<void()>& work) {
-    cluster.Set(at);
-    ResetSysRecords();
-    SysApp().Set("Godina", at.substr(0, 4));
-    DBESYS();
-    bool ran = false;
-    MAIN("", cluster.Params(), [&] {
-      ran = true;
-      work();
-      return 2L;
-    });
-    EXPECT_TRUE(ran) << "the program did not start at " << at;
-    APPEXIT();
+  // The records of strangers' slips (receipts without lines) of every year:
+  // schema, id, day, fiscal, pending step, amount and cash, "; " between.
+  static std::string Records() {
+    return Text(std::string("select coalesce(string_agg(sema||' '||dokid||' '||to_char(datum,'dd.mm.yyyy')||' '||"
+                            "stt_fp||' '||fp_ceka||' '||iznos||' '||pl_got, '; ' order by sema, dokid), '') "
+                            "from kasa_dok_godine d where kid='") +
+                kFirm + "' and vd='255' and not exists (select 1 from kasa_stav_godine s where s.sema=d.sema "
+                        "and s.kid=d.kid and s.dokid=d.dokid);");
   }
 
-  // The firm's settings row, as the settings dialog leaves it.
-  static bool Configure(test::FakedClockCluster& cluster) {
-    auto c = sqlgate::TPostGre::New();
-    return c->connect(cluster.Params()) &&
-           c->exec(std::string("update root.postavka set kli_sifra='") + kFirm + "', obj_sifra='01', pos_sifra='" +
-                   kTill + "';");
+  // "Pregled računa" opened by the administrator over every type of
+  // receipt from `from` to `to`, searched.
+  static void Review(TRacuni& review, const didizev::Date& from, const didizev::Date& to) {
+    SysUsr().Set("Sifra", kAdminCode);
+    ASSERT_TRUE(review.Create());
+    review.LstTip->SetData(Value("*"), false);
+    review.ChkDanasnji->SetData(0);
+    review.EdtDatumOd->SetData(Value(from));
+    review.EdtDatumDo->SetData(Value(to));
+    review.Search();
   }
 
-  // A receipt of 160.00 of type `tip` stored by this session, to be fiscal,
-  // with its line as a sale stores it (a pending receipt without lines is
-  // the record of a stranger's slip): its id.
-  static std::string Store(const char* tip = "S") {
-    auto q = didizev::TQuery::New();
-    q->Query =
-        "with d as (insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,"
-        "fp_ceka) "
-        "select $KLIJENT, $OBJEKAT, '255', lpad((coalesce(max(broj::int),0)+1)::text, 6, '0'), $TIP, '0001', "
-        "160, 0, 160, 0, 0, false, 1 from kasa_dok where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' "
-        "returning kid, dokid), "
-        "l as (insert into kasa_stav (kid,dokid,sifra,kol,cena,iznos) select kid, dokid, '000001', 1, 160, 160 "
-        "from d) select dokid from d;";
-    q->Set("Klijent", Value(kFirm));
-    q->Set("Objekat", Value(kTill));
-    q->Set("Tip", Value(tip));
-    return didizev::AllTrim(sqlgate::PGGET(nullptr, q).Text());
+  // A payment in cash of `amount`, as the hall's payment dialog leaves it.
+  static didizev::TType CashPayment(int amount) {
+    didizev::TType pay;
+    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
+    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(amount)));
+    pay.Set("Tip", Value("S"));
+    pay.Set("Partner", Value(""));
+    return pay;
   }
 
-  // The rows of a journal statement for the firm's till: sema, dokid and
-  // the state's word, "|" between, for the period given.
-  static std::vector<std::string> Listed(const std::string& statement, const std::string& from,
-                                         const std::string& to) {
-    auto q = didizev::TQuery::New();
-    q->Query = statement;
-    q->Set("Klijent", Value(kFirm));
-    q->Set("Objekat", Value(kTill));
-    q->Set("Tip", Value("*"));
-    q->Set("Kasir", Value("**"));
-    q->Set("StampOd", Value(from));
-    q->Set("StampDo", Value(to));
-    q->Set("Fp", Value(Decimal(-1)));
-    std::vector<std::string> rows;
-    const sqlgate::ResultRef rs = sqlgate::PGUSE(nullptr, q);
-    for (int n = 1; rs && n <= rs->rows(); ++n)
-      rows.push_back(didizev::AllTrim(rs->Get("sema", n).Text()) + "|" + didizev::AllTrim(rs->Get("dokid", n).Text()) +
-                     "|" + didizev::AllTrim(rs->Get("fp", n).Text()));
-    sqlgate::PGCLOSE(rs);
-    EXPECT_TRUE(rs) << "the statement failed";
-    return rows;
-  }
-
-  // What a receipt of a year schema holds: fiscal, pending step, cheque.
-  static std::string Stored(const std::string& sema, const std::string& dokId) {
-    return didizev::AllTrim(
-        sqlgate::PGGET(nullptr, "select stt_fp::text||' '||fp_ceka||' '||pl_cek from " + sema +
-                                    ".kasa_dok where kid='" + kFirm + "' and dokid='" + dokId + "';")
-            .Text());
+  // The daily reports of every year's schema the program made: schema, id
+  // and the device's number, ", " between.
+  static std::string DailyReports() {
+    std::string union_;
+    for (const char* sema : {"posl2026", "posl2027"})
+      union_ += std::string(union_.empty() ? "" : " union all ") + "select '" + sema + "' as sema, dokid, broj from " +
+                sema + ".kasa_report where kid='" + kFirm + "'";
+    return Text("select string_agg(sema||' '||dokid||' '||broj, ', ' order by sema, dokid) from (" + union_ + ") r;");
   }
 
   // Two tables of the hall and two articles, for the orders of waiter 0001.
@@ -271,7 +195,6 @@ class NewYearTest : public ::testing::Test {
     return names;
   }
 
-  gui::ScriptedAnswerer answers;
 };
 
 // Receipt numbers start again at New Year: receipt 1 of 23:50 and receipt 1
@@ -284,7 +207,7 @@ TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
   ASSERT_TRUE(cluster.Started());
   ASSERT_TRUE(Configure(cluster) && Hall(cluster));
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   // A receipt of type "P" with its lines {article, quantity, price}, printed.
   const auto sold = [&device](std::initializer_list<std::tuple<const char*, int, int>> lines) {
     const std::string dokId = Store("P");
@@ -309,15 +232,9 @@ TEST_F(NewYearTest, TheReviewsReportsOverTheYearsEndReadEachReceiptInItsYear) {
   Run(cluster, "2027-01-01 00:10:00", [&] { first = sold({{"Y01B", 2, 80}}); });
   ASSERT_EQ(last, first) << "the new year's numbers start again";
   Run(cluster, "2027-01-01 00:15:00", [&] {
-    SysUsr().Set("Sifra", kAdminCode);
     RecordingReportRunner reports;
     TRacuni review;
-    ASSERT_TRUE(review.Create());
-    review.LstTip->SetData(Value("*"), false);
-    review.ChkDanasnji->SetData(0);
-    review.EdtDatumOd->SetData(Value(*didizev::Date::FromYmd(2026, 12, 31)));
-    review.EdtDatumDo->SetData(Value(*didizev::Date::FromYmd(2027, 1, 1)));
-    review.Search();
+    ASSERT_NO_FATAL_FAILURE(Review(review, *didizev::Date::FromYmd(2026, 12, 31), *didizev::Date::FromYmd(2027, 1, 1)));
     EXPECT_EQ(review.DsDok->RowCount(), 2);
     review.KeyBrw(1);  // Ctrl+A: both marked, the cursor on the newest
     review.Print();
@@ -358,7 +275,7 @@ TEST_F(NewYearTest, AReceiptPendingAtNewYearIsSeenAndSettledAfterTheRestart) {
     ASSERT_TRUE(cluster.Started());
     ASSERT_TRUE(Configure(cluster));
     test::InstantClock clock;
-    YearEndDevice device(clock);
+    test::TillDevice device(clock);
     device.takings = Decimal(1000);
     device.lost = true;
     std::string dokId;
@@ -404,7 +321,7 @@ TEST_F(NewYearTest, AReceiptMadeAfterMidnightBelongsToTheDayItWasMade) {
   ASSERT_TRUE(cluster.Started());
   ASSERT_TRUE(Configure(cluster));
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   std::string before, after, next;
   Run(cluster, "2026-12-31 23:58:00", [&] {
     before = Store();
@@ -448,7 +365,7 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
   const std::string first = TableTakenBeforeMidnight(cluster);
   ASSERT_FALSE(first.empty());
   test::InstantClock clock;
-  YearEndDevice device(clock);
+  test::TillDevice device(clock);
   Run(cluster, "2027-01-01 00:05:00", [&] {
     const auto ds = OpenOrders();
     ASSERT_EQ(ds->RowCount(), 1) << "last year's order on its table";
@@ -463,11 +380,7 @@ TEST_F(NewYearTest, AnOrderLeftOpenAtNewYearIsPaidOnItsTableInTheYearItWasOpened
     EXPECT_EQ(listed.sema, "posl2026");
     EXPECT_EQ(listed.total, Decimal(260));
 
-    didizev::TType pay;
-    for (const char* name : {"Cek", "Kre", "Ost", "Rac", "Isecak"}) pay.Set(name, Value(Decimal(0)));
-    for (const char* name : {"Izn", "Got", "Upl"}) pay.Set(name, Value(Decimal(260)));
-    pay.Set("Tip", Value("S"));
-    pay.Set("Partner", Value(""));
+    didizev::TType pay = CashPayment(260);
     // Paid as fiscal, as the hall pays: the receipt and its road in the
     // year the table was opened in. On the road the device check first
     // settles a receipt of this year left pending, in its own year.
@@ -569,6 +482,200 @@ TEST_F(NewYearTest, AMoveOrATakeOverOfOrdersOfBothYearsIsOneTransaction) {
       EXPECT_EQ(OrdersState(), orders);
       EXPECT_EQ(TableCounters(), counters);
     }
+  });
+}
+
+// A stranger's slip of 250.00 found open at 00:05 by a program started on
+// 31.12: the check before the sale of 00:05 closes it on "Da", and its record
+// is stored as the session's sales are: in the year the session started in,
+// with its next number, dated 1.1, fiscal on the device's day. The review
+// and the takings of 1.1 show it, those of 31.12 do not; the next "FD" mark
+// and the daily report count it once.
+TEST_F(NewYearTest, AStrangersSlipClosedAfterMidnightIsStoredAsTheSessionsSalesAre) {
+  test::FakedClockCluster cluster("2026-12-31 23:55:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  device.report = 41;
+  Run(cluster, "2026-12-31 23:55:00", [&] {
+    const std::string before = Sell(device);
+    cluster.Set("2027-01-01 00:05:00");
+    device.slip = FpOpenReceipt{true, Decimal(250), Decimal(0)};
+    answers.answers = {2};
+    const std::string sold = Sell(device);
+    EXPECT_FALSE(device.slip.open);
+    const std::string record = std::string(kTill) + "255000003";
+    EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00") << "after the sale's number";
+    const std::string fiscal = StateCaption(ReceiptState::Fiscal);
+    EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"),
+              (std::vector<std::string>{"posl2026|" + record + "|" + fiscal, "posl2026|" + sold + "|" + fiscal}))
+        << "the review of 1.1";
+    EXPECT_EQ(Listed(kRacuniDok, "2026-12-31 00:00:00", "2026-12-31 23:59:59"),
+              std::vector<std::string>{"posl2026|" + before + "|" + fiscal})
+        << "the review of 31.12";
+    EXPECT_EQ(TakingsOfDay("2027-01-01"), "2 410.00 250.00");
+    EXPECT_EQ(TakingsOfDay("2026-12-31"), "1 160.00 0.00");
+
+    ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+    const auto daily = DnevniNefiskalni();
+    ASSERT_TRUE(daily);
+    EXPECT_EQ(daily->till.izn, Decimal(570)) << "the daily report: 23:55, 00:05 and the stranger's slip";
+    cluster.Set("2027-01-01 00:07:00");
+    const std::string after = Sell(device);
+    ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+    EXPECT_EQ(Marks(kMarkFpDnevni), "posl2026 (posl2026:" + before + ",posl2026:" + sold + ",posl2026:" + record +
+                                        ") / posl2026 (posl2026:" + after + ")");
+    EXPECT_EQ(Text("select iznos::text||' '||got from fp_report where tip='FD' order by oid limit 1;"),
+              "570.00 250.00");
+    const auto next = DnevniNefiskalni();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->till.izn, Decimal(160)) << "the next daily report: 00:07 alone";
+  });
+}
+
+// The check's close of a stranger's slip at 00:05 carried out, its answer
+// lost: the record waits in the year the session started in. Started again
+// in the new year, the program shows it waiting on 1.1, and it is settled
+// there: by the device check (by the day's growth), by the device the
+// review's "Razreši račun" reads first, or by the administrator while the
+// device is silent. The new year's mark counts it, and the new
+// year's tables hold nothing of it.
+TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) {
+  enum class By { Check, DeviceBeforeHand, Hand };
+  for (const By by : {By::Check, By::DeviceBeforeHand, By::Hand}) {
+    SCOPED_TRACE(by == By::Check ? "by the device check" : by == By::Hand ? "by hand" : "by the device, before a hand");
+    test::FakedClockCluster cluster("2026-12-31 23:55:00");
+    ASSERT_TRUE(cluster.Started());
+    ASSERT_TRUE(Configure(cluster));
+    test::InstantClock clock;
+    test::TillDevice device(clock);
+    device.report = 41;
+    device.takings = Decimal(1000);
+    const std::string record = std::string(kTill) + "255000001";
+    Run(cluster, "2026-12-31 23:55:00", [&] {
+      cluster.Set("2027-01-01 00:05:00");
+      device.slip = FpOpenReceipt{true, Decimal(250), Decimal(0)};
+      device.lost = true;
+      answers.answers = {2};
+      EXPECT_FALSE(SettlePending(device, nullptr));
+      EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 false 3 250.00 250.00");
+    });
+    device.lost = false;
+    device.silent = by == By::Hand;
+    Run(cluster, "2027-01-01 00:10:00", [&] {
+      EXPECT_EQ(Listed(kRacuniDok, "2027-01-01 00:00:00", "2027-01-01 23:59:59"),
+                std::vector<std::string>{"posl2026|" + record + "|" + kPendingCaption});
+      switch (by) {
+        case By::Check: EXPECT_TRUE(SettlePending(device, nullptr)); break;
+        case By::DeviceBeforeHand: {
+          TRacuni review;
+          const didizev::Date newYearsDay = *didizev::Date::FromYmd(2027, 1, 1);
+          ASSERT_NO_FATAL_FAILURE(Review(review, newYearsDay, newYearsDay));
+          ASSERT_EQ(review.DsDok->RowCount(), 1);
+          review.WithDevice = [&device](const std::function<void(TFpDriver*)>& read) { read(&device); };
+          answers.boxes.clear();
+          review.Razresi();  // "Razreši račun"
+          review.Destroy();
+          ASSERT_FALSE(answers.boxes.empty());
+          EXPECT_EQ(answers.boxes.front().text, SettledByDeviceText(record, true));
+          break;
+        }
+        case By::Hand:
+          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Free);
+          EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
+                    HandSettled::Done);
+          break;
+      }
+      EXPECT_EQ(Records(), "posl2026 " + record + " 01.01.2027 true 0 250.00 250.00");
+      EXPECT_EQ(Text("select count(*)::text from kasa_dok;"), "0") << "the new year's documents";
+      EXPECT_EQ(TakingsOfDay("2027-01-01"), "1 250.00 250.00");
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      EXPECT_EQ(Marks(kMarkFpDnevni), "posl2027 (posl2026:" + record + ") / posl2027 ()");
+    });
+  }
+}
+
+// A daily report made on the device's own keys within the sale of 00:05,
+// after receipts of 23:55, 23:57 and 00:02: stored once, under the device's number,
+// with its "FD" mark over every receipt it counted, of either year's
+// schema: the sale among them where the device's day shows the report made
+// after its print; else the next mark counts the sale. So for a program that
+// ran through midnight, and for one started again at 00:01.
+TEST_F(NewYearTest, AKeyedReportSeenAfterMidnightIsStoredOnceWithItsMarkOverBothYears) {
+  struct Case {
+    const char* name;
+    bool restarted;   // the program started again at 00:01
+    bool afterPrint;  // the report made after the sale's print, else before it
+  };
+  for (const Case c : {Case{"running through, the report after the print", false, true},
+                       Case{"running through, the report before the print", false, false},
+                       Case{"started again, the report after the print", true, true},
+                       Case{"started again, the report before the print", true, false}}) {
+    SCOPED_TRACE(c.name);
+    test::FakedClockCluster cluster("2026-12-31 23:55:00");
+    ASSERT_TRUE(cluster.Started());
+    ASSERT_TRUE(Configure(cluster));
+    test::InstantClock clock;
+    test::TillDevice device(clock);
+    device.report = 41;
+    // Two receipts before midnight: the new year's second receipt has the
+    // id of last year's second.
+    std::string before, second, early, sold;
+    const auto afterMidnight = [&] {
+      cluster.Set("2027-01-01 00:02:00");
+      early = Sell(device);
+      cluster.Set("2027-01-01 00:05:00");
+      (c.afterPrint ? device.afterPrint : device.beforePrint) = [&device] { device.MakeReport(); };
+      sold = Sell(device);
+    };
+    Run(cluster, "2026-12-31 23:55:00", [&] {
+      before = Sell(device);
+      cluster.Set("2026-12-31 23:57:00");
+      second = Sell(device);
+      if (!c.restarted) afterMidnight();
+    });
+    if (c.restarted) Run(cluster, "2027-01-01 00:01:00", afterMidnight);
+    ASSERT_EQ(device.report, 42);
+    Run(cluster, "2027-01-01 00:10:00", [&] {
+      const std::string year = c.restarted ? "posl2027" : "posl2026";
+      EXPECT_EQ(DailyReports(), year + " " + kTill + "250000001 42") << "stored once";
+      const std::string counted =
+          year + " (posl2026:" + before + ",posl2026:" + second + "," + year + ":" + early + (c.afterPrint ? "," + year + ":" + sold : "") + ")";
+      ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
+      EXPECT_EQ(Marks(kMarkFpDnevni), counted + " / posl2027 (" + (c.afterPrint ? "" : year + ":" + sold) + ")");
+    });
+  }
+}
+
+// Last year's table paid at 00:05 by a program started in the new year, a
+// daily report made on the device's own keys within that sale: the receipt
+// is stored in the year its table was opened in, the report is the
+// session's own document, the first of the new year's reports, its mark
+// over the receipt.
+TEST_F(NewYearTest, AReportMadeOnTheKeysWhileLastYearsTableIsPaidIsTheNewYears) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string first = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(first.empty());
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  device.report = 41;
+  device.afterPrint = [&device] { device.MakeReport(); };
+  Run(cluster, "2027-01-01 00:05:00", [&] {
+    const ListedOrders listed = PayableOrders(*OpenOrders());
+    ASSERT_EQ(listed.sema, "posl2026");
+    didizev::TType pay = CashPayment(160);
+    std::string dokId;
+    {
+      const ReceiptYear year(listed.sema);
+      dokId = StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, true));
+      ASSERT_FALSE(dokId.empty());
+      EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, pay.GetData()), FiscalResult::Issued);
+    }
+    EXPECT_EQ(device.report, 42);
+    EXPECT_EQ(DailyReports(), std::string("posl2027 ") + kTill + "250000001 42");
+    EXPECT_EQ(Marks(kMarkFpDnevni), "posl2027 (posl2026:" + dokId + ")");
   });
 }
 
