@@ -583,7 +583,7 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
         }
         case By::Hand:
           EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Free);
-          EXPECT_EQ(SettleByHand(record, ReceiptPayment{Decimal(250), Decimal(0), Decimal(0), Decimal(0)}, "posl2026"),
+          EXPECT_EQ(SettleByHand(record, HandBill{Decimal(250), {Decimal(250), Decimal(0), Decimal(0), Decimal(0)}}, "posl2026"),
                     HandSettled::Done);
           break;
       }
