@@ -92,6 +92,8 @@ class RandomDamage {
   std::set<ReplyFate> supported = {ReplyFate::Damaged};
   // Off while the device is checked healthy at the end.
   bool on = true;
+  // The seed's sale now being made (1 the first).
+  int sale = 0;
   // The amount of the receipt being sold (a sale of its own of the device).
   long saleCents = 0;
   // Set by a Killed fate: the program is to be started again.
@@ -133,7 +135,7 @@ class RandomDamage {
 
   // The fate drawn for the next reply to `what`.
   ReplyFate Drawn(const std::string& what) {
-    if (!on || killed) return ReplyFate::Answer;
+    if (!on || killed || HeldBack()) return ReplyFate::Answer;
     if (!Chance(rate_)) {
       // Now and then a request answered cleanly is not carried out.
       if (!supported.count(ReplyFate::NotDone) || !std::bernoulli_distribution(rate_ * 0.08)(more_))
@@ -238,7 +240,7 @@ class RandomDamage {
     const std::string before = told_[what].second;
     Told(what, truth);
     if (on && what == stateRequest)
-      if (auto shown = Staged(before, truth, separators, layout)) return *shown;
+      if (auto shown = StagedTold(Staged(before, truth, separators, layout))) return *shown;
     const auto kept = kept_.find(what);
     if (!on || kept == kept_.end()) return truth;
     auto [fields, seps] = Split(truth, separators);
@@ -261,7 +263,7 @@ class RandomDamage {
     Told(what, truth);
     if (!on || what != stateRequest || fields(truth).empty()) return truth;
     const bool wasFrozen = frozen_.has_value();
-    const auto shown = Staged(fields(before), fields(truth), ",", layout);
+    const auto shown = StagedTold(Staged(fields(before), fields(truth), ",", layout));
     if (!shown) return truth;
     if (!frozen_) return written(truth, *shown);
     if (!wasFrozen) frozenReply_ = before;
@@ -669,6 +671,22 @@ class RandomDamage {
   // Whether the staged lie is told at this moment of its kind.
   bool StageNow() { return std::bernoulli_distribution(0.6)(stage_); }
 
+  // Whether the random damage waits for the staged lie: until it is first
+  // told, within the seed's first three sales (a receipt and the check
+  // before the next). Drawn from the first reply on, the damage mostly ends
+  // a sale before its slip reaches the step the lie decides, and the cells
+  // it stages for (a finish shown paid nothing, a slip shown short of its
+  // last lines once paid) were never met.
+  bool HeldBack() const { return staging != Staging::None && !toldStaged_ && sale <= 3; }
+  // `shown`, the staged lie told: from then on the damage is drawn.
+  std::optional<std::string> StagedTold(std::optional<std::string> shown) {
+    if (shown && !toldStaged_) {
+      toldStaged_ = true;
+      Note("  (random damage drawn from here on)");
+    }
+    return shown;
+  }
+
   std::string Lied(const std::string& what, std::string lie) {
     lied_.insert(what);
     return lie;
@@ -681,6 +699,7 @@ class RandomDamage {
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::string frozenReply_;                            // the reply a frozen state shows, in its own form
   bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  bool toldStaged_ = false;                            // the staged lie was told
   int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
   bool paid_ = false;                                  // a payment of the open slip went out
   std::vector<long> paidLines_;                        // the lines of the slip it paid
@@ -700,6 +719,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::string dokId;
     long cents = 0;
     std::vector<long> lines;  // its lines' amounts, in the order sold
+    long cheque = 0, card = 0;  // what the guest paid by cheque and by card
   };
 
   // One seed: a few sales under random damage, then the device healed and
@@ -720,6 +740,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       sold.push_back(DrawReceipt(draw, k, damage));
       sold.back().lines = damage.lineCents;
       damage.saleCents = sold.back().cents;
+      damage.sale = k;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
       IssueFiscal(*this->rig.fp, nullptr, sold.back().dokId, this->Payment(sold.back().dokId));
@@ -787,13 +808,16 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     const char* pay = pays[below(5)];
     damage.twoKinds = std::string_view(pay).find(',') != std::string_view::npos;
     this->Given(std::string("update kasa_dok set ") + pay + " where kid='T5F' and dokid='" + id + "';");
-    const long cents = this->Get(std::string("select iznos*100 from kasa_dok where kid='T5F' and dokid='") + id + "';")
-                           .Number()
-                           .Round(0)
-                           .ToInt64();
+    auto stored = [&](const char* figure) {
+      return this->Get(std::string("select (") + figure + ")*100 from kasa_dok where kid='T5F' and dokid='" + id + "';")
+          .Number()
+          .Round(0)
+          .ToInt64();
+    };
+    const long cents = stored("iznos");
     damage.Note(std::string("sale ") + id + ": " + std::to_string(cents) + " in " + std::to_string(lines.size()) +
                 " lines, " + pay);
-    return {id, cents};
+    return {id, cents, {}, stored("pl_cek+pl_ost"), stored("pl_kre")};
   }
 
   // Nothing fiscal that the device did not print (but the limits the README
@@ -808,11 +832,23 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
+    for (const std::string& r : printed) EXPECT_TRUE(NoKindTwice(sold, r)) << r << ": a card or cheque part paid twice";
     // A line sold twice shows on a slip left open too: an open slip holds
     // the first lines of one receipt sold, nothing more.
     if (const auto slip = this->rig.device.OpenSlip())
       EXPECT_TRUE(std::any_of(sold.begin(), sold.end(), [&](const Sold& s) { return FirstLinesOf(s, *slip); }))
           << "a line sold twice: the slip open on the device (" << *slip << ") holds no first lines of a receipt sold";
+  }
+
+  // Whether printed receipt `r` ("total lines cash/cheque/card") holds no
+  // more by cheque and by card than the receipt of its total was paid so: a
+  // part paid twice in those kinds gives no change, yet charges the guest
+  // twice. A total no receipt sold has (the device's own sale) is not one.
+  static bool NoKindTwice(const std::vector<Sold>& sold, const std::string& r) {
+    long total = 0, lines = 0, cash = 0, cheque = 0, card = 0;
+    if (std::sscanf(r.c_str(), "%ld %ld %ld/%ld/%ld", &total, &lines, &cash, &cheque, &card) != 5) return false;
+    return std::all_of(sold.begin(), sold.end(),
+                       [&](const Sold& s) { return s.cents != total || (cheque <= s.cheque && card <= s.card); });
   }
 
   // Whether `slip` (hundredths) is the sum of the first lines of `s`.
