@@ -672,17 +672,17 @@ class RandomDamage {
   bool StageNow() { return std::bernoulli_distribution(0.6)(stage_); }
 
   // Whether the random damage waits for the staged lie: until it is first
-  // told, within the seed's first three sales (a receipt and the check
-  // before the next). Drawn from the first reply on, the damage mostly ends
-  // a sale before its slip reaches the step the lie decides, and the cells
-  // it stages for (a finish shown paid nothing, a slip shown short of its
-  // last lines once paid) were never met.
-  bool HeldBack() const { return staging != Staging::None && !toldStaged_ && sale <= 3; }
+  // told, and through the rest of the sale that tells it, so that the check
+  // meeting it decides on it. Drawn from the first reply on, the damage
+  // mostly ends a sale, or the check, before the slip reaches the step the
+  // lie decides, and the cells it stages for (a finish shown paid nothing, a
+  // slip shown short of its last lines once paid) were never met.
+  bool HeldBack() const { return staging != Staging::None && (toldAt_ == 0 || sale == toldAt_); }
   // `shown`, the staged lie told: from then on the damage is drawn.
   std::optional<std::string> StagedTold(std::optional<std::string> shown) {
-    if (shown && !toldStaged_) {
-      toldStaged_ = true;
-      Note("  (random damage drawn from here on)");
+    if (shown && toldAt_ == 0) {
+      toldAt_ = sale;
+      Note("  (random damage drawn from the next sale on)");
     }
     return shown;
   }
@@ -699,7 +699,7 @@ class RandomDamage {
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::string frozenReply_;                            // the reply a frozen state shows, in its own form
   bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
-  bool toldStaged_ = false;                            // the staged lie was told
+  int toldAt_ = 0;                                     // the sale that first told the staged lie
   int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
   bool paid_ = false;                                  // a payment of the open slip went out
   std::vector<long> paidLines_;                        // the lines of the slip it paid
@@ -833,6 +833,8 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
     for (const std::string& r : printed) EXPECT_TRUE(NoKindTwice(sold, r)) << r << ": a card or cheque part paid twice";
+    if (const auto paid = this->rig.device.OpenSlipPaid())
+      EXPECT_TRUE(NoKindTwice(sold, *paid, true)) << *paid << " on the slip left open: a card or cheque part paid twice";
     // A line sold twice shows on a slip left open too: an open slip holds
     // the first lines of one receipt sold, nothing more.
     if (const auto slip = this->rig.device.OpenSlip())
@@ -840,15 +842,21 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
           << "a line sold twice: the slip open on the device (" << *slip << ") holds no first lines of a receipt sold";
   }
 
-  // Whether printed receipt `r` ("total lines cash/cheque/card") holds no
-  // more by cheque and by card than the receipt of its total was paid so: a
-  // part paid twice in those kinds gives no change, yet charges the guest
-  // twice. A total no receipt sold has (the device's own sale) is not one.
-  static bool NoKindTwice(const std::vector<Sold>& sold, const std::string& r) {
+  // Whether receipt `r` the device printed ("total lines cash/cheque/card"),
+  // or the slip it holds `open`, holds no more by cheque and by card than a
+  // receipt sold of that total (of those first lines) was paid so: a part
+  // paid twice in those kinds gives no change, yet charges the guest twice.
+  // A total no receipt sold has (the device's own sale) is none of them.
+  static bool NoKindTwice(const std::vector<Sold>& sold, const std::string& r, bool open = false) {
     long total = 0, lines = 0, cash = 0, cheque = 0, card = 0;
     if (std::sscanf(r.c_str(), "%ld %ld %ld/%ld/%ld", &total, &lines, &cash, &cheque, &card) != 5) return false;
-    return std::all_of(sold.begin(), sold.end(),
-                       [&](const Sold& s) { return s.cents != total || (cheque <= s.cheque && card <= s.card); });
+    bool one = false;
+    for (const Sold& s : sold)
+      if (open ? FirstLinesOf(s, total) : s.cents == total) {
+        if (cheque <= s.cheque && card <= s.card) return true;
+        one = true;
+      }
+    return !one;
   }
 
   // Whether `slip` (hundredths) is the sum of the first lines of `s`.
