@@ -342,6 +342,7 @@ class FaultyFp600 : public FaultyDevice {
     damage->stateRequest = "\"76\"";
     damage->paymentRequest = "\"53\"";
     damage->paysInParts = true;
+    damage->sends = SendsPerCommand();
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }

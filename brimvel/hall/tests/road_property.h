@@ -14,14 +14,17 @@
 // with its first lines, at the sale or (the seed's first payment then not
 // carried out and not answered) once its payment went out, or, where the
 // device takes a payment in parts, a part it took with its answer lost shown
-// gone once the check's finish went out unanswered. The rigs whose
+// gone once the check's finish went out unanswered; until the staged lie
+// is told, and through the sale that tells it, no damage is drawn (a staged
+// silence or loss meets every send of a driver that sends again). The rigs whose
 // state replies are binary or attributes read and write the staged lie's
 // fields themselves (StagedReply). After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
 // non-fiscal, the stored payments and lines are the device's, no payment
-// was made twice (change given) and no line sold twice (a slip left open
+// was made twice (change given, or a card or cheque part above the
+// receipt's, printed or on a slip left open) and no line sold twice (a slip left open
 // holding more than a receipt). A failure names its seed and what was
 // damaged, so that it can be replayed (POS_ROAD_SEED) and written as a row of
 // the fault table.
@@ -108,6 +111,10 @@ class RandomDamage {
 
   // The fate of the next reply to `what`; a road event is noted.
   ReplyFate Next(const std::string& what) {
+    if (resendsLeft_ > 0 && on && what == paymentRequest) {
+      --resendsLeft_;
+      return resentFate_;
+    }
     const ReplyFate fate = Drawn(what);
     if (what == paymentRequest && !paid_) {
       paid_ = true;
@@ -116,8 +123,18 @@ class RandomDamage {
     if (staging == Staging::PaidGone) return PaidGoneFate(what, fate);
     if (fate != ReplyFate::Answer || !on || !whenPaid || what != paymentRequest || paymentStaged_) return fate;
     paymentStaged_ = true;
-    Note(what + ": " + ReplyFateName(ReplyFate::Silent) + " (staged)");
-    return ReplyFate::Silent;
+    return StagedFate(what, ReplyFate::Silent);
+  }
+
+  // How many times the driver sends a request that met no reply (the rig
+  // says so: the Galeb sends it again): a staged fate meets every send, else
+  // the device takes the payment sent again, or repeats its answer.
+  int sends = 1;
+  ReplyFate StagedFate(const std::string& what, ReplyFate fate) {
+    Note(what + ": " + ReplyFateName(fate) + " (staged)");
+    resentFate_ = fate;
+    resendsLeft_ = sends - 1;
+    return fate;
   }
 
   // The fates of a seed whose part taken is shown gone: the first part of a
@@ -129,8 +146,7 @@ class RandomDamage {
       return fate;
     const ReplyFate staged = gone_ == 0 ? ReplyFate::ReplyLost : ReplyFate::Silent;
     ++gone_;
-    Note(what + ": " + ReplyFateName(staged) + " (staged)");
-    return staged;
+    return StagedFate(what, staged);
   }
 
   // The fate drawn for the next reply to `what`.
@@ -678,7 +694,7 @@ class RandomDamage {
   // lie decides, and the cells it stages for (a finish shown paid nothing, a
   // slip shown short of its last lines once paid) were never met.
   bool HeldBack() const { return staging != Staging::None && (toldAt_ == 0 || sale == toldAt_); }
-  // `shown`, the staged lie told: from then on the damage is drawn.
+  // `shown`, the staged lie told: the damage is drawn from the next sale on.
   std::optional<std::string> StagedTold(std::optional<std::string> shown) {
     if (shown && toldAt_ == 0) {
       toldAt_ = sale;
@@ -699,6 +715,8 @@ class RandomDamage {
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::string frozenReply_;                            // the reply a frozen state shows, in its own form
   bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  int resendsLeft_ = 0;                                // sends of the staged fate still to meet it
+  ReplyFate resentFate_ = ReplyFate::Answer;
   int toldAt_ = 0;                                     // the sale that first told the staged lie
   int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
   bool paid_ = false;                                  // a payment of the open slip went out
