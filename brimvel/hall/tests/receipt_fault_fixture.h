@@ -343,6 +343,10 @@ class FaultyDevice {
   // The total of the slip the device holds open, hundredths; none while it
   // holds none, or where the model does not tell it.
   virtual std::optional<long> OpenSlip() const { return std::nullopt; }
+  // The slip the device holds open as Fiscalised() lists a receipt, what it
+  // was paid so far in each kind; none while it holds none, or where the
+  // model does not tell it.
+  virtual std::optional<std::string> OpenSlipPaid() const { return std::nullopt; }
   // The requests the device got after it fell silent (DeviceLost), and how
   // many of them one command may take (the same frame sent again); -1 where
   // the model does not count them.

@@ -342,6 +342,7 @@ class FaultyFp600 : public FaultyDevice {
     damage->stateRequest = "\"76\"";
     damage->paymentRequest = "\"53\"";
     damage->paysInParts = true;
+    damage->sends = SendsPerCommand();
     model.intercept = [this, damage](const Request& r) { return RandomFate(*damage, r); };
     return true;
   }
@@ -475,6 +476,11 @@ class FaultyFp600 : public FaultyDevice {
   std::vector<std::string> Fiscalised() const override { return model.closed; }
   long ChangeGiven() const override { return model.change; }
   std::optional<long> OpenSlip() const override { return model.open ? std::optional(model.total) : std::nullopt; }
+  std::optional<std::string> OpenSlipPaid() const override {
+    if (!model.open) return std::nullopt;
+    return std::to_string(model.total) + " " + std::to_string(model.lines) + " " + std::to_string(model.paidCash) +
+           "/" + std::to_string(model.paidCheque) + "/" + std::to_string(model.paidCard);
+  }
   int AskedWhileLost() const override { return model.askedWhileLost; }
   int SendsPerCommand() const override { return resends ? TFpGaleb::kSilentResends + 1 : 1; }
   bool NumbersReports() const override { return numbered; }

@@ -14,14 +14,17 @@
 // with its first lines, at the sale or (the seed's first payment then not
 // carried out and not answered) once its payment went out, or, where the
 // device takes a payment in parts, a part it took with its answer lost shown
-// gone once the check's finish went out unanswered. The rigs whose
+// gone once the check's finish went out unanswered; until the staged lie
+// is told, and through the sale that tells it, no damage is drawn (a staged
+// silence or loss meets every send of a driver that sends again). The rigs whose
 // state replies are binary or attributes read and write the staged lie's
 // fields themselves (StagedReply). After each sale, and
 // once the device is healed, the program started again, the device checked
 // and what still waits settled by hand as the device's journal shows: nothing
 // is fiscal that the device did not print, nothing printed is stored
 // non-fiscal, the stored payments and lines are the device's, no payment
-// was made twice (change given) and no line sold twice (a slip left open
+// was made twice (change given, or a card or cheque part above the
+// receipt's, printed or on a slip left open) and no line sold twice (a slip left open
 // holding more than a receipt). A failure names its seed and what was
 // damaged, so that it can be replayed (POS_ROAD_SEED) and written as a row of
 // the fault table.
@@ -92,6 +95,8 @@ class RandomDamage {
   std::set<ReplyFate> supported = {ReplyFate::Damaged};
   // Off while the device is checked healthy at the end.
   bool on = true;
+  // The seed's sale now being made (1 the first).
+  int sale = 0;
   // The amount of the receipt being sold (a sale of its own of the device).
   long saleCents = 0;
   // Set by a Killed fate: the program is to be started again.
@@ -106,6 +111,10 @@ class RandomDamage {
 
   // The fate of the next reply to `what`; a road event is noted.
   ReplyFate Next(const std::string& what) {
+    if (resendsLeft_ > 0 && on && what == paymentRequest) {
+      --resendsLeft_;
+      return resentFate_;
+    }
     const ReplyFate fate = Drawn(what);
     if (what == paymentRequest && !paid_) {
       paid_ = true;
@@ -114,8 +123,18 @@ class RandomDamage {
     if (staging == Staging::PaidGone) return PaidGoneFate(what, fate);
     if (fate != ReplyFate::Answer || !on || !whenPaid || what != paymentRequest || paymentStaged_) return fate;
     paymentStaged_ = true;
-    Note(what + ": " + ReplyFateName(ReplyFate::Silent) + " (staged)");
-    return ReplyFate::Silent;
+    return StagedFate(what, ReplyFate::Silent);
+  }
+
+  // How many times the driver sends a request that met no reply (the rig
+  // says so: the Galeb sends it again): a staged fate meets every send, else
+  // the device takes the payment sent again, or repeats its answer.
+  int sends = 1;
+  ReplyFate StagedFate(const std::string& what, ReplyFate fate) {
+    Note(what + ": " + ReplyFateName(fate) + " (staged)");
+    resentFate_ = fate;
+    resendsLeft_ = sends - 1;
+    return fate;
   }
 
   // The fates of a seed whose part taken is shown gone: the first part of a
@@ -127,13 +146,12 @@ class RandomDamage {
       return fate;
     const ReplyFate staged = gone_ == 0 ? ReplyFate::ReplyLost : ReplyFate::Silent;
     ++gone_;
-    Note(what + ": " + ReplyFateName(staged) + " (staged)");
-    return staged;
+    return StagedFate(what, staged);
   }
 
   // The fate drawn for the next reply to `what`.
   ReplyFate Drawn(const std::string& what) {
-    if (!on || killed) return ReplyFate::Answer;
+    if (!on || killed || HeldBack()) return ReplyFate::Answer;
     if (!Chance(rate_)) {
       // Now and then a request answered cleanly is not carried out.
       if (!supported.count(ReplyFate::NotDone) || !std::bernoulli_distribution(rate_ * 0.08)(more_))
@@ -238,7 +256,7 @@ class RandomDamage {
     const std::string before = told_[what].second;
     Told(what, truth);
     if (on && what == stateRequest)
-      if (auto shown = Staged(before, truth, separators, layout)) return *shown;
+      if (auto shown = StagedTold(Staged(before, truth, separators, layout))) return *shown;
     const auto kept = kept_.find(what);
     if (!on || kept == kept_.end()) return truth;
     auto [fields, seps] = Split(truth, separators);
@@ -261,7 +279,7 @@ class RandomDamage {
     Told(what, truth);
     if (!on || what != stateRequest || fields(truth).empty()) return truth;
     const bool wasFrozen = frozen_.has_value();
-    const auto shown = Staged(fields(before), fields(truth), ",", layout);
+    const auto shown = StagedTold(Staged(fields(before), fields(truth), ",", layout));
     if (!shown) return truth;
     if (!frozen_) return written(truth, *shown);
     if (!wasFrozen) frozenReply_ = before;
@@ -669,6 +687,22 @@ class RandomDamage {
   // Whether the staged lie is told at this moment of its kind.
   bool StageNow() { return std::bernoulli_distribution(0.6)(stage_); }
 
+  // Whether the random damage waits for the staged lie: until it is first
+  // told, and through the rest of the sale that tells it, so that the check
+  // meeting it decides on it. Drawn from the first reply on, the damage
+  // mostly ends a sale, or the check, before the slip reaches the step the
+  // lie decides, and the cells it stages for (a finish shown paid nothing, a
+  // slip shown short of its last lines once paid) were never met.
+  bool HeldBack() const { return staging != Staging::None && (toldAt_ == 0 || sale == toldAt_); }
+  // `shown`, the staged lie told: the damage is drawn from the next sale on.
+  std::optional<std::string> StagedTold(std::optional<std::string> shown) {
+    if (shown && toldAt_ == 0) {
+      toldAt_ = sale;
+      Note("  (random damage drawn from the next sale on)");
+    }
+    return shown;
+  }
+
   std::string Lied(const std::string& what, std::string lie) {
     lied_.insert(what);
     return lie;
@@ -681,6 +715,9 @@ class RandomDamage {
   std::map<std::size_t, std::string> firstLines_;      // the state's fields a slip of first lines shows
   std::string frozenReply_;                            // the reply a frozen state shows, in its own form
   bool paymentStaged_ = false;                         // the staged payment not carried out was drawn
+  int resendsLeft_ = 0;                                // sends of the staged fate still to meet it
+  ReplyFate resentFate_ = ReplyFate::Answer;
+  int toldAt_ = 0;                                     // the sale that first told the staged lie
   int gone_ = 0;  // a part shown gone: taken (1), seen (2), the finish sent (3), shown (4), over (5)
   bool paid_ = false;                                  // a payment of the open slip went out
   std::vector<long> paidLines_;                        // the lines of the slip it paid
@@ -700,6 +737,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     std::string dokId;
     long cents = 0;
     std::vector<long> lines;  // its lines' amounts, in the order sold
+    long cheque = 0, card = 0;  // what the guest paid by cheque and by card
   };
 
   // One seed: a few sales under random damage, then the device healed and
@@ -720,6 +758,7 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       sold.push_back(DrawReceipt(draw, k, damage));
       sold.back().lines = damage.lineCents;
       damage.saleCents = sold.back().cents;
+      damage.sale = k;
       this->answers.answers = std::deque<int>(8, 2);  // the cashier agrees to finish what the device holds
       this->answers.boxes.clear();
       IssueFiscal(*this->rig.fp, nullptr, sold.back().dokId, this->Payment(sold.back().dokId));
@@ -787,13 +826,16 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
     const char* pay = pays[below(5)];
     damage.twoKinds = std::string_view(pay).find(',') != std::string_view::npos;
     this->Given(std::string("update kasa_dok set ") + pay + " where kid='T5F' and dokid='" + id + "';");
-    const long cents = this->Get(std::string("select iznos*100 from kasa_dok where kid='T5F' and dokid='") + id + "';")
-                           .Number()
-                           .Round(0)
-                           .ToInt64();
+    auto stored = [&](const char* figure) {
+      return this->Get(std::string("select (") + figure + ")*100 from kasa_dok where kid='T5F' and dokid='" + id + "';")
+          .Number()
+          .Round(0)
+          .ToInt64();
+    };
+    const long cents = stored("iznos");
     damage.Note(std::string("sale ") + id + ": " + std::to_string(cents) + " in " + std::to_string(lines.size()) +
                 " lines, " + pay);
-    return {id, cents};
+    return {id, cents, {}, stored("pl_cek+pl_ost"), stored("pl_kre")};
   }
 
   // Nothing fiscal that the device did not print (but the limits the README
@@ -808,11 +850,31 @@ class RoadPropertyTest : public ReceiptFaultTest<Rig> {
       EXPECT_TRUE(Contains(storedOrPending, r)) << r << " printed, stored as not fiscal (or printed twice)";
     EXPECT_LE(printed.size(), sold.size()) << "a receipt printed twice";
     EXPECT_EQ(this->rig.device.ChangeGiven(), 0) << "a payment made twice";
+    for (const std::string& r : printed) EXPECT_TRUE(NoKindTwice(sold, r)) << r << ": a card or cheque part paid twice";
+    if (const auto paid = this->rig.device.OpenSlipPaid())
+      EXPECT_TRUE(NoKindTwice(sold, *paid, true)) << *paid << " on the slip left open: a card or cheque part paid twice";
     // A line sold twice shows on a slip left open too: an open slip holds
     // the first lines of one receipt sold, nothing more.
     if (const auto slip = this->rig.device.OpenSlip())
       EXPECT_TRUE(std::any_of(sold.begin(), sold.end(), [&](const Sold& s) { return FirstLinesOf(s, *slip); }))
           << "a line sold twice: the slip open on the device (" << *slip << ") holds no first lines of a receipt sold";
+  }
+
+  // Whether receipt `r` the device printed ("total lines cash/cheque/card"),
+  // or the slip it holds `open`, holds no more by cheque and by card than a
+  // receipt sold of that total (of those first lines) was paid so: a part
+  // paid twice in those kinds gives no change, yet charges the guest twice.
+  // A total no receipt sold has (the device's own sale) is none of them.
+  static bool NoKindTwice(const std::vector<Sold>& sold, const std::string& r, bool open = false) {
+    long total = 0, lines = 0, cash = 0, cheque = 0, card = 0;
+    if (std::sscanf(r.c_str(), "%ld %ld %ld/%ld/%ld", &total, &lines, &cash, &cheque, &card) != 5) return false;
+    bool one = false;
+    for (const Sold& s : sold)
+      if (open ? FirstLinesOf(s, total) : s.cents == total) {
+        if (cheque <= s.cheque && card <= s.card) return true;
+        one = true;
+      }
+    return !one;
   }
 
   // Whether `slip` (hundredths) is the sum of the first lines of `s`.
