@@ -34,13 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace brimvel::testing {
@@ -185,20 +182,6 @@ struct RoadCase {
 // A row's name: its fault, and how the receipt is paid where not by card.
 inline std::string RoadCaseName(const RoadCase& c) {
   return std::string(FaultName(c.fault)) + (c.pay == RoadPay::Card ? "" : std::string(" ") + PayName(c.pay));
-}
-
-// The tables run their rows in turn, each on a fresh fixture; POS_FAULT names
-// one row to run alone, as its table names it (unset: every row), so that a
-// row that passes only on what an earlier one left shows. POS_FAULT=list
-// prints each row's name (the first of `names`) and runs none.
-inline bool RowChosen(std::initializer_list<std::string_view> names) {
-  const char* only = std::getenv("POS_FAULT");
-  if (only == nullptr) return true;
-  if (std::string_view(only) == "list") {
-    std::printf("ROW %.*s\n", static_cast<int>(names.begin()->size()), names.begin()->data());
-    return false;
-  }
-  return std::find(names.begin(), names.end(), std::string_view(only)) != names.end();
 }
 
 // Every fault on a receipt paid by card; the faults of a second payment on
