@@ -236,6 +236,7 @@ TEST_F(DailyReportTest, AFigurePastItsColumnIsStoredAsNotGivenAndNamed) {
   const std::string column[] = {"iznos", "kartica", "gotovina", "t9", "broj", "vreme"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     Clean();
     answers.boxes.clear();
     didizev::TType totals;

@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimvel::testing {
@@ -27,6 +32,20 @@ inline const std::vector<std::string>& DamagedNumberFields() {
   static const std::vector<std::string> fields = {"", "ab", "7.1", "41x", "++41", "+-41", "+", "4 1", "0x29",
                                                   "99999999999999999999"};
   return fields;
+}
+
+// A fault table runs its rows in turn in one test; POS_FAULT names one row to
+// run alone, as its table names it (unset: every row), so that a row that
+// passes only on what an earlier one left shows. POS_FAULT=list prints each
+// row's name (the first of `names`) and runs none.
+inline bool RowChosen(std::initializer_list<std::string_view> names) {
+  const char* only = std::getenv("POS_FAULT");
+  if (only == nullptr) return true;
+  if (std::string_view(only) == "list") {
+    std::printf("ROW %.*s\n", static_cast<int>(names.begin()->size()), names.begin()->data());
+    return false;
+  }
+  return std::find(names.begin(), names.end(), std::string_view(only)) != names.end();
 }
 
 // What the program remembers of its device ports across driver objects,

@@ -153,6 +153,7 @@ TEST_F(KasaInitTest, AnOpenReceiptIsPaidOnlyOnDa) {
                {"Da, payment refused", 2, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     boxes.boxes.clear();
     device.calls.clear();
     device.openReceipt = {true, D("1234.5")};

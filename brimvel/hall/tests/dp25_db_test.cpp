@@ -148,14 +148,21 @@ TEST_F(Dp25SaleTest, DeletingAllArticlesEmptiesTheMirrorOnlyWhenTheDeviceDid) {
          return Reply{{ReplyFrame(r.seq, r.cmd, "F", Fp600Device::kDp25Healthy)}};
        },
        false, {}},
-      {"nak", [](const Request&) -> std::optional<Reply> { return Reply{{Bytes({0x15})}}; }, false,
-       {"Poslata poruka ka FP-u nije ispravna."}},
+      // The command itself refused by a NAK: the port's greeting before a
+      // first command goes through, whichever row meets the port first.
+      {"nak",
+       [](const Request& r) -> std::optional<Reply> {
+         if (r.cmd != 107) return std::nullopt;
+         return Reply{{Bytes({0x15})}};
+       },
+       false, {"Poslata poruka ka FP-u nije ispravna."}},
       {"confirmed", nullptr, true, {}},
   };
   device.plu[12] = {196, 12000, "T19 Caj"};
   const std::string mirror = Mirror();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     answers.boxes.clear();
     device.log.clear();
     device.intercept = c.intercept;

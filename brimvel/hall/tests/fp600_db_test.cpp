@@ -385,6 +385,7 @@ TEST_F(Fp600SaleTest, ADeviceLostAtPaymentCostsOneWaitAndOneBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     answers.boxes.clear();
     device = Fp600Device{};
     device.plu[11] = {196, 9000, "T19 Sok"};

@@ -496,6 +496,7 @@ using HcpReportNumberTest = ReceiptFaultTest<HcpRig<TFpHcp>>;
 TEST_F(HcpReportNumberTest, ANumberPastItsColumnBeforeASaleIsNotStored) {
   for (const std::uint64_t number : {std::uint64_t{0xFFFFFFFF}, std::uint64_t{2147483648}}) {
     SCOPED_TRACE(number);
+    if (!RowChosen({std::to_string(number)})) continue;
     TearDown();
     SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -549,6 +550,7 @@ TEST_F(HcpEmptiedSlipTest, ACleanRefusalLeavesNoSlipTheTillCannotClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     TearDown();
     SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -612,6 +614,7 @@ TEST_F(HcpReceiptOpenTest, TheDevicesWordEndsTheSaleBeforeALine) {
   } cases[] = {{31, "(31) Zapocet fiskalni racun"}, {34, "(34) Mora se zatvoriti fiskalni racun"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
+    if (!RowChosen({c.said})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;
@@ -680,6 +683,7 @@ TEST_F(HcpReportNumberTest, OneLyingStateBeforeThePaymentDecidesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     TearDown();
     SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -743,6 +747,7 @@ TYPED_TEST_SUITE(HcpPaperOutTest, HcpRigs);
 TYPED_TEST(HcpPaperOutTest, IsToldOnceAtTheSaleAndOnceAtTheSettlingAfterIt) {
   for (const bool replyAfterNotice : {false, true}) {
     SCOPED_TRACE(replyAfterNotice ? "the line's reply after the notice" : "the notice alone");
+    if (!RowChosen({replyAfterNotice ? "the line's reply after the notice" : "the notice alone"})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;

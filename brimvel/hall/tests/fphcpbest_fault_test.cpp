@@ -476,6 +476,7 @@ TEST_F(HcpNetSale, ACleanSaleTakesItsExchanges) {
 TEST_F(HcpNetSale, ASlipReadShortOfTheLinesSoldIsPaidNothing) {
   for (const bool answered : {true, false}) {
     SCOPED_TRACE(answered ? "the lines answered" : "the answer to the lines lost");
+    if (!RowChosen({answered ? "the lines answered" : "the answer to the lines lost"})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;
@@ -557,6 +558,7 @@ TEST_F(HcpNetSale, APaymentAnsweredNoReceiptStartedIsNoPayment) {
 TEST_F(HcpNetSale, TheServicesWordThatAReceiptIsOpenEndsTheSale) {
   for (const long code : {31L, 34L}) {
     SCOPED_TRACE(code);
+    if (!RowChosen({std::to_string(code)})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;

@@ -146,6 +146,7 @@ class FramedSaleTest : public ExchangeSaleTest {
   void CheckFaults(const std::vector<Fault>& faults) {
     for (const Fault& f : faults) {
       SCOPED_TRACE(f.name);
+      if (!RowChosen({f.name})) continue;
       answers.boxes.clear();
       const bool dp25 = device.dp25;
       device = Fp600Device{};

@@ -520,6 +520,7 @@ TEST_F(PosNetTaxGroupTest, OneGroupUpByTheWholeReceiptIsNoEvidence) {
                {"group 1 up on every reading", 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;
@@ -575,6 +576,7 @@ TEST_F(PosNetDamagedPaymentTest, IsStoredNotKnown) {
                               {"*e", 2, kFieldFewer, ""}};
   for (const FieldFault& ff : cases) {
     SCOPED_TRACE(ff.form);
+    if (!RowChosen({ff.form})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;
@@ -708,6 +710,7 @@ TEST_F(PosNetVoidedSlipTest, ASlipStillShowingTheLinesSaysSo) {
 
 TEST_F(PosNetSignedNumbersTest, ACloseNotSeenIsSettledByFiguresWrittenWithTheirSign) {
   for (RoadFault f : {RoadFault::ClosedReplyLost, RoadFault::CloseLate, RoadFault::PowerCutAtClose}) {
+    if (!RowChosen({FaultName(f)})) continue;
     TearDown();
     SetUp();
     if (HasFatalFailure()) return;

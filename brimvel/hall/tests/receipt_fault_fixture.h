@@ -179,6 +179,11 @@ struct RoadCase {
   RoadPay pay = RoadPay::Card;
 };
 
+// A row's name: its fault, and how the receipt is paid where not by card.
+inline std::string RoadCaseName(const RoadCase& c) {
+  return std::string(FaultName(c.fault)) + (c.pay == RoadPay::Card ? "" : std::string(" ") + PayName(c.pay));
+}
+
 // Every fault on a receipt paid by card; the faults of a second payment on
 // receipts paid in two kinds.
 inline std::vector<RoadCase> AllCases() {
@@ -917,11 +922,10 @@ class ReceiptFaultTest : public ExchangeSaleTest {
 TYPED_TEST_SUITE_P(ReceiptFaultTest);
 
 // One test per driver, its cases in turn on a fresh sale each (POS_FAULT names
-// one case to run alone).
+// one case to run alone, or a fault to run with every payment it has).
 TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
-  const char* only = std::getenv("POS_FAULT");
   for (RoadCase c : AllCases()) {
-    if (only != nullptr && std::string(only) != FaultName(c.fault)) continue;
+    if (!RowChosen({RoadCaseName(c), FaultName(c.fault)})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -930,11 +934,12 @@ TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
 }
 
 // The generated column: every field of every reply the road reads, damaged
-// in each form, at each stage (POS_FIELD names a reply to run alone).
+// in each form, at each stage (POS_FIELD names a reply to run alone, POS_FAULT
+// one case).
 TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryDamagedField) {
   const char* only = std::getenv("POS_FIELD");
   for (const FieldFault& ff : this->rig.device.FieldFaults()) {
-    if (only != nullptr && std::string(only) != ff.reply) continue;
+    if ((only != nullptr && std::string(only) != ff.reply) || !RowChosen({FieldFaultName(ff)})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -1019,6 +1024,7 @@ TYPED_TEST_P(ReceiptFaultTest, TheCheckActsOnlyOnASlipItsStepsExplain) {
        RoadPay::CardCash},
   };
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     if ((c.sells && this->rig.device.Voids()) || (c.voided && !this->rig.device.Voids())) continue;
     // No line sold at the check, no rest finished; and a close no day can
@@ -1067,6 +1073,7 @@ TYPED_TEST_P(ReceiptFaultTest, APaymentPartTheDeviceTookIsNeverSentAgain) {
        "+"},
   };
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();
@@ -1123,6 +1130,7 @@ TYPED_TEST_P(ReceiptFaultTest, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld) {
 // fiscal by what was kept, at the next check.
 TYPED_TEST_P(ReceiptFaultTest, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn) {
   for (RoadFault fault : {RoadFault::Clean, RoadFault::ClosedReplyLost}) {
+    if (!RowChosen({FaultName(fault)})) continue;
     SCOPED_TRACE(FaultName(fault));
     this->TearDown();
     this->SetUp();
@@ -1171,6 +1179,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
       {"less A before it", RoadFault::PowerCutAtClose, {-kReceiptACents, false}, false},
   };
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();
@@ -1261,6 +1270,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingSlipBeforeThePaymentCostsAReading) {
       {"no slip open", {false, 0, 0, 1, false, 0, false, true}},
   };
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();
@@ -1351,6 +1361,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingOpenSlipAfterAConfirmedCloseCostsAReading
       {"open, paid in full", {true, kReceiptACents, kReceiptACents, 1, true}},
   };
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();
@@ -1374,6 +1385,7 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingOpenSlipAfterAConfirmedCloseCostsAReading
 // shows, A waits, and its slip stays as it was.
 TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
   for (const bool agrees : {true, false}) {
+    if (!RowChosen({agrees ? "agrees" : "does not agree"})) continue;
     SCOPED_TRACE(agrees ? "agrees" : "does not agree");
     this->TearDown();
     this->SetUp();
@@ -1456,6 +1468,7 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
   };
   const std::string foreign = "0F5255000002";  // the number after A's
   for (const Case& c : cases) {
+    if (!RowChosen({c.name})) continue;
     SCOPED_TRACE(c.name);
     this->TearDown();
     this->SetUp();

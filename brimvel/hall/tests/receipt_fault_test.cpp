@@ -602,6 +602,7 @@ TYPED_TEST_SUITE(FramedRefusedFinishTest, FramedRigs);
 TYPED_TEST(FramedRefusedFinishTest, PaysNothingMoreInThatCheckAndTheRestOnceAfter) {
   for (const bool paperOut : {false, true}) {
     SCOPED_TRACE(paperOut ? "paper out" : "not allowed");
+    if (!RowChosen({paperOut ? "paper out" : "not allowed"})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -792,6 +793,7 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
   constexpr const char* kC = "0F5255000003";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -973,6 +975,7 @@ TYPED_TEST_SUITE(FramedPaidWithChangeTest, FramedRigs);
 TYPED_TEST(FramedPaidWithChangeTest, IsClosedByTheCheckAsTheReceipt) {
   for (const bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "killed after the payment" : "the payment's answer lost");
+    if (!RowChosen({killed ? "killed after the payment" : "the payment's answer lost"})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -1015,6 +1018,7 @@ TYPED_TEST(FramedPaidWithChangeTest, IsClosedByTheCheckAsTheReceipt) {
 TYPED_TEST(FramedPaidWithChangeTest, ByCardAloneOnlyAsFarAsThePaymentCheckAllows) {
   for (const int over : {500, 0}) {
     SCOPED_TRACE(over);
+    if (!RowChosen({std::to_string(over)})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -1094,6 +1098,7 @@ TYPED_TEST(FramedDayUnreadAfterCloseTest, TellsTheCloseConfirmedOverASlipStillOp
   for (const Case c : {Case{"open", "otvoren (za naplatu 0.00, plaćeno 275.98)"},
                        Case{"unread", "stanje isečka posle toga nije moglo da se pročita"}}) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -1228,6 +1233,7 @@ TYPED_TEST(FramedKeyedReportBeforeTheReceiptTest, ItsMarkCountsWhatTheDayShowsIt
   if (!this->rig.device.numbered) return;
   for (const bool otherSale : {false, true}) {
     SCOPED_TRACE(otherSale ? "a sale of the device's own since" : "A alone since");
+    if (!RowChosen({otherSale ? "a sale of the device's own since" : "A alone since"})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;
@@ -1280,6 +1286,7 @@ TYPED_TEST(FramedStrangersSlipTest, AnUnconfirmedCloseIsJudgedByTheDevicesDay) {
   const std::string foreign = "0F5255000002";
   for (const bool carriedOut : {true, false}) {
     SCOPED_TRACE(carriedOut ? "the close carried out" : "the power cut at the payment");
+    if (!RowChosen({carriedOut ? "the close carried out" : "the power cut at the payment"})) continue;
     this->TearDown();
     this->SetUp();
     if (::testing::Test::HasFatalFailure()) return;

@@ -167,14 +167,15 @@ TEST_F(Dp25Test, EachFailureShowsItsOwnTextUnderOneTitle) {
   clock.SetStep(30s);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     boxes.boxes.clear();
     device.intercept = [&](const Request& r) -> std::optional<Reply> { return c.reply(r); };
     EXPECT_FALSE(fp.Message("48", "1;0,1"));
     EXPECT_EQ(Texts(), Lines{c.text});
     EXPECT_EQ(Titles(), Lines{"Greska !"});
+    // One attempt each, silence too.
+    EXPECT_EQ(Sent(), Lines{"48:1;0,1"});
   }
-  // Silence costs one attempt only.
-  EXPECT_EQ(Sent(), Lines(std::size(cases), "48:1;0,1"));
   device.intercept = nullptr;
   boxes.boxes.clear();
   EXPECT_TRUE(fp.Message("74", "X"));

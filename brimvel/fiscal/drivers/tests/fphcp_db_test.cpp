@@ -24,6 +24,7 @@ namespace {
 using didizev::Value;
 using hcp::testing::HcpDevice;
 using hcp::testing::Request;
+using testing::RowChosen;
 using Pay = std::pair<std::uint64_t, int>;
 using Sale = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -191,6 +192,7 @@ TEST_F(HcpReceiptTest, AnArticleNotOnTheDeviceStopsTheReceiptBeforeAnythingIsSen
   int doc = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
     ASSERT_NO_FATAL_FAILURE(Connect({}));
     device->refuse = c.refuse;
@@ -225,6 +227,7 @@ TEST_F(HcpReceiptTest, AProgrammingReplyInDoubtIsSettledByReadingTheArticleBack)
   int doc = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
     ASSERT_NO_FATAL_FAILURE(Connect({}));
     if (c.held) device->Program(1, *c.held);
@@ -264,6 +267,7 @@ TEST_F(HcpReceiptTest, OnlyAConfirmedCloseIsIssued) {
   int doc = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     ASSERT_TRUE(sqlgate::PGEXEC(pg, "delete from fp_artikli;"));
     ASSERT_NO_FATAL_FAILURE(Connect({}));
     const std::string dokId = "00125500003" + std::to_string(doc++);
@@ -455,6 +459,7 @@ TEST_F(HcpReceiptTest, ADailyReportSucceedsOnlyWithItsRecordStored) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     ASSERT_TRUE(sqlgate::PGEXEC(pg, kCleanReports));
     SysPos().Set("Kli_Sifra", c.company);
     ASSERT_NO_FATAL_FAILURE(Connect({}));

@@ -6,6 +6,7 @@
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/exchange_sale_fixture.h"
+#include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "didizev/text.h"
 #include "platform/net/testing/fakepeer.h"
 #include "sqlgate/statements.h"
@@ -313,6 +314,7 @@ TEST_F(HcpSaleTest, OnlyASlipShowingTheLinesSoldIsPaid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     std::vector<PeerStep> script{Reply(kOk)};
     script.insert(script.end(), c.states.begin(), c.states.end());
     script.push_back(Reply(kOk));

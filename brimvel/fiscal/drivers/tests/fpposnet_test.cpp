@@ -268,6 +268,7 @@ TEST_F(PosNetDriverTest, FaultTable) {
   clock.step = std::chrono::seconds(10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     {
       auto s = dev.State();
       *s.s = PosNetDeviceState{};
@@ -281,8 +282,9 @@ TEST_F(PosNetDriverTest, FaultTable) {
     EXPECT_TRUE(r.fields.empty());  // nothing of a failed reply is used
     EXPECT_EQ(Texts(), c.texts);
     EXPECT_EQ(fp.Ok(r), c.nError == 0 && c.kind != Kind::Refused);
+    // The error box of each failed exchange, not only the last row's.
+    if (c.nError != 0) EXPECT_EQ(boxes.boxes.back().title, "Greska !");
   }
-  EXPECT_EQ(boxes.boxes.back().title, "Greska !");
 }
 
 TEST_F(PosNetDriverTest, ReportCommandsAreNotAskedAboutButStillGiveUp) {

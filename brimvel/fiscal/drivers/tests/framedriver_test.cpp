@@ -195,6 +195,7 @@ TEST_F(FramedPortTest, EveryFaultEndsInItsOwnError) {
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     boxes.boxes.clear();
     clock.SetStep(0ms);
     bool first = true;
@@ -277,6 +278,7 @@ TEST_F(FramedPortTest, ALateReplyToTheSameCommandNeverConfirmsItsRepeat) {
   } cases[] = {{"state query", "76", "T", "T"}, {"sale lines", "52", "S11", "S12*2.500"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
     std::vector<Request> seen;
     device.SetModel(AfterStart([&](const Request& r) {
       seen.push_back(r);
