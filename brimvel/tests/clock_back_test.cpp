@@ -12,7 +12,7 @@
 #include "brimvel/reports/reportmarks.h"
 #include "brimvel/shell/yearschema.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
-#include "brimvel/tests/fixtures/till_on_faked_clock.h"
+#include "brimvel/tests/till_on_faked_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
-#include "brimvel/tests/fixtures/till_on_faked_clock.h"
+#include "brimvel/tests/till_on_faked_clock.h"
 #include "didizev/text.h"
 #include "didizev/texthelpers.h"
 #include "didizev/tquery.h"
