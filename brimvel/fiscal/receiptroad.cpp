@@ -147,20 +147,16 @@ class PartsWritten {
 
 enum class Written { Yes, NotPending, Failed };
 
-// The receipt's end as the device tells it: fiscal or not, and no longer
-// pending, with the payment the device took where the device's day alone
-// tells it (`billed`, a stranger's slip). Only a receipt still pending takes
-// it: one settled meanwhile (by hand) keeps that verdict with its payment. A
-// fiscal receipt is stored as printed: its amount is what its payment, as
-// the device billed and took it (cash net of the change), comes to, which is
-// the slip's own total also where the device billed its own prices; so the
-// day's stored fiscal total is the device's. Its lines keep the prices the
-// program sold them at.
-// The verdict on pending receipt `dokId`, whoever gives it (the device or the
-// administrator): fiscal with the payment the device billed (`billed`, cash
-// net of the change) and, where it is fiscal, the device's total as its
-// amount; a receipt no longer pending takes nothing. Returns its id when
-// written.
+// The statement of pending receipt `dokId`'s end, whoever tells it (the
+// device or the administrator): fiscal or not, and no longer pending, with
+// the payment the device took where it is given (`billed`, cash net of the
+// change: a stranger's slip told by the device's day, a settle by hand).
+// Only a receipt still pending takes it, returning its id: one settled
+// meanwhile keeps that verdict with its payment. A fiscal receipt is stored
+// as printed: its amount is what its payment, as the device billed and took
+// it, comes to, which is the slip's own total also where the device billed
+// its own prices; so the day's stored fiscal total is the device's. Its
+// lines keep the prices the program sold them at.
 std::shared_ptr<didizev::TQuery> VerdictQuery(const std::string& dokId, bool fiscal,
                                               const std::optional<ReceiptPayment>& billed) {
   // What the device said while the receipt waited is no longer its state.
