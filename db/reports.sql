@@ -295,10 +295,13 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 -- warehouse up to the day on the master database (S), whose receipt tables
 -- have the till's names; $3 ties a line to its header (on the master by the
 -- till database, the year schema and the receipt's own identity as well as
--- the id). A line's magacin is the outlet it was sold in; a header's objekat
+-- the id), $4 is where they are read: on the till every year's schema, a
+-- receipt taken by the day it was made, not by the year that stored it (a
+-- table of 31.12 paid after midnight, sales of a program running through
+-- it). A line's magacin is the outlet it was sold in; a header's objekat
 -- is the till's code, which tills of other outlets may share, so it never
 -- chooses the outlet.
-create function pg_temp.izv_prodaja(text, text, text) returns text
+create function pg_temp.izv_prodaja(text, text, text, text default 'kasa_stav s join kasa_dok d') returns text
 language sql as $$
   select jsonb_pretty(jsonb_build_object(
     'page', pg_temp.izv_deo('strana'),
@@ -307,7 +310,7 @@ language sql as $$
       'prodaja', jsonb_build_object('sql',
         'select s.sifra, coalesce(a.naziv, s.sifra) as naziv, coalesce(a.jm, '''') as jm, sum(s.kol) as kol, '
         'round(sum(s.iznos) / nullif(sum(s.kol), 0), 2) as cena, sum(s.iznos) as iznos '
-        'from kasa_stav s join kasa_dok d on ' || $3 || ' '
+        'from ' || $4 || ' on ' || $3 || ' '
         'left join artikli a on a.sifra = s.sifra '
         'where s.kid = :KLIJENT and d.vd = ''255'' and ' || $2 ||
         ' group by s.sifra, a.naziv, a.jm order by s.sifra')),
@@ -331,13 +334,14 @@ insert into root.izvestaji (sifra, tip, naziv, sadrzaj) values
 ('PRODAJA', 'P', 'Prodaja na dan',
  pg_temp.izv_prodaja('PRODAJA NA DAN {dan.dan}',
                      'd.datum >= cast(:DATUM as date) and d.datum < cast(:DATUM as date) + 1',
-                     'd.kid = s.kid and d.dokid = s.dokid')),
+                     'd.sema = s.sema and d.kid = s.kid and d.dokid = s.dokid',
+                     'kasa_stav_godine s join kasa_dok_godine d')),
 ('PRODAJA', 'S', 'Stanje na dan',
  pg_temp.izv_prodaja('IZLAZ DO DANA {dan.dan}, OBJEKAT {:OBJEKAT}',
                      's.magacin = :OBJEKAT and d.datum < cast(:DATUM as date) + 1',
                      'd.kid = s.kid and d.baza = s.baza and d.sema = s.sema and d.dokid = s.dokid and d.ident = s.ident'));
 
-drop function pg_temp.izv_prodaja(text, text, text);
+drop function pg_temp.izv_prodaja(text, text, text, text);
 drop function pg_temp.izv_datasets(text, text, text);
 drop function pg_temp.izv_racun(text, jsonb, jsonb);
 drop function pg_temp.izv_red(text, numeric);

@@ -14,9 +14,9 @@
 --                the queue of receipts waiting for the master,
 --                replikacija (a receipt of December is still sent in January),
 --                and the database's own identity, baza; the views
---                kasa_dok_godine, kasa_stav_godine and fp_report_godine,
---                the documents, lines and marks of every year, each with
---                its schema (sema).
+--                kasa_dok_godine, kasa_stav_godine, kasa_report_godine and
+--                fp_report_godine, the documents, lines, daily reports and
+--                marks of every year, each with its schema (sema).
 --   posl<year>   the documents of one business year: kasa_dok, kasa_stav,
 --                kasa_report, fp_report. Their numbers start again each year,
 --                so the daily reports, whose rows are found by document id,

@@ -64,7 +64,7 @@ begin
 end $$;
 
 -- The year schema is where a document is stored, not where it is found: the
--- documents, lines and report marks of every year, each row with the schema
+-- documents, lines, daily reports and marks of every year, each with the schema
 -- that holds it (sema), for whoever looks across the year's end (a receipt
 -- still pending at New Year, a journal from 31.12 to 1.1, a cross-section
 -- after the last mark of last year, a device mark after New Year taking last
@@ -79,7 +79,7 @@ begin
   -- the one before it has committed: a list read before waiting would put
   -- back views without the year that session has just made.
   perform pg_advisory_xact_lock(hashtext('funkcije.godine_pregled'));
-  foreach tabela in array array['kasa_dok', 'kasa_stav', 'fp_report', 'fp_report_racuni'] loop
+  foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report', 'fp_report_racuni'] loop
     select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', n.nspname, n.nspname, tabela),
                       ' union all ' order by n.nspname)
       into delovi

@@ -26,7 +26,9 @@ const std::string kStornoDok =
     "and vd='255'\r\n"
     "and tip in ('S','V')\r\n"
     "and not exists (select 1 from kasa_dok_godine t where t.kid=$KLIJENT and t.objekat=$OBJEKAT "
-    "and t.vd='255' and t.tip='T' and t.lnk_dokid=d.dokid and t.sema>=d.sema and t.datum>=d.datum)\r\n"
+    "and t.vd='255' and t.tip='T' and t.lnk_dokid=d.dokid and t.sema>=d.sema and t.datum>=d.datum "
+    "and not exists (select 1 from kasa_dok_godine n where n.kid=d.kid and n.objekat=d.objekat and n.vd='255' "
+    "and n.tip in ('S','V') and n.dokid=d.dokid and n.sema>d.sema and n.sema<=t.sema and n.datum<=t.datum))\r\n"
     "and case when $KASIR<>'**' then kasir=$KASIR else true end\r\n"
     "and (datum>=$STAMPOD::timestamp and datum<$STAMPDO::timestamp+interval '1 second')\r\n"
     "order by sema desc, dokid desc;\r\n";

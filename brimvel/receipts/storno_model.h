@@ -21,8 +21,9 @@ extern const char* const kStornoKasiri;
 // from StampOd to StampDo inclusive (the end's whole second: 23:59:59.5
 // belongs to the day), newest first (the latest year first), with its state
 // (fp: receiptstate.h) and its year schema (sema). Ids start again each year:
-// a cancellation names the receipt of its id made before it in its own year
-// or an earlier one.
+// a cancellation names the receipt of its id made before it in the latest
+// year up to its own that has one, so cancelling this year's receipt leaves
+// last year's of the same id on offer.
 extern const std::string kStornoDok;
 // The lines of receipt DokId of year schema Sema.
 extern const char* const kStornoStv;

@@ -62,7 +62,7 @@ TDnevni::TDnevni(gui::Window* parent, gui::Window* owner, gui::Point pos, gui::S
   Qry = didizev::TQuery::New();
   Qry->Query =
       "select broj, datum, vreme, iznos, gotovina, cek, kartica, t0, t1, t2, t3, t4, t5, t6, t7, t8, t9\r\n"
-      "from kasa_report\r\n"
+      "from kasa_report_godine\r\n"
       "order by (datum||' '||vreme)::timestamp desc;\r\n";
   MakeQueryGrid(area, {4, 4}, {320, 420}, Qry,
                 {.schema = "DEFAULT",

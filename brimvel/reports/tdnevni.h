@@ -1,7 +1,8 @@
 // The stored fiscal daily reports "Dnevni izveštaji": a read-only grid of the
-// rows of kasa_report, newest first by date and time together, and beside it
-// two lists recapitulating the marked report: its payments and its turnover
-// per tax rate 0 to 9. Every row of the lists is 21 characters (a 9-character
+// rows of kasa_report of every year (a report made after midnight by a
+// session started the year before is in last year's table), newest first by
+// date and time together, and beside it two lists recapitulating the marked
+// report: its payments and its turnover per tax rate 0 to 9. Every row of the lists is 21 characters (a 9-character
 // label and a 12-character amount), for a fixed-pitch font.
 //
 // Opening: made over the desktop, Create (loads the rows once), centred,

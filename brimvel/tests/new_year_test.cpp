@@ -9,7 +9,8 @@
 // program that ran through it stay in the year that stored them and are
 // seen by the journal of the day they were made and by storno's today. An
 // order left open at New Year stays on its table and is paid in the year it
-// was opened in.
+// was opened in. "Prodaja na dan", storno's offer and "Dnevni izveštaji"
+// read every year's receipts and reports.
 #include "brimvel/admin/journals_model.h"
 #include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/admin/tracuni.h"
@@ -25,6 +26,7 @@
 #include "brimvel/hall/orderops.h"
 #include "brimvel/receipts/storno_model.h"
 #include "brimvel/reports/reportmarks.h"
+#include "brimvel/reports/tdnevni.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
 #include "brimvel/tests/fixtures/instant_clock.h"
@@ -38,6 +40,8 @@
 #include "sqlgate/tpgtable.h"
 #include "sqlgate/tresult.h"
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -100,6 +104,25 @@ class NewYearTest : public test::TillOnFakedClockTest {
       union_ += std::string(union_.empty() ? "" : " union all ") + "select '" + sema + "' as sema, dokid, broj from " +
                 sema + ".kasa_report where kid='" + kFirm + "'";
     return Text("select string_agg(sema||' '||dokid||' '||broj, ', ' order by sema, dokid) from (" + union_ + ") r;");
+  }
+
+  // The numbers of the reports "Dnevni izveštaji" lists, newest first.
+  static std::vector<std::string> DailyReportsListed() {
+    TDnevni dlg;
+    EXPECT_TRUE(dlg.Create());
+    const QAbstractItemModel* rows = dlg.Brw->View()->model();
+    std::vector<std::string> numbers;
+    for (int r = 0; r < rows->rowCount(); ++r)
+      numbers.push_back(didizev::AllTrim(rows->index(r, 0).data().toString().toStdString()));
+    dlg.Destroy();
+    return numbers;
+  }
+
+  // "Prodaja na dan" of day `day` as printed: the line of its total.
+  static std::string SalesOfDay(const didizev::Date& day) {
+    const std::string text = test::ReportPdfText("PRODAJA", "P", {{"DATUM", Value(day)}}, sqlgate::oPg);
+    const std::size_t at = text.find("Artikala:");
+    return at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
   }
 
   // Two tables of the hall and two articles, for the orders of waiter 0001.
@@ -641,6 +664,7 @@ TEST_F(NewYearTest, AKeyedReportSeenAfterMidnightIsStoredOnceWithItsMarkOverBoth
     Run(cluster, "2027-01-01 00:10:00", [&] {
       const std::string year = c.restarted ? "posl2027" : "posl2026";
       EXPECT_EQ(DailyReports(), year + " " + kTill + "250000001 42") << "stored once";
+      EXPECT_EQ(DailyReportsListed(), std::vector<std::string>{"42"}) << "\"Dnevni izveštaji\"";
       const std::string counted =
           year + " (posl2026:" + before + ",posl2026:" + second + "," + year + ":" + early + (c.afterPrint ? "," + year + ":" + sold : "") + ")";
       ASSERT_TRUE(FiscalMark(kMarkFpDnevni));
@@ -676,6 +700,72 @@ TEST_F(NewYearTest, AReportMadeOnTheKeysWhileLastYearsTableIsPaidIsTheNewYears) 
     EXPECT_EQ(device.report, 42);
     EXPECT_EQ(DailyReports(), std::string("posl2027 ") + kTill + "250000001 42");
     EXPECT_EQ(Marks(kMarkFpDnevni), "posl2027 (posl2026:" + dokId + ")");
+  });
+}
+
+// "Prodaja na dan" after the program was started again at 00:10: 31.12 holds
+// the sale of 23:55 in last year's schema and one of the new year's schema
+// made after the clock was set back to 23:59; 1.1 holds the sale of 00:05 of
+// the program that ran through midnight and the table of 23:50 paid at 00:10,
+// both in last year's schema, and a sale of the new year's. Each day shows
+// what was sold on it, whatever year stored it.
+TEST_F(NewYearTest, SalesOfTheDayAfterARestartCountEveryYearsReceiptsOnTheDayTheyWereMade) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  const std::string order = TableTakenBeforeMidnight(cluster);
+  ASSERT_FALSE(order.empty());
+  Run(cluster, "2026-12-31 23:55:00", [&] {
+    EXPECT_FALSE(Store().empty());
+    cluster.Set("2027-01-01 00:05:00");
+    EXPECT_FALSE(Store().empty());
+  });
+  Run(cluster, "2027-01-01 00:10:00", [&] {
+    const ListedOrders listed = PayableOrders(*OpenOrders());
+    ASSERT_EQ(listed.sema, "posl2026");
+    {
+      const ReceiptYear year(listed.sema);
+      didizev::TType pay = CashPayment(160);
+      EXPECT_FALSE(StoreReceipt(PaymentRequest(91, 1, "0001", listed.ids, pay, false)).empty());
+    }
+    EXPECT_FALSE(Store().empty());
+    cluster.Set("2026-12-31 23:59:00");  // the clock set back
+    EXPECT_FALSE(Store().empty());
+    cluster.Set("2027-01-01 00:20:00");
+    EXPECT_EQ(Text("select string_agg(sema||' '||to_char(datum,'dd.mm'), ', ' order by redosled) from kasa_dok_godine "
+                   "where vd='255';"),
+              "posl2026 31.12, posl2026 01.01, posl2026 01.01, posl2027 01.01, posl2027 31.12");
+    EXPECT_EQ(SalesOfDay(*didizev::Date::FromYmd(2026, 12, 31)), "Artikala: 1 UKUPNO: 320.00");
+    EXPECT_EQ(SalesOfDay(*didizev::Date::FromYmd(2027, 1, 1)), "Artikala: 3 UKUPNO: 480.00");
+  });
+}
+
+// Receipt ids start again at New Year. Last year's 000001 and 000002 of
+// 23:50; after the restart this year's 000001, then a cancellation of it
+// (000002) and one of last year's 000002 (000003), which this year has no
+// receipt of: storno offers last year's 000001 alone.
+TEST_F(NewYearTest, StornoHidesTheReceiptACancellationNamesInItsYearNotLastYearsOfTheSameId) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  std::string last;
+  Run(cluster, "2026-12-31 23:50:00", [&] {
+    last = Sell(device);
+    Sell(device);
+  });
+  Run(cluster, "2027-01-01 00:10:00", [&] {
+    ASSERT_EQ(Sell(device), last);
+    const auto cancel = [](const char* broj, const std::string& dokId) {
+      EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("insert into kasa_dok (kid,objekat,vd,broj,tip,kasir,iznos,"
+                                                       "lnk_dokid) values ('") +
+                                               kFirm + "','" + kTill + "','255','" + broj + "','T','0001',-160,'" +
+                                               dokId + "');"));
+    };
+    cluster.Set("2027-01-01 00:12:00");
+    cancel("000002", last);
+    cancel("000003", std::string(kTill) + "255000002");
+    EXPECT_EQ(Listed(kStornoDok, "2026-12-31 00:00:00", "2027-01-01 23:59:59"),
+              std::vector<std::string>{"posl2026|" + last + "|" + StateCaption(ReceiptState::Fiscal)});
   });
 }
 

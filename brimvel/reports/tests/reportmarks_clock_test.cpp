@@ -91,5 +91,18 @@ TEST_F(ReportMarksClockTest, AClockSetBackADayAndAnHourKeepsEveryReceiptsTimeAnd
   EXPECT_TRUE(boxes.errors.empty());
 }
 
+// Receipts made while the clock ran a day and an hour ahead, in no report
+// yet; the clock set right, another receipt, then the evening's reports: they
+// count all three, though two are later than their own clock.
+TEST_F(ReportMarksClockTest, ReceiptsMadeWhileTheClockRanAheadAreCountedThatEvening) {
+  Till("R62", "962");
+  ASSERT_TRUE(clock->MoveTo(std::time(nullptr) + 25 * 3600));
+  Receipts({"000001", "000002"});
+  ASSERT_TRUE(clock->SetRight());
+  Receipts({"000003"});
+  EXPECT_EQ(Reports(), "ND 2160.00, NP 2160.00");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
 }  // namespace
 }  // namespace brimvel
