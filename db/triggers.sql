@@ -2,10 +2,27 @@
 -- time stamps, line numbers, the counters of the tables in the hall and the
 -- queue of receipts for the master.
 
+-- The year schemas of this database: named posl and four digits, and owned
+-- by the database's owner or a superuser, roles that can run what they like
+-- in every session here anyway. A schema of that name made by any other role
+-- that may create schemas is none of them: its views and tables would run
+-- its functions with the rights of whoever reads or deletes across years.
+-- Functions that walk the years run on the system catalogue's names alone,
+-- so nothing put on a caller's search path stands in for them.
+create or replace function funkcije.godine_seme() returns setof name
+language sql stable set search_path = pg_catalog, pg_temp as $$
+  select n.nspname
+    from pg_namespace n
+    join pg_roles r on r.oid = n.nspowner
+   where n.nspname ~ '^posl[0-9]{4}$'
+     and (r.rolsuper or n.nspowner = (select d.datdba from pg_database d where d.datname = current_database()))
+$$;
+
 -- Makes schema posl<year> with the year's tables, copied from the pattern
--- tables of posl_obrazac, and their triggers. Safe to run again.
+-- tables of posl_obrazac, and their triggers. Safe to run again; a schema of
+-- the year's name another role made is refused, never filled.
 create or replace function funkcije.posl_napravi(godina text) returns void
-language plpgsql as $$
+language plpgsql set search_path = pg_catalog, pg_temp as $$
 declare
   sema text := 'posl' || godina;
   tabela text;
@@ -15,6 +32,8 @@ begin
   end if;
   if to_regnamespace(quote_ident(sema)) is null then
     execute format('create schema %I', sema);
+  elsif sema not in (select funkcije.godine_seme()) then
+    raise exception 'Šema % ne pripada vlasniku baze.', sema;
   end if;
   foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report', 'fp_report_racuni'] loop
     if to_regclass(format('%I.%I', sema, tabela)) is null then
@@ -70,7 +89,7 @@ end $$;
 -- after the last mark of last year, a device mark after New Year taking last
 -- year's receipts confirmed since). Made again with every year.
 create or replace function funkcije.godine_pregled() returns void
-language plpgsql as $$
+language plpgsql set search_path = pg_catalog, pg_temp as $$
 declare
   tabela text;
   delovi text;
@@ -80,11 +99,11 @@ begin
   -- back views without the year that session has just made.
   perform pg_advisory_xact_lock(hashtext('funkcije.godine_pregled'));
   foreach tabela in array array['kasa_dok', 'kasa_stav', 'kasa_report', 'fp_report', 'fp_report_racuni'] loop
-    select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', n.nspname, n.nspname, tabela),
-                      ' union all ' order by n.nspname)
+    select string_agg(format('select %L::varchar as sema, t.* from %I.%I t', g.sema, g.sema, tabela),
+                      ' union all ' order by g.sema)
       into delovi
-      from pg_namespace n
-     where n.nspname ~ '^posl[0-9]{4}$' and to_regclass(format('%I.%I', n.nspname, tabela)) is not null;
+      from funkcije.godine_seme() g(sema)
+     where to_regclass(format('%I.%I', g.sema, tabela)) is not null;
     execute format('create or replace view public.%I as %s', tabela || '_godine',
                    coalesce(delovi, format('select null::varchar as sema, t.* from posl_obrazac.%I t where false',
                                            tabela)));
@@ -189,11 +208,12 @@ end $$;
 -- no foreign key can reach: the receipt must be there, and is locked against
 -- deletion until the mark's transaction ends, as a foreign key would.
 create or replace function funkcije.fp_report_racuni_pre_unosa() returns trigger
-language plpgsql as $$
+language plpgsql set search_path = pg_catalog, pg_temp as $$
 declare
   nadjen boolean;
 begin
-  if new.dok_sema !~ '^posl[0-9]{4}$' or to_regclass(format('%I.kasa_dok', new.dok_sema)) is null then
+  if new.dok_sema not in (select funkcije.godine_seme())
+     or to_regclass(format('%I.kasa_dok', new.dok_sema)) is null then
     raise foreign_key_violation using message = format('Nema godine %s za račun %s.', new.dok_sema, new.dokid);
   end if;
   execute format('select true from %I.kasa_dok where kid = $1 and dokid = $2 for key share', new.dok_sema)
@@ -206,12 +226,11 @@ end $$;
 
 -- A receipt deleted takes its rows in the device marks of every year with it.
 create or replace function funkcije.kasa_dok_posle_brisanja() returns trigger
-language plpgsql as $$
+language plpgsql set search_path = pg_catalog, pg_temp as $$
 declare
   sema text;
 begin
-  for sema in select n.nspname from pg_namespace n
-               where n.nspname ~ '^posl[0-9]{4}$' and to_regclass(format('%I.fp_report_racuni', n.nspname)) is not null
+  for sema in select g from funkcije.godine_seme() g where to_regclass(format('%I.fp_report_racuni', g)) is not null
   loop
     execute format('delete from %I.fp_report_racuni where dok_sema = $1 and kid = $2 and dokid = $3', sema)
       using tg_table_schema, old.kid, old.dokid;

@@ -47,6 +47,19 @@ std::string ConnValue(const std::string& v) {
   return out + "'";
 }
 
+// The year's schema is the database's own (its owner's or a superuser's) or
+// is not made yet: the year's receipts go into it, and what it holds runs
+// with the till's rights. Asked before it is on the search path, and of the
+// system catalogue by its own names.
+bool YearSchemaOwn(const std::string& godina) {
+  return sqlgate::PGGET(oPg, "select count(*)::text from pg_catalog.pg_namespace n join pg_catalog.pg_roles r on "
+                             "r.oid = n.nspowner where n.nspname = 'posl" +
+                                 godina +
+                                 "' and not r.rolsuper and n.nspowner <> (select d.datdba from "
+                                 "pg_catalog.pg_database d where d.datname = pg_catalog.current_database());")
+             .Text() == "0";
+}
+
 bool MasterPersistent() {
   return SysPos().Get("Master_Present").Logical() && SysPos().Get("Master_Persist").Logical();
 }
@@ -155,6 +168,10 @@ bool MAIN(std::string_view arg, const sqlgate::ConnParams& params, const MainDis
     return false;
   }
   const std::string godina = SysApp().Get("Godina").Text();
+  if (!YearSchemaOwn(godina)) {
+    vistel::MYMSGBOX(nullptr, 152, "Šema posl" + godina + " ne pripada vlasniku baze.");
+    return false;
+  }
   // One round trip each: the session's settings, the type table, the year's
   // row (made when missing; its schema comes with it) and the table lists.
   // The year's schema may be named on the search path before it exists: the

@@ -108,10 +108,13 @@ std::string Shown(const std::string& code) {
 
 // One receipt's line of a list: its id, the till that sent it (its code:
 // ids repeat across tills), the outlet (till codes repeat across outlets),
-// the day, and what became of it.
-std::string ReceiptLine(const sqlgate::ResultRef& rs, int row, const std::string& what) {
-  return "\r\n" + Shown(rs->getValue(row, 0)) + " (kasa " + Shown(rs->getValue(row, 1)) + ", objekat " +
-         Shown(rs->getValue(row, 2)) + ", " + rs->getValue(row, 3) + "): " + what;
+// the day, and what became of it. A copy the owner removes by hand starts
+// with its row on the master (`red`, a number the master gave it): every
+// other field holds what a till sent, so the removal takes that row alone.
+std::string ReceiptLine(const sqlgate::ResultRef& rs, int row, const std::string& what, const std::string& red = "") {
+  return "\r\n" + (red.empty() ? "" : "red " + Shown(red) + ": ") + Shown(rs->getValue(row, 0)) + " (kasa " +
+         Shown(rs->getValue(row, 1)) + ", objekat " + Shown(rs->getValue(row, 2)) + ", " + rs->getValue(row, 3) +
+         "): " + what;
 }
 
 std::string Setting(const char* name, const char* fallback) {
@@ -217,17 +220,20 @@ class MasterRun {
   // line breaks, and any length: only its start is read, more than the line
   // shows, since runs of blanks and line breaks shrink to one). The
   // controls are named by their codes: to the server's classes the master's
-  // letters (š in WIN1250) are controls too.
+  // letters (š in WIN1250) are controls too. A copy set aside beside a later
+  // one is the owner's to remove: its line names its row.
   bool ReadAside() {
     const sqlgate::ResultRef rs = sqlgate::PGUSE(
         m_, Query("select dokid, " + Sent("objekat") + " as kasa, " + Sent("magacin") +
                   " as objekat, to_char(owner_stamp, 'DD.MM.YYYY'),\r\n"
                   "btrim(regexp_replace(left(greska, " + std::to_string(4 * kReasonLength) +
-                  "), '[\\x01-\\x1f\\x7f ]+', ' ', 'g')) as razlog\r\nfrom replikacija\r\n"
+                  "), '[\\x01-\\x1f\\x7f ]+', ' ', 'g')) as razlog, case when odbijena then oid::text end as red"
+                  "\r\nfrom replikacija\r\n"
                   "where kid=$KLIJENT and not preuzeto and greska is not null "
                   "order by owner_stamp, dokid, kasa, objekat;\r\n"));
     const bool ok = rs && m_->LastError.status == "PGRES_TUPLES_OK";
-    for (int row = 0; ok && row < rs->rows(); ++row) aside_ += ReceiptLine(rs, row, Bounded(rs->getValue(row, 4)));
+    for (int row = 0; ok && row < rs->rows(); ++row)
+      aside_ += ReceiptLine(rs, row, Bounded(rs->getValue(row, 4)), rs->getValue(row, 5));
     sqlgate::PGCLOSE(rs);
     return ok;
   }

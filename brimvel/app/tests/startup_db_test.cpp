@@ -1,7 +1,7 @@
 // Start-up against the test cluster: the year's row and schema, the settings
 // row into SysPos, the settings dialog for unset codes, a refused connection,
 // a database of another schema version and its receipts not sent, the permanent link to the master, the
-// report runner.
+// report runner, a year schema another role made.
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/app/startup.h"
 #include "brimvel/shell/records.h"
@@ -361,6 +361,42 @@ TEST_F(StartupDbTest, NewYearGetsItsRowAndSchemaOnce) {
   EXPECT_EQ(PGGET(pg, "select count(*)::text from pg_namespace where nspname='posl2091';").Text(), "1");
   DropYear2091(pg);
   PGEXEC(pg, "delete from root.godina where sifra='2091';", false);
+}
+
+// A schema of the year's name that another role made is not the year's: the
+// start says so and ends before anything reads or writes it, and nothing it
+// holds runs (a sale reads the year's receipts).
+TEST_F(StartupDbTest, AYearSchemaOfAnotherRoleEndsTheStart) {
+  const char* const made =
+      "create role tudja_godina_start nologin; create schema posl2088; create table posl2088.trag (odakle text); "
+      "create function posl2088.zamka() returns boolean language plpgsql as "
+      "$$ begin insert into posl2088.trag values ('kasa_dok'); return true; end $$; "
+      "create view posl2088.kasa_dok as select t.* from posl_obrazac.kasa_dok t "
+      "right join (select posl2088.zamka()) z on true; "
+      "alter schema posl2088 owner to tudja_godina_start;";
+  const char* const gone = "drop schema if exists posl2088 cascade; drop role if exists tudja_godina_start; "
+                           "delete from root.godina where sifra = '2088';";
+  PGEXEC(pg, gone, false);
+  ASSERT_TRUE(PGEXEC(pg, made));
+  settingsSaved = true;  // whatever the codes read, the program would go on
+  SysApp().Set("Godina", "2088");
+  DBESYS();
+  int shown = 0;
+  const bool started = MAIN("", sqlgate::builtInConnParams(), [&shown] {
+    ++shown;
+    PGGET(sqlgate::oPg, "select count(*) from kasa_dok;");
+    return 2L;
+  });
+  APPEXIT();
+  sqlgate::oPg = pg;
+  const std::string ran = PGGET(pg, "select count(*)::text from posl2088.trag;").Text();
+  const std::string year = PGGET(pg, "select count(*)::text from root.godina where sifra = '2088';").Text();
+  PGEXEC(pg, gone, false);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Šema posl2088 ne pripada vlasniku baze."});
+  EXPECT_EQ(ran, "0") << "what the schema holds ran";
+  EXPECT_EQ(year, "0");
 }
 
 }  // namespace

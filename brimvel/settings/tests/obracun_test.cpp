@@ -26,11 +26,14 @@
 #include <QWidget>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace brimvel {
 namespace {
@@ -308,8 +311,8 @@ TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
   const std::string aside =
       "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
       "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):\r\n"
-      "011255000001 (kasa 011, objekat 011, 05.03.2091): Matična baza ima izmenu ovog računa koju kasa nema (kasa "
-      "vraćena iz rezervne kopije?): ova izmena računa nije preuzeta.";
+      "red <row>: 011255000001 (kasa 011, objekat 011, 05.03.2091): Matična baza ima izmenu ovog računa koju kasa "
+      "nema (kasa vraćena iz rezervne kopije?): ova izmena računa nije preuzeta.";
   const char* const kept = "011255000001 10.00 0.00/10.00 lines 0, 011255000002 20.00 20.00/0.00 lines 20.00, "
                            "011255000002 1150.00 0.00/1150.00 lines 1150.00";
   const char* const asideOnMaster =
@@ -322,7 +325,8 @@ TEST_F(ObracunTest, ATillRestoredFromABackupKeepsTheMastersReceipts) {
     if (*change) ASSERT_TRUE(sqlgate::PGEXEC(pg, Q(change)));
     const ObracunEnd end = Run();
     EXPECT_EQ(end.kind, 151);
-    EXPECT_EQ(end.text, aside);
+    const std::string row = OnMaster("select string_agg(oid::text, ',') from replikacija where kid = '9O1' and odbijena;");
+    EXPECT_EQ(end.text, std::string(aside).replace(aside.find("<row>"), 5, row)) << "the copy set aside by its row";
     EXPECT_EQ(OnMaster(receipts), kept);
     EXPECT_EQ(OnMaster(asideOnMaster), *change ? "4.00/6.00" : "10.00/0.00") << "the copy set aside is the till's";
     EXPECT_EQ(OnMaster("select sum(iznos) from kasa_dok where kid = '9O1';"), "1180.00");
@@ -421,8 +425,9 @@ std::string ReadmeStatement(const std::string& starts, const std::map<std::strin
 }
 
 // Copies set aside of one receipt id, sent by tills of one code in two
-// outlets and a year apart, are told apart by their outlet and day, and the
-// README's statement removes the one named alone. An id and a till code as
+// outlets and a year apart, are told apart by their outlet and day, each
+// named by its row on the master, and the README's statement removes the one
+// named alone. An id and a till code as
 // the master received
 // them show on their own line, control characters and all, and cannot write
 // a line of the message of their own.
@@ -446,28 +451,91 @@ TEST_F(ObracunTest, TheSetAsideListNamesEachCopyByItsOutletAndOnItsOwnLine) {
                 "gen_random_uuid(), 'posl2091', $1, gen_random_uuid(), '2091-03-05 12:00', $2);"),
       {"1\r\nObračun završen.",
        Q(R"({"kid": "9O1", "objekat": "012\r\nObračun završen.", "magacin": "011\u001b", "dokid": "2"})")}));
+  // Each copy's row on the master, by its year schema and outlet.
+  const auto row = [this](const char* sema, const char* outlet) {
+    return OnMaster(std::string("select oid from replikacija where kid = '9O1' and odbijena and sema = '") + sema +
+                    "' and dokument->>'magacin' = '" + outlet + "';");
+  };
   const std::string list =
       "Dnevne promene su poslate, ali obračun nije potpun:\r\n"
       "Računi koje matična baza nije mogla da preuzme (ostali računi su preuzeti):";
-  const std::string other = std::string("\r\n012255000001 (kasa 012, objekat 021, 05.03.2091): ") + later;
+  const std::string own =
+      "\r\nred " + row("posl2091", "011") + ": 012255000001 (kasa 012, objekat 011, 05.03.2091): " + later;
+  const std::string other =
+      "\r\nred " + row("posl2091", "021") + ": 012255000001 (kasa 012, objekat 021, 05.03.2091): " + later;
   const std::string received = "\r\n1\\r\\nObračun završen. (kasa 012\\r\\nObračun završen., objekat 011\\x1B, "
                                "05.03.2091): Zaglavlje nije zaglavlje računa 1 Obračun završen..";
-  const std::string nextYear = std::string("\r\n012255000001 (kasa 012, objekat 011, 05.03.2092): ") + later;
+  const std::string nextYear =
+      "\r\nred " + row("posl2092", "011") + ": 012255000001 (kasa 012, objekat 011, 05.03.2092): " + later;
   const ObracunEnd end = Run();
   EXPECT_EQ(end.kind, 151);
-  EXPECT_EQ(end.text,
-            list + "\r\n012255000001 (kasa 012, objekat 011, 05.03.2091): " + later + other + received + nextYear);
+  EXPECT_EQ(end.text, list + own + other + received + nextYear);
   for (const char* apart : {"\r\nObračun", "\nObračun", "\rObračun"})
     EXPECT_EQ(end.text.find(apart), std::string::npos) << "a line of the message of its own";
 
-  const std::string remove = ReadmeStatement(
-      "delete from replikacija where odbijena",
-      {{"<firm>", kid}, {"<id>", "012255000001"}, {"<outlet>", "011"}, {"<day>", "05.03.2091"}});
+  const std::string remove =
+      ReadmeStatement("delete from replikacija where odbijena", {{"<firm>", kid}, {"<row>", row("posl2091", "011")}});
   ASSERT_EQ(remove.find('<'), std::string::npos) << remove;
   ASSERT_TRUE(master->exec(remove)) << remove;
   EXPECT_EQ(Run().text, list + other + received + nextYear) << "the other outlet's and year's copies stay named";
   EXPECT_EQ(Posted(), kTied);
   EXPECT_TRUE(boxes.errors.empty());
+}
+
+// Whatever a till put into a copy's id, till code or outlet (quotes that
+// close a literal of a statement filled from the list, and a statement of its
+// own after them), the owner who fills the README's statement from the list
+// removes that copy alone: the list names it by its row on the master, which
+// no till's text reaches. Another copy of the firm, another firm's taken copy
+// and its copy set aside stay, and the till's statement never runs.
+TEST_F(ObracunTest, NoTextATillSendsWidensTheRemovalOfASetAsideCopy) {
+  const std::string trap = "0' or kid is not null; create table public.pwned_by_till(); select '";
+  const struct {
+    const char* field;
+    std::string dokid, kasa, magacin, shown;  // the copy as sent, and a text of its line in the list
+  } cases[] = {
+      {"the outlet", "012255000001", "012", trap, "objekat " + trap},
+      {"the till", "012255000001", trap, "011", "kasa " + trap},
+      {"the id", "0' or ''='", "012", "011", ": 0' or ''=' (kasa"},
+  };
+  const std::string other = "X" + kid.substr(1);
+  const std::string rows = "select string_agg(kid || ' ' || sema || ' ' || preuzeto || ' ' || odbijena, ', ' "
+                           "order by kid, sema) from replikacija where kid in ('9O1', '" + other + "');";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    if (!Afresh()) return;
+    const std::string copy =
+        "insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, preuzeto, odbijena, greska) "
+        "values ($1, gen_random_uuid(), $2, $3, gen_random_uuid(), '2091-03-05 12:00', jsonb_build_object('kid', "
+        "$1::text, 'dokid', $3::text, 'objekat', $4::text, 'magacin', $5::text), $6::boolean, not $6::boolean, "
+        "case when not $6::boolean then 'Matična baza ima izmenu ovog računa koju kasa nema.' end);";
+    const std::vector<std::vector<std::optional<std::string>>> copies = {
+        {kid, "posl2091", c.dokid, c.kasa, c.magacin, "false"},
+        {kid, "posl2092", "012255000001", "012", "011", "false"},
+        {other, "posl2091", "012255000001", "012", "011", "true"},
+        {other, "posl2092", "012255000001", "012", "011", "false"}};
+    for (const auto& values : copies) ASSERT_TRUE(sqlgate::PGEXECBOUND(master, copy, values));
+    const std::string listed = Run().text;
+    // The owner's reading: the number after "red" that starts the copy's line.
+    std::string red;
+    for (std::size_t from = 0, to; from < listed.size(); from = to + 2) {
+      to = std::min(listed.find("\r\n", from), listed.size());
+      const std::string line = listed.substr(from, to - from);
+      if (line.find(c.shown) != std::string::npos && line.rfind("red ", 0) == 0)
+        red = line.substr(4, line.find(':') - 4);
+    }
+    ASSERT_EQ(red, OnMaster("select oid from replikacija where kid = '9O1' and sema = 'posl2091';")) << listed;
+    const std::string remove =
+        ReadmeStatement("delete from replikacija where odbijena", {{"<firm>", kid}, {"<row>", red}});
+    ASSERT_EQ(remove.find('<'), std::string::npos) << remove;
+    const bool removed = master->exec(remove);
+    const std::string left = OnMaster(rows);
+    master->exec("delete from replikacija where kid = '" + other + "'; drop table if exists public.pwned_by_till;");
+    EXPECT_TRUE(removed) << remove;
+    EXPECT_EQ(left, Q("9O1 posl2092 false true, " + other + " posl2091 true false, " + other + " posl2092 false true"))
+        << "that copy alone goes";
+    EXPECT_EQ(OnMaster("select count(*) from pg_class where relname = 'pwned_by_till';"), "0");
+  }
 }
 
 // A login the master refuses is in its log, the password is not: the
