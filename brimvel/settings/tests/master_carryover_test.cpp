@@ -70,23 +70,25 @@ bool Exec(const sqlgate::ConnParams& params, const std::string& sql) {
 // zone, and its day with it.
 TEST(MasterCarryOverTest, AVersion6MastersReceiptsKeepTheTillsTimeOnAServerInAnotherZone) {
   const std::string suffix = std::to_string(::getpid());
-  const std::string owner = "prenos_" + suffix, old = "master_star_" + suffix;
-  test::FreshDatabase master{"master_prenos"};
+  const std::string owner = "prenos_" + suffix, fresh = "master_novi_" + suffix, old = "master_star_" + suffix;
   const sqlgate::ConnParams admin = [] {
     sqlgate::ConnParams p = sqlgate::builtInConnParams();
     for (auto& [key, value] : p)
       if (key == "dbname") value = "postgres";
     return p;
   }();
-  // Dropped last: the master carried over is the owner's.
+  // Dropped after the master carried over, which is the owner's (a run
+  // failed half-way leaves the new one under its own name).
   struct Leave {
     sqlgate::ConnParams admin;
-    std::string old, owner;
+    std::string fresh, old, owner;
     ~Leave() {
+      Exec(admin, "drop database if exists " + fresh + ";");
       Exec(admin, "drop database if exists " + old + ";");
       Exec(admin, "drop role if exists " + owner + ";");
     }
-  } leave{admin, old, owner};
+  } leave{admin, fresh, old, owner};
+  test::FreshDatabase master{"master_prenos"};
   ASSERT_TRUE(Exec(admin, "create role " + owner + " login superuser; alter role " + owner +
                               " set timezone to 'UTC';"));
   ASSERT_TRUE(master.Make("master.load"));
@@ -98,7 +100,7 @@ TEST(MasterCarryOverTest, AVersion6MastersReceiptsKeepTheTillsTimeOnAServerInAno
                    "('P6Z', gen_random_uuid(), '011', '255', '000002', '011255000002', '011', "
                    "'2091-12-18 04:00', 480);"));
 
-  const std::string commands = CarryOverCommands(master.Name(), master.Name() + "_novi", old);
+  const std::string commands = CarryOverCommands(master.Name(), fresh, old);
   ASSERT_NE(commands.find("pg_dump"), std::string::npos) << commands;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
