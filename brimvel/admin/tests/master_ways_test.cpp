@@ -35,6 +35,17 @@ using test::Env;
 using test::ObracunTest;
 using test::OtherMaster;
 
+// The settings as the start-up reads them, naming the master `db` on the
+// test cluster.
+void UseMaster(const std::string& db) {
+  SysPos().Set("Master_Present", Value(true));
+  SysPos().Set("Master_Host", Value(Env("PGHOST")));
+  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
+  SysPos().Set("Master_Db", Value(db));
+  SysPos().Set("Master_User", Value(Env("PGUSER")));
+  SysPos().Set("Master_Pass", Value(""));
+}
+
 // The synchronisation run with its sending step ticked (as it opens) or with
 // receiving steps only.
 void Synchronise(bool sending) {
@@ -67,13 +78,7 @@ TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
                             "insert into magacini (klijent, sifra, naziv, pripada, status, vrsta) values "
                             "('9O1', '12', 'Kasa', '011', true, '3'), ('9O1', '011', 'Drugi objekat', '', true, '2'),"
                             "('9O1', '01', 'Drugi magacin', '011', true, '1');")));
-  // The settings as the start-up read them.
-  SysPos().Set("Master_Present", Value(true));
-  SysPos().Set("Master_Host", Value(Env("PGHOST")));
-  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
-  SysPos().Set("Master_Db", Value(made.Name()));
-  SysPos().Set("Master_User", Value(Env("PGUSER")));
-  SysPos().Set("Master_Pass", Value(""));
+  UseMaster(made.Name());
   const std::string named = sqlgate::PGGET(pg, "select kli_naziv from root.postavka;").Text();
   const char* const held = "select (select count(*) from replikacija) || ',' || (select count(*) from kasa_dok) || "
                            "',' || (select count(*) from poziv);";
@@ -276,12 +281,7 @@ TEST_F(ObracunTest, StockOfADayIsReadInTheTillsTimeOnAMasterInAnotherZone) {
                 .Text(),
             "17.12 440.00, 18.12 480.00");
 
-  SysPos().Set("Master_Present", Value(true));
-  SysPos().Set("Master_Host", Value(Env("PGHOST")));
-  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
-  SysPos().Set("Master_Db", Value(made.Name()));
-  SysPos().Set("Master_User", Value(Env("PGUSER")));
-  SysPos().Set("Master_Pass", Value(""));
+  UseMaster(made.Name());
   RecordingReportRunner reports;
   test::ShowWatcher watcher("TDlgEdt", [](gui::Window& w) {
     auto& form = static_cast<vistel::TDlgEdt&>(w);
