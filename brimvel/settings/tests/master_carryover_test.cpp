@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace brimvel {
 namespace {
@@ -108,6 +108,11 @@ TEST(MasterCarryOverTest, AVersion6MastersReceiptsKeepTheTillsTimeOnAServerInAno
   QProcess shell;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PGUSER", QString::fromStdString(owner));
+  // The client programs of the cluster's own version first, as scripts/pg
+  // takes them.
+  const char* pgbin = std::getenv("PGBIN");
+  const QString bin = pgbin ? pgbin : "/usr/lib/postgresql/15/bin";
+  if (QDir(bin).exists()) env.insert("PATH", bin + ":" + env.value("PATH"));
   env.remove("PGTZ");
   env.remove("PGOPTIONS");
   shell.setProcessEnvironment(env);
