@@ -77,9 +77,10 @@ void IzvStanja(gui::Window* main) {
   form.AddCtrl("Datum", Value(didizev::Date::Today()), {}, std::string("Datum"));
   form.Create();
   didizev::CENTERTOPARENT(form);
+  // The day is read in the tills' time, as the settlement posts it.
   if (form.ShowModal(1)) {
     VIEWREPORT("PRODAJA", "S", {{"OBJEKAT", form.Result->Get("Objekat")}, {"DATUM", form.Result->Get("Datum")}},
-               MasterSettingsParams(SysPos()));
+               InTimeZone(MasterSettingsParams(SysPos()), TillTimeZone(sqlgate::oPg)));
   }
   form.Destroy();
 }

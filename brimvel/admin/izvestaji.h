@@ -1,6 +1,8 @@
 // The main window's two stored reports: the sales of one day over the local
 // database ("PRODAJA" kind "P") and the stock of one day for the own outlet or
-// one of its warehouses over the master database ("PRODAJA" kind "S").
+// one of its warehouses over the master database ("PRODAJA" kind "S"), whose
+// session keeps the tills' time zone: a day is the tills' day, whatever zone
+// the master's server keeps.
 #pragma once
 
 #include "didizev/value.h"

@@ -391,8 +391,7 @@ ObracunEnd RunObracun(const ConnRef& local, const sqlgate::ConnParams& masterPar
   if (!reached) return {152, UnreachedText(local, since, master->errorMessage())};
   // The till database's identity, which the master keeps with its receipts.
   const std::string baza = didizev::AllTrim(sqlgate::PGGET(local, "select id::text from baza;").Text());
-  const std::string zone = didizev::AllTrim(sqlgate::PGGET(local, "select current_setting('TimeZone');").Text());
-  MasterRun run(master, std::move(dates), baza, zone);
+  MasterRun run(master, std::move(dates), baza, TillTimeZone(local));
   bool ok = sqlgate::PGEXEC(master, "begin;");
   ok = ok && run.Run();
   ok = ok && sqlgate::PGEXEC(master, "commit;");

@@ -1,6 +1,7 @@
 #include "brimvel/shell/connconfig.h"
 
 #include "didizev/text.h"
+#include "sqlgate/statements.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,21 @@ sqlgate::ConnParams MasterSettingsParams(const didizev::TType& settings) {
   const auto text = [&settings](const char* name) { return settings.Get(name).Text(); };
   return MasterConnParams(text("Master_Host"), static_cast<long>(settings.Get("Master_Port").Number().ToInt64()),
                           text("Master_Db"), text("Master_User"), MasterPassword(text("Master_Pass")));
+}
+
+std::string TillTimeZone(const sqlgate::ConnRef& till) {
+  return didizev::AllTrim(sqlgate::PGGET(till, "select current_setting('TimeZone');").Text());
+}
+
+sqlgate::ConnParams InTimeZone(sqlgate::ConnParams params, const std::string& zone) {
+  if (zone.empty()) return params;
+  std::string option = "-c TimeZone=";
+  for (const char c : zone) {
+    if (c == ' ' || c == '\\') option += '\\';
+    option += c;
+  }
+  Put(params, "options", option);
+  return params;
 }
 
 }  // namespace brimvel

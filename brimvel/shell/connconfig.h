@@ -48,4 +48,14 @@ std::string MasterPassword(const std::string& stored);
 // Master_Port, Master_Db, Master_User and Master_Pass.
 sqlgate::ConnParams MasterSettingsParams(const didizev::TType& settings);
 
+// The tills' time zone: the one the till database's sessions keep (its
+// server's). A till's day is read in it, on the master as well, whatever
+// the master's server keeps.
+std::string TillTimeZone(const sqlgate::ConnRef& till);
+
+// `params` with the session kept in `zone` from the start ("options"; a
+// blank or a backslash in the zone escaped, so it stays one value); an
+// empty zone leaves them as they are.
+sqlgate::ConnParams InTimeZone(sqlgate::ConnParams params, const std::string& zone);
+
 }  // namespace brimvel

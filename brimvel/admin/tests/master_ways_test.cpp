@@ -3,15 +3,19 @@
 // or writes anything (the daily settlement's own case is in its tests); the
 // ways that reach it from the database server look it up from there.
 #include "brimvel/admin/izvestaji.h"
+#include "brimvel/admin/tests/report_pdf.h"
 #include "brimvel/admin/viewreport.h"
 #include "brimvel/settings/tests/obracun_fixture.h"
 #include "brimvel/settings/tpostavka.h"
 #include "brimvel/settings/tsinhro.h"
+#include "brimvel/shell/connconfig.h"
 #include "brimvel/shell/schemaversion.h"
 #include "brimvel/tests/fixtures/fresh_database.h"
 #include "brimvel/tests/fixtures/show_watcher.h"
+#include "didizev/date.h"
 #include "didizev/text.h"
 #include "vistel/fields/picklist.h"
+#include "vistel/pickers/tdatepicker.h"
 #include "vistel/pickers/tdlgedt.h"
 
 #include <QApplication>
@@ -30,6 +34,17 @@ using didizev::Value;
 using test::Env;
 using test::ObracunTest;
 using test::OtherMaster;
+
+// The settings as the start-up reads them, naming the master `db` on the
+// test cluster.
+void UseMaster(const std::string& db) {
+  SysPos().Set("Master_Present", Value(true));
+  SysPos().Set("Master_Host", Value(Env("PGHOST")));
+  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
+  SysPos().Set("Master_Db", Value(db));
+  SysPos().Set("Master_User", Value(Env("PGUSER")));
+  SysPos().Set("Master_Pass", Value(""));
+}
 
 // The synchronisation run with its sending step ticked (as it opens) or with
 // receiving steps only.
@@ -63,13 +78,7 @@ TEST_F(ObracunTest, EveryWayToAMasterOfAnotherVersionSaysSoBeforeAnything) {
                             "insert into magacini (klijent, sifra, naziv, pripada, status, vrsta) values "
                             "('9O1', '12', 'Kasa', '011', true, '3'), ('9O1', '011', 'Drugi objekat', '', true, '2'),"
                             "('9O1', '01', 'Drugi magacin', '011', true, '1');")));
-  // The settings as the start-up read them.
-  SysPos().Set("Master_Present", Value(true));
-  SysPos().Set("Master_Host", Value(Env("PGHOST")));
-  SysPos().Set("Master_Port", Value(didizev::Decimal(std::atol(Env("PGPORT").c_str()))));
-  SysPos().Set("Master_Db", Value(made.Name()));
-  SysPos().Set("Master_User", Value(Env("PGUSER")));
-  SysPos().Set("Master_Pass", Value(""));
+  UseMaster(made.Name());
   const std::string named = sqlgate::PGGET(pg, "select kli_naziv from root.postavka;").Text();
   const char* const held = "select (select count(*) from replikacija) || ',' || (select count(*) from kasa_dok) || "
                            "',' || (select count(*) from poziv);";
@@ -237,9 +246,60 @@ TEST_F(ObracunTest, TheStockReportsFormOpensOnlyOverAMasterItCanRunOn) {
     ASSERT_EQ(reports.calls.size(), 1u);
     EXPECT_EQ(reports.calls[0].kind, "S");
     EXPECT_EQ(reports.calls[0].params.at(0).second.Text(), c.objekat);
-    EXPECT_EQ(reports.calls[0].connection, MasterSettingsParams(SysPos()));
+    EXPECT_EQ(reports.calls[0].connection, InTimeZone(MasterSettingsParams(SysPos()), TillTimeZone(pg)));
   }
   EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
+}
+
+// The master's server keeps UTC, the tills Europe/Belgrade. A sale of 23:30
+// and one of 00:30 the next day are posted each on its own day's document,
+// and the stock report of the first day counts the first only: it reads the
+// day in the tills' time, as the settlement posts it.
+TEST_F(ObracunTest, StockOfADayIsReadInTheTillsTimeOnAMasterInAnotherZone) {
+  test::FreshDatabase made{"master_zona"};
+  const sqlgate::ConnRef zoned =
+      OtherMaster(made, pg,
+                  Q("alter database " + made.Name() + " set timezone to 'UTC';\n"
+                    "insert into magacini (klijent, sifra, naziv, vrsta, pripada, oj, konto) values "
+                    "('9O1', '011', 'Objekat', '2', '', 'OJ1', '1340');\n"
+                    "insert into vd_vid (sifra, vid, tip, entitet) values ('955', '2', 'DN', 'UGOST') "
+                    "on conflict do nothing;"));
+  ASSERT_TRUE(zoned);
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "set timezone to 'Europe/Belgrade';"));
+  ASSERT_TRUE(sqlgate::PGEXEC(
+      pg, Q("delete from kasa_dok where kid = '9O1'; delete from replikacija where kid = '9O1'; "
+            "insert into kasa_dok (kid, objekat, vd, broj, magacin, tip, kasir, datum, iznos, pl_got) values "
+            "('9O1', '011', '255', '000001', '011', 'S', '01', '2091-12-17 23:30', 440, 440), "
+            "('9O1', '011', '255', '000002', '011', 'S', '01', '2091-12-18 00:30', 480, 480); "
+            "insert into kasa_stav (kid, dokid, magacin, datum, sifra, kol, cena, iznos) values "
+            "('9O1', '011255000001', '011', '2091-12-17', '000001', 1, 440, 440), "
+            "('9O1', '011255000002', '011', '2091-12-18', '000001', 1, 480, 480);")));
+  ASSERT_EQ(RunObracun(pg, Master(made.Name())).text, "Obračun završen.");
+  EXPECT_EQ(sqlgate::PGGET(zoned, Q("select string_agg(to_char(d.otp_datum, 'DD.MM') || ' ' || k.iznos, ', ' "
+                                    "order by k.dokid) from kasa_dok k join dokument d on d.dokid = k.nalog "
+                                    "where k.kid = '9O1';"))
+                .Text(),
+            "17.12 440.00, 18.12 480.00");
+
+  UseMaster(made.Name());
+  RecordingReportRunner reports;
+  test::ShowWatcher watcher("TDlgEdt", [](gui::Window& w) {
+    auto& form = static_cast<vistel::TDlgEdt&>(w);
+    test::Later([&form] {
+      static_cast<vistel::TDatePicker*>(form.Item(2))->SetData(Value(*didizev::Date::FromYmd(2091, 12, 17)));
+      form.BtnOk->Activate();
+    });
+  });
+  IzvStanja(nullptr);
+  ASSERT_EQ(reports.calls.size(), 1u);
+  const sqlgate::ConnRef run = sqlgate::TPostGre::New();
+  ASSERT_TRUE(run->connect(reports.calls[0].connection)) << run->errorMessage();
+  const std::string text = test::ReportPdfText("PRODAJA", "S", reports.calls[0].params, run);
+  run->disconnect();
+  EXPECT_NE(text.find("IZLAZ DO DANA 17.12.2091, OBJEKAT 011"), std::string::npos) << text;
+  EXPECT_NE(text.find("UKUPNO: 440.00"), std::string::npos) << text;
+  EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front().first;
+  zoned->disconnect();
 }
 
 }  // namespace

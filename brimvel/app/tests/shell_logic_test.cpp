@@ -152,6 +152,26 @@ TEST(ShellStart, MasterConnectionComesWholeFromTheSettings) {
   EXPECT_EQ(MasterSettingsParams(settings)[1], (std::pair<std::string, std::string>{"port", "5432"}));
 }
 
+// The master's session keeps the tills' zone from its start; the zone stays
+// one value of the one option, whatever it holds.
+TEST(ShellUtilities, MasterSessionInTheTillsZone) {
+  const sqlgate::ConnParams master{{"host", "glavna"}, {"dbname", "centrala"}};
+  const struct {
+    const char* zone;
+    const char* options;  // nullptr: none
+  } cases[] = {
+      {"Europe/Belgrade", "-c TimeZone=Europe/Belgrade"},
+      {"<+03>-3", "-c TimeZone=<+03>-3"},
+      {"UTC -c work_mem=1MB\\", "-c TimeZone=UTC\\ -c\\ work_mem=1MB\\\\"},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    sqlgate::ConnParams expected = master;
+    if (c.options) expected.emplace_back("options", c.options);
+    EXPECT_EQ(InTimeZone(master, c.zone), expected) << c.zone;
+  }
+}
+
 TEST(ShellUtilities, ScramblerShiftsTenCharactersByTheKeySum) {
   const std::string a = MYCRYPT("ABC", "k");
   ASSERT_EQ(a.size(), 10u);
