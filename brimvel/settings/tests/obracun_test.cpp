@@ -499,14 +499,14 @@ TEST_F(ObracunTest, NoTextATillSendsWidensTheRemovalOfASetAsideCopy) {
       {"the id", "0' or ''='", "012", "011", ": 0' or ''=' (kasa"},
   };
   const std::string other = "X" + kid.substr(1);
-  const std::string rows = "select string_agg(kid || ' ' || sema || ' ' || preuzeto || ' ' || odbijena, ', ' "
-                           "order by kid, sema) from replikacija where kid in ('9O1', '" + other + "');";
+  const std::string rows = "select string_agg(kid || ' ' || dokid || ' ' || odbijena, ', ' order by kid, dokid, "
+                           "odbijena) from replikacija where kid in ('9O1', '" + other + "');";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     if (!Afresh()) return;
     const std::string copy =
         "insert into replikacija (kid, baza, sema, dokid, ident, owner_stamp, dokument, preuzeto, odbijena, greska) "
-        "values ($1, gen_random_uuid(), $2, $3, gen_random_uuid(), '2091-03-05 12:00', jsonb_build_object('kid', "
+        "values ($1::text, gen_random_uuid(), $2, $3::text, gen_random_uuid(), '2091-03-05 12:00', jsonb_build_object('kid', "
         "$1::text, 'dokid', $3::text, 'objekat', $4::text, 'magacin', $5::text), $6::boolean, not $6::boolean, "
         "case when not $6::boolean then 'Matična baza ima izmenu ovog računa koju kasa nema.' end);";
     const std::vector<std::vector<std::optional<std::string>>> copies = {
@@ -532,8 +532,9 @@ TEST_F(ObracunTest, NoTextATillSendsWidensTheRemovalOfASetAsideCopy) {
     const std::string left = OnMaster(rows);
     master->exec("delete from replikacija where kid = '" + other + "'; drop table if exists public.pwned_by_till;");
     EXPECT_TRUE(removed) << remove;
-    EXPECT_EQ(left, Q("9O1 posl2092 false true, " + other + " posl2091 true false, " + other + " posl2092 false true"))
-        << "that copy alone goes";
+    EXPECT_EQ(left, Q("9O1 011255000001 false, 9O1 011255000002 false, 9O1 012255000001 true, " + other +
+                      " 012255000001 false, " + other + " 012255000001 true"))
+        << "that copy alone goes (the firm's receipts taken over stay too)";
     EXPECT_EQ(OnMaster("select count(*) from pg_class where relname = 'pwned_by_till';"), "0");
   }
 }
