@@ -3,6 +3,8 @@
 #include "didizev/text.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <unordered_map>
 
 namespace vistel {
@@ -37,12 +39,18 @@ std::string OneBlankApart(std::string_view line) {
 class Breaker {
  public:
   Breaker(std::string_view text, double most, const LineWidth& width) : text_(text), most_(most), width_(width) {
-    std::unordered_map<char32_t, double> known;
-    for (const didizev::Utf8Char& c : didizev::Utf8Chars(text)) {
-      ends_.push_back(c.offset + c.size);
-      auto [it, added] = known.try_emplace(c.code, 0.0);
-      if (added) it->second = width(text.substr(c.offset, c.size));
-      alone_.push_back(it->second);
+    std::array<double, 128> ascii;
+    ascii.fill(-1);
+    std::unordered_map<char32_t, double> other;
+    ends_.reserve(text.size());
+    alone_.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+      const didizev::Utf8Char c = didizev::Utf8At(text, at);
+      double& known = c.code < 128 ? ascii[c.code] : other.try_emplace(c.code, -1).first->second;
+      if (known < 0) known = width(text.substr(c.offset, c.size));
+      at = c.offset + c.size;
+      ends_.push_back(at);
+      alone_.push_back(known);
     }
   }
 
@@ -58,6 +66,7 @@ class Breaker {
   // text after it.
   size_t Fitting(size_t first) {
     const size_t left = ends_.size() - first;
+    fitting_.reset();
     size_t good = 1, bad = left + 1;  // `good` characters fit (or are the one a line takes); `bad` do not
     size_t probe = std::max(Guessed(first, most_), std::min<size_t>(2, left));
     for (size_t moves = 0, step = 1; probe > good && probe < bad; ++moves) {
@@ -65,6 +74,7 @@ class Breaker {
       step = moves >= 2 ? 2 * step : 1;
       if (width <= most_) {
         good = probe;
+        fitting_ = width;
         probe = std::min(good + std::max(step, Guessed(first + good, most_ - width)), left);
       } else {
         bad = probe;
@@ -74,16 +84,24 @@ class Breaker {
     }
     while (bad - good > 1) {
       const size_t mid = good + (bad - good) / 2;
-      (Width(first, mid) <= most_ ? good : bad) = mid;
+      const double width = Width(first, mid);
+      if (width <= most_) fitting_ = width;
+      (width <= most_ ? good : bad) = mid;
     }
+    if (good == 1 && !fitting_) fitting_ = Width(first, 1);
     return good;
   }
 
+  // The width of the start the last Fitting found.
+  double FittingWidth() const { return *fitting_; }
+
   // Whether the whole text is no wider than `most`: the longest start that
-  // fits is all of it. A long text is not measured whole.
+  // fits is all of it. A long text is not measured whole. FittingWidth is
+  // then the text's width.
   bool AllFits() {
-    if (ends_.size() < 2) return ends_.empty() || width_(text_) <= most_;
-    return Fitting(0) == ends_.size();
+    if (ends_.size() >= 2) return Fitting(0) == ends_.size();
+    fitting_ = width_(text_);
+    return *fitting_ <= most_;
   }
 
  private:
@@ -121,6 +139,7 @@ class Breaker {
   std::vector<size_t> ends_;    // the byte offset at which each character ends
   std::vector<double> alone_;   // each character's width measured alone
   double scale_ = 1;            // the last start measured: its width to its characters' own added up
+  std::optional<double> fitting_;  // the width of the start Fitting found
 };
 
 }  // namespace
@@ -148,16 +167,37 @@ double MostLineWidth(BoxSize box, BoxSize field, BoxSize limit) {
   return std::max(field.width, limit.width - (box.width - field.width) - 8);
 }
 
-std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width) {
-  if (most <= 0 || Breaker(line, most, width).AllFits()) return {std::string(line)};
+std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width,
+                                  std::vector<double>* widths) {
+  std::vector<std::string> lines;
+  const auto add = [&](std::string_view piece, std::optional<double> measured) {
+    lines.emplace_back(piece);
+    if (widths) widths->push_back(measured ? *measured : width(piece));
+  };
+  if (most <= 0) {
+    add(line, std::nullopt);
+    return lines;
+  }
+  // The words one blank apart are never wider than the line: when they do
+  // not fit, neither does the line, which is not measured whole.
   const std::string text = OneBlankApart(line);
   const std::string_view all = text;
   Breaker breaker(all, most, width);
+  if (breaker.AllFits()) {
+    if (all.size() == line.size()) {
+      add(line, breaker.FittingWidth());
+      return lines;
+    }
+    if (const double whole = width(line); whole <= most) {
+      add(line, whole);
+      return lines;
+    }
+  }
   const std::vector<size_t>& ends = breaker.Ends();
-  std::vector<std::string> lines;
   for (size_t first = 0; first < ends.size();) {
     const size_t from = first == 0 ? 0 : ends[first - 1];
     size_t to = ends[first + breaker.Fitting(first) - 1], next = to;
+    std::optional<double> measured = breaker.FittingWidth();
     if (to < all.size() && all[to] == ' ') {
       next = to + 1;
     } else if (to < all.size()) {
@@ -167,12 +207,13 @@ std::vector<std::string> WrapLine(std::string_view line, double most, const Line
       if (blank != std::string_view::npos) {
         to = from + blank;
         next = to + 1;
+        measured.reset();
       }
     }
-    lines.emplace_back(all.substr(from, to - from));
+    add(all.substr(from, to - from), measured);
     first = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), next) - ends.begin());
   }
-  if (lines.empty()) lines.emplace_back();
+  if (lines.empty()) add("", std::nullopt);
   return lines;
 }
 

@@ -213,19 +213,22 @@ TEST(MsgWrap, ALongTextIsMeasuredAboutTwiceOver) {
 
 // Each line is the longest that fits: the next word (or, within a word wider
 // than a line, the next character) no longer would, and the lines hold the
-// text's words in order. Kerned widths put the guess off by a character or
+// text's words in order, each with its width. Kerned widths put the guess off by a character or
 // two, so the measuring finds the break from either side.
 TEST(MsgWrap, EveryLineIsTheLongestThatFits) {
   for (size_t word : {0, 2, 7, 40}) {
     for (double most : {9.0, 60.0, 300.0, 857.0}) {
       std::string text = Drawn(3000, word, static_cast<unsigned>(word * 1000 + most));
       if (text.back() == ' ') text.pop_back();
-      const std::vector<std::string> lines = WrapLine(text, most, Kerned);
+      std::vector<double> widths;
+      const std::vector<std::string> lines = WrapLine(text, most, Kerned, &widths);
+      ASSERT_EQ(widths.size(), lines.size());
       const std::string what = "words of " + std::to_string(word) + ", width " + std::to_string(most);
       size_t at = 0;  // where the line starts in the text
       for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         ASSERT_EQ(std::string_view(text).substr(at, line.size()), line) << what << ", line " << i;
+        EXPECT_EQ(widths[i], Kerned(line)) << what << ", line " << i;
         at += line.size();
         if (at == text.size()) break;
         const bool atBlank = text[at] == ' ';
