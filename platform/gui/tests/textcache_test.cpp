@@ -194,7 +194,8 @@ TEST_F(TextCacheTest, KeepsAtMostItsBoundAndStaysRight) {
 TEST_F(TextCacheTest, PassingTextsMeasureAsKeptOnesAndAreNotKept) {
   const auto texts = Texts();
   for (const auto& font : kFonts) {
-    for (const auto& text : texts) {
+    for (const auto& shown : texts) {
+      const std::string text = "passing " + shown;  // measured nowhere before
       const std::size_t kept = KeptTextCount();
       const double passing = Measurer().PassingWidth(font, text);
       EXPECT_EQ(KeptTextCount(), kept) << font << " '" << text << "'";
