@@ -44,32 +44,49 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
   return text;
 }
 
+// A piece of the text's width in the box's font, in whole pixels.
+double WidthInBox(std::string_view piece) { return std::ceil(gui::Measurer().PassingWidth(kBoxFont, piece)); }
+
 // The text's lines as the box shows them, with their widths: a line wider
 // than `most` is broken at its blanks, so that every sentence is read whole
 // on the screen and the box grows in height instead.
 struct ShownText {
   std::vector<std::string> lines;
-  std::vector<double> widths;
+  std::vector<WrappedWidth> widths;
 };
 
 ShownText ShownLines(const std::vector<std::string>& given, double most) {
-  const LineWidth width = [](std::string_view piece) {
-    return std::ceil(gui::Measurer().PassingWidth(kBoxFont, piece));
-  };
   ShownText shown;
   for (const std::string& line : given)
-    for (std::string& piece : WrapLine(line, most, width, &shown.widths)) shown.lines.push_back(std::move(piece));
+    for (std::string& piece : WrapLine(line, most, WidthInBox, &shown.widths)) shown.lines.push_back(std::move(piece));
   return shown;
 }
 
 // Each line's extent in the box's font: its width, and the font's height
 // (the same for every text). Lines follow each other at the font's line
-// spacing, not at a line's height.
+// spacing, not at a line's height. Only the widest line grows the box: a
+// line known only to be no wider than a bound is measured when the bound
+// passes every width known, and else stands at the smaller of the two.
 std::vector<gui::Size> Extents(const ShownText& shown) {
+  std::vector<WrappedWidth> widths = shown.widths;
+  double widest = 0;
+  std::vector<size_t> bounded;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i].exact)
+      widest = std::max(widest, widths[i].width);
+    else
+      bounded.push_back(i);
+  }
+  std::sort(bounded.begin(), bounded.end(), [&](size_t a, size_t b) { return widths[a].width > widths[b].width; });
+  for (const size_t i : bounded) {
+    if (widths[i].width <= widest) break;
+    widths[i] = {WidthInBox(shown.lines[i]), true};
+    widest = std::max(widest, widths[i].width);
+  }
   const double height = std::max(gui::Measurer().TextBox(kBoxFont, "").height, gui::Measurer().LineSpacing(kBoxFont));
   std::vector<gui::Size> extents;
-  extents.reserve(shown.widths.size());
-  for (const double width : shown.widths) extents.push_back(Whole({width, height}));
+  extents.reserve(widths.size());
+  for (const WrappedWidth& w : widths) extents.push_back(Whole({w.exact ? w.width : std::min(w.width, widest), height}));
   return extents;
 }
 

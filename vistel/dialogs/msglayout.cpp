@@ -168,11 +168,11 @@ double MostLineWidth(BoxSize box, BoxSize field, BoxSize limit) {
 }
 
 std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width,
-                                  std::vector<double>* widths) {
+                                  std::vector<WrappedWidth>* widths) {
   std::vector<std::string> lines;
-  const auto add = [&](std::string_view piece, std::optional<double> measured) {
+  const auto add = [&](std::string_view piece, std::optional<WrappedWidth> found) {
     lines.emplace_back(piece);
-    if (widths) widths->push_back(measured ? *measured : width(piece));
+    if (widths) widths->push_back(found ? *found : WrappedWidth{width(piece), true});
   };
   if (most <= 0) {
     add(line, std::nullopt);
@@ -185,11 +185,11 @@ std::vector<std::string> WrapLine(std::string_view line, double most, const Line
   Breaker breaker(all, most, width);
   if (breaker.AllFits()) {
     if (all.size() == line.size()) {
-      add(line, breaker.FittingWidth());
+      add(line, WrappedWidth{breaker.FittingWidth(), true});
       return lines;
     }
     if (const double whole = width(line); whole <= most) {
-      add(line, whole);
+      add(line, WrappedWidth{whole, true});
       return lines;
     }
   }
@@ -197,7 +197,7 @@ std::vector<std::string> WrapLine(std::string_view line, double most, const Line
   for (size_t first = 0; first < ends.size();) {
     const size_t from = first == 0 ? 0 : ends[first - 1];
     size_t to = ends[first + breaker.Fitting(first) - 1], next = to;
-    std::optional<double> measured = breaker.FittingWidth();
+    WrappedWidth found{breaker.FittingWidth(), true};
     if (to < all.size() && all[to] == ' ') {
       next = to + 1;
     } else if (to < all.size()) {
@@ -207,10 +207,10 @@ std::vector<std::string> WrapLine(std::string_view line, double most, const Line
       if (blank != std::string_view::npos) {
         to = from + blank;
         next = to + 1;
-        measured.reset();
+        found.exact = false;
       }
     }
-    add(all.substr(from, to - from), measured);
+    add(all.substr(from, to - from), found);
     first = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), next) - ends.begin());
   }
   if (lines.empty()) add("", std::nullopt);

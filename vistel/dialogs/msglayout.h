@@ -55,9 +55,12 @@ using LineWidth = std::function<double(std::string_view)>;
 // where it breaks are dropped, a run of blanks becomes one); a word wider than
 // `most` on its own is broken between characters, at least one on a line. A
 // line that fits, and any line when `most` is 0, stays as it is. With
-// `widths`, each line's width as `width` gives it is appended there (most of
-// them were measured in finding the breaks).
+// `widths`, each line's width found in finding the breaks is appended there.
+struct WrappedWidth {
+  double width;
+  bool exact;  // false: the line, cut back to a blank, is no wider than `width`
+};
 std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width,
-                                  std::vector<double>* widths = nullptr);
+                                  std::vector<WrappedWidth>* widths = nullptr);
 
 }  // namespace vistel

@@ -213,14 +213,15 @@ TEST(MsgWrap, ALongTextIsMeasuredAboutTwiceOver) {
 
 // Each line is the longest that fits: the next word (or, within a word wider
 // than a line, the next character) no longer would, and the lines hold the
-// text's words in order, each with its width. Kerned widths put the guess off by a character or
+// text's words in order, each with its width or, cut back to a blank, a
+// bound on it. Kerned widths put the guess off by a character or
 // two, so the measuring finds the break from either side.
 TEST(MsgWrap, EveryLineIsTheLongestThatFits) {
   for (size_t word : {0, 2, 7, 40}) {
     for (double most : {9.0, 60.0, 300.0, 857.0}) {
       std::string text = Drawn(3000, word, static_cast<unsigned>(word * 1000 + most));
       if (text.back() == ' ') text.pop_back();
-      std::vector<double> widths;
+      std::vector<WrappedWidth> widths;
       const std::vector<std::string> lines = WrapLine(text, most, Kerned, &widths);
       ASSERT_EQ(widths.size(), lines.size());
       const std::string what = "words of " + std::to_string(word) + ", width " + std::to_string(most);
@@ -228,7 +229,12 @@ TEST(MsgWrap, EveryLineIsTheLongestThatFits) {
       for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         ASSERT_EQ(std::string_view(text).substr(at, line.size()), line) << what << ", line " << i;
-        EXPECT_EQ(widths[i], Kerned(line)) << what << ", line " << i;
+        if (widths[i].exact) {
+          EXPECT_EQ(widths[i].width, Kerned(line)) << what << ", line " << i;
+        } else {
+          EXPECT_GE(widths[i].width, Kerned(line)) << what << ", line " << i;
+          EXPECT_LE(widths[i].width, most) << what << ", line " << i;
+        }
         at += line.size();
         if (at == text.size()) break;
         const bool atBlank = text[at] == ' ';
