@@ -26,6 +26,9 @@ class QtMeasurer : public TextMeasurer {
     return {*TextOf(f, text).width, f.metrics.height()};
   }
   double LineSpacing(const std::string& font) override { return FontOf(font).metrics.lineSpacing(); }
+  double PassingWidth(const std::string& font, std::string_view text) override {
+    return FontOf(font).metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
 };
 
 TextMeasurer* g_measurer = nullptr;

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,12 @@ class TextMeasurer {
   // The distance from one line to the next in a text of several lines; it can
   // exceed a line's own height by the font's leading.
   virtual double LineSpacing(const std::string& font) { return TextBox(font, "").height; }
+  // TextBox's width of a text measured once and not kept: the many pieces of
+  // a long text being broken into lines, which would push the texts drawn at
+  // every refresh out of those kept.
+  virtual double PassingWidth(const std::string& font, std::string_view text) {
+    return TextBox(font, std::string(text)).width;
+  }
 };
 
 // Fixed metrics for tests: every character is charWidth wide, every line

@@ -44,28 +44,49 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
   return text;
 }
 
-// The text's lines as the box shows them: a line wider than `most` is broken
-// at its blanks, so that every sentence is read whole on the screen and the
-// box grows in height instead.
-std::vector<std::string> ShownLines(const std::vector<std::string>& given, double most) {
-  const LineWidth width = [](std::string_view piece) {
-    return std::ceil(gui::Measurer().TextBox(kBoxFont, std::string(piece)).width);
-  };
-  std::vector<std::string> shown;
+// A piece of the text's width in the box's font, in whole pixels.
+double WidthInBox(std::string_view piece) { return std::ceil(gui::Measurer().PassingWidth(kBoxFont, piece)); }
+
+// The text's lines as the box shows them, with their widths: a line wider
+// than `most` is broken at its blanks, so that every sentence is read whole
+// on the screen and the box grows in height instead.
+struct ShownText {
+  std::vector<std::string> lines;
+  std::vector<WrappedWidth> widths;
+};
+
+ShownText ShownLines(const std::vector<std::string>& given, double most) {
+  ShownText shown;
   for (const std::string& line : given)
-    for (std::string& piece : WrapLine(line, most, width)) shown.push_back(std::move(piece));
+    for (std::string& piece : WrapLine(line, most, WidthInBox, &shown.widths)) shown.lines.push_back(std::move(piece));
   return shown;
 }
 
-// Each line's extent in the box's font. Lines follow each other at the font's
-// line spacing, not at a line's height.
-std::vector<gui::Size> Extents(const std::vector<std::string>& lines) {
-  const double spacing = gui::Measurer().LineSpacing(kBoxFont);
-  std::vector<gui::Size> extents;
-  for (const std::string& line : lines) {
-    const gui::Size e = gui::Measurer().TextBox(kBoxFont, line);
-    extents.push_back(Whole({e.width, std::max(e.height, spacing)}));
+// Each line's extent in the box's font: its width, and the font's height
+// (the same for every text). Lines follow each other at the font's line
+// spacing, not at a line's height. Only the widest line grows the box: a
+// line known only to be no wider than a bound is measured when the bound
+// passes every width known, and else stands at the smaller of the two.
+std::vector<gui::Size> Extents(const ShownText& shown) {
+  std::vector<WrappedWidth> widths = shown.widths;
+  double widest = 0;
+  std::vector<size_t> bounded;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i].exact)
+      widest = std::max(widest, widths[i].width);
+    else
+      bounded.push_back(i);
   }
+  std::sort(bounded.begin(), bounded.end(), [&](size_t a, size_t b) { return widths[a].width > widths[b].width; });
+  for (const size_t i : bounded) {
+    if (widths[i].width <= widest) break;
+    widths[i] = {WidthInBox(shown.lines[i]), true};
+    widest = std::max(widest, widths[i].width);
+  }
+  const double height = std::max(gui::Measurer().TextBox(kBoxFont, "").height, gui::Measurer().LineSpacing(kBoxFont));
+  std::vector<gui::Size> extents;
+  extents.reserve(widths.size());
+  for (const WrappedWidth& w : widths) extents.push_back(Whole({w.exact ? w.width : std::min(w.width, widest), height}));
   return extents;
 }
 
@@ -150,11 +171,11 @@ void TMsgBoxBase::OnFormLoad() {
   const gui::Size box = Whole(CurrentSize()), field = Whole(Txt->CurrentSize());
   const gui::Size screen = Whole(LargestBoxFrame(*this));
   const std::vector<std::string> given = SplitLines(text);
-  const std::vector<std::string> shown = ShownLines(given, MostLineWidth(box, field, screen));
+  const ShownText shown = ShownLines(given, MostLineWidth(box, field, screen));
   const MsgGrowth g = GrowMsgBox(box, field, Extents(shown), screen);
   SetSize(g.box);
   if (!g.scrolls) {
-    if (shown.size() != given.size()) Txt->SetCaption(JoinLines(shown, "\r\n"));
+    if (shown.lines.size() != given.size()) Txt->SetCaption(JoinLines(shown.lines, "\r\n"));
     return;
   }
 
@@ -169,7 +190,7 @@ void TMsgBoxBase::OnFormLoad() {
   scroller_->SetHorizScroll(false);
   scroller_->SetTabStop(false);
   scroller_->Create();
-  scroller_->SetData(JoinLines(ShownLines(given, LineRoom(*scroller_)), "\n"));
+  scroller_->SetData(JoinLines(ShownLines(given, LineRoom(*scroller_)).lines, "\n"));
   Txt->Hide();
 }
 

@@ -54,7 +54,13 @@ using LineWidth = std::function<double(std::string_view)>;
 // sentence longer than the screen is read whole on it: at blanks (the blanks
 // where it breaks are dropped, a run of blanks becomes one); a word wider than
 // `most` on its own is broken between characters, at least one on a line. A
-// line that fits, and any line when `most` is 0, stays as it is.
-std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width);
+// line that fits, and any line when `most` is 0, stays as it is. With
+// `widths`, each line's width found in finding the breaks is appended there.
+struct WrappedWidth {
+  double width;
+  bool exact;  // false: the line, cut back to a blank, is no wider than `width`
+};
+std::vector<std::string> WrapLine(std::string_view line, double most, const LineWidth& width,
+                                  std::vector<WrappedWidth>* widths = nullptr);
 
 }  // namespace vistel

@@ -189,6 +189,21 @@ TEST_F(TextCacheTest, KeepsAtMostItsBoundAndStaysRight) {
   }
 }
 
+// The pieces of a long text measured in breaking it into lines measure as
+// the kept texts do, and are not kept.
+TEST_F(TextCacheTest, PassingTextsMeasureAsKeptOnesAndAreNotKept) {
+  const auto texts = Texts();
+  for (const auto& font : kFonts) {
+    for (const auto& shown : texts) {
+      const std::string text = "passing " + shown;  // measured nowhere before
+      const std::size_t kept = KeptTextCount();
+      const double passing = Measurer().PassingWidth(font, text);
+      EXPECT_EQ(KeptTextCount(), kept) << font << " '" << text << "'";
+      EXPECT_EQ(passing, Measurer().TextBox(font, text).width) << font << " '" << text << "'";
+    }
+  }
+}
+
 // A hall refresh draws every table's name again and new amounts: the names
 // keep their layouts however many amounts pass.
 TEST_F(TextCacheTest, TextsDrawnAtEveryRefreshOutliveThePassingOnes) {

@@ -167,6 +167,91 @@ TEST(MsgWrap, BreakingALineCostsInProportionToItsLength) {
   }
 }
 
+// Widths as a real font gives them: each letter its own, and some pairs of
+// letters drawn closer (kerned), so that a line is narrower than its letters
+// measured one by one add up to.
+double Kerned(std::string_view piece) {
+  double w = 0;
+  char32_t before = 0;
+  for (const didizev::Utf8Char& c : didizev::Utf8Chars(piece)) {
+    w += 5 + static_cast<double>(c.code % 7);
+    if (before != 0 && (before + c.code) % 5 == 0) w -= 1;
+    before = c.code;
+  }
+  return w;
+}
+
+// A text of `chars` letters drawn from the till's letters by `seed`, a blank
+// after every word of `word` letters (none when 0).
+std::string Drawn(size_t chars, size_t word, unsigned seed) {
+  const std::vector<std::string> letters = {"a", "b", "c", "š", "đ", "č", "ć", "ž", "m", "i", "W", "0", "l"};
+  std::string t;
+  for (size_t i = 0; i < chars; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    t += word > 0 && i % (word + 1) == word ? std::string(" ") : letters[(seed >> 16) % letters.size()];
+  }
+  return t;
+}
+
+// A new text is measured about twice over, however its letters and words
+// run (a device's text or the server's reason, shown once): each line's
+// break is guessed from its letters' widths and the guess measured, not
+// searched for from a start of two characters.
+TEST(MsgWrap, ALongTextIsMeasuredAboutTwiceOver) {
+  for (size_t word : {0, 7, 3}) {
+    const std::string text = Drawn(100000, word, 7);
+    size_t chars = 0;
+    const LineWidth counting = [&chars](std::string_view piece) {
+      chars += didizev::Len(piece);
+      return Kerned(piece);
+    };
+    const std::vector<std::string> lines = WrapLine(text, 856, counting);
+    EXPECT_GT(lines.size(), 500u) << word;
+    EXPECT_LT(static_cast<double>(chars), 3.0 * 100000) << "words of " << word;
+  }
+}
+
+// Each line is the longest that fits: the next word (or, within a word wider
+// than a line, the next character) no longer would, and the lines hold the
+// text's words in order, each with its width or, cut back to a blank, a
+// bound on it. Kerned widths put the guess off by a character or
+// two, so the measuring finds the break from either side.
+TEST(MsgWrap, EveryLineIsTheLongestThatFits) {
+  for (size_t word : {0, 2, 7, 40}) {
+    for (double most : {9.0, 60.0, 300.0, 857.0}) {
+      std::string text = Drawn(3000, word, static_cast<unsigned>(word * 1000 + most));
+      if (text.back() == ' ') text.pop_back();
+      std::vector<WrappedWidth> widths;
+      const std::vector<std::string> lines = WrapLine(text, most, Kerned, &widths);
+      ASSERT_EQ(widths.size(), lines.size());
+      const std::string what = "words of " + std::to_string(word) + ", width " + std::to_string(most);
+      size_t at = 0;  // where the line starts in the text
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        ASSERT_EQ(std::string_view(text).substr(at, line.size()), line) << what << ", line " << i;
+        if (widths[i].exact) {
+          EXPECT_EQ(widths[i].width, Kerned(line)) << what << ", line " << i;
+        } else {
+          EXPECT_GE(widths[i].width, Kerned(line)) << what << ", line " << i;
+          EXPECT_LE(widths[i].width, most) << what << ", line " << i;
+        }
+        at += line.size();
+        if (at == text.size()) break;
+        const bool atBlank = text[at] == ' ';
+        at += atBlank ? 1 : 0;
+        if (didizev::Len(line) > 1) {
+          EXPECT_LE(Kerned(line), most) << what << ": " << line;
+        }
+        const std::string_view after = std::string_view(text).substr(at);
+        const std::string longer = atBlank ? line + " " + std::string(after.substr(0, after.find(' ')))
+                                           : line + didizev::SubStr(std::string(after.substr(0, 8)), 1, 1);
+        EXPECT_GT(Kerned(longer), most) << what << ": " << line;
+      }
+      EXPECT_EQ(at, text.size()) << what;  // every word, in its order
+    }
+  }
+}
+
 TEST(MsgWrap, TheWidestLineKeepsTheBoxOnTheScreen) {
   const BoxSize field{240, 72};
   EXPECT_EQ(MostLineWidth(kMsgBoxSize, field, {1024, 768}), 1024 - 160 - 8);

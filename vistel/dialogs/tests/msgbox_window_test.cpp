@@ -254,6 +254,18 @@ TEST_F(MsgBoxGrowth, BoxGrowsToItsTextAndControlsFollow) {
   EXPECT_FALSE(box.TextScrolls());
 }
 
+// A line cut back to the blank before a word that does not fit is the
+// widest: the box grows to it, not to the short line after it.
+TEST_F(MsgBoxGrowth, ALineCutBackToABlankGrowsTheBox) {
+  const double most = MostLineWidth(kMsgBoxSize, {240, 72}, gui::AppDesktop()->ClientSize());
+  const size_t first = static_cast<size_t>(most / 10) - 3;  // the next word does not fit beside it
+  TMsgBox box(gui::AppDesktop(), nullptr);
+  box.Txt->SetCaption(std::string(first, 'a') + " " + std::string(10, 'b') + " x");
+  ASSERT_TRUE(box.Create());
+  EXPECT_EQ(SplitLines(box.Txt->CaptionText()), (std::vector<std::string>{std::string(first, 'a'), "bbbbbbbbbb x"}));
+  EXPECT_EQ(box.Txt->CurrentSize().width, 10.0 * static_cast<double>(first) + 8);
+}
+
 // Lines of a real font follow each other at its line spacing, which the
 // leading makes larger than a line's height: the field holds them all.
 TEST_F(MsgBoxGrowth, TheTextFieldHoldsEveryLineAtTheFontsLineSpacing) {
