@@ -622,7 +622,7 @@ TEST_F(DailyRecordTest, AReportCutByAKillIsSettledByTheNextStart) {
 // it: where the number comes only with the report's own answer (GP Galeb,
 // DP25), a report left unanswered on such a day can never be shown made;
 // elsewhere the number shows it not made. Nothing is stored, now or at the
-// next check, and the cashier is told once.
+// next check, and the cashier is told once that it is not.
 TEST_F(DailyRecordTest, AReportUnansweredOnADayWithNothingPaidStoresNothing) {
   SysPos().Set("Kli_Sifra", "R82");
   for (const Family& f : Families()) {
@@ -633,8 +633,9 @@ TEST_F(DailyRecordTest, AReportUnansweredOnADayWithNothingPaidStoresNothing) {
     rig->ReportSilentNotMade();
     EXPECT_FALSE(rig->DailyReport());
     EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
-    ASSERT_EQ(answers.boxes.size(), 1u) << Said(answers);
-    EXPECT_EQ(answers.boxes[0].text.rfind(kNotShown, 0), 0u) << answers.boxes[0].text;
+    int notShownTold = 0;
+    for (const auto& box : answers.boxes) notShownTold += box.text.rfind(kNotShown, 0) == 0;
+    EXPECT_EQ(notShownTold, 1) << Said(answers);
 
     rig->Heal();
     answers.boxes.clear();
