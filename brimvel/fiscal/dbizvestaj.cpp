@@ -2,12 +2,14 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/reportrequest.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace brimvel {
 
@@ -206,6 +208,8 @@ std::string StoreInTransaction(const didizev::Value& totals, const KeyedReportMa
     refused = StoreReport(totals, NextDailyReportId());
   if (refused.empty() && mark.stored && !StoreFiscalMark(kMarkFpDnevni, mark.without, false))
     refused = Refused(marked);
+  // The till's report stored settles the request it left (reportrequest.h).
+  if (refused.empty()) Exec(DropReportRequestStatement(), "zahtev izveštaja (fp_izvestaj_ceka)", refused);
   if (refused.empty() && Exec(bracket.keep, whole, refused)) return {};
   sqlgate::PGEXEC(nullptr, bracket.drop, false);
   return refused;
@@ -273,14 +277,18 @@ bool StoredUnder(std::int64_t number) {
 
 }  // namespace
 
-bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted,
+bool StoreDeviceMadeReport(const std::optional<std::int64_t>& number, const std::optional<DeviceDay>& counted,
                            const KeyedReportMark& mark) {
-  if (StoredUnder(number)) return false;
+  if (number && StoredUnder(*number)) {
+    // The request that report left, if any, is settled by it.
+    DropReportRequest();
+    return false;
+  }
   didizev::TType record;
   std::vector<std::string> unread;
   for (const Column& c : Columns()) {
     const std::optional<didizev::Decimal> figure =
-        c.kind == ColumnKind::Count ? didizev::Decimal(number)
+        c.kind == ColumnKind::Count ? (number ? std::optional(didizev::Decimal(*number)) : std::nullopt)
         : c.kind == ColumnKind::Amount && counted ? FigureOf(c.member, *counted)
                                                  : std::nullopt;
     record.Set(c.member, figure ? didizev::Value(*figure) : NotGiven(c.kind));
@@ -297,6 +305,9 @@ std::string ReportNotShownText(const std::string& evidence) {
 
 namespace {
 
+constexpr const char* kLaterCheckText =
+    "Ako ga je uradio, program će ga upisati pri sledećoj proveri uređaja, kada uređaj pokaže broj izveštaja.";
+
 // The words for a daily report whose making the device does not show: the
 // number of its last report before and after it (nothing: not read).
 std::string NumberNotShownText(const std::optional<didizev::Decimal>& before,
@@ -304,31 +315,64 @@ std::string NumberNotShownText(const std::optional<didizev::Decimal>& before,
   if (!before)
     return "Dnevni izveštaj nije urađen: fiskalni uređaj nije dao broj poslednjeg dnevnog izveštaja, pa se ne bi "
            "videlo da li je izveštaj urađen.\r\nFiskalni dan na uređaju nije zatvoren.";
-  return ReportNotShownText("Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
-                            (after ? after->ToString() : std::string("nije pročitan")) + ".");
+  const std::string read = "Broj poslednjeg dnevnog izveštaja pre izveštaja: " + before->ToString() + ", posle: " +
+                           (after ? after->ToString() : std::string("nije pročitan")) + ".";
+  return ReportNotShownText(after ? read : read + "\r\n" + kLaterCheckText);
 }
 
 }  // namespace
 
 std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<PartAnswer()>& make) {
-  return ReportShownMade(TwoReadingsAlike<didizev::Decimal>(number), number, make);
+                                                const std::function<PartAnswer()>& make,
+                                                const std::optional<DeviceDay>& counted) {
+  return ReportShownMade(TwoReadingsAlike<didizev::Decimal>(number), number, make, counted);
 }
 
 std::optional<didizev::Decimal> ReportShownMade(const std::optional<didizev::Decimal>& before,
                                                 const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<PartAnswer()>& make) {
+                                                const std::function<PartAnswer()>& make,
+                                                const std::optional<DeviceDay>& counted) {
   if (!before) {
     MYMSGBOX(nullptr, kBoxError, NumberNotShownText(before, std::nullopt));
     return std::nullopt;
   }
+  // Written before the report goes out: a kill while it waits leaves it to
+  // the next check of the device.
+  KeepReportRequest(before->ToInt64(), counted);
   // An answer that did not come, or came damaged, is no refusal: the number
   // tells whether the report was made, as after a clean answer.
-  if (make() == PartAnswer::Refused) return std::nullopt;
+  if (make() == PartAnswer::Refused) {
+    DropReportRequest();
+    return std::nullopt;
+  }
   const std::optional<didizev::Decimal> after = TwoReadingsAlike<didizev::Decimal>(number);
+  // The record stored drops the request; a number read shows all a later
+  // reading could, and one not read is left to the next check.
   if (after && *after == *before + didizev::Decimal(1)) return after;
+  if (after) DropReportRequest();
   MYMSGBOX(nullptr, kBoxError, NumberNotShownText(before, after));
   return std::nullopt;
+}
+
+KeptAnswer BorneOutByDay(const didizev::Decimal& total, const std::vector<didizev::Decimal>& groups,
+                         const std::optional<didizev::Decimal>& paid) {
+  using didizev::Decimal;
+  const Decimal groupSum = std::accumulate(groups.begin(), groups.end(), Decimal());
+  const std::optional<Decimal> witness = paid ? paid : groups.empty() ? std::nullopt : std::optional(groupSum);
+  KeptAnswer kept;
+  kept.total = witness && *witness == total ? std::optional(total) : paid;
+  if (!groups.empty() && kept.total && groupSum == *kept.total) kept.groups = groups;
+  if (kept.total == total && (kept.groups || groups.empty())) return kept;
+  const auto money = [](const Decimal& d) { return d.Round(2).ToString(); };
+  const std::string stored =
+      !kept.total    ? "Ukupan iznos i iznosi poreskih grupa upisani su kao 0. Proverite ih"
+      : !kept.groups ? "Kao ukupan iznos upisan je " + money(*kept.total) + ", a iznosi poreskih grupa kao 0. Proverite ih"
+                     : "Kao ukupan iznos upisan je " + money(*kept.total) + ". Proverite ga";
+  kept.told = "Iznosi u odgovoru fiskalnog uređaja na dnevni izveštaj se ne slažu: ukupan iznos " + money(total) +
+              ", zbir poreskih grupa " + money(groupSum) + ", promet dana po načinima plaćanja " +
+              (paid ? money(*paid) : std::string("nije pročitan")) + ".\r\n" + stored +
+              " na izveštaju koji je uređaj odštampao.";
+  return kept;
 }
 
 bool DBIZVESTAJ(const didizev::Value& totals, const std::vector<std::string>& unread) {

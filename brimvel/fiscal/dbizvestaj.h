@@ -19,7 +19,7 @@ namespace brimvel {
 
 // Stores the daily totals ({name, value} pairs: Datum, Vreme, Broj, Iznos,
 // Gotovina, Cek, Kartica, T0..T9). Row and header are written together or not
-// at all, in a transaction of their own or, where the caller holds one, as a
+// at all, the till's report request (reportrequest.h) dropped with them, in a transaction of their own or, where the caller holds one, as a
 // savepoint of it (the caller's work is neither committed nor lost with it);
 // false when nothing was stored: one box, in the program's words, tells the
 // cashier that the printed report was not stored and names what the
@@ -60,9 +60,11 @@ struct KeyedReportMark {
 // (fiscalmark.h) is stored with it as `mark` says, in its transaction: the
 // row, the header and the mark together or nothing, the till's report lock
 // taken first. The device makes a report once: one already stored under
-// `number` by this till is not stored again, nor its mark. False when
+// `number` by this till is not stored again, nor its mark (the request a
+// report left, reportrequest.h, is settled by it). Without a number (a
+// device that tells none), the number is named as not given too. False when
 // nothing was stored.
-bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& counted,
+bool StoreDeviceMadeReport(const std::optional<std::int64_t>& number, const std::optional<DeviceDay>& counted,
                            const KeyedReportMark& mark = {});
 
 // A daily report is kept only when the device shows it made. Where the
@@ -78,14 +80,35 @@ bool StoreDeviceMadeReport(std::int64_t number, const std::optional<DeviceDay>& 
 // the device took or did not answer it could not be read or did not move by
 // one (the device may not have made the report; the next one it makes counts
 // the day). A report `make` does not send or the device refused
-// (PartAnswer::Refused) gives nothing and is not told again.
+// (PartAnswer::Refused) gives nothing and is not told again. The request
+// is written before `make` sends the report (KeepReportRequest, with
+// `counted`, the day read before it): a number not read after it leaves the
+// request to the next check of the device, and the cashier is told so.
 std::optional<didizev::Decimal> ReportShownMade(const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<PartAnswer()>& make);
+                                                const std::function<PartAnswer()>& make,
+                                                const std::optional<DeviceDay>& counted = std::nullopt);
 // The same with the number before the report already read two alike
 // (`before`, nothing: not read), where it comes with the day's figures.
 std::optional<didizev::Decimal> ReportShownMade(const std::optional<didizev::Decimal>& before,
                                                 const std::function<std::optional<didizev::Decimal>()>& number,
-                                                const std::function<PartAnswer()>& make);
+                                                const std::function<PartAnswer()>& make,
+                                                const std::optional<DeviceDay>& counted);
+
+// The total and tax groups of a daily report's own answer, which comes
+// once and cannot be read again, kept as far as the day bears them out: the
+// total where the day's payments read two alike before it (`paid`, their
+// sum; nothing: not read) come to it, or where they were not read the
+// answer's own groups do; else the payments' sum where read. The groups
+// where they come to the total kept. What is not kept is nothing (stored
+// as 0), and `told` names every figure to the cashier; empty where all is
+// borne out.
+struct KeptAnswer {
+  std::optional<didizev::Decimal> total;
+  std::optional<std::vector<didizev::Decimal>> groups;
+  std::string told;
+};
+KeptAnswer BorneOutByDay(const didizev::Decimal& total, const std::vector<didizev::Decimal>& groups,
+                         const std::optional<didizev::Decimal>& paid);
 
 // The words for a daily report the device answered or left unanswered
 // without showing it made: `evidence` says what it showed, before and after.

@@ -5,6 +5,7 @@
 #include "brimvel/fiscal/foreignslip.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
+#include "brimvel/fiscal/reportrequest.h"
 #include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "brimvel/shell/yearschema.h"
@@ -962,6 +963,9 @@ std::string SlipHeldText(const std::string& dokId, const std::string& why) {
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   const TFpDriver::OneWait lostOnce(fp);
   const TellOnce paperOnce;
+  // A daily report cut off before its answer is settled first: its mark
+  // counts the receipts the device had printed before it.
+  SettleReportRequest(fp, parent);
   return SettleAllBut(fp, parent, "");
 }
 

@@ -75,7 +75,8 @@ FiscalResult IssueConfirmed(TFpDriver& driver, gui::Window* parent, const std::s
 // next. True when the device holds no slip and no receipt in doubt.
 bool CloseForeignRecord(TFpDriver& driver, gui::Window* parent, const FpOpenReceipt& open);
 
-// Settles this till's pending receipts of every year with the device, then offers a
+// Settles a daily report left waiting for its answer (reportrequest.h) and
+// this till's pending receipts of every year with the device, then offers a
 // receipt left open without a document for closing. True when the device
 // holds no receipt in doubt and may take a new one; otherwise the user has
 // been told why.

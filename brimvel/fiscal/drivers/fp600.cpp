@@ -7,6 +7,7 @@
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/reportrequest.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "didizev/numconv.h"
@@ -537,11 +538,45 @@ bool TFp600::DayShowsReport(const std::optional<std::array<Decimal, 3>>& before)
     after = AgreedPayments();
     if (after && NonePaid(*after)) return true;
   }
+  // Only payments that were there before and went unread after can tell
+  // more later: the request is left to the next check of the device.
+  const bool tellsLater = before && !NonePaid(*before) && !after;
+  if (!tellsLater) DropReportRequest();
   MYMSGBOX(nullptr, kBoxError,
            ReportNotShownText("Uređaj nije dao čitljiv odgovor na komandu izveštaja. Promet dana pre izveštaja: " +
                               PaidText(before) + ", posle: " + PaidText(after) + "."));
   return false;
 }
+
+namespace {
+
+// The total (field 2) and tax groups 0 to 8 (fields 3 to 11) of the daily
+// report's own answer `day` into `totals`, as far as the day's payments
+// read before it (`paid`) bear them out (BorneOutByDay; what does not agree
+// is told). No answer: they are named in `unread`.
+void AnswerFigures(TType& totals, std::vector<std::string>& unread, const std::optional<CheckedReply>& day,
+                   const std::optional<DeviceDay>& paid) {
+  if (!day) {
+    unread.push_back("ukupan iznos");
+    for (std::size_t k = 0; k <= 8; ++k) unread.push_back("iznos poreske grupe " + std::to_string(k));
+    return;
+  }
+  std::vector<Decimal> groups;
+  for (std::size_t k = 0; k <= 8; ++k) groups.push_back(day->Amount(k + 2));
+  const KeptAnswer kept = BorneOutByDay(day->Amount(1), groups, paid ? std::optional(paid->takings) : std::nullopt);
+  totals.Set("Iznos", kept.total.value_or(Decimal()));
+  for (std::size_t k = 0; k <= 8; ++k)
+    totals.Set("T" + std::to_string(k), kept.groups ? (*kept.groups)[k] : Decimal());
+  if (!kept.told.empty()) MYMSGBOX(nullptr, kBoxWarning, kept.told);
+}
+
+// The day's payments before a report, as the report's request keeps them.
+std::optional<DeviceDay> PaidDay(const std::optional<std::array<Decimal, 3>>& paid) {
+  if (!paid) return std::nullopt;
+  return DeviceDay{(*paid)[0] + (*paid)[1] + (*paid)[2], std::nullopt, DayKinds{(*paid)[0], (*paid)[1], (*paid)[2]}};
+}
+
+}  // namespace
 
 std::optional<DeviceDay> TFp600::Takings() {
   const QuietScope quiet(quiet_);
@@ -604,16 +639,18 @@ bool TFp600::DayRep() {
     return LastReportNumber();
   };
   if (!layout_.numberFromClose) {
-    if (!(shown = ReportShownMade(number, report))) return false;
-  } else if (const PartAnswer answer = report(); answer == PartAnswer::Refused) {
-    return false;
-  } else if (answer == PartAnswer::Unknown && !DayShowsReport(paid)) {
-    return false;
+    if (!(shown = ReportShownMade(number, report, PaidDay(paid)))) return false;
+  } else {
+    // Written before the report goes out, as ReportShownMade writes it.
+    KeepReportRequest(std::nullopt, PaidDay(paid));
+    if (const PartAnswer answer = report(); answer == PartAnswer::Refused) {
+      DropReportRequest();
+      return false;
+    } else if (answer == PartAnswer::Unknown && !DayShowsReport(paid)) {
+      return false;
+    }
   }
-  const auto amount = [&day](std::size_t i) { return day ? std::optional(day->Amount(i)) : std::nullopt; };
-  figure("Iznos", "ukupan iznos", amount(1));
-  for (std::size_t k = 0; k <= 8; ++k)
-    figure("T" + std::to_string(k), "iznos poreske grupe " + std::to_string(k), amount(k + 2));
+  AnswerFigures(totals, unread, day, PaidDay(paid));
   figure("Broj", "broj izveštaja", layout_.numberFromClose && day ? std::optional(day->Number(0)) : shown);
   // A record the database refused is no report kept: the call says so.
   return DBIZVESTAJ(totals.GetData(), unread);

@@ -470,13 +470,20 @@ bool TFpHcp::DayRep() {
   // The figures and the number of the last report come in one reply, read
   // until two readings agree in every field: one that lies is outvoted.
   const auto day = AgreedDayTotals();
+  // The day the report counts, also kept with its request.
+  std::optional<DeviceDay> counted;
   if (day) {
     const auto amount = [&day](std::size_t field) { return (*day)[field]; };
-    rec.Set("Iznos", amount(kCashField) + amount(kCardField) + amount(kChequeField));
-    rec.Set("Gotovina", amount(kCashField));
-    rec.Set("Kartica", amount(kCardField));
-    rec.Set("Cek", amount(kChequeField));
-    for (std::size_t i = 0; i <= 8; ++i) rec.Set("T" + std::to_string(i), amount(kFirstGroupField + i));
+    const DayKinds kinds{amount(kCashField), amount(kCardField), amount(kChequeField)};
+    counted = DeviceDay{kinds.cash + kinds.card + kinds.cheque, std::nullopt, kinds};
+    rec.Set("Iznos", counted->takings);
+    rec.Set("Gotovina", kinds.cash);
+    rec.Set("Kartica", kinds.card);
+    rec.Set("Cek", kinds.cheque);
+    for (std::size_t i = 0; i <= 8; ++i) {
+      counted->groups.push_back(amount(kFirstGroupField + i));
+      rec.Set("T" + std::to_string(i), counted->groups.back());
+    }
   }
   // Only a report that moved the number of the last one is kept.
   const auto number = [this]() -> std::optional<Decimal> {
@@ -485,7 +492,7 @@ bool TFpHcp::DayRep() {
     return v ? std::optional(v->Number(kNumberField)) : std::nullopt;
   };
   const auto before = day ? std::optional((*day)[kNumberField]) : std::nullopt;
-  const auto made = ReportShownMade(before, number, [this] { return AnswerOf(Message("58"), nError); });
+  const auto made = ReportShownMade(before, number, [this] { return AnswerOf(Message("58"), nError); }, counted);
   if (!made) return false;
   rec.Set("Broj", *made);
   // A report whose record was not stored is no success, though printed.

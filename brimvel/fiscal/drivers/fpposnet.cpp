@@ -583,7 +583,7 @@ bool TFpPosNet::DayRep() {
     const PosNetResult z = Command("#z", p);
     if (nError == 0 && z.kind == Kind::Accepted) return PartAnswer::Taken;
     return nError == 0 && z.kind == Kind::Refused ? PartAnswer::Refused : PartAnswer::Unknown;
-  });
+  }, day);
   if (!made) return false;
   rec.Set("Broj", *made);
   // A record the database refused is no report kept: the call says so.

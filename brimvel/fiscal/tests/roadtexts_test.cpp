@@ -3,6 +3,7 @@
 #include "brimvel/fiscal/foreignslip.h"
 #include "brimvel/fiscal/kasainit.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/reportrequest.h"
 #include "brimvel/fiscal/reportsettle.h"
 #include "platform/gui/msgbox.h"
 #include "vistel/dialogs/msgkinds.h"
@@ -60,6 +61,10 @@ TEST(RoadTextsTest, EveryLineOfTheDailyReportsBoxesIsWhole) {
   for (const gui::BoxRequest& box : boxes.boxes) ExpectWholeLines(box.text);
   EXPECT_EQ(vistel::SplitLines(boxes.boxes[1].text).size(), 3u);
   ExpectWholeLines(StillPendingText({"0F5255000001", "0F5255000002"}));
+  ExpectWholeLines(RequestNotShownText("Broj poslednjeg dnevnog izveštaja pre izveštaja: 41, sada: 43."));
+  for (const auto& paid : {std::optional(didizev::Decimal(1620)), std::optional<didizev::Decimal>()})
+    for (const didizev::Decimal& group : {didizev::Decimal(1620), didizev::Decimal(2620)})
+      ExpectWholeLines(BorneOutByDay(didizev::Decimal(2620), {didizev::Decimal(0), group}, paid).told);
 }
 
 }  // namespace

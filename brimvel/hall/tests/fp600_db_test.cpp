@@ -310,7 +310,8 @@ TEST_F(Fp600ReportTest, ADamagedClockLeavesTheRecordsDateAndTimeEmptyAndTold) {
       boxes.errors.clear();
       device.galeb = m.galeb;
       device.clock = c.reply;
-      device.dayTotal = 105000;
+      // A day the payments and the report's total tell alike.
+      device.cash = device.dayTotal = 105000;
       EXPECT_TRUE(fp->Izvestaj(nullptr, "D"));
       EXPECT_EQ(Sent("69").back(), "0A");
       EXPECT_EQ(Get("select coalesce(to_char(datum,'DD.MM.YYYY'),'-')||'/'||coalesce(vreme::text,'-')||'/'||iznos "

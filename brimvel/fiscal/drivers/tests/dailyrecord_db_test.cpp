@@ -12,6 +12,7 @@
 #include "brimvel/fiscal/drivers/tests/fp600_device.h"
 #include "brimvel/fiscal/drivers/tests/fphcp_device.h"
 #include "brimvel/fiscal/drivers/tests/posnet_device.h"
+#include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/tests/fiscal_test_support.h"
 #include "brimvel/shell/records.h"
 #include "platform/gui/msgbox.h"
@@ -61,6 +62,19 @@ class Rig {
   // The column of kasa_report that holds the day's 1,620.00 in cash (the
   // first tax group where the driver reads no payments).
   virtual const char* DayColumn() const { return "gotovina"; }
+  // The program killed while it waits for the answer to its next daily
+  // report: the device makes it (`made`) or not, and answers nothing more
+  // until the program starts again.
+  virtual void KilledAtReport(bool made) = 0;
+  // The program started again on the device, healthy.
+  virtual void Restart() = 0;
+  virtual TFpDriver& Driver() = 0;
+  // The day's takings none.
+  virtual void NothingPaid() = 0;
+  // The device makes its next daily report and its answer tells 1,000.00
+  // more in the day's total (`inGroup` false) or in the tax group that holds
+  // the day; false where the driver reads no figures from that answer.
+  virtual bool ReportAnswerLies(bool /*inGroup*/) { return false; }
   // Healthy again.
   virtual void Heal() = 0;
   // The number of the device's last daily report.
@@ -124,9 +138,41 @@ class FramedRig : public Rig {
       return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, data, device_.Status())}};
     };
   }
+  void KilledAtReport(bool made) override {
+    clock_.SetStep(std::chrono::seconds(30));
+    device_.intercept = [this, made](const Request& r) -> std::optional<serial::testing::Reply> {
+      if (r.cmd != 69 || r.data == "2") return std::nullopt;
+      if (made) device_.Respond(r);
+      device_.lost = true;
+      return serial::testing::Reply{};
+    };
+  }
+  void Restart() override {
+    Heal();
+    fp_->Close();
+    fp_ = make_(clock_);
+    ASSERT_TRUE(!fp_->Init({}, {}, kPort, 19200, false) && !fp_->Create() && fp_->Open());
+  }
+  TFpDriver& Driver() override { return *fp_; }
+  void NothingPaid() override { device_.cash = device_.dayTotal = 0; }
+  // The answer to "69": the number, the total, tax groups 0 to 8 (the day in
+  // group 2).
+  bool ReportAnswerLies(bool inGroup) override {
+    device_.intercept = [this, inGroup](const Request& r) -> std::optional<serial::testing::Reply> {
+      if (r.cmd != 69 || r.data == "2") return std::nullopt;
+      const long total = device_.dayTotal, lie = total + 100000;
+      device_.DailyReport();
+      std::string data = device_.Number(device_.reportNumber) + "," + device_.Number(inGroup ? total : lie);
+      for (int group = 0; group <= 8; ++group)
+        data += "," + device_.Number(group != 2 ? 0 : inGroup ? lie : total);
+      return serial::testing::Reply{{ReplyFrame(r.seq, r.cmd, data, device_.Status())}};
+    };
+    return true;
+  }
   void Heal() override {
     clock_.SetStep(std::chrono::seconds(0));
     device_.intercept = nullptr;
+    device_.lost = false;
   }
   long ReportNumber() const override { return device_.reportNumber; }
 
@@ -183,6 +229,23 @@ class HcpRig : public Rig {
         reply.replace(76, 8, hcp::NumToByte(8, hcp::ByteToNum(reply.substr(76, 8)) + 100000));
     };
   }
+  void KilledAtReport(bool made) override {
+    using Fate = hcp::testing::HcpDevice::Fate;
+    bench_.device->fate = [made, cut = false](const hcp::testing::Request& r) mutable {
+      if (cut) return Fate::Silent;
+      if (r.command != 0x58) return Fate::Answer;
+      cut = true;
+      return made ? Fate::ReplyLost : Fate::Silent;
+    };
+  }
+  void Restart() override {
+    Heal();
+    bench_.fp->Close();
+    bench_.fp = std::make_unique<TFpHcp>(HcpModel{});
+    ASSERT_TRUE(!bench_.fp->Init({}, {}, kPort, {}, false) && !bench_.fp->Create() && bench_.fp->Open());
+  }
+  TFpDriver& Driver() override { return *bench_.fp; }
+  void NothingPaid() override { bench_.device->SetDay({0, 0, 0}); }
   void Heal() override { bench_.device->Heal(); }
   long ReportNumber() const override { return static_cast<long>(bench_.device->ReportNumber()); }
 
@@ -193,17 +256,31 @@ class HcpRig : public Rig {
 class PosNetRig : public Rig {
  public:
   ~PosNetRig() override {
-    if (fp_.lConnected) fp_.Close();
+    if (fp_ && fp_->lConnected) fp_->Close();
   }
   void Open() override {
     ASSERT_TRUE(dev_.fake.Ok());
     dev_.fake.UsePort(kPort);
-    ASSERT_FALSE(fp_.Init(Value(), Value(), kPort, Value(), false));
-    ASSERT_FALSE(fp_.Create());
-    ASSERT_TRUE(fp_.Open());
+    ASSERT_NO_FATAL_FAILURE(Start());
     dev_.State()->totals[0] = kDayCents;
   }
-  bool DailyReport() override { return fp_.Izvestaj(nullptr, "D"); }
+  bool DailyReport() override { return fp_->Izvestaj(nullptr, "D"); }
+  void KilledAtReport(bool made) override {
+    clock_.step = std::chrono::seconds(5);
+    dev_.State()->fate = [made, cut = false](const std::string& code) mutable {
+      if (cut) return PosNetFate::Silent;
+      if (code != "#z") return PosNetFate::Normal;
+      cut = true;
+      return made ? PosNetFate::ReplyLost : PosNetFate::Silent;
+    };
+  }
+  void Restart() override {
+    Heal();
+    fp_->Close();
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+  TFpDriver& Driver() override { return *fp_; }
+  void NothingPaid() override { dev_.State()->totals[0] = 0; }
   void ReportNotMade() override {
     dev_.State()->fate = [](const std::string& code) {
       return code == "#z" ? PosNetFate::NotDone : PosNetFate::Normal;
@@ -253,9 +330,16 @@ class PosNetRig : public Rig {
   long ReportNumber() const override { return dev_.State()->reportNumber; }
 
  private:
+  void Start() {
+    fp_ = std::make_unique<TFpPosNet>(clock_);
+    ASSERT_FALSE(fp_->Init(Value(), Value(), kPort, Value(), false));
+    ASSERT_FALSE(fp_->Create());
+    ASSERT_TRUE(fp_->Open());
+  }
+
   PosNetDevice dev_;
   PosNetTestClock clock_;
-  TFpPosNet fp_{clock_};
+  std::unique_ptr<TFpPosNet> fp_;
 };
 
 struct Family {
@@ -317,7 +401,10 @@ class DailyRecordTest : public sqlgate::testing::PgTest {
     ForgetDevicePorts();
     PgTest::TearDown();
   }
-  void Clean() { sqlgate::PGEXEC(pg, "delete from kasa_report where kid='R82'; delete from kasa_dok where kid='R82';"); }
+  void Clean() {
+    sqlgate::PGEXEC(pg, "delete from kasa_report where kid='R82'; delete from kasa_dok where kid='R82'; "
+                        "delete from fp_izvestaj_ceka where kid='R82'; delete from fp_report where objekat='082';");
+  }
   // A case's start: no report stored, no box shown, the family's device open.
   void OpenRig(const Family& f, std::unique_ptr<Rig>& rig) {
     Clean();
@@ -479,6 +566,105 @@ TEST_F(DailyRecordTest, OneLyingReadingOfTheDaysFiguresStoresNothingWrong) {
               didizev::Value("1620.00"));
     EXPECT_TRUE(answers.boxes.empty()) << answers.boxes.front().text;
   }
+}
+
+// What the boxes shown said, for a failure's message.
+std::string Said(const gui::ScriptedAnswerer& answers) {
+  std::string said;
+  for (const auto& box : answers.boxes) said += box.text + "\n";
+  return said;
+}
+
+// A daily report is written down before it goes out. The program killed
+// while it waits for the answer leaves the report's request, and the next
+// start's check judges it by what the device shows: a report made is
+// stored by the device's number, counting the day's 1,620.00 read before it
+// (where the number comes only with the report's own answer, GP Galeb and
+// DP25, by the day's payments started again, its number named as not given,
+// as for a lost answer); one not made stores nothing and needs no word. The
+// check settles it once, and the next report is stored after it.
+TEST_F(DailyRecordTest, AReportCutByAKillIsSettledByTheNextStart) {
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families())
+    for (const bool made : {true, false}) {
+      SCOPED_TRACE(std::string(f.name) + (made ? " made, the program killed" : " not made, the program killed"));
+      std::unique_ptr<Rig> rig;
+      ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
+      const long before = rig->ReportNumber();
+      rig->KilledAtReport(made);
+      EXPECT_FALSE(rig->DailyReport());
+      EXPECT_EQ(rig->ReportNumber(), before + (made ? 1 : 0));
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
+
+      ASSERT_NO_FATAL_FAILURE(rig->Restart());
+      answers.boxes.clear();
+      EXPECT_TRUE(SettlePending(rig->Driver(), nullptr)) << Said(answers);
+      const std::string number = made ? (f.numbered ? std::to_string(before + 1) : "0") : "";
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value(number)) << Said(answers);
+      if (made) {
+        EXPECT_EQ(sqlgate::PGGET(pg, std::string("select ") + rig->DayColumn() + "::text from kasa_report where kid='R82';"),
+                  didizev::Value("1620.00"));
+        EXPECT_EQ(answers.boxes.size(), 1u) << Said(answers);  // the figures not given
+        EXPECT_EQ(Said(answers).find("broj izveštaja") != std::string::npos, !f.numbered) << Said(answers);
+      } else {
+        EXPECT_TRUE(answers.boxes.empty()) << Said(answers);
+      }
+      EXPECT_EQ(sqlgate::PGGET(pg, "select count(*)::int from fp_izvestaj_ceka where kid='R82';"), didizev::Value(0));
+
+      EXPECT_TRUE(SettlePending(rig->Driver(), nullptr));
+      EXPECT_TRUE(rig->DailyReport());
+      EXPECT_EQ(StoredNumbers(pg), didizev::Value((made ? number + "," : std::string()) +
+                                                  std::to_string(rig->ReportNumber())));
+    }
+}
+
+// A day with nothing paid looks the same before a daily report and after
+// it: where the number comes only with the report's own answer (GP Galeb,
+// DP25), a report left unanswered on such a day can never be shown made;
+// elsewhere the number shows it not made. Nothing is stored, now or at the
+// next check, and the cashier is told once that it is not.
+TEST_F(DailyRecordTest, AReportUnansweredOnADayWithNothingPaidStoresNothing) {
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families()) {
+    SCOPED_TRACE(f.name);
+    std::unique_ptr<Rig> rig;
+    ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
+    rig->NothingPaid();
+    rig->ReportSilentNotMade();
+    EXPECT_FALSE(rig->DailyReport());
+    EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
+    int notShownTold = 0;
+    for (const auto& box : answers.boxes) notShownTold += box.text.rfind(kNotShown, 0) == 0;
+    EXPECT_EQ(notShownTold, 1) << Said(answers);
+
+    rig->Heal();
+    answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(rig->Driver(), nullptr)) << Said(answers);
+    EXPECT_EQ(StoredNumbers(pg), didizev::Value(""));
+    EXPECT_TRUE(answers.boxes.empty()) << Said(answers);
+  }
+}
+
+// The daily report's own answer comes once and cannot be read again. A
+// total or a tax group in it that lies (2,620.00 for the 1,620.00 the
+// device counts) is not stored as the device's word: the total only where
+// the day's payments read two alike bear it out, the groups only where they
+// come to it. The cashier is told the figures that disagree.
+TEST_F(DailyRecordTest, OneLyingReportAnswerStoresNothingWrong) {
+  SysPos().Set("Kli_Sifra", "R82");
+  for (const Family& f : Families())
+    for (const bool inGroup : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (inGroup ? " a tax group lies" : " the total lies"));
+      std::unique_ptr<Rig> rig;
+      ASSERT_NO_FATAL_FAILURE(OpenRig(f, rig));
+      if (!rig->ReportAnswerLies(inGroup)) continue;
+      EXPECT_TRUE(rig->DailyReport()) << Said(answers);
+      EXPECT_EQ(sqlgate::PGGET(pg, "select iznos::text || ' ' || gotovina::text || ' ' || t2::text from kasa_report "
+                                   "where kid='R82';"),
+                didizev::Value(std::string("1620.00 1620.00 ") + (inGroup ? "0.00" : "1620.00")));
+      ASSERT_EQ(answers.boxes.size(), 1u) << Said(answers);
+      EXPECT_NE(answers.boxes[0].text.find("2620.00"), std::string::npos) << answers.boxes[0].text;
+    }
 }
 
 }  // namespace
