@@ -77,6 +77,28 @@ bool DayRestartedOnce(const DayTakings& t) {
   return t.before && t.now && t.before->report && t.now->report && *t.now->report == *t.before->report + 1;
 }
 
+namespace {
+
+// One of the day's figures is below what it was.
+bool Fell(const DeviceDay& before, const DeviceDay& now) {
+  if (now.takings < before.takings) return true;
+  if (before.kinds && now.kinds &&
+      (now.kinds->cash < before.kinds->cash || now.kinds->card < before.kinds->card ||
+       now.kinds->cheque < before.kinds->cheque))
+    return true;
+  for (std::size_t n = 0; n < before.groups.size() && n < now.groups.size(); ++n)
+    if (now.groups[n] < before.groups[n]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool DayRestarted(const DayTakings& t) {
+  if (DayRestartedOnce(t)) return true;
+  if (t.numbered || !t.before || !t.now || t.before->report || t.now->report) return false;
+  return Fell(*t.before, *t.now) && PlaceOfReport(t) != ReportPlace::NotKnown;
+}
+
 std::optional<ReceiptPayment> ForeignPrinted(const ForeignSlip& slip, bool confirmed,
                                              const std::optional<FpOpenReceipt>& state, const DayTakings& takings) {
   if (!state || state->open || slip.total.IsZero()) return std::nullopt;
@@ -223,16 +245,30 @@ void Take(Decimal want, Decimal& left, Decimal& into) {
   left -= taken;
 }
 
+// The cash part of what the device took (`left` of the parts from the
+// cash on, in `order`): the cash went out with the change in it, so it is
+// all of `left` but the most of the whole non-cash parts after it that
+// leaves no less than the stored cash.
+Decimal CashPart(const ReceiptPayment& stored, const std::vector<PayKind>& order, std::size_t at, const Decimal& left) {
+  if (stored.got <= Decimal()) return Decimal();  // no cash went out
+  Decimal after, most;
+  for (std::size_t n = at + 1; n < order.size(); ++n) {
+    after += order[n] == PayKind::Card ? std::max(stored.kre, Decimal()) : std::max(stored.cek + stored.ost, Decimal());
+    if (left - after >= stored.got) most = after;
+  }
+  return left - most;
+}
+
 }  // namespace
 
 ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order, const Decimal& paid,
                              const Decimal& due) {
   ReceiptPayment billed;
   Decimal left = paid.IsNegative() ? Decimal() : paid;
-  for (PayKind kind : order) {
-    switch (kind) {
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    switch (order[n]) {
       case PayKind::Cash:
-        Take(stored.got, left, billed.got);
+        Take(CashPart(stored, order, n, left), left, billed.got);
         break;
       case PayKind::Cheque:  // cheques first, then vouchers and the rest
         Take(stored.cek, left, billed.cek);
@@ -262,8 +298,11 @@ ReceiptPayment Negated(const ReceiptPayment& p) { return {-p.got, -p.cek, -p.kre
 
 ReceiptPayment PaymentForBill(const ReceiptPayment& stored, const Decimal& bill) {
   if (bill.IsNegative()) return Negated(PaymentForBill(Negated(stored), -bill));
-  ReceiptPayment fit = stored;
-  Decimal over = stored.Total() - bill;
+  // Cash below 0 is the change a card or cheque paid over gave back: the
+  // payment is its other kinds, fitted to the bill like any other.
+  const auto given = [](const Decimal& kind) { return std::max(kind, Decimal()); };
+  ReceiptPayment fit{given(stored.got), given(stored.cek), given(stored.kre), given(stored.ost)};
+  Decimal over = fit.Total() - bill;
   if (over > Decimal()) {
     for (Decimal* kind : {&fit.got, &fit.cek, &fit.ost, &fit.kre}) {
       const Decimal off = std::min(over, std::max(*kind, Decimal()));

@@ -111,6 +111,13 @@ Verdict Judge(PendingStep step, const std::optional<FpOpenReceipt>& state, const
 // one daily report (made on the device's own keys) started its day again.
 bool DayRestartedOnce(const DayTakings& takings);
 
+// A daily report made on the device's own keys between the readings
+// started its day again: its number moved by exactly one; or, on a device
+// that tells no report number, one of its figures fell (within one daily
+// report none falls) and what the day holds since tells where the report
+// stands to the receipt (PlaceOfReport).
+bool DayRestarted(const DayTakings& takings);
+
 // A slip open on the device that no receipt explains, which the check paid
 // and closed: its whole total, what was paid on it before the check, and
 // the rest the check paid in cash (0 on a slip paid in full).
@@ -175,8 +182,11 @@ enum class PayKind { Cash, Cheque, Card };
 
 // What the device billed when a receipt is finished in cash: the amount the
 // device had already taken (`paid`) was sent first in the driver's order of
-// kinds (`order`) from the stored payment, and the rest (`due`) was paid in
-// cash. Vouchers and other payments count as cheque.
+// kinds (`order`) as whole parts of the stored payment (cash net of the
+// change), and the rest (`due`, below 0 for change) was paid in cash.
+// Vouchers and other payments count as cheque. The cash part went out with
+// the change in it: it is what the device took up to the non-cash parts
+// after it, and no less than the stored cash.
 ReceiptPayment BilledPayment(const ReceiptPayment& stored, const std::vector<PayKind>& order,
                              const didizev::Decimal& paid, const didizev::Decimal& due);
 
@@ -190,7 +200,10 @@ ReceiptPayment NetOfChange(const ReceiptPayment& paid, const didizev::Decimal& d
 // what it pays over the bill comes off its cash first, then its cheques,
 // vouchers and other kinds, then its card; what it lacks is added to its
 // cash, or where it paid nothing in cash, to the first kind it paid in
-// (card, cheque, other). A return is fitted alike, below 0.
+// (card, cheque, other). A kind of the other sign than the bill is the
+// change a kind paid over gave back: it counts as none, so that the device
+// is never sent a part below 0 nor a non-cash part over its bill. A return
+// is fitted alike, below 0.
 ReceiptPayment PaymentForBill(const ReceiptPayment& stored, const didizev::Decimal& bill);
 
 // The payments a device is sent for `p`, in the order it gets them: each

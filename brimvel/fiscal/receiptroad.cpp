@@ -472,11 +472,12 @@ std::optional<Verdict> SellRest(TFpDriver& fp, gui::Window* parent, Pending& p,
 // receipt is fiscal once the state after it shows the slip closed and,
 // where the device's day was read before it, the day moved by the receipt
 // (the verdict `v` the state and the day gave). Where no day was read
-// before, or the day restarted once since (the receipt may be in that
-// report), the confirmed close with the slip closed is the device's word.
+// before, or a daily report on the keys restarted it since (the receipt may
+// be in that report), the confirmed close with the slip closed is the
+// device's word.
 Verdict AfterClose(Verdict v, bool confirmed, const std::optional<FpOpenReceipt>& state, const Settling& s) {
   if (confirmed && v == Verdict::Unknown && state && !state->open &&
-      (!s.takings.before || s.takings.payment.Total().IsZero() || DayRestartedOnce(s.takings)))
+      (!s.takings.before || s.takings.payment.Total().IsZero() || DayRestarted(s.takings)))
     return Verdict::Issued;
   return v;
 }

@@ -620,6 +620,37 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
   }
 }
 
+// Receipt 1 of 23:50 had its line sold and the program died before its
+// payment: its slip stays open on the device. After New Year the new year's
+// receipt 1 shares its id. The check before it finishes last year's slip as
+// that receipt (asked as the check asks), never as a stranger's, and the new
+// receipt is printed after it: a pending receipt is matched by year and id.
+TEST_F(NewYearTest, LastYearsSlipIsFinishedAsItsReceiptBeforeTheNewReceiptOfItsId) {
+  test::FakedClockCluster cluster("2026-12-31 23:50:00");
+  ASSERT_TRUE(cluster.Started());
+  ASSERT_TRUE(Configure(cluster));
+  test::InstantClock clock;
+  test::TillDevice device(clock);
+  std::string old;
+  Run(cluster, "2026-12-31 23:50:00", [&] {
+    old = Store();
+    EXPECT_TRUE(sqlgate::PGEXEC(nullptr, std::string("update kasa_dok set fp_ceka=2 where kid='") + kFirm +
+                                             "' and dokid='" + old + "';"));
+  });
+  ASSERT_FALSE(old.empty());
+  device.slip = FpOpenReceipt{true, Decimal(160), Decimal(0)};
+  Run(cluster, "2027-01-01 00:10:00", [&] {
+    const std::string dokId = Store();
+    ASSERT_EQ(dokId, old);
+    answers.answers = {2};
+    EXPECT_EQ(IssueConfirmed(device, nullptr, dokId, ChequePayment()), FiscalResult::Issued);
+    EXPECT_EQ(Stored("posl2026", old), "true 0 160.00") << "last year's receipt, finished as itself";
+    EXPECT_EQ(Stored("posl2027", dokId), "true 0 160.00");
+    EXPECT_EQ(Records(), "") << "its slip closed as a stranger's";
+    EXPECT_EQ(device.takings, Decimal(320));
+  });
+}
+
 // A daily report made on the device's own keys within the sale of 00:05,
 // after receipts of 23:55, 23:57 and 00:02: stored once, under the device's number,
 // with its "FD" mark over every receipt it counted, of either year's

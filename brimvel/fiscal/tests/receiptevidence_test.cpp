@@ -220,6 +220,36 @@ TEST(ReceiptEvidenceTest, TheDaySinceAReportTellsWhetherTheReceiptIsInIt) {
   EXPECT_EQ(PlaceOfReport({byKind, std::nullopt, paid, true}), ReportPlace::NotKnown);
 }
 
+// A daily report made on the keys restarted the day between the readings:
+// its number moved by one; or, on a device that tells no number, a figure
+// fell and the day since holds nothing or exactly the receipt.
+TEST(ReceiptEvidenceTest, ADayRestartedShowsByItsNumberOrByItsFiguresFalling) {
+  const auto day = [](const char* cash, const char* card, std::optional<std::int64_t> report = std::nullopt) {
+    const DayKinds k{D(cash), D(card), D("0")};
+    return DeviceDay{k.cash + k.card, report, k};
+  };
+  const ReceiptPayment byCard{D("0"), D("0"), D("275.98"), D("0")};
+  struct Case {
+    const char* name;
+    DeviceDay before, now;
+    bool numbered;
+    bool restarted;
+  } cases[] = {
+      {"the number moved by one", day("1620", "0", 41), day("0", "0", 42), true, true},
+      {"the number moved by two", day("1620", "0", 41), day("0", "0", 43), true, false},
+      {"no number: the report after the receipt", day("1620", "0"), day("0", "0"), false, true},
+      {"no number: the report before the receipt", day("1620", "0"), day("0", "275.98"), false, true},
+      {"no number: a sale besides since", day("1620", "0"), day("0", "300"), false, false},
+      {"no number: nothing fell", day("0", "0"), day("0", "0"), false, false},
+      {"no number: the day grew by the receipt", day("1620", "0"), day("1620", "275.98"), false, false},
+      {"a number told, missing on both sides", day("1620", "0"), day("0", "0"), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DayRestarted({c.before, c.now, byCard, c.numbered}), c.restarted);
+  }
+}
+
 TEST(ReceiptEvidenceTest, WhatTheDeviceSaidIsToldInWords) {
   // Silence names the last step taken, not a question never asked.
   EXPECT_EQ(DeviceReport(PendingStep::Closing, std::nullopt, {}),
@@ -269,6 +299,14 @@ TEST(ReceiptEvidenceTest, WhatTheDeviceTookIsWhatIsStored) {
   EXPECT_EQ(BilledPayment({D("100"), D("0"), D("100"), D("0")}, {PayKind::Cash, PayKind::Card, PayKind::Cheque},
                           D("100"), D("100")),
             (ReceiptPayment{D("200"), D("0"), D("0"), D("0")}));
+  // The cash part went out with the change in it (160.70 given for the
+  // stored 140.70): what the device took before the card is cash, the card
+  // it refused is none of it.
+  const std::vector<PayKind> hcp = {PayKind::Cash, PayKind::Card, PayKind::Cheque};
+  const ReceiptPayment net{D("140.70"), D("0"), D("100"), D("0")};
+  EXPECT_EQ(BilledPayment(net, hcp, D("160.70"), D("80")), (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
+  EXPECT_EQ(BilledPayment(net, hcp, D("260.70"), D("-20")), net);
+  EXPECT_EQ(BilledPayment(net, hcp, D("0"), D("240.70")), (ReceiptPayment{D("240.70"), D("0"), D("0"), D("0")}));
 }
 
 // The change is what the whole payment exceeds the device's bill by, card
@@ -320,6 +358,12 @@ TEST(ReceiptEvidenceTest, TheReceiptsPaymentIsFittedToTheDevicesBill) {
        {D("0"), D("70"), D("0"), D("50")}},
       {"voucher alone, the bill higher", {D("0"), D("0"), D("0"), D("50")}, "60", {D("0"), D("0"), D("0"), D("60")}},
       {"a return in cash", {D("-100"), D("0"), D("0"), D("0")}, "-90", {D("-90"), D("0"), D("0"), D("0")}},
+      // The change a card or cheque paid over gave back is no part of its own:
+      // nothing below 0 and no card over the bill goes to the device.
+      {"card over, the change off the cash", {D("-100"), D("0"), D("1720"), D("0")}, "1620",
+       {D("0"), D("0"), D("1620"), D("0")}},
+      {"cheque over, the bill higher", {D("-50"), D("150"), D("0"), D("0")}, "120",
+       {D("0"), D("120"), D("0"), D("0")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -724,6 +724,62 @@ TEST_F(HcpDevicePriceTest, ASaleBilledAtTheDevicesPriceIsStoredAsPrinted) {
   EXPECT_EQ(DeviceFiscal(), StoredFiscal(false)) << Boxes();
 }
 
+// A sale at the device's price (lower than the receipt's: a price change it
+// refused, or one price for two lines of one article of which one has a
+// discount), paid in cash and 100.00 by card; the cash goes out with the
+// change in it and is taken, the card is refused once (103) and the slip is
+// left to the check. The check pays what the slip lacks in cash: the
+// receipt ends fiscal with what the device took (all of it cash), what the
+// device said while it waited is no longer its state, and the till goes on.
+template <typename Rig>
+class HcpDevicePriceCardRefusedTest : public ReceiptFaultTest<Rig> {};
+using HcpSerialRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpPrima>>;
+TYPED_TEST_SUITE(HcpDevicePriceCardRefusedTest, HcpSerialRigs);
+
+TYPED_TEST(HcpDevicePriceCardRefusedTest, EndsFiscalWithWhatTheDeviceTook) {
+  using Line = typename ReceiptFaultTest<TypeParam>::Line;
+  constexpr const char* kC = "0F5255000003";
+  const struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    bool priceRefused;
+    const char* printed;
+  } cases[] = {
+      {"a price change refused", {{"T5FA", "2", "130.35"}}, true, "24070 1 24070/0/0"},
+      {"a discount on one of two lines of one article", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100.35"}}, false,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!RowChosen({c.name})) continue;
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + this->kA + "';");
+    ASSERT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    this->Receipt(kC, c.lines, "0", "0");
+    this->Given(std::string("update kasa_dok set pl_kre=100, pl_got=iznos-100 where kid='T5F' and dokid='") + kC + "';");
+    this->rig.device.model->refuse = [priceRefused = c.priceRefused, payments = 0](const Request& r) mutable {
+      if (r.command == 0x0B && priceRefused) return kRefused;
+      return r.command == 0x33 && ++payments == 2 ? kNotNow : 0;
+    };
+    this->answers.boxes.clear();
+    EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
+    EXPECT_EQ(this->Pending(), std::string(kC) + ":3") << this->Boxes();
+    this->rig.device.Heal();
+    this->rig.device.model->refuse = [priceRefused = c.priceRefused](const Request& r) {
+      return r.command == 0x0B && priceRefused ? kRefused : 0;
+    };
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    if (*c.printed != '\0') EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{c.printed});
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 3u);
+    EXPECT_EQ(this->Reported(kC), "");
+    EXPECT_FALSE(this->rig.device.model->ReceiptOpen());
+  }
+}
+
 // How often the boxes shown say that the paper is out.
 std::size_t PaperTexts(const gui::ScriptedAnswerer& answers) {
   std::size_t n = 0;

@@ -1253,6 +1253,81 @@ TYPED_TEST(FramedKeyedReportBeforeTheReceiptTest, ItsMarkCountsWhatTheDayShowsIt
   }
 }
 
+// A daily report made on the device's own keys within A's sale, on a
+// device that tells no report number (GP Galeb, DP25): as A's slip is
+// opened, after the day was read, or right after the close the device
+// confirmed. The day read after the close fell where the report started it
+// again, and holds A alone or nothing: A, its close confirmed and its slip
+// closed, is fiscal as printed, nothing waits and the next sale runs. No
+// report is stored: no number shows it made.
+template <typename Rig>
+class FramedKeyedReportUnnumberedTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedKeyedReportUnnumberedTest, FramedRigs);
+
+TYPED_TEST(FramedKeyedReportUnnumberedTest, LeavesThePrintedReceiptFiscal) {
+  if (this->rig.device.numbered) return;
+  for (const int at : {48, 56}) {
+    const char* name = at == 48 ? "before the open" : "after the close";
+    SCOPED_TRACE(name);
+    if (!RowChosen({name})) continue;
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    Fp600Device& d = this->rig.device.model;
+    d.cash = d.dayTotal = kDayCashCents;
+    d.intercept = [&d, at, done = false](const Request& r) mutable -> std::optional<Reply> {
+      if (r.cmd != at || done) return std::nullopt;
+      done = true;
+      if (at == 48) {
+        d.DailyReport();
+        return std::nullopt;
+      }
+      Reply answered = d.Respond(r);
+      d.DailyReport();
+      return answered;
+    };
+    this->answers.boxes.clear();
+    EXPECT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal(), (std::vector<std::string>{"27598 3 0/0/27598"}));
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+    EXPECT_EQ(this->StoredReports(), "");
+    EXPECT_TRUE(this->SaleB()) << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false));
+  }
+}
+
+// A paid by card over its total (375.98 for 275.98, the change 100.00 off
+// the cash, as the payment dialog stores it) and the cashier leaving the
+// correction where the driver's payment check refuses a card over the
+// total. The check never sends the device a payment below 0 nor the card
+// over the bill: it pays the card to the slip's total, and A ends fiscal as
+// the device printed it. Where the driver's check lets the card pay over,
+// the sale prints it with its change.
+template <typename Rig>
+class FramedCardOverTest : public ReceiptFaultTest<Rig> {};
+TYPED_TEST_SUITE(FramedCardOverTest, FramedRigs);
+
+TYPED_TEST(FramedCardOverTest, NeverSendsAPaymentBelowZero) {
+  this->Given(std::string("update kasa_dok set pl_got=-100, pl_kre=375.98 where kid='T5F' and dokid='") + this->kA +
+              "';");
+  this->rig.fp->RunCorrection = [](TNaplata&) { return 2L; };
+  didizev::TType pay;
+  pay.SetData(this->Payment(this->kA));
+  pay.Set("Izn", D("275.98"));
+  pay.Set("Got", D("0"));
+  this->answers.boxes.clear();
+  IssueFiscal(*this->rig.fp, nullptr, this->kA, pay.GetData());
+  EXPECT_TRUE(this->SaleB()) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "") << this->Boxes();
+  EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+  EXPECT_EQ(this->DeviceFiscal().size(), 2u);
+  const auto& log = this->rig.device.model.log;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("53:P-", 0) == 0; }), 0)
+      << "a payment below 0 sent";
+  EXPECT_FALSE(this->rig.device.model.open);
+}
+
 using Fp600SaleCountTest = ReceiptFaultTest<Fp600Rig<TFp600>>;
 
 // A slip at the very total of A's lines that counts one sale fewer than the
