@@ -208,6 +208,10 @@ class TFpDriver {
   // onto a slip the program did not open. The road clears it before each
   // receipt.
   std::string receiptOpenSaid;
+  // Set by a driver whose cashier left its payment correction without a
+  // payment: the slip stays open, unpaid, for the check before the next
+  // sale. The road clears it before each receipt and tells the cashier so.
+  bool correctionLeft = false;
 
   // Set by the road while a receipt is on its way: the driver tells it the
   // step it is about to take (with the payment it is about to send for
@@ -245,6 +249,11 @@ class TFpDriver {
   };
 
  protected:
+  // The cashier left the payment correction: the receipt goes no further.
+  bool LeaveCorrection() {
+    correctionLeft = true;
+    return false;
+  }
   bool MarkStep(PendingStep step, const ReceiptPayment& payment = {}) {
     return !OnReceiptStep || OnReceiptStep(step, payment);
   }

@@ -9,7 +9,7 @@ namespace brimvel {
 
 long RunNaplata(TNaplata& dlg) {
   CenterOnScreen(dlg);
-  const gui::ModalValue result = dlg.ShowModal(dlg.EdtGot.get());
+  const gui::ModalValue result = dlg.ShowModal(dlg.FirstField());
   const long* n = std::get_if<long>(&result);
   return n ? *n : 0;
 }

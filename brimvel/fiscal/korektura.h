@@ -25,12 +25,13 @@ using NaplataRunner = std::function<long(TNaplata&)>;
 long RunNaplata(TNaplata& dlg);
 
 // One opening of the correction dialog, titled `title`, for pay's amount due
-// (Izn): the fields open as `start` says, GivenKinds with pay's own kinds. A
+// (Izn): the fields open as `start` says, by default on the kind pay was paid
+// in (a card sale on the card), GivenKinds with pay's own kinds. A
 // confirmed payment (it has passed the payment check) replaces pay's amounts;
 // true when confirmed.
 bool CorrectionDialog(gui::Window* owner, didizev::TType& pay, const std::string& title,
                       const NaplataRunner& run = RunNaplata,
-                      NaplataStart start = NaplataStart::AmountDueInCash);
+                      NaplataStart start = NaplataStart::AmountDueInSaleKind);
 
 // Puts the device's total into pay:Izn and corrects the payment when the
 // check refuses it. True when pay now holds an accepted payment; false when

@@ -228,12 +228,12 @@ bool TNaplata::Create() {
 }
 
 void TNaplata::OnFormLoad() {
-  model_.Load(InpParam, Start);
+  const bool givenKinds = model_.Load(InpParam, Start);
   InfIzn->SetCaption(NaplataModel::Shown(model_.izn));
   InfUpl->SetCaption(NaplataModel::Shown(model_.upl));
   ShowTransfer();
   // Given kinds are a payment already made: "Uplata" and "Razlika" are its own.
-  if (Start == NaplataStart::GivenKinds) Provera();
+  if (givenKinds) Provera();
 }
 
 void TNaplata::ShowAmounts() {
@@ -279,10 +279,7 @@ void TNaplata::ShowTransfer() {
   for (gui::Sle* f : std::initializer_list<gui::Sle*>{EdtGot.get(), EdtCek.get(), EdtKre.get(), EdtOst.get()})
     model_.virman ? f->Disable() : f->Enable();
   model_.virman ? EdtRac->Enable() : EdtRac->Disable();
-  if (model_.virman)
-    gui::SetAppFocus(EdtRac.get());
-  else
-    gui::SetAppFocus(EdtGot.get());
+  gui::SetAppFocus(model_.virman ? EdtRac.get() : FieldOf(model_.typedIn));
 }
 
 bool TNaplata::Provera() {

@@ -4,9 +4,10 @@
 // non-fiscal receipt. Confirmation runs the payment check; OutParam then holds
 // the payment record and ShowModal gives 1 (2 after a cancel). The serial and
 // network drivers reopen it titled "Korektura placanja" as their payment
-// correction. It opens with the amount due in cash, or, with Start set to
-// GivenKinds before Create, with the kinds of InpParam (Got, Cek, Kre, Ost)
-// and the recapitulation of them.
+// correction. It opens with the amount due in cash, or as Start, set before
+// Create, says (NaplataStart): the amount due in the kind InpParam was paid
+// in, or the kinds of InpParam (Got, Cek, Kre, Ost) and the recapitulation
+// of them. The field the amount is typed in first has the focus (FirstField).
 //
 // The logic lives in NaplataModel; the window mirrors it. The numeric keypad
 // beside the fields calls Send with the text of its key; its keys never take
@@ -66,6 +67,8 @@ class TNaplata : public gui::Dialog {
   void Send(const std::string& key);
 
   const NaplataModel& Model() const { return model_; }
+  // The amount field the dialog opens on, to run it with (ShowModal).
+  gui::Sle* FirstField() { return FieldOf(model_.typedIn); }
   // The lookup the dialog uses (tests put their own).
   std::function<std::optional<Partner>(const std::string&)> Find = FindPartner;
 

@@ -51,25 +51,44 @@ std::string NaplataModel::Shown(const Decimal& amount) {
   return didizev::AllTrim(text);
 }
 
-void NaplataModel::Load(const didizev::TType& inpParam, NaplataStart start) {
+bool NaplataModel::Load(const didizev::TType& inpParam, NaplataStart start) {
   izn = inpParam.Get("Izn").Number();
   upl = inpParam.Get("Upl").Number();
   povBackground = gui::Colour::White;
   povForeground = gui::Colour::Blue;
   virman = false;
   Tip(false);
-  if (start != NaplataStart::GivenKinds) return;
-  got = inpParam.Get("Got").Number();
-  cek = inpParam.Get("Cek").Number();
-  kre = inpParam.Get("Kre").Number();
-  ost = inpParam.Get("Ost").Number();
-  Provera();
+  if (start == NaplataStart::AmountDueInCash) return false;
+  const struct {
+    NaplataField field;
+    const char* name;
+    Decimal* amount;
+  } kinds[] = {{NaplataField::Got, "Got", &got},
+               {NaplataField::Cek, "Cek", &cek},
+               {NaplataField::Kre, "Kre", &kre},
+               {NaplataField::Ost, "Ost", &ost}};
+  int paidIn = 0;
+  for (const auto& [field, name, amount] : kinds) {
+    *amount = inpParam.Get(name).Number();
+    if (amount->IsZero()) continue;
+    ++paidIn;
+    typedIn = field;
+  }
+  if (start == NaplataStart::AmountDueInSaleKind && paidIn <= 1) {
+    // The amount due where the sale was paid; the caller's Upl stays shown
+    // until the first recomputation, as on a payment being made.
+    for (const auto& [field, name, amount] : kinds) *amount = field == typedIn ? izn : Decimal();
+    return false;
+  }
+  typedIn = NaplataField::Got;
+  return Provera();
 }
 
 void NaplataModel::Tip(bool ticked) {
   virman = ticked;
   got = ticked ? Decimal() : izn;
   cek = kre = ost = Decimal();
+  typedIn = NaplataField::Got;
 }
 
 bool NaplataModel::Provera() {

@@ -45,22 +45,28 @@ struct KeyOutcome {
 enum class KrajResult { Accepted, NoCustomer, Refused };
 
 // How the amount fields open: the whole amount due in cash (a payment being
-// made: the hall, the drivers' correction of the amount due), or with the
-// caller's Got, Cek, Kre and Ost and the recapitulation computed from them (a
-// payment already made, confirmed as the device shows it).
-enum class NaplataStart { AmountDueInCash, GivenKinds };
+// made: the hall); the amount due in the kind the sale was paid in (the
+// drivers' correction to the device's total: a card sale is corrected on the
+// card, a sale of several kinds opens on them as paid, the difference shown);
+// or with the caller's Got, Cek, Kre and Ost and the recapitulation computed
+// from them (a payment already made, confirmed as the device shows it).
+enum class NaplataStart { AmountDueInCash, AmountDueInSaleKind, GivenKinds };
 
 class NaplataModel {
  public:
   // Opening: amount due and amount paid so far from the caller's record,
-  // transfer off; the cash field gets the whole amount due and the others 0,
-  // or, with GivenKinds, each field the caller's amount and Upl their sum.
-  void Load(const didizev::TType& inpParam, NaplataStart start = NaplataStart::AmountDueInCash);
+  // transfer off; the cash field gets the whole amount due and the others 0;
+  // with AmountDueInSaleKind the one kind the caller's record was paid in
+  // gets it (kinds given as with GivenKinds where it was paid in several);
+  // with GivenKinds each field the caller's amount and Upl their sum. True
+  // when the recapitulation is that of the kinds given.
+  bool Load(const didizev::TType& inpParam, NaplataStart start = NaplataStart::AmountDueInCash);
 
   // ---- state ----
   didizev::Decimal izn;      // InpParam:Izn
   didizev::Decimal upl;      // InpParam:Upl, the running total
   didizev::Decimal got, cek, kre, ost;
+  NaplataField typedIn = NaplataField::Got;  // the amount field that gets the focus
   bool virman = false;       // the transfer box
   std::string rac;           // the customer field's text
   std::string ise;           // the receipt-number field's text

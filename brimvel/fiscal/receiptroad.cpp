@@ -893,6 +893,11 @@ std::string PendingText(const std::string& dokId) {
   return "Fiskalni uređaj nije potvrdio račun " + dokId + " !" + kCrLf + kWaitsText + kCrLf + kSettleWhereText;
 }
 
+std::string CorrectionLeftText(const std::string& dokId) {
+  return "Korektura plaćanja je napuštena: račun " + dokId + " nije plaćen na fiskalnom uređaju !" + kCrLf +
+         kWaitsText + kCrLf + kSettleWhereText;
+}
+
 std::string CloseUnprovenText(const std::string& dokId, const std::optional<FpOpenReceipt>& state, bool dayRead) {
   const auto money = [](const Decimal& d) { return didizev::AllTrim(didizev::Transform(d, "999,999,999.99")); };
   const std::string confirmed = "Fiskalni uređaj je potvrdio zaključenje računa " + dokId;
@@ -1046,6 +1051,7 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   const TellOnce paperOnce;
   TType copy = Record(payData);
   fp.receiptOpenSaid.clear();
+  fp.correctionLeft = false;
   FiscalResult result = FiscalResult::NotIssued;
   bool told = false;
   DayTakings takings;
@@ -1056,7 +1062,9 @@ FiscalResult IssueConfirmed(TFpDriver& fp, gui::Window* parent, const std::strin
   if (result == FiscalResult::Pending) {
     if (!told)
       MYMSGBOX(parent, kBoxError,
-               fp.receiptOpenSaid.empty() ? PendingText(dokId) : ReceiptOpenText(dokId, fp.receiptOpenSaid));
+               !fp.receiptOpenSaid.empty() ? ReceiptOpenText(dokId, fp.receiptOpenSaid)
+               : fp.correctionLeft         ? CorrectionLeftText(dokId)
+                                           : PendingText(dokId));
     return result;
   }
   // Settled by hand meanwhile: that verdict stands, and the sale goes on

@@ -147,6 +147,8 @@ inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
+// A receipt whose payment correction the cashier left: nothing was paid.
+std::string CorrectionLeftText(const std::string& dokId);
 // The device confirmed the close of receipt `dokId`, but what it said after
 // does not bear the receipt out: its slip (`state`, none when it could not
 // be read) still open or unread, or closed while its day's takings do not

@@ -31,7 +31,7 @@ inline constexpr long kClrFocused = 7;
 inline constexpr long kClrEntryField = -47;
 
 // Self is the field class (it gives GetData, FilterKey, ShowForEditing,
-// ShowFormatted and kDoubleTouch), T the type of its value.
+// ShowFormatted and kFocusedTouch), T the type of its value.
 template <class Self, class T>
 class EntryField : public gui::Sle {
  public:
@@ -93,10 +93,11 @@ class EntryField : public gui::Sle {
 
  protected:
   // The edit keeps what focus-in marked through the touch that gave it the
-  // focus; a double touch marks what Self::kDoubleTouch says (touchfocus.h).
+  // focus; a touch in the focused field does what Self::kFocusedTouch says
+  // (touchfocus.h).
   QWidget* MakeWidget(QWidget* parentClient) override {
     QWidget* edit = gui::Sle::MakeWidget(parentClient);
-    KeepMarkOnTouchFocus(edit, Self::kDoubleTouch);
+    KeepMarkOnTouchFocus(edit, Self::kFocusedTouch);
     return edit;
   }
 

@@ -2,8 +2,8 @@
 //
 // A picture of "9" digit places, "," separators and one "." sets the edit
 // length, the decimals the value is rounded to, and the form shown without
-// the focus; with the focus the bare number is shown, all selected, and a
-// double touch marks it all again. The key
+// the focus; with the focus the bare number is shown, all selected, and
+// every touch marks it all again, so digits typed replace the amount. The key
 // filter lets through digits, one decimal point (a comma counts as a point),
 // a "-" where it begins the number, and the non-character keys. The field
 // never holds more digits before the point than its picture has places, so
@@ -48,9 +48,9 @@ class TEditNumber : public EntryField<TEditNumber, didizev::Decimal> {
 
  private:
   friend class EntryField<TEditNumber, didizev::Decimal>;
-  // A double touch in the focused field marks the whole amount: typing
+  // Every touch in the focused field marks the whole amount: typing
   // replaces it.
-  static constexpr DoubleTouch kDoubleTouch = DoubleTouch::Whole;
+  static constexpr FocusedTouch kFocusedTouch = FocusedTouch::Whole;
   long FilterKey(long key) const;
   void ShowForEditing();
   void ShowFormatted();

@@ -41,8 +41,9 @@ class TEditString : public EntryField<TEditString, std::string> {
 
  private:
   friend class EntryField<TEditString, std::string>;
-  // A double touch in the focused field marks a word, as in any edit.
-  static constexpr DoubleTouch kDoubleTouch = DoubleTouch::Word;
+  // A touch in the focused field places the caret, a double touch marks a
+  // word, as in any edit.
+  static constexpr FocusedTouch kFocusedTouch = FocusedTouch::Caret;
   long FilterKey(long key) const;
   void ShowForEditing();
   void ShowFormatted();

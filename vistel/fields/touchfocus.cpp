@@ -11,17 +11,20 @@ namespace {
 
 class TouchFocus : public QObject {
  public:
-  TouchFocus(QObject* edit, DoubleTouch doubleTouch) : QObject(edit), doubleTouch_(doubleTouch) {}
+  TouchFocus(QObject* edit, FocusedTouch focusedTouch) : QObject(edit), focusedTouch_(focusedTouch) {}
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::FocusIn:
+      case QEvent::FocusIn: {
         // A press gives the focus before it reaches the edit: the next press
-        // is the one that gave it.
+        // is the one that gave it. The field's focus-in has run by now.
         focusedByPress_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        marked_ = edit && edit->hasSelectedText();
         return false;
+      }
       case QEvent::FocusOut:
-        focusedByPress_ = held_ = firstHeld_ = false;
+        focusedByPress_ = held_ = firstHeld_ = marked_ = false;
         return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
@@ -32,9 +35,9 @@ class TouchFocus : public QObject {
         const bool focusTouch = focusedByPress_ || (dbl && firstHeld_);
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const bool left = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && edit;
-        // A double touch in the focused field marks it whole, the finger
-        // sliding after it marking nothing else.
-        const bool wholeNow = left && dbl && !focusTouch && doubleTouch_ == DoubleTouch::Whole;
+        // Every touch in a number field its focus-in marked marks it whole
+        // again, the finger sliding after it marking nothing else.
+        const bool wholeNow = left && marked_ && focusedTouch_ == FocusedTouch::Whole;
         if (wholeNow) edit->selectAll();
         held_ = wholeNow || (focusTouch && left && edit->hasSelectedText());
         firstHeld_ = held_ && !dbl;
@@ -55,13 +58,14 @@ class TouchFocus : public QObject {
   bool focusedByPress_ = false;  // the focus came with a press not yet seen
   bool held_ = false;            // that press is down and kept from the edit
   bool firstHeld_ = false;       // the last press was the one that gave the focus
-  const DoubleTouch doubleTouch_;
+  bool marked_ = false;          // the field's focus-in marked its text
+  const FocusedTouch focusedTouch_;
 };
 
 }  // namespace
 
-void KeepMarkOnTouchFocus(QWidget* edit, DoubleTouch doubleTouch) {
-  if (edit) edit->installEventFilter(new TouchFocus(edit, doubleTouch));
+void KeepMarkOnTouchFocus(QWidget* edit, FocusedTouch focusedTouch) {
+  if (edit) edit->installEventFilter(new TouchFocus(edit, focusedTouch));
 }
 
 }  // namespace vistel

@@ -369,7 +369,7 @@ bool TFp600::PayReceipt(const ReceiptPayment& p) { return TrsEnd(p.got, p.cek + 
 
 bool TFp600::CorrectPayment(gui::Window* oParent, TType& oPay, const Decimal& due) {
   if (KOREKTURA(oParent, oPay, due, "Korektura placanja", RunCorrection)) return true;
-  if (Amount(oPay, "Rac").IsZero()) return false;  // the cashier left the correction
+  if (Amount(oPay, "Rac").IsZero()) return LeaveCorrection();
   // A transfer takes the whole of the device's total.
   for (const char* name : {"Got", "Cek", "Kre", "Ost"}) oPay.Set(name, Decimal());
   oPay.Set("Rac", due);

@@ -756,7 +756,8 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
     const ReceiptPayment p = PaymentOf(pay);
     if (!MarkStep(PendingStep::Closing, p)) return false;
     if (PayReceipt(p)) return true;
-    if (!RefusedOnSlip(*slip) || !CorrectionDialog(owner, pay, kCorrectionTitle, naplata)) return false;
+    if (!RefusedOnSlip(*slip)) return false;
+    if (!CorrectionDialog(owner, pay, kCorrectionTitle, naplata)) return LeaveCorrection();
   }
 }
 
@@ -776,7 +777,7 @@ bool TFpHcp::RefusedOnSlip(const FpOpenReceipt& slip) {
 
 bool TFpHcp::SettlePayment(gui::Window* owner, didizev::TType& pay, const Decimal& total) {
   if (KOREKTURA(owner, pay, total, kCorrectionTitle, naplata)) return true;
-  if (pay.Get("Rac").Number().IsZero()) return false;  // the cashier left the correction
+  if (pay.Get("Rac").Number().IsZero()) return LeaveCorrection();
   // A transfer is closed on the device's total without asking.
   for (const char* name : {"Got", "Cek", "Kre", "Ost"}) pay.Set(name, 0);
   pay.Set("Rac", total);

@@ -396,7 +396,8 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
 
 bool TFpHcpBest::CorrectPayment(gui::Window* oParent, didizev::TType& oPay) {
   if (POVRACAJ(oPay)) return true;
-  if (oPay.Get("Rac").Number().IsZero()) return CorrectionDialog(oParent, oPay, "Korektura placanja", runNaplata);
+  if (oPay.Get("Rac").Number().IsZero())
+    return CorrectionDialog(oParent, oPay, "Korektura placanja", runNaplata) || LeaveCorrection();
   // The device's total goes wholly on the transfer.
   for (const char* name : {"Got", "Cek", "Kre"}) oPay.Set(name, Decimal());
   oPay.Set("Rac", oPay.Get("Izn"));

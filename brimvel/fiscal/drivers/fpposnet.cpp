@@ -825,7 +825,7 @@ bool TFpPosNet::DeviceStep(gui::Window* oParent, const std::string& cDokId, didi
   const auto payable = [&](const FpOpenReceipt& r) { return r.open && r.amount == due && due == billed; };
   const auto state = AgreedReceiptState(payable);
   if (!state || !payable(*state)) return false;
-  if (!CorrectPayment(oParent, oPay, due, runNaplata)) return false;
+  if (!CorrectPayment(oParent, oPay, due, runNaplata)) return LeaveCorrection();
   const ReceiptPayment pay = PaymentOf(oPay);
   return MarkStep(PendingStep::Closing, pay) && PayReceipt(pay);
 }

@@ -290,28 +290,39 @@ TEST_F(NaplataWindowTest, PaidByChequeByDoubleTouch) {
   EXPECT_TRUE(dlg.OutParam.Get("Got").Number().IsZero());
 }
 
-// A field reached by its function key shows its amount selected; a touch in
-// it then is one in a field that has the focus: the caret goes where the
-// finger is, after the last decimal here.
-TEST_F(NaplataWindowTest, FieldReachedByItsFunctionKeyTakesTheCaretWhereTouched) {
+// A field that has the focus, the cash field as the dialog opens or one
+// reached by its function key, takes a touch into its decimals as a touch on
+// the whole amount: "250" typed then is 250, not 410.250.
+TEST_F(NaplataWindowTest, ATouchInTheFocusedFieldThenTypingReplacesTheAmount) {
   Open("410");
-  bool reached = false;
-  std::string selected;
-  int caret = -1, length = -1;
+  dlg.EdtKre->SetData(D("410"));
+  struct Seen {
+    bool focused = false;
+    std::string marked, typed;
+  };
+  std::vector<Seen> seen;
+  const auto touchAndType = [&seen](vistel::TEditNumber& field) {
+    auto* edit = qobject_cast<QLineEdit*>(field.Widget());
+    Seen s;
+    s.focused = edit->hasFocus() && edit->text() == "410.00";
+    gui::test::Finger().Tap(edit, QPoint(edit->width() - 6, edit->height() / 2));
+    s.marked = edit->selectedText().toStdString();
+    QTest::keyClicks(edit, "250");
+    s.typed = edit->text().toStdString();
+    seen.push_back(s);
+  };
   Run([&] {
-    QTest::keyClick(dlg.EdtGot->Widget(), Qt::Key_F7);  // "Kartica"
-    auto* card = qobject_cast<QLineEdit*>(dlg.EdtKre->Widget());
-    reached = card->hasFocus() && card->hasSelectedText() && card->selectedText() == card->text();
-    gui::test::Finger().Tap(card, QPoint(card->width() - 3, card->height() / 2));
-    selected = card->selectedText().toStdString();
-    caret = card->cursorPosition();
-    length = static_cast<int>(card->text().size());
+    touchAndType(*dlg.EdtGot);
+    dlg.KeyProcess(gui::Key::F(7));  // "Kartica"
+    touchAndType(*dlg.EdtKre);
     dlg.SetModalResult(2L);
   });
-  EXPECT_TRUE(reached);
-  EXPECT_EQ(selected, "");
-  EXPECT_EQ(caret, length);
-  EXPECT_GT(length, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.focused);
+    EXPECT_EQ(s.marked, "410.00");
+    EXPECT_EQ(s.typed, "250");
+  }
 }
 
 }  // namespace
@@ -319,6 +330,53 @@ TEST_F(NaplataWindowTest, FieldReachedByItsFunctionKeyTakesTheCaretWhereTouched)
 
 namespace brimvel::testing {
 namespace {
+
+// The device's total above what was paid opens the correction on the kind
+// the sale was paid in, with the focus there: confirmed at once, a card sale
+// stays a card sale. A sale of several kinds opens on them as paid, the
+// difference shown, the focus on cash.
+TEST_F(FiscalWindowTest, TheCorrectionOpensOnTheKindTheSaleWasPaidIn) {
+  const struct {
+    const char* name;
+    const char *got, *cek, *kre, *ost;   // paid for 1,620.00
+    const char *okGot, *okCek, *okKre, *okOst;  // shown for 1,655.00
+    const char* focused;
+    const char* difference;
+  } cases[] = {
+      {"card", "0", "0", "1620", "0", "0", "0", "1655", "0", "Kre", "0.00"},
+      {"cheque", "0", "1620", "0", "0", "0", "1655", "0", "0", "Cek", "0.00"},
+      {"voucher", "0", "0", "0", "1620", "0", "0", "0", "1655", "Ost", "0.00"},
+      {"cash", "1620", "0", "0", "0", "1655", "0", "0", "0", "Got", "0.00"},
+      {"cash and card", "1000", "0", "620", "0", "1000", "0", "620", "0", "Got", "-35.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    didizev::TType pay;
+    const std::pair<const char*, const char*> paid[] = {
+        {"Izn", "1620"}, {"Got", c.got}, {"Cek", c.cek}, {"Kre", c.kre}, {"Ost", c.ost}, {"Rac", "0"}, {"Upl", "1620"}};
+    for (const auto& [name, value] : paid) pay.Set(name, D(value));
+    std::vector<didizev::Decimal> shown;
+    std::string focused, difference;
+    const bool confirmed = KOREKTURA(nullptr, pay, D("1655"), "Korektura placanja", [&](TNaplata& dlg) {
+      const std::pair<const char*, vistel::TEditNumber*> fields[] = {
+          {"Got", dlg.EdtGot.get()}, {"Cek", dlg.EdtCek.get()}, {"Kre", dlg.EdtKre.get()}, {"Ost", dlg.EdtOst.get()}};
+      for (const auto& [name, field] : fields) {
+        shown.push_back(field->GetData());
+        if (dlg.FirstField() == field) focused = name;
+      }
+      difference = dlg.InfPov->CaptionText();
+      dlg.Kraj();
+      return gui::IsSet(dlg.ModalResult()) ? std::get<long>(dlg.ModalResult()) : 2L;
+    });
+    EXPECT_EQ(shown, (std::vector<didizev::Decimal>{D(c.okGot), D(c.okCek), D(c.okKre), D(c.okOst)}));
+    EXPECT_EQ(focused, c.focused);
+    EXPECT_EQ(difference, c.difference);
+    if (std::string(c.difference) != "0.00") continue;  // short: refused
+    EXPECT_TRUE(confirmed);
+    for (const auto& [name, value] : {std::pair{"Got", c.okGot}, {"Cek", c.okCek}, {"Kre", c.okKre}, {"Ost", c.okOst}})
+      EXPECT_EQ(pay.Get(name).Number(), D(value)) << name;
+  }
+}
 
 TEST_F(FiscalWindowTest, PaymentCorrectionAfterTheDeviceTotal) {
   didizev::TType pay;

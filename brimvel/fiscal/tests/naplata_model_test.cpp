@@ -76,6 +76,43 @@ TEST_F(NaplataModelTest, OpeningOnGivenKindsShowsTheirRecapitulation) {
   }
 }
 
+// The correction opens on the kind the sale was paid in: the amount due
+// there, the focus there. Nothing paid opens on cash; several kinds open as
+// paid, on cash, with their recapitulation.
+TEST_F(NaplataModelTest, OpeningOnTheSaleKindPutsTheAmountDueThere) {
+  const struct {
+    const char *got, *kre, *ost;  // paid; due 200
+    const char *showGot, *showKre, *showOst;
+    NaplataField typedIn;
+    bool recap;
+  } cases[] = {
+      {"0", "150", "0", "0", "200", "0", NaplataField::Kre, false},
+      {"0", "0", "150", "0", "0", "200", NaplataField::Ost, false},
+      {"150", "0", "0", "200", "0", "0", NaplataField::Got, false},
+      {"0", "0", "0", "200", "0", "0", NaplataField::Got, false},
+      {"50", "100", "0", "50", "100", "0", NaplataField::Got, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.got) + " " + c.kre + " " + c.ost);
+    TType inp;
+    const std::pair<const char*, const char*> given[] = {
+        {"Izn", "200"}, {"Got", c.got}, {"Cek", "0"}, {"Kre", c.kre}, {"Ost", c.ost}, {"Upl", "150"}};
+    for (const auto& [name, value] : given) inp.Set(name, D(value));
+    EXPECT_EQ(m.Load(inp, NaplataStart::AmountDueInSaleKind), c.recap);
+    EXPECT_EQ(m.got, D(c.showGot));
+    EXPECT_TRUE(m.cek.IsZero());
+    EXPECT_EQ(m.kre, D(c.showKre));
+    EXPECT_EQ(m.ost, D(c.showOst));
+    EXPECT_EQ(m.typedIn, c.typedIn);
+    EXPECT_EQ(m.InfUpl(), "150.00");
+    // Transfer on and off again: the whole amount due in cash, as ever.
+    m.Tip(true);
+    m.Tip(false);
+    EXPECT_EQ(m.got, D("200"));
+    EXPECT_EQ(m.typedIn, NaplataField::Got);
+  }
+}
+
 TEST_F(NaplataModelTest, RecapitulationColoursTheDifference) {
   struct {
     const char* got;

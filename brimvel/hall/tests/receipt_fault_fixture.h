@@ -1333,6 +1333,10 @@ TYPED_TEST_P(ReceiptFaultTest, ALeftCorrectionLeavesASlipTheNextCheckFinishes) {
     EXPECT_EQ(this->Pending(), "") << this->Boxes();
   } else {
     EXPECT_NE(this->Pending().find(this->kA), std::string::npos) << this->Boxes();
+    // The cashier is told he left the correction, not that the device did
+    // not confirm the receipt.
+    EXPECT_NE(this->Boxes().find(CorrectionLeftText(this->kA)), std::string::npos) << this->Boxes();
+    EXPECT_EQ(this->Boxes().find(PendingText(this->kA)), std::string::npos) << this->Boxes();
     this->rig.device.Heal();
     this->answers.answers = std::deque<int>(8, 2);
     this->answers.boxes.clear();

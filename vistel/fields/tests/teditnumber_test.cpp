@@ -163,9 +163,9 @@ TEST_F(TEditNumberTest, TextPastCodesIsUndoneWhenItIsNoNumber) {
 // A finger that gives the field the focus leaves its number all selected, as
 // Tab does, wherever it lands: what is typed then is the amount. So does a
 // quick double touch: its second touch does not mark the word under the
-// finger. A touch in the field that has the focus puts the caret where the
-// finger is; a double touch there marks the whole amount again, wherever it
-// lands, so that the amount typed after it is the amount.
+// finger. A touch in the field that has the focus, once or twice, marks the
+// whole amount again, wherever it lands: "250" typed after a touch into the
+// decimals of "410.00" is 250, never 410.250.
 TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
   TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
   field.Picture = "9,999,999.99";
@@ -190,43 +190,34 @@ TEST_F(TEditNumberTest, TouchedFieldTakesTheTypedAmount) {
     }
   }
 
-  const struct {
-    bool byTouch;  // the focus came by a touch, else as a dialog gives it
-    bool twice;    // the focused field is touched twice quickly
-    int at;        // where in "410.00"
-    const char* marked;
-    const char* shown;  // once "5" is typed
-  } focused[] = {
-      {true, false, 1, "", "4510.00"},  // the caret after "4"
-      {true, true, 4, "410.00", "5"},   // over the decimals
-      {false, true, 5, "410.00", "5"},
-      {false, true, 1, "410.00", "5"},  // over the whole part
-  };
-  for (const auto& c : focused) {
-    SCOPED_TRACE(std::to_string(c.at) + (c.twice ? " double" : "") + (c.byTouch ? " by touch" : ""));
-    gui::SetAppFocus(&anchor);
-    field.SetData(410);
-    if (c.byTouch)
-      finger.Tap(field);
-    else
-      gui::SetAppFocus(&field);
-    ASSERT_EQ(Shown(field), "410.00");
-    const QPoint at = test::CaretPoint(field, c.at);
-    finger.Tap(edit, at);
-    if (c.twice) finger.Tap(edit, at, 100);
-    EXPECT_EQ(Selected(field), c.marked);
-    if (!c.twice) {
-      EXPECT_EQ(edit->cursorPosition(), c.at);
+  for (const bool byTouch : {true, false}) {  // else as a dialog gives it
+    for (const bool twice : {false, true}) {
+      for (const int at : {1, 4, 5}) {  // in "410.00": after "4", inside the decimals, after them
+        SCOPED_TRACE(std::to_string(at) + (twice ? " double" : "") + (byTouch ? " by touch" : ""));
+        gui::SetAppFocus(&anchor);
+        field.SetData(410);
+        if (byTouch)
+          finger.Tap(field);
+        else
+          gui::SetAppFocus(&field);
+        ASSERT_EQ(Shown(field), "410.00");
+        const QPoint point = test::CaretPoint(field, at);
+        finger.Tap(edit, point);
+        if (twice) finger.Tap(edit, point, 100);
+        EXPECT_EQ(Selected(field), "410.00");
+        QTest::keyClicks(edit, "250");
+        EXPECT_EQ(Shown(field), "250");
+        gui::SetAppFocus(&anchor);
+        EXPECT_EQ(field.GetData(), Decimal(250));
+      }
     }
-    QTest::keyClicks(edit, "5");
-    EXPECT_EQ(Shown(field), c.shown);
   }
 }
 
-// A field that got the focus otherwise shows its number all selected; a
-// touch then is one in a field that has the focus: the caret goes where the
-// finger is.
-TEST_F(TEditNumberTest, FieldFocusedOtherwiseTakesTheCaretWhereTouched) {
+// However the field got the focus (Tab, the program, a touch), a touch after
+// digits were typed marks the amount typed whole again. A field whose When
+// refused it marked nothing: a touch there places the caret, as in any edit.
+TEST_F(TEditNumberTest, EveryTouchInTheFocusedFieldMarksTheWholeAmount) {
   TEditNumber field(&dlg, nullptr, {10, 200}, {200, 24});
   field.SetTabStop(true);
   Open({&field});
@@ -235,6 +226,7 @@ TEST_F(TEditNumberTest, FieldFocusedOtherwiseTakesTheCaretWhereTouched) {
   const std::pair<const char*, std::function<void()>> ways[] = {
       {"Tab", [this] { QTest::keyClick(test::Edit(anchor), Qt::Key_Tab); }},
       {"the program", [&field] { gui::SetAppFocus(&field); }},
+      {"a touch", [&] { finger.Tap(field); }},
   };
   for (const auto& [name, focus] : ways) {
     SCOPED_TRACE(name);
@@ -243,13 +235,22 @@ TEST_F(TEditNumberTest, FieldFocusedOtherwiseTakesTheCaretWhereTouched) {
     focus();
     ASSERT_TRUE(edit->hasFocus());
     ASSERT_EQ(Selected(field), Shown(field));
-    const std::string shown = Shown(field);
-    finger.Tap(edit, test::CaretPoint(field, 2));
-    EXPECT_EQ(Selected(field), "");
-    EXPECT_EQ(edit->cursorPosition(), 2);
+    QTest::keyClicks(edit, "12");
+    ASSERT_EQ(Selected(field), "");
+    finger.Tap(edit, test::CaretPoint(field, 1));
+    EXPECT_EQ(Selected(field), "12");
     QTest::keyClicks(edit, "9");
-    EXPECT_EQ(Shown(field), shown.substr(0, 2) + "9" + shown.substr(2));
+    EXPECT_EQ(Shown(field), "9");
   }
+
+  field.When = [](const Decimal&, TEditNumber&) { return false; };
+  gui::SetAppFocus(&anchor);
+  field.SetData(Val("1234.5"));
+  gui::SetAppFocus(&field);
+  ASSERT_EQ(Selected(field), "");
+  finger.Tap(edit, test::CaretPoint(field, 8));
+  EXPECT_EQ(Selected(field), "");
+  EXPECT_EQ(edit->cursorPosition(), 8);
 }
 
 }  // namespace

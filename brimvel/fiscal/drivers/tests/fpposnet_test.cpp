@@ -48,6 +48,18 @@ class PosNetDriverTest : public FiscalTest {
     return out;
   }
   Sent Last() { return Frames().back(); }
+  // The device check before a sale, the driver made by its name on this
+  // printer's port, on the printer's own day.
+  bool DeviceCheck() {
+    sqlgate::oPg = nullptr;  // no pending receipt of its own to settle
+    SysPos().Set("Pos_Driver", "PosNetCheck");
+    SysPos().Set("Pos_Port", kPort);
+    SysPos().Set("Pos_Speed", 19200);
+    SysPos().Set("Pos_Cp_Latin", true);
+    const ScopedDriverClass driver{"TPosNetCheck", [this] { return std::make_unique<TFpPosNet>(clock); }};
+    const PcNow pc{*didizev::Date::FromYmd(2024, 3, 5), "14:07:20"};
+    return KASAINIT(nullptr, [&] { return pc; });
+  }
   std::vector<std::string> Titles() const {
     std::vector<std::string> t;
     for (const auto& b : boxes.boxes) t.push_back(b.title);
@@ -151,14 +163,23 @@ TEST_F(PosNetDriverTest, TheClockIsReadWithOrWithoutItsSeconds) {
 // it passes, nothing told.
 TEST_F(PosNetDriverTest, TheDeviceCheckTakesTheClockWithItsSeconds) {
   fp.Close();
-  sqlgate::oPg = nullptr;  // no pending receipt of its own to settle
-  SysPos().Set("Pos_Driver", "PosNetCheck");
-  SysPos().Set("Pos_Port", kPort);
-  SysPos().Set("Pos_Speed", 19200);
-  SysPos().Set("Pos_Cp_Latin", true);
-  const ScopedDriverClass driver{"TPosNetCheck", [this] { return std::make_unique<TFpPosNet>(clock); }};
-  const PcNow pc{*didizev::Date::FromYmd(2024, 3, 5), "14:07:20"};
-  EXPECT_TRUE(KASAINIT(nullptr, [&] { return pc; }));
+  EXPECT_TRUE(DeviceCheck());
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+}
+
+// A device silent at the check before "Prodaja", the wait given up ("Ne"):
+// no sale, and the device told unreachable. Once it answers again, the very
+// next check passes: nothing of the first one holds the port or the line.
+TEST_F(PosNetDriverTest, TheCheckAfterAWaitGivenUpPassesOnceTheDeviceAnswers) {
+  fp.Close();
+  clock.step = std::chrono::seconds(10);
+  dev.State()->lost = true;
+  boxes.answers = {2};  // "Ne": no more waiting
+  EXPECT_FALSE(DeviceCheck());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kQuestion, "Uređaj se ne odaziva.", kNoDeviceText}));
+  dev.State()->lost = false;
+  boxes.boxes.clear();
+  EXPECT_TRUE(DeviceCheck());
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
 }
 
