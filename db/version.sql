@@ -7,4 +7,4 @@
 -- database made before it cannot take (a column, a table, a constraint, a
 -- function the program calls).
 create or replace function public.verzija_baze() returns integer
-language sql immutable as $$ select 7 $$;
+language sql immutable as $$ select 8 $$;

@@ -28,7 +28,7 @@ class Window;
 namespace brimvel {
 
 // Raised together with the number in db/version.sql.
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 
 // The start-up's word when the till database is of another version.
 inline constexpr const char* kTillDbOtherVersion =
