@@ -816,18 +816,23 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
 
 // A receipt settled by hand while the device told nothing of its slip
 // (p.byHand). A slip the device now holds open that shows anything of it as
-// the program sent it is its own, never a stranger's: the receipt waits
-// again at the step it was settled at, and the check settles it as any
-// pending receipt, its verdict by hand corrected by what the device shows.
-// A slip showing nothing of it is left to the stranger's close; no slip
-// open lets the verdict by hand stand. True when it waits again.
+// the program sent it (its lines, with what was paid or without it) is its
+// own, never a stranger's: the receipt waits again at the step it was
+// settled at, and the check settles it as any pending receipt, its verdict
+// by hand corrected by what the device shows (or held, named). A slip
+// showing nothing of it is left to the stranger's close; no slip open lets
+// the verdict by hand stand. True when it waits again.
 bool TakenUpAgain(TFpDriver& fp, const Pending& p) {
   const auto state = fp.AgreedReceiptState();
   if (!state) return false;
-  const bool its = state->open && [&] {
-    const SlipClass cls = ClassOf(fp, p, ReadReceiptLines(p.dokId, false), *state);
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  const auto shows = [&](PendingStep step) {
+    Pending as = p;
+    as.step = step;
+    const SlipClass cls = ClassOf(fp, as, lines, *state);
     return cls != SlipClass::Nothing && cls != SlipClass::NoClass;
-  }();
+  };
+  const bool its = state->open && (shows(p.step) || shows(PendingStep::Sent));
   if (state->open && !its) return false;
   auto q = TillQuery(p.dokId, {its ? "update kasa_dok set fp_ceka=fp_rucno, fp_rucno=null, stt_fp=false"
                                    : "update kasa_dok set fp_rucno=null",
