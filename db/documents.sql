@@ -62,6 +62,11 @@ create table posl_obrazac.kasa_dok (
   -- is never sent again, and a slip that does not show it is held.
   fp_delovi text[],
   fp_stanje text not null default '',
+  -- The step (fp_ceka) of a receipt the administrator settled by hand while
+  -- the device told nothing of its slip; null otherwise. A later check that
+  -- finds a slip of it open takes it up again as that receipt's, never as a
+  -- stranger's, and one that finds no slip open lets the verdict stand.
+  fp_rucno  smallint check (fp_rucno between 1 and 6),
   stt_pers  boolean not null default false,
   lnk_dokid varchar(20) not null default '',
   partner   varchar(10) not null default '',
@@ -77,6 +82,7 @@ create table posl_obrazac.kasa_dok (
 );
 create index kasa_dok_sto on posl_obrazac.kasa_dok (reon, sto) where vd = '258' and not stt;
 create index kasa_dok_fp_ceka on posl_obrazac.kasa_dok (kid, objekat) where fp_ceka > 0;
+create index kasa_dok_fp_rucno on posl_obrazac.kasa_dok (kid, objekat) where fp_rucno is not null;
 
 -- Lines of a document; dokstav numbers them within the document.
 create table posl_obrazac.kasa_stav (

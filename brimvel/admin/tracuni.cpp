@@ -240,23 +240,33 @@ void TRacuni::Razresi() {
     MYMSGBOX(this, kBoxWarning, kHandSettleAdminOnly);
     return;
   }
-  const std::optional<PendingReceipt> r =
-      ReadPending(DsDok->Get(Value("dokid")).Text(), didizev::AllTrim(DsDok->Get(Value("sema")).Text()));
-  if (!r) {
-    MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
-    refreshed_();
-    return;
-  }
+  const std::string dokId = DsDok->Get(Value("dokid")).Text();
+  const std::string sema = didizev::AllTrim(DsDok->Get(Value("sema")).Text());
+  // The receipt while it still waits; one settled meanwhile is told.
+  const auto pending = [&] {
+    std::optional<PendingReceipt> r = ReadPending(dokId, sema);
+    if (!r) {
+      MYMSGBOX(this, kBoxInfo, kHandSettleNotPending);
+      refreshed_();
+    }
+    return r;
+  };
+  if (!pending()) return;
   // The device first: while it holds the receipt's slip open, the slip is
-  // finished as that receipt, or nothing is settled by hand.
-  BeforeHand device = BeforeHand::Free;
+  // finished as that receipt, or nothing is settled by hand; a slip gone is
+  // judged by the device's day.
+  BeforeHand device = BeforeHand::Unread;
   WithDevice([&](TFpDriver* fp) {
-    if (fp) device = ReadBeforeHand(*fp, this, r->dokId, r->sema);
+    if (fp) device = ReadBeforeHand(*fp, this, dokId, sema);
   });
-  if (device != BeforeHand::Free) {
+  if (device != BeforeHand::Free && device != BeforeHand::Unread) {
     refreshed_();
     return;
   }
+  // Read again: the question shows what the device has just said of it
+  // (where its day could not tell, the day's figures).
+  const std::optional<PendingReceipt> r = pending();
+  if (!r) return;
   const int answer = ALERTBOX(this, kTitleQuestion, HandSettleText(*r), kHandSettleButtons);
   std::optional<HandBill> bill;
   if (answer == kSettleFiscal) {
@@ -276,7 +286,7 @@ void TRacuni::Razresi() {
   } else if (answer != kSettleNotFiscal) {
     return;
   }
-  switch (SettleByHand(r->dokId, bill, r->sema)) {
+  switch (SettleByHand(r->dokId, bill, r->sema, device == BeforeHand::Unread)) {
     case HandSettled::NotPending: MYMSGBOX(this, kBoxInfo, kHandSettleNotPending); break;
     case HandSettled::Busy: MYMSGBOX(this, kBoxWarning, kHandSettleBusy); break;
     case HandSettled::Done:
@@ -297,8 +307,10 @@ void WithTillDevice(const std::function<void(TFpDriver*)>& read) {
   made.driver->Destroy();
 }
 
-void RunRacuni(gui::Window* owner) {
+void RunRacuni(gui::Window* owner, TFpDriver* fp) {
   TRacuni dlg(nullptr, owner);
+  // The port is the holder's: a driver of the review's own could not open it.
+  if (fp) dlg.WithDevice = [fp](const std::function<void(TFpDriver*)>& read) { read(fp); };
   dlg.Create();
   didizev::CENTERTOPARENT(dlg);
   dlg.ShowModal();

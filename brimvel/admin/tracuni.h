@@ -10,9 +10,12 @@
 // receipt with its year schema, and the reports read it there. Its third item ("Razreši račun") lets the
 // administrator settle by hand a receipt that waits for the fiscal device:
 // the device is read first (a slip of the receipt still open is finished as
-// that receipt, or the settling refused), then the review shows what it
-// knows of it and he answers fiscal (giving the total the device printed,
-// then confirming the payment it shows) or not fiscal.
+// that receipt, or the settling refused; a slip gone is judged by the
+// device's day), then the review shows what it knows of it (the day's
+// figures where the day could not tell) and he answers fiscal (giving the
+// total the device printed, then confirming the payment it shows) or not
+// fiscal. A receipt settled while the device told nothing of its slip is
+// taken up again by a later check that finds its slip open.
 //
 // Opening: make it (no parent: the desktop), Create (the logged-in user's
 // fiscal receipts of type "S" of today), centre, ShowModal (Esc ends it with
@@ -90,7 +93,10 @@ class TRacuni : public TJournal {
   ListedReceipt Current();
 };
 
-// Opens the receipt review over `owner` and returns when it is closed.
-void RunRacuni(gui::Window* owner);
+// Opens the receipt review over `owner` and returns when it is closed. Its
+// settle by hand reads the device through `fp`, the open driver of the door
+// that holds the device's port (borrowed: never opened, closed or destroyed);
+// without one it opens the till's device of its own.
+void RunRacuni(gui::Window* owner, TFpDriver* fp = nullptr);
 
 }  // namespace brimvel

@@ -184,6 +184,20 @@ ReportPlace PlaceOfReport(const DayTakings& t) {
   return Still(ReceiptPart(before, t), since) ? ReportPlace::BeforeReceipt : ReportPlace::NotKnown;
 }
 
+ForeignVerdict JudgeGoneSlip(const std::vector<Decimal>& bills, const std::optional<FpOpenReceipt>& state,
+                             const DayTakings& takings) {
+  if (!state) return {Verdict::Unknown};
+  if (state->open) return {Verdict::Open};
+  if (!OneReport(takings)) return {Verdict::Unknown};
+  const DeviceDay &before = *takings.before, &now = *takings.now;
+  for (const Decimal& bill : bills)
+    if (bill > Decimal())
+      if (const auto taken = ForeignGrowth({bill, Decimal(), Decimal()}, before, now)) return {Verdict::Issued, *taken};
+  // Figures that did not move clear it only within one known daily report.
+  if (before.report && now.report && Still(before, now)) return {Verdict::NotIssued};
+  return {Verdict::Unknown};
+}
+
 std::optional<DeviceDay> DayInReport(const DayTakings& t) {
   const ReportPlace place = PlaceOfReport(t);
   if (place == ReportPlace::NotKnown) return std::nullopt;

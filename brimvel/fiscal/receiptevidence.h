@@ -161,6 +161,18 @@ struct ForeignVerdict {
 ForeignVerdict JudgeForeign(const ForeignSlip& slip, bool confirmed, const std::optional<FpOpenReceipt>& state,
                             const DayTakings& takings);
 
+// The verdict on a pending receipt whose slip the device no longer holds
+// (`state`) where its steps do not settle it: a slip finished on the
+// device's own keys, or dropped unprinted. The device's day decides
+// (`takings`, its payment and group parts unused): grown within one daily
+// report by one of `bills`, the totals the slip could have held, with no
+// figure falling, the device printed it, and what it took is that growth by
+// kind (all in cash where the day tells no kinds); none of its figures moved
+// within one daily report whose number was read on both sides, it printed
+// nothing; else Unknown, for the administrator.
+ForeignVerdict JudgeGoneSlip(const std::vector<didizev::Decimal>& bills, const std::optional<FpOpenReceipt>& state,
+                             const DayTakings& takings);
+
 // What a daily report made on the device's own keys between the readings
 // of `takings` (its number moved by one) counted, as far as the device's
 // figures tell it: the day before the receipt where the day since the

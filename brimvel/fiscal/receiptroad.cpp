@@ -159,13 +159,16 @@ enum class Written { Yes, NotPending, Failed };
 // its own prices; so the day's stored fiscal total is the device's. Its
 // lines keep the prices the program sold them at.
 std::shared_ptr<didizev::TQuery> VerdictQuery(const std::string& dokId, bool fiscal,
-                                              const std::optional<ReceiptPayment>& billed) {
+                                              const std::optional<ReceiptPayment>& billed, bool slipUnseen = false) {
   // What the device said while the receipt waited is no longer its state.
   // The set list reads the row as it was: the amount of a billed payment is
   // summed from the payment given, not from the columns it replaces.
   std::string set = "update kasa_dok set stt_fp=$FISCAL, fp_ceka=0, fp_stanje=''";
   if (billed) set += std::string(", ") + kBilledPayment;
   if (fiscal) set += billed ? ", iznos=$GOT+$CEK+$KRE+$OST" : ", iznos=pl_got+pl_cek+pl_kre+pl_ost";
+  // Settled by hand while the device told nothing of its slip: its step is
+  // kept for a later check that finds the slip open (one never sent has none).
+  if (slipUnseen) set += ", fp_rucno=nullif(fp_ceka, 1)";
   auto q = TillQuery(dokId, {set,
                              "where kid=$KLIJENT and dokid=$DOKID and fp_ceka>0 returning dokid;"});
   q->Set("Fiscal", fiscal);
@@ -211,6 +214,9 @@ struct Pending {
   std::optional<DeviceDay> day;  // the device's day before it went out
   std::vector<PaymentPart> parts;  // every payment part sent, with its answer
   bool stranger = false;  // the record of a stranger's slip the check closed: no lines
+  // Settled by hand while the device told nothing of its slip (kasa_dok.fp_rucno):
+  // `step` is the one it was settled at.
+  bool byHand = false;
 };
 
 // A numeric cell that may be null: nothing for null, never 0.
@@ -268,17 +274,21 @@ std::vector<PaymentPart> StoredParts(const sqlgate::TResult& rows, int n) {
   return parts;
 }
 
-// This outlet's pending receipts of every year, the oldest first, or the one
-// named, which this session has just stored in the year on its path.
+// This outlet's pending receipts of every year, with those settled by hand
+// while the device told nothing of their slip, the oldest first; or the
+// pending one named, which this session has just stored in the year on its
+// path.
 std::vector<Pending> PendingReceipts(const std::string& only = "") {
-  auto q = TillQuery(only, {"select sema, dokid, fp_ceka, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, "
+  auto q = TillQuery(only, {"select sema, dokid, greatest(fp_ceka, coalesce(fp_rucno, 0)) as fp_ceka, "
+                            "fp_ceka=0 as rucno, iznos, pl_got, pl_cek, pl_kre, pl_ost, fp_promet, "
                             "fp_izvestaj, array_to_string(fp_placanja, ' ') as fp_placanja, "
                             "array_to_string(fp_grupe, ' ') as fp_grupe, "
                             "coalesce(array_to_string(fp_delovi, '|'), '') as fp_delovi, not exists (select 1 "
                             "from kasa_stav_godine s where s.sema=d.sema and s.kid=d.kid and s.dokid=d.dokid) "
                             "as bez_stavki from kasa_dok_godine d",
-                            "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255' and fp_ceka>0",
-                            only.empty() ? "order by sema, oid;" : "and sema=$SEMA and dokid=$DOKID;"});
+                            "where kid=$KLIJENT and objekat=$OBJEKAT and vd='255'",
+                            only.empty() ? "and (fp_ceka>0 or fp_rucno is not null) order by sema, oid;"
+                                         : "and fp_ceka>0 and sema=$SEMA and dokid=$DOKID;"});
   q->Set("Sema", PathYearSchema());
   auto rows = sqlgate::PGUSE(nullptr, q);
   std::vector<Pending> out;
@@ -294,6 +304,7 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
     p.day = StoredDay(*rows, n);
     p.parts = StoredParts(*rows, n);
     p.stranger = rows->Get("bez_stavki", n).Logical();
+    p.byHand = rows->Get("rucno", n).Logical();
     out.push_back(std::move(p));
   }
   sqlgate::PGCLOSE(rows);
@@ -805,6 +816,34 @@ FiscalResult IssueOnDevice(TFpDriver& fp, gui::Window* parent, const std::string
   return FiscalResult::Pending;
 }
 
+// A receipt settled by hand while the device told nothing of its slip
+// (p.byHand). A slip the device now holds open that shows anything of it as
+// the program sent it (its lines, with what was paid or without it) is its
+// own, never a stranger's: the receipt waits again at the step it was
+// settled at, and the check settles it as any pending receipt, its verdict
+// by hand corrected by what the device shows (or held, named). A slip
+// showing nothing of it is left to the stranger's close; no slip open lets
+// the verdict by hand stand. True when it waits again.
+bool TakenUpAgain(TFpDriver& fp, const Pending& p) {
+  const auto state = fp.AgreedReceiptState();
+  if (!state) return false;
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  const auto shows = [&](PendingStep step) {
+    Pending as = p;
+    as.step = step;
+    const SlipClass cls = ClassOf(fp, as, lines, *state);
+    return cls != SlipClass::Nothing && cls != SlipClass::NoClass;
+  };
+  const bool its = state->open && (shows(p.step) || shows(PendingStep::Sent));
+  if (state->open && !its) return false;
+  auto q = TillQuery(p.dokId, {its ? "update kasa_dok set fp_ceka=fp_rucno, fp_rucno=null, stt_fp=false"
+                                   : "update kasa_dok set fp_rucno=null",
+                               "where kid=$KLIJENT and dokid=$DOKID and fp_ceka=0 and fp_rucno is not null "
+                               "returning dokid;"});
+  const Value written = sqlgate::PGGET(nullptr, q);
+  return its && !didizev::Var2Char(written).empty();
+}
+
 // Settles every pending receipt but `except` (the one about to go out).
 bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except) {
   const bool asks = fp.AnswersReceiptState();
@@ -815,6 +854,7 @@ bool SettleAllBut(TFpDriver& fp, gui::Window* parent, const std::string& except)
     if (!asks && p.step != PendingStep::Stored) continue;
     // A receipt of another year is settled in its own year's tables.
     const ReceiptYear year(p.sema);
+    if (p.byHand && !TakenUpAgain(fp, p)) continue;
     const Verdict v = SettleOne(fp, parent, p);
     if (v == Verdict::Unknown) {
       MYMSGBOX(parent, kBoxError, PendingText(p.dokId));
@@ -975,6 +1015,60 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   return SettleAllBut(fp, parent, "");
 }
 
+namespace {
+
+// The totals the slip of pending receipt p could have held: the receipt's
+// amount, and its first lines, one by one up to all of them, at the prices
+// the program sold them at and at the device's.
+std::vector<Decimal> SlipBills(const Pending& p) {
+  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
+  std::vector<Decimal> bills{p.iznos};
+  for (const bool mirror : {false, true}) {
+    Decimal sum;
+    for (const Decimal& amount : LineAmounts(lines, mirror)) bills.push_back(sum += amount);
+  }
+  return bills;
+}
+
+// Pending receipt p, whose slip the device shows closed (`state`), at the
+// settle by hand: a close the program sent is judged as the check judges
+// it; where that does not settle it, or no close was sent, the slip may
+// have been finished on the device's own keys, and the device's day decides
+// (JudgeGoneSlip), with what the device took (`taken`). What the device said,
+// the day's figures with it, goes into `s` for the administrator.
+Verdict JudgeGone(TFpDriver& fp, const Pending& p, const FpOpenReceipt& state, Settling& s,
+                  std::optional<ReceiptPayment>& taken) {
+  const Verdict v = PaymentSent(p.step) ? Weigh(fp, p.step, state, s) : Verdict::Unknown;
+  if (v != Verdict::Unknown) return v;
+  s.takings.numbered = fp.ReadsReportNumber();
+  if (!s.takings.now && s.takings.before) s.takings.now = fp.AgreedTakings();
+  s.report = DeviceReport(p.step, state, s.takings);
+  const ForeignVerdict gone = JudgeGoneSlip(SlipBills(p), state, s.takings);
+  if (gone.verdict == Verdict::Issued) taken = gone.printed;
+  return gone.verdict;
+}
+
+// Pending receipt p read on the device before it is settled by hand: a slip
+// still open is finished as p (SettleOne); a slip gone is judged by the
+// device's day. The verdict is written unless the device left it in doubt;
+// what it said is kept, and put in `said`. `seen`: whether the device told
+// its slip.
+Verdict SettleBeforeHand(TFpDriver& fp, gui::Window* parent, const Pending& p, std::string& said, bool& seen) {
+  seen = true;
+  if (p.step == PendingStep::Stored) return SettleOne(fp, parent, p, &said);
+  const auto state = fp.AgreedReceiptState();
+  seen = state.has_value();
+  if (!state || state->open || p.stranger) return SettleOne(fp, parent, p, &said);
+  Settling s = SettlingOf(fp, p);
+  std::optional<ReceiptPayment> taken;
+  const Verdict v = JudgeGone(fp, p, *state, s, taken);
+  Settle(parent, p, v, s, taken);
+  said = s.report;
+  return v;
+}
+
+}  // namespace
+
 BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const std::string& sema) {
   if (!fp.AnswersReceiptState()) return BeforeHand::Free;
   const TFpDriver::OneWait lostOnce(fp);
@@ -986,12 +1080,13 @@ BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string&
   const std::vector<Pending> stored = PendingReceipts(dokId);
   if (stored.empty()) return BeforeHand::Free;
   std::string said;
-  const Verdict v = SettleOne(fp, parent, stored.front(), &said);
+  bool seen = false;
+  const Verdict v = SettleBeforeHand(fp, parent, stored.front(), said, seen);
   if (v == Verdict::Open) {
     MYMSGBOX(parent, kBoxError, HandSettleRefusedText(dokId, said));
     return BeforeHand::Refused;
   }
-  if (v == Verdict::Unknown) return BeforeHand::Free;
+  if (v == Verdict::Unknown) return seen ? BeforeHand::Free : BeforeHand::Unread;
   MYMSGBOX(parent, kBoxInfo, SettledByDeviceText(dokId, v == Verdict::Issued));
   return BeforeHand::Settled;
 }
@@ -1012,7 +1107,8 @@ std::string& HandSettleLockWait() {
   return wait;
 }
 
-HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>& bill, const std::string& sema) {
+HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>& bill, const std::string& sema,
+                         bool slipUnseen) {
   const ReceiptYear year(sema);
   // Payment and verdict in one statement that only a receipt still pending
   // takes: of two settling it at once, the one whose write comes second
@@ -1022,7 +1118,7 @@ HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>
   // program gave no change for it.
   std::optional<ReceiptPayment> billed;
   if (bill) billed = NetOfChange(bill->paid, bill->total);
-  auto q = VerdictQuery(dokId, bill.has_value(), billed);
+  auto q = VerdictQuery(dokId, bill.has_value(), billed, slipUnseen);
   // A receipt another session holds (a till writing its verdict, another
   // administrator, the receipts being sent to the master) is waited for only
   // briefly: the administrator is told at once instead of a window that

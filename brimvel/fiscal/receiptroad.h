@@ -93,7 +93,9 @@ enum class HandSettled {
 // How the device stands on a pending receipt the administrator is about to
 // settle by hand.
 enum class BeforeHand {
-  Free,     // the device holds no slip of it, or cannot tell: the administrator decides
+  Free,     // the device holds no slip of it, and its day cannot tell: the administrator decides
+  Unread,   // the device told nothing of its slip: the administrator decides, and a
+            // later check that finds its slip open takes it up again (SettleByHand)
   Settled,  // the device settled it (or it no longer waits): nothing is left to decide
   Refused,  // a slip stays open on the device: no settling by hand (he has been told why)
 };
@@ -102,7 +104,11 @@ enum class BeforeHand {
 // the device check settles it: while the device holds the receipt's own slip
 // open, the slip is finished as that receipt (asked as the check asks), so a
 // settling by hand never leaves its receipt's slip open for the check to
-// close as a stranger's. A slip it cannot finish refuses the settling, and
+// close as a stranger's. A slip gone (finished on the device's own keys, or
+// dropped) is judged by the device's day (JudgeGoneSlip): grown by it,
+// fiscal with what the device took; not moved, not fiscal; where the day
+// cannot tell, the administrator decides, the day's figures kept with the
+// receipt for him. A slip it cannot finish refuses the settling, and
 // the administrator is told what the device shows. `sema`, the receipt's
 // year schema (none: the one on the path).
 BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
@@ -128,9 +134,12 @@ struct HandBill {
 // check of the till), one writes the whole and the other writes nothing.
 // A receipt another session holds is waited for at most HandSettleLockWait.
 // The receipt is the one of year schema `sema` (kasa_dok_godine), the
-// session's own year when none is given.
+// session's own year when none is given. `slipUnseen`: the device told
+// nothing of the receipt's slip before (BeforeHand::Unread); its step is kept
+// (kasa_dok.fp_rucno), and a later check that finds a slip of it open takes
+// the receipt up again as pending, never closing that slip as a stranger's.
 HandSettled SettleByHand(const std::string& dokId, const std::optional<HandBill>& bill,
-                         const std::string& sema = "");
+                         const std::string& sema = "", bool slipUnseen = false);
 
 inline constexpr const char* kHandSettleLockWait = "1s";
 // The wait of a settling by hand for a receipt another session holds (a

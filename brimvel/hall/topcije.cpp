@@ -86,7 +86,7 @@ void TOpcije::Dnevni() {
   }
 }
 
-void TOpcije::AsAdmin(void (*journal)(gui::Window* owner)) {
+void TOpcije::AsAdmin(const std::function<void(gui::Window* owner)>& journal) {
   didizev::TType saved;
   saved.SetData(SysUsr().GetData());
   if (RunLogIn(this, "ADMIN")) journal(this);
@@ -95,7 +95,11 @@ void TOpcije::AsAdmin(void (*journal)(gui::Window* owner)) {
 }
 
 void TOpcije::Blagajna() { AsAdmin(RunBlagajna); }
-void TOpcije::Racuni() { AsAdmin(RunRacuni); }
+// The review's settle by hand reads the device through the hall's driver,
+// which holds the port.
+void TOpcije::Racuni() {
+  AsAdmin([this](gui::Window* owner) { RunRacuni(owner, Fp); });
+}
 
 void TOpcije::Artikli() {
   if (MYMSGALERT(this, "Uraditi izveštaj artikala", {"Da", "Ne"}) == 1 && Fp != nullptr) Fp->Izvestaj(this, "A");

@@ -6,7 +6,8 @@
 // (reportmarks.h); the article and periodic reports go to the device.
 //
 // The dialog borrows the hall's open driver in Fp and never opens, closes or
-// destroys it. Esc closes the dialog.
+// destroys it; the receipt review's settle by hand reads the device through
+// it. Esc closes the dialog.
 #pragma once
 
 #include <QWidget>  // complete before the window layer's inline uses of it
@@ -14,6 +15,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/pushbutton.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +56,7 @@ class TOpcije : public gui::Dialog {
   // The device's report of `kind`; its mark of `tip` only once it printed.
   void FiscalReport(const std::string& kind, const std::string& tip);
   // A journal behind the administrator's login.
-  void AsAdmin(void (*journal)(gui::Window* owner));
+  void AsAdmin(const std::function<void(gui::Window* owner)>& journal);
 };
 
 // The hall's options command: the dialog made over the desktop with the hall

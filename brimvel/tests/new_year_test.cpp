@@ -605,7 +605,7 @@ TEST_F(NewYearTest, AStrangersRecordLeftPendingAfterMidnightIsSettledInItsYear) 
           break;
         }
         case By::Hand:
-          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Free);
+          EXPECT_EQ(ReadBeforeHand(device, nullptr, record, "posl2026"), BeforeHand::Unread);
           EXPECT_EQ(SettleByHand(record, HandBill{Decimal(250), {Decimal(250), Decimal(0), Decimal(0), Decimal(0)}}, "posl2026"),
                     HandSettled::Done);
           break;

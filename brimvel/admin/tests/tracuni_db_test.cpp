@@ -514,6 +514,32 @@ TEST_F(HandSettleTest, TheDeviceCheckTellsWhereToSettleAndLetsTheNextSaleThrough
   device.Destroy();
 }
 
+// Settled while no device could be read, the receipt keeps the step it was
+// settled at for a later check that finds its slip open; settled after the
+// device was read, it keeps none.
+TEST_F(HandSettleTest, ASettleWithoutTheDeviceKeepsItsStepForTheCheck) {
+  test::InstantClock clock;
+  QuietDevice device(clock);
+  device.Create();
+  SysUsr().Set("Sifra", "000000");
+  for (const bool deviceRead : {false, true}) {
+    SCOPED_TRACE(deviceRead ? "the device read" : "no device");
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "savepoint hand;"));
+    device.answers = deviceRead;
+    answers.answers = {kSettleNotFiscal};
+    Open();
+    dlg->WithDevice = [&](const std::function<void(TFpDriver*)>& read) { read(deviceRead ? &device : nullptr); };
+    dlg->Razresi();
+    EXPECT_EQ(Text("select stt_fp::text||' '||fp_ceka||' '||coalesce(fp_rucno::text,'-') from kasa_dok where "
+                   "kid='R29' and dokid='" + dokId + "';"),
+              deviceRead ? "false 0 -" : "false 0 3");
+    dlg->Destroy();
+    dlg.reset();
+    ASSERT_TRUE(sqlgate::PGEXEC(pg, "rollback to savepoint hand;"));
+  }
+  device.Destroy();
+}
+
 // A device that holds a slip open: 100.00, nothing paid.
 class OpenSlipDevice : public TFpTest {
  public:

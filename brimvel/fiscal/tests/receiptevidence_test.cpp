@@ -490,5 +490,45 @@ TEST(ReceiptEvidenceTest, AStrangersRecordNotShownPrintedIsOpenNotFiscalOrInDoub
   }
 }
 
+// A slip gone without the close the program sent (finished on the device's
+// own keys, or dropped): grown within one daily report by one of the totals
+// it could have held, fiscal with what the device took by kind; nothing
+// moved within one known report, not fiscal; anything else in doubt.
+TEST(ReceiptEvidenceTest, ASlipGoneIsJudgedByTheDevicesDay) {
+  const std::optional<FpOpenReceipt> closed = FpOpenReceipt{false, D("0"), D("0")};
+  const std::optional<FpOpenReceipt> open = FpOpenReceipt{true, D("250"), D("0")};
+  const auto day = [](const char* cash, const char* card, std::optional<std::int64_t> report = 41) {
+    return std::optional<DeviceDay>(DeviceDay{D(cash) + D(card), report, DayKinds{D(cash), D(card), D("0")}});
+  };
+  const std::vector<didizev::Decimal> bills = {D("275.98"), D("180.53")};
+  const struct Case {
+    const char* name;
+    std::optional<FpOpenReceipt> state;
+    std::optional<DeviceDay> before, now;
+    Verdict verdict;
+    ReceiptPayment taken;
+  } cases[] = {
+      {"grown by the receipt in cash", closed, day("1000", "0"), day("1275.98", "0"), Verdict::Issued,
+       {D("275.98"), D("0"), D("0"), D("0")}},
+      {"grown by its first lines, cash and card", closed, day("1000", "0"), day("1080.53", "100"), Verdict::Issued,
+       {D("80.53"), D("0"), D("100"), D("0")}},
+      {"nothing moved in one report", closed, day("1000", "0"), day("1000", "0"), Verdict::NotIssued},
+      {"nothing moved, no number told", closed, day("1000", "0", {}), day("1000", "0", {}), Verdict::Unknown},
+      {"grown by something else", closed, day("1000", "0"), day("1100", "0"), Verdict::Unknown},
+      {"a kind fell", closed, day("1000", "0"), day("900", "375.98"), Verdict::Unknown},
+      {"a daily report since", closed, day("1000", "0"), day("275.98", "0", 42), Verdict::Unknown},
+      {"the day not read after", closed, day("1000", "0"), std::nullopt, Verdict::Unknown},
+      {"still open", open, day("1000", "0"), day("1000", "0"), Verdict::Open},
+      {"the state not read", std::nullopt, day("1000", "0"), day("1275.98", "0"), Verdict::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool numbered = c.before && c.before->report;
+    const ForeignVerdict v = JudgeGoneSlip(bills, c.state, {c.before, c.now, {}, numbered});
+    EXPECT_EQ(v.verdict, c.verdict);
+    if (c.verdict == Verdict::Issued) EXPECT_EQ(v.printed, c.taken);
+  }
+}
+
 }  // namespace
 }  // namespace brimvel::testing

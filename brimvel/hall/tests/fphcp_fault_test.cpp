@@ -406,6 +406,10 @@ class FaultyHcp : public FaultyDevice {
   }
   void Truth() override { model->garble = lasting; }
   bool PaymentCloses() const override { return true; }
+  bool FinishOnKeys() override {
+    model->FinishOnKeys();
+    return true;
+  }
   // A's third sale line, or its payment ("33"), which closes it: answered
   // as done, and not done.
   bool AnswerWithoutDoing(NotDone what) override {

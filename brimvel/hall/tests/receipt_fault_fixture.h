@@ -433,6 +433,9 @@ class FaultyDevice {
   // For receipt A about to be sent, the device answers `what` cleanly and
   // does not do it; false where the family has no such step of its own.
   virtual bool AnswerWithoutDoing(NotDone /*what*/) { return false; }
+  // The cashier pays what the open slip still lacks in cash on the device's
+  // own keys and closes it; false where the model has no keys.
+  virtual bool FinishOnKeys() { return false; }
   // Whether receipt A's payment is its close (the device closes a receipt
   // paid in full), though its state tells what was paid.
   virtual bool PaymentCloses() const { return false; }
@@ -1562,6 +1565,94 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
   }
 }
 
+// A slip the device was left holding, finished on the device's own keys
+// (what it lacks paid in cash): the settle by hand reads the device, finds
+// the slip gone and the device's day grown by it, and stores the receipt
+// fiscal with what the device took; nothing waits, and the next check asks
+// and closes nothing. Left holding: a line answered cleanly and not printed;
+// the card part of a receipt paid by card and cash refused.
+TYPED_TEST_P(ReceiptFaultTest, ASlipFinishedOnTheDevicesKeysIsStoredAsPrinted) {
+  const struct {
+    const char* name;
+    RoadPay pay;
+    bool (*leave)(FaultyDevice& device);
+  } cases[] = {
+      {"a line answered and not printed", RoadPay::Card,
+       [](FaultyDevice& d) { return d.AnswerWithoutDoing(NotDone::LastLine); }},
+      {"the card part refused", RoadPay::CardCash,
+       [](FaultyDevice& d) { return d.Inject(RoadFault::CardPartRefused), true; }},
+  };
+  for (const auto& c : cases) {
+    if (!RowChosen({c.name})) continue;
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    this->PayA(c.pay);
+    if (!c.leave(this->rig.device)) continue;
+    this->answers.answers = std::deque<int>(8, 1);
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    const auto slip = this->rig.fp->AgreedReceiptState();
+    if (!slip || !slip->open || this->Pending().empty()) continue;  // the family leaves no slip so
+    this->rig.device.Heal();
+    if (!this->rig.device.FinishOnKeys()) return;
+    ASSERT_EQ(this->DeviceFiscal().size(), 1u);
+    this->answers.answers.clear();
+    this->answers.boxes.clear();
+    EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, this->kA), BeforeHand::Settled) << this->Boxes();
+    EXPECT_EQ(this->Pending(), "") << this->Boxes();
+    EXPECT_EQ(WithoutLineCount(this->DeviceFiscal()), WithoutLineCount(this->StoredFiscal(false))) << this->Boxes();
+    EXPECT_NE(this->Boxes().find(SettledByDeviceText(this->kA, true)), std::string::npos) << this->Boxes();
+    this->answers.boxes.clear();
+    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
+    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+  }
+}
+
+// A receipt settled by hand while the device told nothing of its slip, the
+// slip left open on the device: "Fiskalni" for A whose close was answered
+// cleanly and not carried out, "Nije fiskalni" for A whose last line was
+// answered cleanly and not printed. The next check takes the slip up as A's
+// own, never as a stranger's: no record without lines is stored, and A is
+// fiscal exactly where the device printed it (finished as A), else waits
+// again.
+TYPED_TEST_P(ReceiptFaultTest, ASlipLeftBehindASettleByHandIsNeverAStrangers) {
+  const struct {
+    const char* name;
+    NotDone notDone;
+    bool fiscal;
+  } cases[] = {
+      {"a close not carried out, settled fiscal", NotDone::Close, true},
+      {"a line not printed, settled not fiscal", NotDone::LastLine, false},
+  };
+  for (const auto& c : cases) {
+    if (!RowChosen({c.name})) continue;
+    SCOPED_TRACE(c.name);
+    this->TearDown();
+    this->SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    if (!this->rig.device.AnswerWithoutDoing(c.notDone)) return;
+    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+    const auto slip = this->rig.fp->AgreedReceiptState();
+    if (!slip || !slip->open || this->Pending().empty()) continue;  // the family leaves no slip so
+    this->rig.device.Heal();
+    std::optional<HandBill> bill;
+    if (c.fiscal) bill = HandBill{D("275.98"), this->StoredPayment(this->kA)};
+    ASSERT_EQ(SettleByHand(this->kA, bill, "", true), HandSettled::Done);
+    this->answers.answers = std::deque<int>(8, 2);  // "Da" to every question
+    this->answers.boxes.clear();
+    SettlePending(*this->rig.fp, nullptr);
+    EXPECT_EQ(this->Get("select count(*) from kasa_dok d where kid='T5F' and objekat='0F5' and not exists "
+                        "(select 1 from kasa_stav s where s.kid=d.kid and s.dokid=d.dokid);")
+                  .Number(),
+              D("0"))
+        << "a stranger's record stored\n" << this->Boxes();
+    EXPECT_EQ(WithoutLineCount(this->DeviceFiscal()), WithoutLineCount(this->StoredFiscal(false))) << this->Boxes();
+    EXPECT_EQ(this->Boxes().find("Postoji otvoren fiskalni isečak"), std::string::npos) << this->Boxes();
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
@@ -1570,6 +1661,8 @@ REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFa
                             OneLyingSlipBeforeThePaymentCostsAReading, ACloseNotCarriedOutThatOneStateCallsClosedWaits,
                             OneLyingOpenSlipAfterAConfirmedCloseCostsAReading,
                             AHandSettleFinishesTheReceiptsOwnSlipFirst, ALeftCorrectionLeavesASlipTheNextCheckFinishes,
-                            AStrangersSlipTheCheckClosesIsStoredAsPrinted);
+                            AStrangersSlipTheCheckClosesIsStoredAsPrinted,
+                            ASlipFinishedOnTheDevicesKeysIsStoredAsPrinted,
+                            ASlipLeftBehindASettleByHandIsNeverAStrangers);
 
 }  // namespace brimvel::testing

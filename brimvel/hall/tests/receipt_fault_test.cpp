@@ -471,6 +471,10 @@ class FaultyFp600 : public FaultyDevice {
       return l.rfind("48:", 0) == 0 || l.rfind("52:", 0) == 0 || l.rfind("53:", 0) == 0 || l.rfind("56:", 0) == 0;
     }));
   }
+  bool FinishOnKeys() override {
+    model.FinishOnKeys();
+    return true;
+  }
   // The close's reply confirms the finish: refused, the state tells.
   RoadFault FinishUnconfirmed() const override { return RoadFault::CloseRefused; }
   std::vector<std::string> Fiscalised() const override { return model.closed; }

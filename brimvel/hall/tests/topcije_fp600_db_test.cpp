@@ -2,10 +2,13 @@
 // while its reply was lost, the device silent since, is settled before the
 // daily report runs, so the device's report and the mark stored with it count
 // the same receipts.
+#include "brimvel/admin/tracuni.h"
 #include "brimvel/fiscal/reportsettle.h"
 #include "brimvel/hall/tests/framed_sale_fixture.h"
 #include "brimvel/hall/topcije.h"
 #include "brimvel/reports/reportmarks.h"
+#include "brimvel/shell/tlogin.h"
+#include "brimvel/tests/fixtures/show_watcher.h"
 
 #include <algorithm>
 #include <functional>
@@ -151,6 +154,81 @@ TEST_F(OptionsFp600Test, LastYearsReceiptInDoubtIsNamedAfterNewYear) {
     ASSERT_NO_FATAL_FAILURE(UseYear(kNewYear));
     SysApp().Set("Godina", kNewYear);
   });
+}
+
+// The administrator settles a receipt by hand from the hall ("Opcije",
+// "Pregled računa", "Razreši račun") while the hall holds the device's port:
+// the review reads the device through the hall's driver, never a driver of
+// its own on the held port. The receipt's close was answered cleanly and not
+// carried out, its slip left open and paid: the settle finishes the slip as
+// that receipt (asked as the check asks), which ends fiscal as printed, and
+// the next check finds nothing to close as a stranger's.
+TEST_F(OptionsFp600Test, TheHallsSettleByHandReadsTheDeviceThroughTheHallsDriver) {
+  TFp600 fp(clock);
+  ASSERT_TRUE(Start(fp));
+  // The settings name the device the hall holds open.
+  SysPos().Set("Pos_Driver", " Fp600 ");
+  SysPos().Set("Pos_Port", static_cast<long>(kSalePort));
+  device.intercept = [this, seen = 0](const Request& r) mutable -> std::optional<Reply> {
+    if (r.cmd != 56 || ++seen != 1) return std::nullopt;
+    return device.AnsweredNotDone(r);
+  };
+  EXPECT_FALSE(IssueFiscal(fp, nullptr, kPendingId, Cash()));
+  EXPECT_EQ(Stored(), "false/3");
+  ASSERT_TRUE(device.open);
+  device.intercept = nullptr;
+
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "begin;"));
+  ASSERT_TRUE(sqlgate::PGEXEC(pg, "insert into korisnik (sifra, ime, prezime, username, uid) values "
+                                  "('000000', 'Glavni', 'Admin', 'admin', 940000) "
+                                  "on conflict (sifra) do update set uid=940000, status=true;"));
+  SysUsr().Set("Sifra", "0401");
+  test::ShowWatcher login("TLogIn", [](gui::Window& w) {
+    test::Later([&l = static_cast<TLogIn&>(w)] {
+      l.EdtPass->SetData("940000");
+      l.Prijava();
+    });
+  });
+  int settled = 0;
+  test::ShowWatcher review("TRacuni", [&settled](gui::Window& w) {
+    test::Later([&dlg = static_cast<TRacuni&>(w), &settled] {
+      if (!dlg.DsDok->Empty()) {
+        ++settled;
+        dlg.Razresi();
+      }
+      dlg.SetModalResult(2L);
+    });
+  });
+  TOpcije dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.Fp = &fp;
+  answers.boxes.clear();
+  // "Da" to finishing the slip as the receipt; "Nije fiskalni" to a
+  // question that comes without the device read.
+  answers.answers = {2, 2, 2};
+  dlg.BtnPrRn->Activate();
+  dlg.Destroy();
+  EXPECT_EQ(settled, 1);
+  const std::string boxes = [this] {
+    std::string all;
+    for (const std::string& t : Texts()) all += t + "\n";
+    return all;
+  }();
+  EXPECT_EQ(boxes.find("COM port"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("ostao otvoren isečak računa " + std::string(kPendingId)), std::string::npos) << boxes;
+  EXPECT_EQ(Stored(), "true/0") << boxes;
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(device.closed, std::vector<std::string>{"20000 1 20000/0/0"});
+
+  // The next check closes nothing as a stranger's.
+  answers.boxes.clear();
+  answers.answers = {2, 2};
+  EXPECT_TRUE(SettlePending(fp, nullptr)) << boxes;
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(device.closed.size(), 1u);
+  EXPECT_EQ(Get("select count(*) from kasa_dok where kid='T1R';").Number(), D("1"));
+  fp.Close();
+  sqlgate::PGEXEC(pg, "rollback;");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "didizev/decimal.h"
 #include "didizev/numconv.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -215,6 +216,16 @@ class Fp600Device {
     lastReply = CarryOut(r);
     return lastReply;
   }
+  // The cashier pays what the open slip still lacks in cash on the device's
+  // own keys and closes it.
+  void FinishOnKeys() {
+    if (!open) return;
+    const long rest = std::max(total - paid, 0L);
+    paid += rest;
+    paidCash += rest;
+    cash += rest;
+    Close();
+  }
   // The answer the device gives when it carries the request out, while it
   // does not: its state stays as it was.
   serial::testing::Reply AnsweredNotDone(const Request& r) {
@@ -224,6 +235,17 @@ class Fp600Device {
   }
 
  private:
+  // The open slip, paid in full, closed and counted in the day.
+  void Close() {
+    cash -= paid - total;  // the change leaves the drawer
+    change += paid - total;
+    dayTotal += total;
+    open = false;
+    ++receipts;
+    closed.push_back(std::to_string(total) + " " + std::to_string(lines) + " " +
+                     std::to_string(paidCash - (paid - total)) + "/" + std::to_string(paidCheque) + "/" +
+                     std::to_string(paidCard));
+  }
   serial::testing::Reply CarryOut(const Request& r) {
     const bool prints = r.cmd == 48 || r.cmd == 52 || r.cmd == 53 || r.cmd == 56 || r.cmd == 69;
     // Without either roll the device prints nothing and carries nothing out.
@@ -269,14 +291,7 @@ class Fp600Device {
           open = false;
           return Frame(r, "P", Status());
         }
-        cash -= paid - total;  // the change leaves the drawer
-        change += paid - total;
-        dayTotal += total;
-        open = false;
-        ++receipts;
-        closed.push_back(std::to_string(total) + " " + std::to_string(lines) + " " +
-                         std::to_string(paidCash - (paid - total)) + "/" + std::to_string(paidCheque) + "/" +
-                         std::to_string(paidCard));
+        Close();
         return Frame(r, "P", Status());
       case 76:  // open, the sale lines on the slip, its total, paid
         return Frame(r, std::string(open ? "1" : "0") + "," + CountField(open ? lines : 0) +

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <map>
@@ -131,6 +132,15 @@ class HcpDevice {
   std::vector<std::string> Fiscalised() const {
     std::lock_guard<std::mutex> l(lock_);
     return closed_;
+  }
+  // The cashier pays what the open receipt still lacks in cash on the
+  // device's own keys, which closes it.
+  void FinishOnKeys() {
+    std::lock_guard<std::mutex> l(lock_);
+    if (!open_) return;
+    if (total_ > paid_) paidBy_[0] += total_ - paid_;
+    paid_ = std::max(paid_, total_);
+    CloseReceipt(true);
   }
   // The change printed on the receipts closed, hundredths.
   std::uint64_t ChangeGiven() const {
