@@ -73,9 +73,11 @@ class StartupStatements : public ::testing::Test {
   bool ran = false;
 };
 
-// Connect (the client's address), the session's settings, the type table,
-// the schema's version, the year's row, the table lists, the settings row, the device check's
-// pending receipts (settled before the hall opens); then the hall: its logo,
+// Connect (the client's address), the owner of the year's schema (asked
+// before it is on the path), the session's settings, the type table, the
+// schema's version, the year's row, the table lists, the settings row, the
+// device check's daily report left in doubt and its pending receipts (settled
+// before the hall opens); then the hall: its logo,
 // each grid's colour schema (whether the table exists, the row) and its empty
 // data set, the zones and the tables of all zones.
 TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
@@ -84,7 +86,7 @@ TEST_F(StartupStatements, TheLoginWindowComesAfterTheLeastStatements) {
   EXPECT_TRUE(boxes.boxes.empty());
   std::string listed;
   for (const std::string& s : sent) listed += "\n  " + s;
-  EXPECT_EQ(sent.size(), 17u) << listed;
+  EXPECT_EQ(sent.size(), 19u) << listed;
 }
 
 }  // namespace
