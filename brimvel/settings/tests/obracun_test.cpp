@@ -618,7 +618,7 @@ TEST_F(ObracunTest, EveryColumnOfTheDaysReceiptsAndLinesReachesTheMaster) {
       pg, Q("update kasa_dok set tip = 'G', kasir = '02', reon = 1, sto = 7, pl_got = 15, pl_cek = 2, pl_kre = 2, "
             "pl_ost = 1, iznos = 20, stt = true, stt_fp = true, fp_promet = 1234.50, fp_izvestaj = 17, "
             "fp_placanja = '{1000.50,200,34}', fp_grupe = '{0,1234.50}', fp_delovi = '{\"15.00 +\",\"5.00 -\"}', "
-            "fp_stanje = 'Račun zatvoren', "
+            "fp_stanje = 'Račun zatvoren', fp_rucno = 3, "
             "stt_pers = true, lnk_dokid = '011258000004', partner = '97001', isecak = 12 "
             "where kid = '9O1' and dokid = '011255000002';\n"
             "update kasa_dok set fp_ceka = 2 where kid = '9O1' and dokid = '011255000001';\n"
