@@ -51,7 +51,7 @@ select is(
   'the views over every year leave out a year schema of another role');
 select is(
   (select count(*)::int from pg_views
-    where schemaname = 'public' and viewname like '%\_godine' and definition like '%posl2087%'), 4,
+    where schemaname = 'public' and viewname like '%\_godine' and definition like '%posl2087%'), 5,
   'a year the database made is in every view');
 select is((select count(*)::int from kasa_dok_godine where sema = 'posl2099'), 0,
   'reading a receipt of any year reads nothing of it');
