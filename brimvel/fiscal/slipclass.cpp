@@ -1,6 +1,7 @@
 #include "brimvel/fiscal/slipclass.h"
 
 #include "brimvel/fiscal/fpdriver.h"
+#include "brimvel/fiscal/receiptflow.h"
 
 #include <set>
 
@@ -63,11 +64,16 @@ bool SumOfFirstPayments(const std::vector<Decimal>& payments, const Decimal& pai
   return false;
 }
 
+// Whether `amount` is all the lines at a price the device may have billed
+// them at (once the lines are sold, the slip's own total is the bill).
+bool AllLinesComeTo(const SentReceipt& sent, const Decimal& amount) {
+  return RunsComingTo(sent, amount).contains(LineCount(sent));
+}
+
 // Whether `amount` is a bill of every line: the receipt's total, or all its
-// lines at a price the device may have billed them at (once the lines are
-// sold, the slip's own total is the bill).
+// lines at a price the device may have billed them at.
 bool BillOfAllLines(const SentReceipt& sent, const Decimal& amount) {
-  return amount == sent.total || RunsComingTo(sent, amount).contains(LineCount(sent));
+  return amount == sent.total || AllLinesComeTo(sent, amount);
 }
 
 // A slip that took a payment: all the lines, paid by the first whole
@@ -109,6 +115,17 @@ SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent) {
   if (n == 0) return {SlipClass::Nothing, 0, {}};
   if (n < LineCount(sent)) return {SlipClass::FirstLines, n, {}};
   return {SlipClass::AllUnpaid, n, {}};
+}
+
+SentReceipt LinesSent(const TFpDriver& fp, const std::vector<ReceiptLine>& lines, const Decimal& total) {
+  SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, total, {}};
+  sent.sales = fp.LineSales(lines);
+  return sent;
+}
+
+bool BillsEveryLine(const FpOpenReceipt& slip, const SentReceipt& sent) {
+  return slip.open && slip.paid.IsZero() && AllLinesComeTo(sent, slip.amount) &&
+         Counted(slip, sent, LineCount(sent));
 }
 
 CheckCell CheckFor(PendingStep step, const SlipReading& reading) {

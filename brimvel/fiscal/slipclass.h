@@ -48,6 +48,8 @@
 namespace brimvel {
 
 struct FpOpenReceipt;
+struct ReceiptLine;
+class TFpDriver;
 
 enum class SlipClass { Nothing, FirstLines, AllUnpaid, PaidInPart, NoClass };
 
@@ -83,6 +85,17 @@ struct SlipReading {
 
 // The class of the device's open slip `slip` (its amount due and paid).
 SlipReading ClassSlip(const FpOpenReceipt& slip, const SentReceipt& sent);
+
+// What the program sends of `lines` on driver `fp` before a payment: each
+// line's amount at both prices, and the sales the device counts of it;
+// `total`, the receipt's.
+SentReceipt LinesSent(const TFpDriver& fp, const std::vector<ReceiptLine>& lines, const didizev::Decimal& total);
+
+// Whether open slip `slip` is the bill of every line sent (all of them, at a
+// price the device may have billed them at, as many sales where it counts
+// them), nothing paid on it: the slip a sale pays, read as the check reads
+// the slip it pays (its total the bill).
+bool BillsEveryLine(const FpOpenReceipt& slip, const SentReceipt& sent);
 
 enum class CheckAction {
   Hold,       // nothing is written to the device; the receipt waits

@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/receiptflow.h"
 #include "brimvel/fiscal/receiptroad.h"
 #include "brimvel/fiscal/reportrequest.h"
+#include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "didizev/date.h"
 #include "didizev/numconv.h"
@@ -407,15 +408,16 @@ bool TFp600::IssueReceipt(gui::Window* oParent, const std::string& cDokId, const
   // within its form). A first reading that shows the slip as the device's
   // answers left it is taken alone; any other is read again, two alike.
   const bool negative = PaymentOf(oPay).Total().IsNegative();
+  const SentReceipt sent = LinesSent(*this, lines, {});
   const auto payable = [&](const FpOpenReceipt& r) {
-    return r.open && r.paid.IsZero() && OnSlip(r, lines) && r.amount.IsNegative() == negative;
+    return BillsEveryLine(r, sent) && r.amount.IsNegative() == negative;
   };
   const auto info = AgreedReceiptState(payable);
   if (!info || !payable(*info)) return false;
   // The cashier corrects the payment knowing that the device bills the
   // lines at prices other than the receipt's.
-  const std::vector<Decimal> own = LineAmounts(lines, false);
-  if (LineAmounts(lines, true) != own)
+  const std::vector<Decimal>& own = sent.priced.front();
+  if (sent.priced.back() != own)
     MYMSGBOX(oParent, kBoxWarning,
              DevicePriceText(cDokId, std::accumulate(own.begin(), own.end(), Decimal()), info->amount));
   if (!CorrectPayment(oParent, oPay, info->amount)) return false;
@@ -434,20 +436,6 @@ std::vector<std::int64_t> TFp600::LineSales(const std::vector<ReceiptLine>& line
   std::vector<std::int64_t> sales;
   for (const ReceiptLine& l : lines) sales.push_back(static_cast<std::int64_t>(SaleQuantities(l.kol.Number()).size()));
   return sales;
-}
-
-bool TFp600::OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const {
-  Decimal billed;
-  for (const ReceiptLine& l : lines) {
-    const Decimal kol = l.kol.Number(), price = l.mirrorCena.Number();
-    for (const Decimal& part : SaleQuantities(kol)) {
-      const Decimal amount = (price * part).Round(2);
-      billed += kol.IsNegative() ? -amount : amount;
-    }
-  }
-  const std::vector<std::int64_t> sales = LineSales(lines);
-  const std::int64_t count = std::accumulate(sales.begin(), sales.end(), std::int64_t{0});
-  return slip.amount == billed && (!slip.sales || *slip.sales == count);
 }
 
 bool TFp600::EveryLineOnDevice(gui::Window* oParent, const std::vector<ReceiptLine>& lines) {

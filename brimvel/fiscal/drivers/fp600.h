@@ -210,10 +210,6 @@ class TFp600 : public TFpFramed {
   // The listing's lenient types of the article reply: the names are only shown.
   std::vector<std::string> ArticleRecord() const;
   std::size_t ArticleNameField() const;
-  // Whether open slip `slip` holds every line of `lines` (the device answered
-  // each): their total at the mirror's prices, each sale billed on its own,
-  // and their number of sales where the device counts them.
-  bool OnSlip(const FpOpenReceipt& slip, const std::vector<ReceiptLine>& lines) const;
   // The receipt's device step; false when the receipt was not issued.
   bool IssueReceipt(gui::Window* oParent, const std::string& cDokId, const std::vector<ReceiptLine>& lines,
                     ReceiptStep& step, didizev::TType& oPay);

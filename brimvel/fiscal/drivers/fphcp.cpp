@@ -8,6 +8,7 @@
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/naplata.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
@@ -624,7 +625,6 @@ bool TFpHcp::PayReceipt(const ReceiptPayment& p) {
   // on two readings alike.
   const auto after = AgreedReceiptState();
   if (!after || after->open) return false;
-  onDevice_.clear();
   return true;
 }
 
@@ -633,15 +633,7 @@ bool TFpHcp::SellLine(const ReceiptLine& line) { return SellOnReceipt(line); }
 bool TFpHcp::SellOnReceipt(const ReceiptLine& line) {
   const long plu = static_cast<long>(line.plu.Number().ToInt64());
   const Decimal kol = line.kol.Number();
-  if (!TrsLine(plu, kol)) return false;
-  onDevice_.push_back((line.mirrorCena.Number() * kol).Round(2));
-  return true;
-}
-
-Decimal TFpHcp::SoldAmount() const {
-  Decimal sum;
-  for (const Decimal& amount : onDevice_) sum += amount;
-  return sum;
+  return TrsLine(plu, kol);
 }
 
 bool TFpHcp::Tekst(const std::vector<std::string>& aLines) {
@@ -718,7 +710,6 @@ didizev::Value TFpHcp::Racun(gui::Window* oParent, const std::string& cDokId, di
 
 bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                           const std::vector<ReceiptLine>& lines, ReceiptStep& step) {
-  onDevice_.clear();
   // A line without its device article would be missing: nothing is sent.
   if (Lost() || !EveryLineOnDevice(owner, lines) || !MarkStep(PendingStep::Sent)) return false;
   // The device's word that a receipt is open on it ends the sale before a
@@ -739,9 +730,8 @@ bool TFpHcp::IssueReceipt(gui::Window* owner, const std::string& dokId, didizev:
   // Paid only while the device holds the receipt open with the lines sold,
   // nothing paid on it: a first reading that shows just that is taken alone,
   // any other is read again, two alike.
-  const auto payable = [this](const FpOpenReceipt& r) {
-    return r.open && r.paid.IsZero() && r.amount == SoldAmount();
-  };
+  const SentReceipt sent = LinesSent(*this, lines, {});
+  const auto payable = [&sent](const FpOpenReceipt& r) { return BillsEveryLine(r, sent); };
   const auto slip = AgreedReceiptState(payable);
   if (!slip || !payable(*slip)) return false;
   // A cashier who leaves the correction leaves the slip to the next check,

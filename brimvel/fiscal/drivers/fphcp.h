@@ -207,9 +207,7 @@ class TFpHcp : public TFpDriver {
   // was never sent.
   bool HoldsAfterLostReply(long plu, const std::string& naziv, long tarifa, const didizev::Decimal& cena);
   bool EveryLineOnDevice(gui::Window* owner, const std::vector<ReceiptLine>& lines);
-  // Sells the line and remembers it once the device took it.
   bool SellOnReceipt(const ReceiptLine& line);
-  didizev::Decimal SoldAmount() const;
   // The receipt's device step; false when the device did not issue it.
   bool IssueReceipt(gui::Window* owner, const std::string& dokId, didizev::TType& pay,
                     const std::vector<ReceiptLine>& lines, ReceiptStep& step);
@@ -241,7 +239,6 @@ class TFpHcp : public TFpDriver {
   // Set while the exchanges are quiet readings (devicesilence.h): a refusal
   // is not shown, silence is.
   bool quiet_ = false;
-  std::vector<didizev::Decimal> onDevice_;  // the amounts of the open receipt's lines the device took
 };
 
 class TFpHcpP2DS : public TFpHcp {

@@ -7,6 +7,7 @@
 #include "brimvel/fiscal/fpartikli.h"
 #include "brimvel/fiscal/povracaj.h"
 #include "brimvel/fiscal/receiptroad.h"
+#include "brimvel/fiscal/slipclass.h"
 #include "brimvel/shell/records.h"
 #include "vistel/dialogs/progbar.h"
 #include "didizev/text.h"
@@ -377,9 +378,8 @@ bool TFpHcpBest::IssueReceipt(gui::Window* oParent, const std::vector<ReceiptLin
   // shows just that is taken alone, any other is read again, two alike. A
   // slip short of the lines sold (or over them) is left to the road, which
   // holds it: nothing is paid against it.
-  const std::vector<Decimal> amounts = LineAmounts(lines, true);
-  const Decimal sold = std::accumulate(amounts.begin(), amounts.end(), Decimal());
-  const auto payable = [&sold](const FpOpenReceipt& r) { return r.open && r.amount == sold; };
+  const SentReceipt sent = LinesSent(*this, lines, {});
+  const auto payable = [&sent](const FpOpenReceipt& r) { return BillsEveryLine(r, sent); };
   const auto info = AgreedReceiptState(payable);
   if (!info) PlainBox(kNoReceiptStateText, "Paznja");
   if (!info || !payable(*info)) return false;
