@@ -190,11 +190,19 @@ ForeignVerdict JudgeGoneSlip(const std::vector<Decimal>& bills, const std::optio
   if (state->open) return {Verdict::Open};
   if (!OneReport(takings)) return {Verdict::Unknown};
   const DeviceDay &before = *takings.before, &now = *takings.now;
+  // A tax group the receipt's lines bring nothing to that moved is another
+  // sale's: no growth then shows the slip printed.
+  const std::vector<Decimal>& parts = takings.groupParts;
+  bool otherGroup = false;
+  if (parts.size() == before.groups.size() && parts.size() == now.groups.size())
+    for (std::size_t n = 0; n < parts.size(); ++n) otherGroup |= parts[n].IsZero() && now.groups[n] != before.groups[n];
+  const bool numbered = before.report && now.report;
   for (const Decimal& bill : bills)
-    if (bill > Decimal())
-      if (const auto taken = ForeignGrowth({bill, Decimal(), Decimal()}, before, now)) return {Verdict::Issued, *taken};
+    if (bill > Decimal() && !otherGroup)
+      if (const auto taken = ForeignGrowth({bill, Decimal(), Decimal()}, before, now))
+        return numbered ? ForeignVerdict{Verdict::Issued, *taken} : ForeignVerdict{Verdict::Unknown, {}, true};
   // Figures that did not move clear it only within one known daily report.
-  if (before.report && now.report && Still(before, now)) return {Verdict::NotIssued};
+  if (numbered && Still(before, now)) return {Verdict::NotIssued};
   return {Verdict::Unknown};
 }
 

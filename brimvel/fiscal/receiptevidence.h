@@ -12,10 +12,13 @@
 // report, where the device tells the report's number): where the device
 // counts them by payment kind, each kind by the receipt's part of it; where
 // by tax group, each group by the receipt's lines billed in it (and no other
-// group moving). It was not issued
-// when nothing was sent, when the device holds no receipt although no close
-// was ever sent, or when none of its day's figures moved within one daily
-// report of the device (its number read before and after, and the same).
+// group moving). A slip gone that no close was sent for, or whose close the
+// day does not bear out, may have been finished on the device's own keys:
+// its day decides (JudgeGoneSlip). It was not issued when nothing was sent,
+// when the device holds no receipt although no close was ever sent (and its
+// day did not grow by it), or when none of its day's figures moved within
+// one daily report of the device (its number read before and after, and
+// the same).
 // "No receipt open" alone after a close that may never have gone out (a
 // power cut drops the open receipt) proves nothing, nor does a missing, late
 // or damaged reply, nor takings that were never read, nor takings across a
@@ -157,6 +160,10 @@ ReportPlace PlaceOfReport(const DayTakings& takings);
 struct ForeignVerdict {
   Verdict verdict = Verdict::Unknown;
   ReceiptPayment printed = {};
+  // Unknown although the day grew by the slip: the device tells no report
+  // number, and a daily report on its keys followed by sales can make the
+  // same growth (JudgeGoneSlip).
+  bool unproven = false;
 };
 ForeignVerdict JudgeForeign(const ForeignSlip& slip, bool confirmed, const std::optional<FpOpenReceipt>& state,
                             const DayTakings& takings);
@@ -164,12 +171,14 @@ ForeignVerdict JudgeForeign(const ForeignSlip& slip, bool confirmed, const std::
 // The verdict on a pending receipt whose slip the device no longer holds
 // (`state`) where its steps do not settle it: a slip finished on the
 // device's own keys, or dropped unprinted. The device's day decides
-// (`takings`, its payment and group parts unused): grown within one daily
-// report by one of `bills`, the totals the slip could have held, with no
-// figure falling, the device printed it, and what it took is that growth by
-// kind (all in cash where the day tells no kinds); none of its figures moved
-// within one daily report whose number was read on both sides, it printed
-// nothing; else Unknown, for the administrator.
+// (`takings`, its payment unused): grown within one daily report whose
+// number was read on both sides by one of `bills`, the totals the slip could
+// have held, with no figure falling and no tax group moving that the
+// receipt's lines bring nothing to (where its group parts are known), the
+// device printed it, and what it took is that growth by kind (all in cash
+// where the day tells no kinds); none of its figures moved within such a
+// report, it printed nothing; else Unknown, for the administrator (marked
+// `unproven` where the day grew so on a device that tells no number).
 ForeignVerdict JudgeGoneSlip(const std::vector<didizev::Decimal>& bills, const std::optional<FpOpenReceipt>& state,
                              const DayTakings& takings);
 

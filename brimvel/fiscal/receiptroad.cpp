@@ -311,11 +311,15 @@ std::vector<Pending> PendingReceipts(const std::string& only = "") {
   return out;
 }
 
-// A receipt on its way to a verdict: the takings it is judged by, and what
-// the device last said of it.
+// A receipt on its way to a verdict: the takings it is judged by, what
+// the device last said of it, whether the device told its slip at all, and
+// whether the check held that slip (one that what was sent cannot explain:
+// only the device's own keys end it).
 struct Settling {
   DayTakings takings;
   std::string report;
+  bool seen = true;
+  bool held = false;
 };
 
 // Where the device counts its day by tax group, the receipt's part of each
@@ -349,6 +353,7 @@ Verdict Weigh(TFpDriver& fp, PendingStep step, const std::optional<FpOpenReceipt
 // A slip held: what it shows against what was sent, kept with what the
 // device said for whoever settles the receipt.
 void KeepWhy(Settling& s, const std::string& why) {
+  s.held = true;
   if (!why.empty()) s.report += " " + why;
 }
 
@@ -362,8 +367,7 @@ Verdict Ask(TFpDriver& fp, PendingStep step, Settling& s) { return Weigh(fp, ste
 // slip still showing them shows. A slip paid over is paid only as the
 // payment check lets the payment's non-cash part pay over the bill.
 SentReceipt SentOf(const TFpDriver& fp, const Pending& p, const std::vector<ReceiptLine>& lines) {
-  SentReceipt sent{{LineAmounts(lines, false), LineAmounts(lines, true)}, p.iznos, {}};
-  sent.sales = fp.LineSales(lines);
+  SentReceipt sent = LinesSent(fp, lines, p.iznos);
   sent.voided = p.step == PendingStep::Voided;
   if (sent.voided) return sent;
   if (!PaymentSent(p.step)) return sent;
@@ -659,6 +663,7 @@ ForeignVerdict CloseForeign(TFpDriver& fp, const Pending& p, const Decimal& due,
 // explains: nothing is written to it.
 ForeignVerdict SettleForeign(TFpDriver& fp, gui::Window* parent, const Pending& p, Settling& s) {
   std::optional<FpOpenReceipt> state = fp.AgreedReceiptState();
+  s.seen = state.has_value();
   if (!state || !state->open) return WeighForeign(fp, p, state, false, s);
   s.report = DeviceReport(p.step, state, s.takings);
   // Without paper it cannot be paid, and the paper out has been told.
@@ -684,26 +689,65 @@ void Settle(gui::Window* parent, const Pending& p, Verdict v, const Settling& s,
     KeepReport(p.dokId, s.report);
 }
 
+// The totals the slip of pending receipt p could have held: the receipt's
+// amount, and its first lines, one by one up to all of them, at the prices
+// the program sold them at and at the device's.
+std::vector<Decimal> SlipBills(const TFpDriver& fp, const Pending& p) {
+  std::vector<Decimal> bills{p.iznos};
+  for (const std::vector<Decimal>& amounts : LinesSent(fp, ReadReceiptLines(p.dokId, false), p.iznos).priced) {
+    Decimal sum;
+    for (const Decimal& amount : amounts) bills.push_back(sum += amount);
+  }
+  return bills;
+}
+
+// Pending receipt p, whose slip the device shows closed (`state`), judged
+// by its steps as `steps` (Weigh). Where they do not settle it (a close sent
+// and not borne out, or no close sent at all), the slip may have been
+// finished on the device's own keys, and the device's day decides
+// (JudgeGoneSlip), with what the device took (`taken`). Where the day cannot
+// tell, the administrator decides at a settle by hand (`byHand`: Unknown);
+// the check keeps what the steps say (a slip gone that no close was sent for
+// printed nothing), unless the day grew by the slip: that only the
+// administrator can weigh. What the device said, the day's figures with
+// it, goes into `s`.
+Verdict JudgeGone(TFpDriver& fp, const Pending& p, const FpOpenReceipt& state, Verdict steps, Settling& s,
+                  std::optional<ReceiptPayment>& taken, bool byHand) {
+  if (steps == Verdict::Issued || (PaymentSent(p.step) && steps == Verdict::NotIssued)) return steps;
+  s.takings.numbered = fp.ReadsReportNumber();
+  if (!s.takings.now && s.takings.before) s.takings.now = fp.AgreedTakings();
+  s.report = DeviceReport(p.step, state, s.takings);
+  const ForeignVerdict gone = JudgeGoneSlip(SlipBills(fp, p), state, s.takings);
+  if (gone.verdict == Verdict::Issued) taken = gone.printed;
+  return gone.verdict != Verdict::Unknown || gone.unproven || byHand ? gone.verdict : steps;
+}
+
 // One pending receipt against the device's state; the verdict is written
 // unless the device left it in doubt, and then what it said is kept (and
-// put in `said`).
-Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, std::string* said = nullptr) {
+// put in `out`). A slip gone is judged by the device's day where its steps
+// do not settle it (JudgeGone); `byHand`: the administrator settles it by
+// hand after this reading, and decides where the day cannot tell.
+Verdict SettleOne(TFpDriver& fp, gui::Window* parent, const Pending& p, Settling* out = nullptr,
+                  bool byHand = false) {
   Settling s = SettlingOf(fp, p);
+  Verdict v = Verdict::NotIssued;
+  std::optional<ReceiptPayment> taken;
   if (p.stranger) {
     const ForeignVerdict f = SettleForeign(fp, parent, p, s);
-    Settle(parent, p, f.verdict, s, f.printed);
-    if (said) *said = s.report;
-    return f.verdict;
-  }
-  Verdict v = Verdict::NotIssued;
-  if (p.step != PendingStep::Stored) {
+    v = f.verdict;
+    taken = f.printed;
+  } else if (p.step != PendingStep::Stored) {
     const auto state = fp.AgreedReceiptState();
+    s.seen = state.has_value();
     v = Weigh(fp, p.step, state, s);
-    if (v == Verdict::Open) v = Finish(fp, parent, p, *state, s);
+    if (v == Verdict::Open)
+      v = Finish(fp, parent, p, *state, s);
+    else if (state)
+      v = JudgeGone(fp, p, *state, v, s, taken, byHand);
   }
-  Settle(parent, p, v, s);
-  StoreReportWithin(v == Verdict::Issued, s.takings, {p.sema, p.dokId});
-  if (said) *said = s.report;
+  Settle(parent, p, v, s, taken);
+  if (!p.stranger) StoreReportWithin(v == Verdict::Issued, s.takings, {p.sema, p.dokId});
+  if (out) *out = s;
   return v;
 }
 
@@ -1003,7 +1047,7 @@ std::string DayUnfitText(const std::vector<std::string>& figures) {
 
 std::string SlipHeldText(const std::string& dokId, const std::string& why) {
   return "Otvoreni fiskalni isečak ne odgovara onome što je poslato za račun " + dokId + " !" + kCrLf + why + kCrLf +
-         "Uređaju se ništa ne šalje, račun čeka." + kCrLf + kSettleWhereText;
+         "Uređaju se ništa ne šalje, račun čeka: " + kHeldWayOutText;
 }
 
 bool SettlePending(TFpDriver& fp, gui::Window* parent) {
@@ -1015,60 +1059,6 @@ bool SettlePending(TFpDriver& fp, gui::Window* parent) {
   return SettleAllBut(fp, parent, "");
 }
 
-namespace {
-
-// The totals the slip of pending receipt p could have held: the receipt's
-// amount, and its first lines, one by one up to all of them, at the prices
-// the program sold them at and at the device's.
-std::vector<Decimal> SlipBills(const Pending& p) {
-  const std::vector<ReceiptLine> lines = ReadReceiptLines(p.dokId, false);
-  std::vector<Decimal> bills{p.iznos};
-  for (const bool mirror : {false, true}) {
-    Decimal sum;
-    for (const Decimal& amount : LineAmounts(lines, mirror)) bills.push_back(sum += amount);
-  }
-  return bills;
-}
-
-// Pending receipt p, whose slip the device shows closed (`state`), at the
-// settle by hand: a close the program sent is judged as the check judges
-// it; where that does not settle it, or no close was sent, the slip may
-// have been finished on the device's own keys, and the device's day decides
-// (JudgeGoneSlip), with what the device took (`taken`). What the device said,
-// the day's figures with it, goes into `s` for the administrator.
-Verdict JudgeGone(TFpDriver& fp, const Pending& p, const FpOpenReceipt& state, Settling& s,
-                  std::optional<ReceiptPayment>& taken) {
-  const Verdict v = PaymentSent(p.step) ? Weigh(fp, p.step, state, s) : Verdict::Unknown;
-  if (v != Verdict::Unknown) return v;
-  s.takings.numbered = fp.ReadsReportNumber();
-  if (!s.takings.now && s.takings.before) s.takings.now = fp.AgreedTakings();
-  s.report = DeviceReport(p.step, state, s.takings);
-  const ForeignVerdict gone = JudgeGoneSlip(SlipBills(p), state, s.takings);
-  if (gone.verdict == Verdict::Issued) taken = gone.printed;
-  return gone.verdict;
-}
-
-// Pending receipt p read on the device before it is settled by hand: a slip
-// still open is finished as p (SettleOne); a slip gone is judged by the
-// device's day. The verdict is written unless the device left it in doubt;
-// what it said is kept, and put in `said`. `seen`: whether the device told
-// its slip.
-Verdict SettleBeforeHand(TFpDriver& fp, gui::Window* parent, const Pending& p, std::string& said, bool& seen) {
-  seen = true;
-  if (p.step == PendingStep::Stored) return SettleOne(fp, parent, p, &said);
-  const auto state = fp.AgreedReceiptState();
-  seen = state.has_value();
-  if (!state || state->open || p.stranger) return SettleOne(fp, parent, p, &said);
-  Settling s = SettlingOf(fp, p);
-  std::optional<ReceiptPayment> taken;
-  const Verdict v = JudgeGone(fp, p, *state, s, taken);
-  Settle(parent, p, v, s, taken);
-  said = s.report;
-  return v;
-}
-
-}  // namespace
-
 BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string& dokId, const std::string& sema) {
   if (!fp.AnswersReceiptState()) return BeforeHand::Free;
   const TFpDriver::OneWait lostOnce(fp);
@@ -1079,22 +1069,24 @@ BeforeHand ReadBeforeHand(TFpDriver& fp, gui::Window* parent, const std::string&
   // A receipt of another outlet is on another device.
   const std::vector<Pending> stored = PendingReceipts(dokId);
   if (stored.empty()) return BeforeHand::Free;
-  std::string said;
-  bool seen = false;
-  const Verdict v = SettleBeforeHand(fp, parent, stored.front(), said, seen);
+  // A slip still open is finished as the receipt, as the check finishes
+  // it; a slip gone is judged by the device's day.
+  Settling said;
+  const Verdict v = SettleOne(fp, parent, stored.front(), &said, true);
   if (v == Verdict::Open) {
-    MYMSGBOX(parent, kBoxError, HandSettleRefusedText(dokId, said));
+    MYMSGBOX(parent, kBoxError, HandSettleRefusedText(dokId, said.report, said.held));
     return BeforeHand::Refused;
   }
-  if (v == Verdict::Unknown) return seen ? BeforeHand::Free : BeforeHand::Unread;
+  if (v == Verdict::Unknown) return said.seen ? BeforeHand::Free : BeforeHand::Unread;
   MYMSGBOX(parent, kBoxInfo, SettledByDeviceText(dokId, v == Verdict::Issued));
   return BeforeHand::Settled;
 }
 
-std::string HandSettleRefusedText(const std::string& dokId, const std::string& said) {
+std::string HandSettleRefusedText(const std::string& dokId, const std::string& said, bool held) {
   return "Na fiskalnom uređaju je otvoren isečak, a račun " + dokId + " nije završen na njemu !" + kCrLf +
          "Uređaj pokazuje: " + said + kCrLf +
-         "Dok je isečak otvoren, račun se ne razrešava ručno: završite ga proverom uređaja.";
+         (held ? std::string("Provera uređaja taj isečak ne završava: ") + kHeldWayOutText
+               : "Dok je isečak otvoren, račun se ne razrešava ručno: završite ga proverom uređaja.");
 }
 
 std::string SettledByDeviceText(const std::string& dokId, bool fiscal) {

@@ -113,7 +113,9 @@ enum class BeforeHand {
 // year schema (none: the one on the path).
 BeforeHand ReadBeforeHand(TFpDriver& driver, gui::Window* parent, const std::string& dokId,
                           const std::string& sema = "");
-std::string HandSettleRefusedText(const std::string& dokId, const std::string& said);
+// `held`: the check holds the slip (what was sent cannot explain it), so
+// only the device's own keys end it.
+std::string HandSettleRefusedText(const std::string& dokId, const std::string& said, bool held = false);
 std::string SettledByDeviceText(const std::string& dokId, bool fiscal);
 
 // What the device printed for a receipt, as the administrator reads it off
@@ -154,6 +156,11 @@ inline constexpr const char* kNotIssuedText = "Fiskalni račun nije izdat !;Rač
 // Where a receipt the device cannot settle is settled by hand.
 inline constexpr const char* kSettleWhereText =
     "Ako ga uređaj ne razreši, administrator ga razrešava u \"Pregled računa\".";
+// The way out of a slip the check holds: the device's own keys end it,
+// and the slip gone is judged by the device's day.
+inline constexpr const char* kHeldWayOutText =
+    "isečak završite ili stornirajte na samom fiskalnom uređaju, pa račun razrešava provera uređaja po prometu "
+    "dana, ili administrator u \"Pregled računa\".";
 // A receipt whose fate the device did not tell.
 std::string PendingText(const std::string& dokId);
 // A receipt whose payment correction the cashier left: nothing was paid.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace brimvel::testing {
 namespace {
 
@@ -514,6 +516,9 @@ TEST(ReceiptEvidenceTest, ASlipGoneIsJudgedByTheDevicesDay) {
        {D("80.53"), D("0"), D("100"), D("0")}},
       {"nothing moved in one report", closed, day("1000", "0"), day("1000", "0"), Verdict::NotIssued},
       {"nothing moved, no number told", closed, day("1000", "0", {}), day("1000", "0", {}), Verdict::Unknown},
+      // A daily report on the keys and sales since can make the same growth.
+      {"grown by the receipt, no number told", closed, day("1000", "0", {}), day("1275.98", "0", {}),
+       Verdict::Unknown},
       {"grown by something else", closed, day("1000", "0"), day("1100", "0"), Verdict::Unknown},
       {"a kind fell", closed, day("1000", "0"), day("900", "375.98"), Verdict::Unknown},
       {"a daily report since", closed, day("1000", "0"), day("275.98", "0", 42), Verdict::Unknown},
@@ -527,7 +532,20 @@ TEST(ReceiptEvidenceTest, ASlipGoneIsJudgedByTheDevicesDay) {
     const ForeignVerdict v = JudgeGoneSlip(bills, c.state, {c.before, c.now, {}, numbered});
     EXPECT_EQ(v.verdict, c.verdict);
     if (c.verdict == Verdict::Issued) EXPECT_EQ(v.printed, c.taken);
+    EXPECT_EQ(v.unproven, std::string_view(c.name) == "grown by the receipt, no number told");
   }
+  // Where the device counts its day by tax group and the receipt's part of
+  // each is known, the growth shows the slip only where no group the
+  // receipt brings nothing to moved.
+  const auto grouped = [](const char* g0, const char* g1) {
+    return std::optional<DeviceDay>(DeviceDay{D(g0) + D(g1), 41, std::nullopt, {D(g0), D(g1)}});
+  };
+  const std::vector<didizev::Decimal> parts = {D("0"), D("275.98")};
+  EXPECT_EQ(JudgeGoneSlip(bills, closed, {grouped("0", "1000"), grouped("0", "1275.98"), {}, true, parts}).verdict,
+            Verdict::Issued);
+  EXPECT_EQ(JudgeGoneSlip(bills, closed, {grouped("0", "1000"), grouped("275.98", "1000"), {}, true, parts}).verdict,
+            Verdict::Unknown)
+      << "a group the receipt has no part in grew by it";
 }
 
 }  // namespace

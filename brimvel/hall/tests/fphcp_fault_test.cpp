@@ -732,9 +732,10 @@ TEST_F(HcpDevicePriceTest, ASaleBilledAtTheDevicesPriceIsStoredAsPrinted) {
 // refused, or one price for two lines of one article of which one has a
 // discount), paid in cash and 100.00 by card; the cash goes out with the
 // change in it and is taken, the card is refused once (103) and the slip is
-// left to the check. The check pays what the slip lacks in cash: the
-// receipt ends fiscal with what the device took (all of it cash), what the
-// device said while it waited is no longer its state, and the till goes on.
+// left to the check. The check, or the settle by hand that reads the device
+// first, pays what the slip lacks in cash: the receipt ends fiscal with what
+// the device took (all of it cash), what the device said while it waited is
+// no longer its state, and the till goes on.
 template <typename Rig>
 class HcpDevicePriceCardRefusedTest : public ReceiptFaultTest<Rig> {};
 using HcpSerialRigs = ::testing::Types<HcpRig<TFpHcp>, HcpRig<TFpHcpPrima>>;
@@ -753,35 +754,42 @@ TYPED_TEST(HcpDevicePriceCardRefusedTest, EndsFiscalWithWhatTheDeviceTook) {
       {"a discount on one of two lines of one article", {{"T5FA", "1", "120.35"}, {"T5FA", "1", "100.35"}}, false,
        ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!RowChosen({c.name})) continue;
-    this->TearDown();
-    this->SetUp();
-    if (::testing::Test::HasFatalFailure()) return;
-    this->Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + this->kA + "';");
-    ASSERT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
-    this->Receipt(kC, c.lines, "0", "0");
-    this->Given(std::string("update kasa_dok set pl_kre=100, pl_got=iznos-100 where kid='T5F' and dokid='") + kC + "';");
-    this->rig.device.model->refuse = [priceRefused = c.priceRefused, payments = 0](const Request& r) mutable {
-      if (r.command == 0x0B && priceRefused) return kRefused;
-      return r.command == 0x33 && ++payments == 2 ? kNotNow : 0;
-    };
-    this->answers.boxes.clear();
-    EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
-    EXPECT_EQ(this->Pending(), std::string(kC) + ":3") << this->Boxes();
-    this->rig.device.Heal();
-    this->rig.device.model->refuse = [priceRefused = c.priceRefused](const Request& r) {
-      return r.command == 0x0B && priceRefused ? kRefused : 0;
-    };
-    EXPECT_TRUE(this->SaleB()) << this->Boxes();
-    EXPECT_EQ(this->Pending(), "") << this->Boxes();
-    if (*c.printed != '\0') EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{c.printed});
-    EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
-    EXPECT_EQ(this->DeviceFiscal().size(), 3u);
-    EXPECT_EQ(this->Reported(kC), "");
-    EXPECT_FALSE(this->rig.device.model->ReceiptOpen());
-  }
+  for (const Case& c : cases)
+    for (const bool byHand : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byHand ? ", settled by hand" : ""));
+      if (!RowChosen({c.name})) continue;
+      this->TearDown();
+      this->SetUp();
+      if (::testing::Test::HasFatalFailure()) return;
+      this->Given(std::string("update kasa_dok set pl_got=iznos, pl_kre=0 where kid='T5F' and dokid='") + this->kA +
+                  "';");
+      ASSERT_TRUE(IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA))) << this->Boxes();
+      this->Receipt(kC, c.lines, "0", "0");
+      this->Given(std::string("update kasa_dok set pl_kre=100, pl_got=iznos-100 where kid='T5F' and dokid='") + kC +
+                  "';");
+      this->rig.device.model->refuse = [priceRefused = c.priceRefused, payments = 0](const Request& r) mutable {
+        if (r.command == 0x0B && priceRefused) return kRefused;
+        return r.command == 0x33 && ++payments == 2 ? kNotNow : 0;
+      };
+      this->answers.boxes.clear();
+      EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC))) << this->Boxes();
+      EXPECT_EQ(this->Pending(), std::string(kC) + ":3") << this->Boxes();
+      this->rig.device.Heal();
+      this->rig.device.model->refuse = [priceRefused = c.priceRefused](const Request& r) {
+        return r.command == 0x0B && priceRefused ? kRefused : 0;
+      };
+      if (byHand) {
+        this->answers.answers = std::deque<int>(8, 2);
+        EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, kC), BeforeHand::Settled) << this->Boxes();
+      }
+      EXPECT_TRUE(this->SaleB()) << this->Boxes();
+      EXPECT_EQ(this->Pending(), "") << this->Boxes();
+      if (*c.printed != '\0') EXPECT_EQ(this->StoredFiscal(false, "", kC), std::vector<std::string>{c.printed});
+      EXPECT_EQ(this->DeviceFiscal(), this->StoredFiscal(false)) << this->Boxes();
+      EXPECT_EQ(this->DeviceFiscal().size(), 3u);
+      EXPECT_EQ(this->Reported(kC), "");
+      EXPECT_FALSE(this->rig.device.model->ReceiptOpen());
+    }
 }
 
 // How often the boxes shown say that the paper is out.

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -624,9 +625,24 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     return Get("select fp_stanje from kasa_dok where kid='T5F' and dokid='" + dokId + "';").Text();
   }
 
-  void RunCase(RoadCase c) {
+  // The administrator settles A from the receipts' review: the device is
+  // read first (a slip of A's finished as A on his "Da", a slip gone judged
+  // by the device's day), and where it leaves him to decide, he settles A as
+  // the device's journal shows. The device never refuses him a way.
+  void SettleAByHand() {
+    answers.answers = std::deque<int>(8, 2);
+    const BeforeHand read = ReadBeforeHand(*rig.fp, nullptr, kA);
+    EXPECT_NE(read, BeforeHand::Refused) << Boxes();
+    if (read != BeforeHand::Free && read != BeforeHand::Unread) return;
+    const std::optional<HandBill> bill = DeviceFiscal().empty() ? std::nullopt : std::optional(StoredBill(kA));
+    EXPECT_EQ(SettleByHand(kA, bill, "", read == BeforeHand::Unread), HandSettled::Done);
+  }
+
+  // `byHand`: what A's sale left is settled by hand before the next sale,
+  // not by that sale's check.
+  void RunCase(RoadCase c, bool byHand = false) {
     const RoadFault f = c.fault;
-    SCOPED_TRACE(std::string(FaultName(f)) + " " + PayName(c.pay));
+    SCOPED_TRACE(std::string(FaultName(f)) + " " + PayName(c.pay) + (byHand ? " by hand" : ""));
     PayA(c.pay);
     if (f == RoadFault::NoTaxGroup) Given("insert into kasa_stav (kid,dokid,dokstav,sifra,kol,cena,iznos) values "
                                       "('T5F','" + std::string(kA) + "',4,'T5FC',1,150,150);"
@@ -687,6 +703,7 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     // The finish's close unanswered is a silence: that settling (the cashier
     // agreeing to finish the slip) asks the device nothing more, A waits at
     // its finish, and the next check settles it by the device's day.
+    if (byHand && !Pending().empty()) SettleAByHand();
     if (f == RoadFault::FinishCloseLost) answers.answers = std::deque<int>(8, 2);
     if (f == RoadFault::FinishCloseLost && !SettlePending(*rig.fp, nullptr))
       EXPECT_EQ(Pending(), std::string(kA) + ":4") << Boxes();
@@ -706,6 +723,17 @@ class ReceiptFaultTest : public ExchangeSaleTest {
     if (f == RoadFault::DailyReportAfterClose && rig.device.LeftForHand(f)) {
       EXPECT_EQ(StoredReports(), "");
       EXPECT_EQ(Marks(), "");
+    }
+  }
+
+  // Every case of the table (AllCases), each on a fresh sale.
+  void RunEveryCase(bool byHand) {
+    for (RoadCase c : AllCases()) {
+      if (!RowChosen({RoadCaseName(c), FaultName(c.fault)})) continue;
+      TearDown();
+      SetUp();
+      if (::testing::Test::HasFatalFailure()) return;
+      RunCase(c, byHand);
     }
   }
 
@@ -926,15 +954,12 @@ TYPED_TEST_SUITE_P(ReceiptFaultTest);
 
 // One test per driver, its cases in turn on a fresh sale each (POS_FAULT names
 // one case to run alone, or a fault to run with every payment it has).
-TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) {
-  for (RoadCase c : AllCases()) {
-    if (!RowChosen({RoadCaseName(c), FaultName(c.fault)})) continue;
-    this->TearDown();
-    this->SetUp();
-    if (::testing::Test::HasFatalFailure()) return;
-    this->RunCase(c);
-  }
-}
+TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault) { this->RunEveryCase(false); }
+
+// The same faults, what A's sale left settled by hand from the receipts'
+// review before the next sale: the settle reads the device as the check
+// does, and the device and the database agree all the same.
+TYPED_TEST_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFaultSettledByHand) { this->RunEveryCase(true); }
 
 // The generated column: every field of every reply the road reads, damaged
 // in each form, at each stage (POS_FIELD names a reply to run alone, POS_FAULT
@@ -1191,11 +1216,37 @@ TYPED_TEST_P(ReceiptFaultTest, OneLyingReadingOfTheDayDecidesNothing) {
   }
 }
 
+// What the device printed, as the administrator reads it off the slip, from
+// the receipt as the device lists it ("total lines cash/cheque/card", in
+// hundredths, the cash net of the change).
+inline HandBill PrintedBill(const std::string& listed) {
+  const auto amount = [](const std::string& cents) { return didizev::Decimal::FromUnits(std::stoll(cents), 2); };
+  std::istringstream in(listed);
+  std::string total, lines, cash, cheque, card;
+  in >> total >> lines;
+  std::getline(in >> std::ws, cash, '/');
+  std::getline(in, cheque, '/');
+  std::getline(in, card);
+  return {amount(total), {amount(cash), amount(cheque), amount(card), didizev::Decimal()}};
+}
+
+// Receipts as the device lists them, without their count of lines: the
+// check stores a stranger's slip without lines, not knowing what was sold.
+inline std::vector<std::string> WithoutLineCount(std::vector<std::string> receipts) {
+  for (std::string& r : receipts) {
+    const std::size_t first = r.find(' '), second = r.find(' ', first + 1);
+    if (second != std::string::npos) r.erase(first, second - first);
+  }
+  std::sort(receipts.begin(), receipts.end());
+  return receipts;
+}
+
 // A clean answer is the device's word, not its deed. A's last line
 // answered cleanly and not printed: before its payment the slip shows its
 // first two lines, so nothing is paid, nothing stored fiscal, A waits (every
 // line answered: its step says so) and the cashier is told why; no later
-// check sells the line again or writes anything to the slip.
+// check sells the line again or writes anything to the slip. The hold's
+// way out is the device's own keys.
 TYPED_TEST_P(ReceiptFaultTest, ALineAnsweredButNotPrintedIsHeld) {
   if (!this->rig.device.AnswerWithoutDoing(NotDone::LastLine)) return;
   const std::string a = this->kA;
@@ -1220,6 +1271,27 @@ TYPED_TEST_P(ReceiptFaultTest, ALineAnsweredButNotPrintedIsHeld) {
   EXPECT_EQ(this->rig.device.SlipWrites(), writes) << "written to the slip at a later check";
   EXPECT_EQ(this->rig.fp->AgreedReceiptState(), slip);
   EXPECT_TRUE(this->DeviceFiscal().empty());
+  // The way out the hold names: the settle by hand refuses as the check
+  // holds, and sends to the device's own keys, not back to the check; the
+  // slip finished there is then stored as printed by the next check.
+  this->answers.boxes.clear();
+  EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, a), BeforeHand::Refused) << this->Boxes();
+  EXPECT_NE(this->Boxes().find("Provera uređaja taj isečak ne završava: isečak završite ili stornirajte na samom "
+                               "fiskalnom uređaju"),
+            std::string::npos)
+      << this->Boxes();
+  EXPECT_EQ(this->rig.device.SlipWrites(), writes) << "written to the slip at the settle by hand";
+  if (!this->rig.device.FinishOnKeys()) return;
+  // Where the device tells no report number, its day cannot tell the slip
+  // from a daily report made on its keys and sales since: the check leaves
+  // it to the administrator, who settles it as printed.
+  if (!this->rig.fp->ReadsReportNumber()) {
+    EXPECT_FALSE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+    ASSERT_EQ(SettleByHand(a, PrintedBill(this->DeviceFiscal().front())), HandSettled::Done);
+  }
+  EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+  EXPECT_EQ(this->Pending(), "") << this->Boxes();
+  EXPECT_EQ(WithoutLineCount(this->DeviceFiscal()), WithoutLineCount(this->StoredFiscal(false))) << this->Boxes();
 }
 
 // A's close answered cleanly and not carried out, the slip open with every
@@ -1421,17 +1493,6 @@ TYPED_TEST_P(ReceiptFaultTest, AHandSettleFinishesTheReceiptsOwnSlipFirst) {
   }
 }
 
-// Receipts as the device lists them, without their count of lines: the
-// check stores a stranger's slip without lines, not knowing what was sold.
-inline std::vector<std::string> WithoutLineCount(std::vector<std::string> receipts) {
-  for (std::string& r : receipts) {
-    const std::size_t first = r.find(' '), second = r.find(' ', first + 1);
-    if (second != std::string::npos) r.erase(first, second - first);
-  }
-  std::sort(receipts.begin(), receipts.end());
-  return receipts;
-}
-
 // The total of receipts as the device lists them, hundredths.
 inline long TotalOf(const std::vector<std::string>& receipts) {
   long total = 0;
@@ -1566,10 +1627,11 @@ TYPED_TEST_P(ReceiptFaultTest, AStrangersSlipTheCheckClosesIsStoredAsPrinted) {
 }
 
 // A slip the device was left holding, finished on the device's own keys
-// (what it lacks paid in cash): the settle by hand reads the device, finds
-// the slip gone and the device's day grown by it, and stores the receipt
-// fiscal with what the device took; nothing waits, and the next check asks
-// and closes nothing. Left holding: a line answered cleanly and not printed;
+// (what it lacks paid in cash): whichever door reaches it next, the settle
+// by hand or the check before the next sale, reads the device, finds the
+// slip gone and the device's day grown by it, and stores the receipt fiscal
+// with what the device took; nothing waits, and the next check asks and
+// closes nothing. Left holding: a line answered cleanly and not printed;
 // the card part of a receipt paid by card and cash refused.
 TYPED_TEST_P(ReceiptFaultTest, ASlipFinishedOnTheDevicesKeysIsStoredAsPrinted) {
   const struct {
@@ -1582,32 +1644,49 @@ TYPED_TEST_P(ReceiptFaultTest, ASlipFinishedOnTheDevicesKeysIsStoredAsPrinted) {
       {"the card part refused", RoadPay::CardCash,
        [](FaultyDevice& d) { return d.Inject(RoadFault::CardPartRefused), true; }},
   };
-  for (const auto& c : cases) {
-    if (!RowChosen({c.name})) continue;
-    SCOPED_TRACE(c.name);
-    this->TearDown();
-    this->SetUp();
-    if (::testing::Test::HasFatalFailure()) return;
-    this->PayA(c.pay);
-    if (!c.leave(this->rig.device)) continue;
-    this->answers.answers = std::deque<int>(8, 1);
-    IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
-    const auto slip = this->rig.fp->AgreedReceiptState();
-    if (!slip || !slip->open || this->Pending().empty()) continue;  // the family leaves no slip so
-    this->rig.device.Heal();
-    if (!this->rig.device.FinishOnKeys()) return;
-    ASSERT_EQ(this->DeviceFiscal().size(), 1u);
-    this->answers.answers.clear();
-    this->answers.boxes.clear();
-    EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, this->kA), BeforeHand::Settled) << this->Boxes();
-    EXPECT_EQ(this->Pending(), "") << this->Boxes();
-    EXPECT_EQ(WithoutLineCount(this->DeviceFiscal()), WithoutLineCount(this->StoredFiscal(false))) << this->Boxes();
-    EXPECT_NE(this->Boxes().find(SettledByDeviceText(this->kA, true)), std::string::npos) << this->Boxes();
-    this->answers.boxes.clear();
-    EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
-    EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
-    EXPECT_EQ(this->DeviceFiscal().size(), 1u);
-  }
+  for (const auto& c : cases)
+    for (const bool byHand : {true, false}) {
+      if (!RowChosen({c.name, byHand ? "by hand" : "the check"})) continue;
+      SCOPED_TRACE(std::string(c.name) + (byHand ? ", by hand" : ", the check"));
+      this->TearDown();
+      this->SetUp();
+      if (::testing::Test::HasFatalFailure()) return;
+      this->PayA(c.pay);
+      if (!c.leave(this->rig.device)) continue;
+      this->answers.answers = std::deque<int>(8, 1);
+      IssueFiscal(*this->rig.fp, nullptr, this->kA, this->Payment(this->kA));
+      const auto slip = this->rig.fp->AgreedReceiptState();
+      if (!slip || !slip->open || this->Pending().empty()) continue;  // the family leaves no slip so
+      this->rig.device.Heal();
+      if (!this->rig.device.FinishOnKeys()) return;
+      ASSERT_EQ(this->DeviceFiscal().size(), 1u);
+      this->answers.answers.clear();
+      this->answers.boxes.clear();
+      // A device that tells no report number cannot tell a slip finished
+      // on its keys from a daily report made there and sales since: the
+      // administrator decides, the day's figures kept for him, and settles
+      // it as the device printed it.
+      const bool numbered = this->rig.fp->ReadsReportNumber();
+      if (byHand) {
+        EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, this->kA),
+                  numbered ? BeforeHand::Settled : BeforeHand::Free)
+            << this->Boxes();
+        if (numbered)
+          EXPECT_NE(this->Boxes().find(SettledByDeviceText(this->kA, true)), std::string::npos) << this->Boxes();
+      } else {
+        EXPECT_EQ(SettlePending(*this->rig.fp, nullptr), numbered) << this->Boxes();
+      }
+      if (!numbered) {
+        EXPECT_NE(this->Reported(this->kA).find("Promet dana pre računa"), std::string::npos);
+        ASSERT_EQ(SettleByHand(this->kA, PrintedBill(this->DeviceFiscal().front())), HandSettled::Done);
+      }
+      EXPECT_EQ(this->Pending(), "") << this->Boxes();
+      EXPECT_EQ(WithoutLineCount(this->DeviceFiscal()), WithoutLineCount(this->StoredFiscal(false))) << this->Boxes();
+      this->answers.boxes.clear();
+      EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
+      EXPECT_TRUE(this->answers.boxes.empty()) << this->Boxes();
+      EXPECT_EQ(this->DeviceFiscal().size(), 1u);
+    }
 }
 
 // A receipt settled by hand while the device told nothing of its slip, the
@@ -1654,6 +1733,7 @@ TYPED_TEST_P(ReceiptFaultTest, ASlipLeftBehindASettleByHandIsNeverAStrangers) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ReceiptFaultTest, DeviceAndDatabaseAgreeUnderEveryFault,
+                            DeviceAndDatabaseAgreeUnderEveryFaultSettledByHand,
                             DeviceAndDatabaseAgreeUnderEveryDamagedField, TheCheckActsOnlyOnASlipItsStepsExplain,
                             OneLyingReadingOfTheDayDecidesNothing, ADayPastItsColumnIsNotGivenAndTheSaleGoesOn,
                             APaymentPartTheDeviceTookIsNeverSentAgain, ARestTheDeviceTookThatTheSlipDoesNotShowIsHeld,

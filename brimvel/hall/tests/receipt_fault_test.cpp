@@ -847,9 +847,10 @@ TYPED_TEST(FramedDeviceTotalTest, EndsFiscalAsPrintedWithTheDevicesPayment) {
 // one price for two lines of one article, 240.70 for the 220.70 or 220.35
 // stored) whose slip is left open with every line: the correction left, the
 // payment refused once in the device's words, or the program killed after
-// the lines. The next check finishes the slip with the rest due on it (its
-// own total is the bill) in the receipt's kinds, the receipt is stored as
-// printed, and the next sale runs.
+// the lines. The next check, or the settle by hand that reads the device
+// (the payment refused, and one row of the correction left), finishes the
+// slip with the rest due on it (its own total is the bill) in the receipt's
+// kinds, the receipt is stored as printed, and the next sale runs.
 template <typename Rig>
 class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
  protected:
@@ -883,12 +884,14 @@ class FramedDeviceBillLeftOpenTest : public ReceiptFaultTest<Rig> {
       return 1L;
     };
   }
-  // The check finishes C as printed, in `kind`, and the next sale runs.
-  void TheCheckFinishesIt(const std::string& printed, const ReceiptPayment& stored) {
+  // The check finishes C as printed, in `kind`, and the next sale runs; or
+  // (`byHand`) the settle by hand does, reading the device first.
+  void TheCheckFinishesIt(const std::string& printed, const ReceiptPayment& stored, bool byHand = false) {
     Fp600Device& d = this->rig.device.model;
     this->rig.device.Heal();
     this->answers.answers = std::deque<int>(8, 2);
     this->answers.boxes.clear();
+    if (byHand) EXPECT_EQ(ReadBeforeHand(*this->rig.fp, nullptr, kC), BeforeHand::Settled) << this->Boxes();
     EXPECT_TRUE(SettlePending(*this->rig.fp, nullptr)) << this->Boxes();
     EXPECT_EQ(this->Pending(), "") << this->Boxes();
     EXPECT_EQ(this->Boxes().find("Iznos isečka"), std::string::npos) << this->Boxes();
@@ -926,13 +929,13 @@ TYPED_TEST(FramedDeviceBillLeftOpenTest, IsFinishedByTheNextCheckAsPrinted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      SCOPED_TRACE("the correction left");
+    for (const bool byHand : {false, true}) {
+      SCOPED_TRACE(byHand ? "the correction left, settled by hand" : "the correction left");
       if (!this->Fresh(c.lines, c.kind)) return;
       this->rig.fp->RunCorrection = [](TNaplata&) { return 2L; };
       EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC)));
       EXPECT_EQ(this->Pending(), std::string(kC) + ":5") << this->Boxes();
-      this->TheCheckFinishesIt(c.printed, c.stored);
+      this->TheCheckFinishesIt(c.printed, c.stored, byHand);
     }
     {
       SCOPED_TRACE("the payment refused once");
@@ -946,7 +949,7 @@ TYPED_TEST(FramedDeviceBillLeftOpenTest, IsFinishedByTheNextCheckAsPrinted) {
       };
       EXPECT_FALSE(IssueFiscal(*this->rig.fp, nullptr, kC, this->Payment(kC)));
       EXPECT_EQ(this->Pending(), std::string(kC) + ":3") << this->Boxes();
-      this->TheCheckFinishesIt(c.printed, c.stored);
+      this->TheCheckFinishesIt(c.printed, c.stored, true);
     }
     {
       SCOPED_TRACE("killed after the lines");
