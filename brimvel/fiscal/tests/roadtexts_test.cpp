@@ -46,6 +46,8 @@ TEST(RoadTextsTest, EveryLineTheBoxShowsIsWhole) {
       ForeignUnprovenText(dokId, didizev::Decimal(180), false, true, false),
       ForeignNotPrintedText(dokId, didizev::Decimal(180)),
       SlipHeldText(dokId, ForeignOtherSlipText(didizev::Decimal(180))),
+      HandSettleRefusedText(dokId, "Otvoren isečak: za naplatu 95.45, plaćeno 0.00.", false),
+      HandSettleRefusedText(dokId, "Otvoren isečak: za naplatu 180.53, plaćeno 0.00.", true),
   };
   for (const std::string& text : texts) ExpectWholeLines(text);
 }
