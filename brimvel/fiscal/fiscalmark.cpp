@@ -6,8 +6,6 @@
 
 namespace brimvel {
 
-namespace {
-
 using didizev::Value;
 
 std::shared_ptr<didizev::TQuery> TillStatement(const std::string& text) {
@@ -17,8 +15,6 @@ std::shared_ptr<didizev::TQuery> TillStatement(const std::string& text) {
   q->Set("Objekat", SysPos().Get("Pos_Sifra"));
   return q;
 }
-
-}  // namespace
 
 std::string& ReportLockWait() {
   static std::string wait = kLockWait;

@@ -13,9 +13,15 @@
 // takes its place after the mark.
 #pragma once
 
+#include "didizev/tquery.h"
+
+#include <memory>
 #include <string>
 
 namespace brimvel {
+
+// A statement on this till's rows, its $KLIJENT and $OBJEKAT set.
+std::shared_ptr<didizev::TQuery> TillStatement(const std::string& text);
 
 inline constexpr const char* kMarkFpPresek = "FP";
 inline constexpr const char* kMarkFpDnevni = "FD";

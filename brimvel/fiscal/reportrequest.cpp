@@ -2,8 +2,8 @@
 
 #include "brimvel/fiscal/boxes.h"
 #include "brimvel/fiscal/dbizvestaj.h"
+#include "brimvel/fiscal/fiscalmark.h"
 #include "brimvel/fiscal/fpdriver.h"
-#include "brimvel/shell/records.h"
 #include "didizev/text.h"
 #include "didizev/tquery.h"
 #include "sqlgate/statements.h"
@@ -17,15 +17,6 @@ namespace {
 
 using didizev::Decimal;
 using didizev::Value;
-
-// A statement on the till's request: $KLIJENT and $OBJEKAT set.
-std::shared_ptr<didizev::TQuery> TillRequest(const std::string& sql) {
-  auto q = didizev::TQuery::New();
-  q->Query = sql;
-  q->Set("Klijent", SysPos().Get("Kli_Sifra"));
-  q->Set("Objekat", SysPos().Get("Pos_Sifra"));
-  return q;
-}
 
 // Figures as an array literal for a numeric(14,2)[] column; null for none.
 Value ArrayText(const std::vector<Decimal>& figures) {
@@ -49,7 +40,7 @@ struct Request {
 std::vector<Decimal> RequestGroups() {
   std::vector<Decimal> groups;
   const sqlgate::ResultRef rows = sqlgate::PGUSE(
-      nullptr, TillRequest("select g::text as g from fp_izvestaj_ceka, unnest(grupe) with ordinality as u(g, n) "
+      nullptr, TillStatement("select g::text as g from fp_izvestaj_ceka, unnest(grupe) with ordinality as u(g, n) "
                            "where kid=$KLIJENT and objekat=$OBJEKAT order by n;"));
   for (int n = 1; rows && n <= rows->rows(); ++n)
     if (const auto g = Figure(rows->Get("g", n))) groups.push_back(*g);
@@ -60,7 +51,7 @@ std::vector<Decimal> RequestGroups() {
 // The till's request left by an earlier run; nothing where none is left.
 std::optional<Request> LeftRequest() {
   const sqlgate::ResultRef rows = sqlgate::PGUSE(
-      nullptr, TillRequest("select izvestaj::text as izvestaj, promet::text as promet, placanja[1]::text as got, "
+      nullptr, TillStatement("select izvestaj::text as izvestaj, promet::text as promet, placanja[1]::text as got, "
                            "placanja[2]::text as kar, placanja[3]::text as cek from fp_izvestaj_ceka "
                            "where kid=$KLIJENT and objekat=$OBJEKAT;"));
   if (!rows || rows->rows() < 1) {
@@ -91,7 +82,7 @@ std::string Paid(const std::optional<DeviceDay>& day) {
 }  // namespace
 
 void KeepReportRequest(const std::optional<std::int64_t>& number, const std::optional<DeviceDay>& counted) {
-  auto q = TillRequest(
+  auto q = TillStatement(
       "insert into fp_izvestaj_ceka (kid,objekat,izvestaj,promet,placanja,grupe)\r\n"
       "values ($KLIJENT,$OBJEKAT,$IZVESTAJ,$PROMET,$PLACANJA::numeric(14,2)[],$GRUPE::numeric(14,2)[])\r\n"
       "on conflict (kid,objekat) do update set izvestaj=excluded.izvestaj, promet=excluded.promet, "
@@ -107,7 +98,7 @@ void KeepReportRequest(const std::optional<std::int64_t>& number, const std::opt
 }
 
 std::string DropReportRequestStatement() {
-  return TillRequest("delete from fp_izvestaj_ceka where kid=$KLIJENT and objekat=$OBJEKAT;")->Result();
+  return TillStatement("delete from fp_izvestaj_ceka where kid=$KLIJENT and objekat=$OBJEKAT;")->Result();
 }
 
 void DropReportRequest() { sqlgate::PGEXEC(nullptr, DropReportRequestStatement(), false); }
